@@ -1,0 +1,52 @@
+# Helpers that give every tolvan library and test the same shape.
+
+function(tolvan_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(TOLVAN_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# tolvan_library(<name> [SOURCES ...] [DEPS ...])
+# One static library per source folder, target tolvan_<name> (alias tolvan::<name>).
+# Headers are included from src/, as "<folder>/<file>.h". A folder without
+# sources yet is an interface library, so dependents can already name it.
+function(tolvan_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  set(target tolvan_${name})
+  if(A_SOURCES)
+    add_library(${target} STATIC ${A_SOURCES})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${target} PUBLIC ${A_DEPS})
+    tolvan_warnings(${target})
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${target} INTERFACE ${A_DEPS})
+  endif()
+  add_library(tolvan::${name} ALIAS ${target})
+endfunction()
+
+# tolvan_test(<name> SOURCES ... [DEPS ...] [LABELS ...] [RUN_SERIAL])
+# One GoogleTest executable per library, test_<name>, labelled <name> in CTest.
+# Tests that need a display read DISPLAY from the environment (scripts/test.sh
+# starts Xvfb when there is none).
+function(tolvan_test name)
+  cmake_parse_arguments(A "RUN_SERIAL" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  set(target test_${name})
+  add_executable(${target} ${A_SOURCES})
+  target_link_libraries(${target} PRIVATE tolvan::${name} ${A_DEPS} GTest::gmock GTest::gtest_main)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_definitions(${target} PRIVATE
+    TOLVAN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    TOLVAN_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  tolvan_warnings(${target})
+  set(props LABELS "${name};${A_LABELS}")
+  if(A_RUN_SERIAL)
+    list(APPEND props RUN_SERIAL TRUE)
+  endif()
+  gtest_discover_tests(${target}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 30
+    PROPERTIES ${props} TIMEOUT 300)
+endfunction()

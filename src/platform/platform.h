@@ -1,0 +1,5 @@
+#pragma once
+// tolvan's platform layer: what the rest of the program needs from the operating
+// system, behind small interfaces so the logic above stays testable.
+//   event_channel.h  ordered mailbox from worker threads to the UI thread
+#include "platform/event_channel.h"
