@@ -52,7 +52,9 @@ TEST(AppData, FollowsXdgRules) {
     SCOPED_TRACE(std::string("xdg=") + (c.xdg ? c.xdg : "unset") +
                  " home=" + (c.home ? c.home : "unset"));
     ASSERT_EQ(got.has_value(), c.want.has_value());
-    if (got) EXPECT_EQ(got->string(), *c.want);
+    if (got) {
+      EXPECT_EQ(got->string(), *c.want);
+    }
   }
 }
 
