@@ -5,3 +5,4 @@
 //   app_data.h       the roaming application-data folder (init.lua, session.json)
 #include "platform/app_data.h"
 #include "platform/event_channel.h"
+#include "platform/unicode.h"

@@ -1,0 +1,61 @@
+#pragma once
+// Unicode text helpers. Texts are UTF-8 in std::string; "characters" are Unicode
+// scalar values (what the user sees as one letter may be several of them).
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tolvan {
+
+// The replacement character U+FFFD.
+inline constexpr char32_t kReplacementChar = 0xFFFD;
+
+// Decodes the scalar value at byte `pos` of `text` and moves `pos` past it. An
+// invalid sequence gives U+FFFD and moves past its maximal invalid subpart (the
+// longest prefix that could start a valid sequence, or one byte), so each broken
+// sequence becomes exactly one replacement. `pos` must be < text.size().
+char32_t next_char(std::string_view text, std::size_t& pos);
+
+// Appends the UTF-8 form of `c` (a scalar value; anything else appends U+FFFD).
+void append_utf8(std::string& out, char32_t c);
+
+// Whether `bytes` is well-formed UTF-8.
+bool is_valid_utf8(std::string_view bytes);
+
+// `bytes` decoded as UTF-8 with one U+FFFD per maximal invalid subpart.
+std::string utf8_lossy(std::string_view bytes);
+
+// The White_Space property (spaces, tabs, line ends, NEL, NBSP, the Unicode
+// spaces and separators).
+bool is_white_space(char32_t c);
+
+// `text` without White_Space characters at its start, end, or both ends.
+std::string_view trim_white_space(std::string_view text);
+std::string_view trim_white_space_start(std::string_view text);
+std::string_view trim_white_space_end(std::string_view text);
+
+// Number of scalar values in `text` (an invalid subpart counts as one, as it
+// would after utf8_lossy).
+std::size_t count_chars(std::string_view text);
+
+// Byte offset of the scalar value with index `n`; text.size() when `text` has n
+// or fewer characters.
+std::size_t char_offset(std::string_view text, std::size_t n);
+
+// The first `n` characters of `text` (all of it when shorter), and the rest.
+std::string_view take_chars(std::string_view text, std::size_t n);
+std::string_view skip_chars(std::string_view text, std::size_t n);
+
+// The full Unicode lower-case form of `text`: multi-character mappings included
+// (U+0130 becomes "i" + U+0307) and a capital sigma at the end of a word becomes
+// the final sigma U+03C2. Invalid UTF-8 is lowered as its utf8_lossy form.
+std::string to_lower(std::string_view text);
+
+// The lower-case form of one character, appended to `out`; without the
+// context-dependent final-sigma rule, for single-key lookups.
+void append_lower(std::string& out, char32_t c);
+
+// The Unicode version the tables were generated from.
+const char* unicode_version();
+
+}  // namespace tolvan

@@ -1,0 +1,168 @@
+#include "platform/unicode.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tolvan {
+namespace {
+
+struct LossyCase {
+  const char* name;
+  std::string in;
+  std::string out;
+};
+
+class Utf8Lossy : public ::testing::TestWithParam<LossyCase> {};
+
+TEST_P(Utf8Lossy, OneReplacementPerMaximalInvalidSubpart) {
+  const LossyCase& c = GetParam();
+  EXPECT_EQ(utf8_lossy(c.in), c.out);
+  EXPECT_EQ(is_valid_utf8(c.in), c.in == c.out);
+}
+
+const std::string R = "\xEF\xBF\xBD";  // U+FFFD
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Utf8Lossy,
+    ::testing::Values(LossyCase{"ascii", "plain text", "plain text"},
+                      LossyCase{"valid_multibyte", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80",
+                                "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
+                      LossyCase{"literal_replacement_kept", R, R},
+                      LossyCase{"lone_continuation",
+                                "a\x80"
+                                "b",
+                                "a" + R + "b"},
+                      LossyCase{"invalid_lead_bytes", "\xC0\xC1\xF5\xFF", R + R + R + R},
+                      LossyCase{"truncated_two_byte", "x\xC3", "x" + R},
+                      LossyCase{"truncated_three_byte_is_one",
+                                "\xE2\x82"
+                                "A",
+                                R + "A"},
+                      LossyCase{"truncated_four_byte_is_one",
+                                "\xF0\x9F\x98"
+                                "A",
+                                R + "A"},
+                      LossyCase{"overlong_three_byte", "\xE0\x80\x80", R + R + R},
+                      LossyCase{"surrogate", "\xED\xA0\x80", R + R + R},
+                      LossyCase{"above_max", "\xF4\x90\x80\x80", R + R + R + R},
+                      LossyCase{"broken_then_valid", "\xE2\x28\xA1", R + "(" + R},
+                      LossyCase{"nul_kept", std::string("a\0b", 3), std::string("a\0b", 3)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct TrimCase {
+  const char* name;
+  std::string in;
+  std::string both;
+  std::string start;
+  std::string end;
+};
+
+class TrimWhiteSpace : public ::testing::TestWithParam<TrimCase> {};
+
+TEST_P(TrimWhiteSpace, RemovesOnlyWhiteSpaceProperty) {
+  const TrimCase& c = GetParam();
+  EXPECT_EQ(trim_white_space(c.in), c.both);
+  EXPECT_EQ(trim_white_space_start(c.in), c.start);
+  EXPECT_EQ(trim_white_space_end(c.in), c.end);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TrimWhiteSpace,
+    ::testing::Values(TrimCase{"ascii", " \t a b \r\n", "a b", "a b \r\n", " \t a b"},
+                      // NBSP, ideographic space, NEL, line separator, vertical tab, form feed.
+                      TrimCase{"unicode_spaces", "\xC2\xA0\xE3\x80\x80x\xC2\x85\xE2\x80\xA8\v\f",
+                               "x", "x\xC2\x85\xE2\x80\xA8\v\f", "\xC2\xA0\xE3\x80\x80x"},
+                      // Zero-width space and the information separators are not White_Space.
+                      TrimCase{"not_white_space", "\xE2\x80\x8Bx\x1C", "\xE2\x80\x8Bx\x1C",
+                               "\xE2\x80\x8Bx\x1C", "\xE2\x80\x8Bx\x1C"},
+                      TrimCase{"all_space", " \xE2\x80\x83 ", "", "", ""},
+                      TrimCase{"empty", "", "", "", ""},
+                      // A broken sequence at the end stays: it is not white space.
+                      TrimCase{"invalid_tail", "a \xE2\x80", "a \xE2\x80", "a \xE2\x80",
+                               "a \xE2\x80"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct CountCase {
+  const char* name;
+  std::string text;
+  std::size_t count;
+  std::size_t n;
+  std::string first_n;
+};
+
+class CountChars : public ::testing::TestWithParam<CountCase> {};
+
+TEST_P(CountChars, CountsAndCutsByScalarValue) {
+  const CountCase& c = GetParam();
+  EXPECT_EQ(count_chars(c.text), c.count);
+  EXPECT_EQ(take_chars(c.text, c.n), c.first_n);
+  EXPECT_EQ(std::string(take_chars(c.text, c.n)) + std::string(skip_chars(c.text, c.n)), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CountChars,
+                         ::testing::Values(CountCase{"empty", "", 0, 3, ""},
+                                           CountCase{"ascii", "abcdef", 6, 2, "ab"},
+                                           CountCase{"mixed_widths",
+                                                     "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80z", 5, 4,
+                                                     "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
+                                           // A combining mark is a scalar value of its own.
+                                           CountCase{"combining", "e\xCC\x81x", 3, 1, "e"},
+                                           CountCase{"longer_than_text", "ab", 2, 10, "ab"},
+                                           CountCase{"invalid_counts_as_one",
+                                                     "\xE2\x82"
+                                                     "b",
+                                                     2, 1, "\xE2\x82"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct LowerCase {
+  const char* name;
+  std::string in;
+  std::string out;
+};
+
+class ToLower : public ::testing::TestWithParam<LowerCase> {};
+
+TEST_P(ToLower, FullMapping) { EXPECT_EQ(to_lower(GetParam().in), GetParam().out); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ToLower,
+    ::testing::Values(
+        LowerCase{"ascii", "Hello WORLD 42", "hello world 42"},
+        LowerCase{"latin1", "\xC3\x80\xC3\x89\xC3\x96", "\xC3\xA0\xC3\xA9\xC3\xB6"},
+        // Alternating blocks: U+0100 -> U+0101, U+0102 -> U+0103.
+        LowerCase{"latin_extended", "\xC4\x80\xC4\x82", "\xC4\x81\xC4\x83"},
+        // Capital I with dot above becomes two code points: i + U+0307.
+        LowerCase{"dotted_capital_i", "\xC4\xB0", "i\xCC\x87"},
+        LowerCase{"kelvin_sign", "\xE2\x84\xAA", "k"},
+        LowerCase{"sharp_s_capital", "\xE1\xBA\x9E", "\xC3\x9F"},
+        LowerCase{"titlecase_digraph", "\xC7\x85", "\xC7\x86"},
+        LowerCase{"deseret", "\xF0\x90\x90\x80", "\xF0\x90\x90\xA8"},
+        LowerCase{"cyrillic", "\xD0\x9F\xD0\xA0\xD0\x98", "\xD0\xBF\xD1\x80\xD0\xB8"},
+        // Sigma: final at a word's end, medial otherwise.
+        LowerCase{"final_sigma", "\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3",
+                  "\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x82"},
+        LowerCase{"sigma_first", "\xCE\xA3\xCE\x91", "\xCF\x83\xCE\xB1"},
+        LowerCase{"sigma_alone", "\xCE\xA3", "\xCF\x83"},
+        LowerCase{"sigma_before_space", "\xCE\x91\xCE\xA3 \xCE\x92", "\xCE\xB1\xCF\x82 \xCE\xB2"},
+        // Case-ignorable characters are skipped on both sides.
+        LowerCase{"sigma_after_ignorable", "A.\xCE\xA3", "a.\xCF\x82"},
+        LowerCase{"sigma_mark_then_letter",
+                  "A\xCE\xA3\xCC\x81"
+                  "B",
+                  "a\xCF\x83\xCC\x81"
+                  "b"},
+        LowerCase{"no_case", "\xE4\xB8\xAD\xE6\x96\x87 123", "\xE4\xB8\xAD\xE6\x96\x87 123"},
+        LowerCase{"invalid_replaced", "A\xFF", "a\xEF\xBF\xBD"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AppendUtf8, NonScalarValuesBecomeReplacement) {
+  std::string out;
+  append_utf8(out, 0xD800);
+  append_utf8(out, 0x110000);
+  append_utf8(out, 0x10FFFF);
+  EXPECT_EQ(out, R + R + "\xF4\x8F\xBF\xBF");
+}
+
+}  // namespace
+}  // namespace tolvan
