@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace tolvan {
@@ -12,6 +13,8 @@ struct LossyCase {
   std::string in;
   std::string out;
 };
+
+void PrintTo(const LossyCase& c, std::ostream* os) { *os << c.name; }
 
 class Utf8Lossy : public ::testing::TestWithParam<LossyCase> {};
 
@@ -58,6 +61,8 @@ struct TrimCase {
   std::string end;
 };
 
+void PrintTo(const TrimCase& c, std::ostream* os) { *os << c.name; }
+
 class TrimWhiteSpace : public ::testing::TestWithParam<TrimCase> {};
 
 TEST_P(TrimWhiteSpace, RemovesOnlyWhiteSpaceProperty) {
@@ -91,6 +96,8 @@ struct CountCase {
   std::string first_n;
 };
 
+void PrintTo(const CountCase& c, std::ostream* os) { *os << c.name; }
+
 class CountChars : public ::testing::TestWithParam<CountCase> {};
 
 TEST_P(CountChars, CountsAndCutsByScalarValue) {
@@ -120,6 +127,8 @@ struct LowerCase {
   std::string in;
   std::string out;
 };
+
+void PrintTo(const LowerCase& c, std::ostream* os) { *os << c.name; }
 
 class ToLower : public ::testing::TestWithParam<LowerCase> {};
 
