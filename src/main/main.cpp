@@ -1,8 +1,16 @@
-// Program entry. The Git window is not built yet: until it is, tolvan says so and exits.
+// Program entry. The Git window is not built yet: until it is, the first instance
+// says so and ends.
 #include <cstdio>
 
-int main() {
-  std::fputs("tolvan: the Git window is not built yet; this build has the libraries and tests only.\n",
-             stdout);
-  return 0;
+#include "main/entry.h"
+
+int main(int argc, char** argv) {
+  return tolvan::run_program(argc, argv, tolvan::kInstancePort,
+                             [](tolvan::UniqueFd, std::optional<std::string>) {
+                               std::fputs(
+                                   "tolvan: the Git window is not built yet; this build has the "
+                                   "libraries and tests only.\n",
+                                   stdout);
+                               return 0;
+                             });
 }

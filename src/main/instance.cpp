@@ -1,0 +1,203 @@
+#include "main/instance.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "platform/unicode.h"
+
+namespace tolvan {
+
+void UniqueFd::reset(int fd) {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = fd;
+}
+
+std::optional<std::string> start_folder_from_args(std::span<const std::string> args,
+                                                  const std::filesystem::path& base) {
+  if (args.empty()) return std::nullopt;
+  const std::string& arg = args.front();
+  if (arg.empty()) return std::string();
+  if (base.empty()) return utf8_lossy(arg);
+  std::filesystem::path path(arg);
+  if (path.is_relative()) path = base / path;
+  std::string text = path.lexically_normal().string();
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  return utf8_lossy(text);
+}
+
+namespace {
+
+sockaddr_in loopback(std::uint16_t port) {
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(port);
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  return addr;
+}
+
+bool local_and_peer(int fd, sockaddr_in& local, sockaddr_in& peer) {
+  socklen_t len = sizeof local;
+  if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &len) != 0) return false;
+  len = sizeof peer;
+  if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &len) != 0) return false;
+  return local.sin_family == AF_INET && peer.sin_family == AF_INET;
+}
+
+// Whether the socket at the other end of `fd` belongs to this process's user.
+bool peer_is_same_user(int fd) {
+  sockaddr_in local{}, peer{};
+  if (!local_and_peer(fd, local, peer)) return false;
+  // The peer's own socket is the line whose local end is our remote end.
+  std::optional<uid_t> owner = tcp_socket_owner(peer, local);
+  return owner && *owner == ::geteuid();
+}
+
+std::string endpoint_hex(const sockaddr_in& addr) {
+  // /proc/net/tcp prints the address as the raw 32-bit value and the port in
+  // host order, both in upper-case hex.
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%08X:%04X", static_cast<unsigned>(addr.sin_addr.s_addr),
+                static_cast<unsigned>(ntohs(addr.sin_port)));
+  return buf;
+}
+
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// Reads one connection to its end. None when the peer is too slow or sends too
+// much; a read error keeps what came before it.
+std::optional<std::string> read_connection(int fd, const ListenerLimits& limits) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + limits.read_timeout;
+  std::string bytes;
+  char buf[8192];
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) return std::nullopt;
+    pollfd p{fd, POLLIN, 0};
+    int ready = ::poll(&p, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) return bytes;
+    if (ready == 0) return std::nullopt;
+    ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n < 0) return bytes;
+    if (n == 0) return bytes;
+    if (bytes.size() + static_cast<std::size_t>(n) > limits.max_bytes) return std::nullopt;
+    bytes.append(buf, static_cast<std::size_t>(n));
+  }
+}
+
+}  // namespace
+
+std::optional<UniqueFd> bind_instance_port(std::uint16_t port) {
+  UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!fd) return std::nullopt;
+  int one = 1;
+  ::setsockopt(fd.get(), SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  sockaddr_in addr = loopback(port);
+  if (::bind(fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return std::nullopt;
+  if (::listen(fd.get(), 16) != 0) return std::nullopt;
+  return fd;
+}
+
+std::uint16_t bound_port(int fd) {
+  sockaddr_in addr{};
+  socklen_t len = sizeof addr;
+  if (::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) return 0;
+  return ntohs(addr.sin_port);
+}
+
+HandOffResult hand_off_folder(const std::optional<std::string>& folder, std::uint16_t port) {
+  UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!fd) return HandOffResult::Refused;
+  sockaddr_in addr = loopback(port);
+  int rc;
+  do {
+    rc = ::connect(fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  } while (rc != 0 && errno == EINTR);
+  if (rc != 0) return HandOffResult::Refused;
+  // Someone else's program on the port must not learn which folders we open.
+  if (!peer_is_same_user(fd.get())) return HandOffResult::Refused;
+  if (folder) write_all(fd.get(), *folder);
+  return HandOffResult::Sent;
+}
+
+void write_refusal_line(int fd) {
+  ssize_t n;
+  do {
+    n = ::write(fd, kRefusalLine.data(), kRefusalLine.size());
+  } while (n < 0 && errno == EINTR);
+}
+
+std::optional<std::string> folder_from_hand_off(std::string_view bytes) {
+  if (!is_valid_utf8(bytes)) return std::nullopt;
+  std::string_view text = trim_white_space(bytes);
+  // Only the sender knows its current folder, so a relative path cannot be
+  // resolved here.
+  if (text.empty() || text.front() != '/') return std::nullopt;
+  return std::string(text);
+}
+
+void listen_for_instances(UniqueFd listener, std::function<bool(std::optional<std::string>)> post,
+                          ListenerLimits limits) {
+  for (;;) {
+    UniqueFd conn(::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
+    if (!conn) {
+      // Accept errors never end the listener; a lasting one (out of descriptors)
+      // must not spin a core while it lasts.
+      if (errno != EINTR && errno != ECONNABORTED)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      continue;
+    }
+    if (!peer_is_same_user(conn.get())) continue;
+    std::optional<std::string> bytes = read_connection(conn.get(), limits);
+    conn.reset();
+    if (!bytes) continue;
+    if (!post(folder_from_hand_off(*bytes))) return;
+  }
+}
+
+std::optional<uid_t> tcp_socket_owner(std::string_view table, const sockaddr_in& local,
+                                      const sockaddr_in& remote) {
+  const std::string want_local = endpoint_hex(local);
+  const std::string want_remote = endpoint_hex(remote);
+  std::istringstream lines{std::string(table)};
+  std::string line;
+  std::getline(lines, line);  // the header
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    std::string slot, loc, rem, state, queues, timer, retransmits;
+    unsigned long uid = 0;
+    if (!(fields >> slot >> loc >> rem >> state >> queues >> timer >> retransmits >> uid)) continue;
+    if (loc == want_local && rem == want_remote) return static_cast<uid_t>(uid);
+  }
+  return std::nullopt;
+}
+
+std::optional<uid_t> tcp_socket_owner(const sockaddr_in& local, const sockaddr_in& remote) {
+  std::ifstream in("/proc/net/tcp");
+  if (!in) return std::nullopt;
+  std::stringstream text;
+  text << in.rdbuf();
+  return tcp_socket_owner(text.str(), local, remote);
+}
+
+}  // namespace tolvan

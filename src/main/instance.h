@@ -1,0 +1,119 @@
+#pragma once
+// Single instance: the first start owns a loopback TCP port for its whole life;
+// a later start hands its folder over that port and ends.
+//
+// Wire format of a hand-off: the folder's UTF-8 bytes, no length, no terminator,
+// then the sender closes. A start without a folder sends nothing at all. Nothing
+// is ever sent back.
+//
+// Both sides check who is at the other end, since any local user can reach a
+// loopback port: the listener reads a connection only when its peer runs as the
+// same user, and the sender writes only to a listener owned by the same user.
+#include <netinet/in.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace tolvan {
+
+inline constexpr char INSTANCE_ADDR[] = "127.0.0.1:51788";
+inline constexpr std::uint16_t kInstancePort = 51788;
+
+// The line a later start prints when the port is taken but nobody usable answers.
+inline constexpr std::string_view kRefusalLine =
+    "tolvan is already running (couldn't reach it to open the folder).\n";
+
+// Owns one file descriptor.
+class UniqueFd {
+ public:
+  UniqueFd() = default;
+  explicit UniqueFd(int fd) : fd_(fd) {}
+  UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  UniqueFd& operator=(UniqueFd&& other) noexcept {
+    if (this != &other) reset(std::exchange(other.fd_, -1));
+    return *this;
+  }
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+  ~UniqueFd() { reset(); }
+
+  int get() const { return fd_; }
+  explicit operator bool() const { return fd_ >= 0; }
+  void reset(int fd = -1);
+
+ private:
+  int fd_ = -1;
+};
+
+// The start folder from the arguments after the program path: none without an
+// argument, an empty text for an empty argument, otherwise the first argument made
+// absolute against `base` ("." and ".." resolved, a trailing slash removed unless
+// it is the root) and read as UTF-8 with U+FFFD for invalid bytes. When `base` is
+// empty (the current folder could not be read) the argument is kept as given.
+// Further arguments are ignored.
+std::optional<std::string> start_folder_from_args(std::span<const std::string> args,
+                                                  const std::filesystem::path& base);
+
+// Binds and listens on 127.0.0.1:`port` (0 picks a free port, for tests). The
+// socket is close-on-exec, so git and started programs never inherit it (an
+// inherited copy would keep the port after this process ends and swallow every
+// later hand-off); SO_REUSEADDR only lets a new first instance bind over
+// connections of an old one still in TIME_WAIT, it never shares a live port.
+std::optional<UniqueFd> bind_instance_port(std::uint16_t port);
+
+// The local port of a bound socket (0 on failure).
+std::uint16_t bound_port(int fd);
+
+enum class HandOffResult { Sent, Refused };
+
+// The later start's side: connects to 127.0.0.1:`port`, checks that the listener
+// belongs to this user and writes the folder's bytes (none for no folder or an
+// empty one). Write errors are ignored; SIGPIPE is never raised. Refused when the
+// connection fails or the listener belongs to someone else.
+HandOffResult hand_off_folder(const std::optional<std::string>& folder, std::uint16_t port);
+
+// Writes kRefusalLine to `fd` in one write.
+void write_refusal_line(int fd);
+
+struct ListenerLimits {
+  // A peer that never closes holds up later hand-offs only this long.
+  std::chrono::milliseconds read_timeout{2000};
+  // A folder path is far shorter; a longer stream is dropped unread.
+  std::size_t max_bytes = 64 * 1024;
+};
+
+// What a received connection asks for: none when it is to be dropped (too long,
+// too slow), else the folder to post (itself optional: none only brings the
+// window forward).
+using HandOff = std::optional<std::optional<std::string>>;
+
+// Turns the bytes of one complete connection into the folder to post: invalid
+// UTF-8 gives no folder; Unicode white space is trimmed from both ends; an empty
+// or relative result gives no folder.
+std::optional<std::string> folder_from_hand_off(std::string_view bytes);
+
+// The listener's thread body. Serves one connection at a time; each accepted
+// connection from a same-user peer that closes within the time-out and stays
+// under the cap posts one folder. Returns (closing the listener) once `post`
+// answers false, which it does after the event loop has ended.
+void listen_for_instances(UniqueFd listener, std::function<bool(std::optional<std::string>)> post,
+                          ListenerLimits limits = {});
+
+// The uid that owns the IPv4 TCP socket whose local end is `local` and remote end
+// `remote`, from the text of /proc/net/tcp; none when no line matches.
+std::optional<uid_t> tcp_socket_owner(std::string_view proc_net_tcp, const sockaddr_in& local,
+                                      const sockaddr_in& remote);
+
+// The same, reading /proc/net/tcp.
+std::optional<uid_t> tcp_socket_owner(const sockaddr_in& local, const sockaddr_in& remote);
+
+}  // namespace tolvan

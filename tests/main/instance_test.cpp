@@ -1,0 +1,447 @@
+#include "main/instance.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/event_channel.h"
+
+extern char** environ;
+
+namespace tolvan {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Folder = std::optional<std::string>;
+
+TEST(StartFolder, MakesTheFirstArgumentAbsolute) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    Folder want;
+  };
+  const Case cases[] = {
+      {"no argument", {}, std::nullopt},
+      {"empty argument", {""}, ""},
+      {"relative", {"sub/dir"}, "/base/sub/dir"},
+      {"trailing slash", {"sub/"}, "/base/sub"},
+      {"dot and dot-dot", {"./a/../b/."}, "/base/b"},
+      {"absolute", {"/x/y/"}, "/x/y"},
+      {"root stays", {"/"}, "/"},
+      {"parent of root", {"/.."}, "/"},
+      {"blank", {"  "}, "/base/  "},
+      {"extra arguments ignored", {"a", "b", "c"}, "/base/a"},
+      {"invalid UTF-8", {"x\xff"}, "/base/x\xEF\xBF\xBD"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(start_folder_from_args(c.args, "/base"), c.want);
+  }
+  // Without a current folder the argument is kept as given.
+  const std::vector<std::string> rel = {"rel/"};
+  EXPECT_EQ(start_folder_from_args(rel, fs::path()), "rel/");
+}
+
+TEST(HandOffText, TrimsAndRejectsWhatCannotBeAFolder) {
+  struct Case {
+    std::string bytes;
+    Folder want;
+  };
+  const Case cases[] = {
+      {"", std::nullopt},
+      {"/repo", "/repo"},
+      {" \t/repo dir\r\n", "/repo dir"},
+      {"\xC2\xA0/r\xE2\x80\x83", "/r"},  // NBSP and EM SPACE are white space too
+      {" \n\t ", std::nullopt},
+      {"/r\xff", std::nullopt},
+      {"relative/path", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    EXPECT_EQ(folder_from_hand_off(c.bytes), c.want);
+  }
+}
+
+TEST(TcpSocketOwner, FindsTheLineOfBothEnds) {
+  const std::string table =
+      "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout "
+      "inode\n"
+      "   0: 0100007F:C94C 00000000:0000 0A 00000000:00000000 00:00000000 00000000     0        0 "
+      "1 1 0 100 0 0 10 0\n"
+      "   1: 0100007F:C94C 0100007F:9C40 01 00000000:00000000 00:00000000 00000000  1000        0 "
+      "2 1 0 20 4 30 10 -1\n"
+      "   2: 0100007F:9C40 0100007F:C94C 01 00000000:00000000 00:00000000 00000000    65534      "
+      "  0 3 1 0 20 4 30 10 -1\n";
+  auto endpoint = [](std::uint16_t port) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return a;
+  };
+  EXPECT_EQ(tcp_socket_owner(table, endpoint(0xC94C), endpoint(0x9C40)), 1000u);
+  EXPECT_EQ(tcp_socket_owner(table, endpoint(0x9C40), endpoint(0xC94C)), 65534u);
+  EXPECT_EQ(tcp_socket_owner(table, endpoint(0x9C40), endpoint(0x1234)), std::nullopt);
+}
+
+// ---------------------------------------------------------------------------
+// Two processes: the listener runs in this test, later starts are the probe.
+
+struct ProcessResult {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::string templ = (fs::temp_directory_path() / "tolvan-instance-XXXXXX").string();
+    path_ = ::mkdtemp(templ.data());
+    ::chmod(path_.c_str(), 0755);
+  }
+  ~ScratchDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// Runs `argv` in `cwd` with TOLVAN_PROBE_PORT set, collecting its outputs.
+ProcessResult run_process(const std::vector<std::string>& argv, const fs::path& cwd,
+                          std::uint16_t port, const fs::path& scratch) {
+  const fs::path out = scratch / "out.txt", err = scratch / "err.txt";
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  std::vector<std::string> env_text = {"TOLVAN_PROBE_PORT=" + std::to_string(port)};
+  for (char** e = environ; *e; ++e)
+    if (std::string_view(*e).substr(0, 18) != "TOLVAN_PROBE_PORT=") env_text.emplace_back(*e);
+  std::vector<char*> env;
+  for (std::string& e : env_text) env.push_back(e.data());
+  env.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = -1;
+  ProcessResult result;
+  if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env.data()) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  result.out = read_file(out);
+  result.err = read_file(err);
+  return result;
+}
+
+bool can_switch_user() { return ::geteuid() == 0 && ::access("/usr/bin/setpriv", X_OK) == 0; }
+
+std::vector<std::string> as_nobody(std::vector<std::string> argv) {
+  argv.insert(argv.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+  return argv;
+}
+
+int connect_to(std::uint16_t port) {
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(port);
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+void send_raw(std::uint16_t port, std::string_view bytes) {
+  UniqueFd fd(connect_to(port));
+  ASSERT_TRUE(fd);
+  while (!bytes.empty()) {
+    ssize_t n = ::send(fd.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+// The first instance's listener on a free port, posting into a channel.
+class Listener {
+ public:
+  explicit Listener(ListenerLimits limits = {}) {
+    std::optional<UniqueFd> fd = bind_instance_port(0);
+    if (!fd) return;
+    port_ = bound_port(fd->get());
+    listening_inode_ = inode_of(fd->get());
+    channel_ = std::make_shared<EventChannel<Folder>>([this] {
+      std::lock_guard lock(mutex_);
+      cv_.notify_all();
+    });
+    thread_ = std::thread([fd = std::move(*fd), channel = channel_, limits]() mutable {
+      listen_for_instances(
+          std::move(fd), [channel](Folder f) { return channel->post(std::move(f)); }, limits);
+    });
+  }
+  ~Listener() { stop(); }
+
+  // Ends the listener the way the program does: the loop's channel closes and
+  // the next connection's post fails.
+  void stop() {
+    if (!thread_.joinable()) return;
+    channel_->close();
+    ::close(connect_to(port_));
+    thread_.join();
+  }
+
+  std::uint16_t port() const { return port_; }
+  ino_t listening_inode() const { return listening_inode_; }
+
+  // The next posted folder, waiting up to `timeout`; none when nothing came.
+  std::optional<Folder> next(std::chrono::milliseconds timeout = 5000ms) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      for (Folder& f : channel_->drain()) got_.push_back(std::move(f));
+      if (!got_.empty()) {
+        Folder f = std::move(got_.front());
+        got_.pop_front();
+        return f;
+      }
+      if (cv_.wait_until(lock, deadline) == std::cv_status::timeout) {
+        for (Folder& f : channel_->drain()) got_.push_back(std::move(f));
+        if (got_.empty()) return std::nullopt;
+      }
+    }
+  }
+
+  static ino_t inode_of(int fd) {
+    struct stat st {};
+    ::fstat(fd, &st);
+    return st.st_ino;
+  }
+
+ private:
+  std::uint16_t port_ = 0;
+  ino_t listening_inode_ = 0;
+  std::shared_ptr<EventChannel<Folder>> channel_;
+  std::thread thread_;
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  std::deque<Folder> got_;
+};
+
+TEST(SecondStart, HandsItsFolderToTheFirst) {
+  ScratchDir scratch;
+  const fs::path cwd = scratch.path() / "second";
+  fs::create_directories(cwd / "sub");
+  std::ofstream(cwd / "file.txt") << "x";
+  const std::string base = cwd.string();
+  Listener listener;
+  ASSERT_NE(listener.port(), 0);
+
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    Folder want;
+  };
+  const std::string probe = TOLVAN_INSTANCE_PROBE;
+  const Case cases[] = {
+      {"no argument", {}, std::nullopt},
+      {"empty argument", {""}, std::nullopt},
+      // Resolved against the second process's folder, not this one's.
+      {"relative path", {"sub"}, base + "/sub"},
+      {"file path", {base + "/file.txt"}, base + "/file.txt"},
+      // The blank name is joined to the folder, and the receiver trims it away.
+      {"white space only", {"   "}, base + "/"},
+      {"invalid UTF-8", {"d\xfe"}, base + "/d\xEF\xBF\xBD"},
+      {"extra arguments", {"sub", "other", "--flag"}, base + "/sub"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> argv = {probe};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    ProcessResult r = run_process(argv, cwd, listener.port(), scratch.path());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+    std::optional<Folder> got = listener.next();
+    ASSERT_TRUE(got.has_value()) << "nothing was posted";
+    EXPECT_EQ(*got, c.want);
+  }
+}
+
+TEST(SecondStart, PrintsTheRefusalWhenNobodyAccepts) {
+  ScratchDir scratch;
+  // A socket that holds the port without listening: the bind fails and so does
+  // the connection.
+  UniqueFd holder(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(holder.get(), reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ProcessResult r = run_process({TOLVAN_INSTANCE_PROBE, "/tmp"}, scratch.path(),
+                                bound_port(holder.get()), scratch.path());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "tolvan is already running (couldn't reach it to open the folder).\n");
+}
+
+TEST(SecondStart, BindsAndRunsWhenThePortIsFree) {
+  ScratchDir scratch;
+  std::uint16_t port;
+  {
+    std::optional<UniqueFd> fd = bind_instance_port(0);
+    ASSERT_TRUE(fd);
+    port = bound_port(fd->get());
+  }
+  ProcessResult r = run_process({TOLVAN_INSTANCE_PROBE}, scratch.path(), port, scratch.path());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "first\n");
+}
+
+TEST(Listener, ReadsWhatRawPeersSend) {
+  Listener listener;
+  struct Case {
+    std::string bytes;
+    Folder want;
+  };
+  const Case cases[] = {
+      {"", std::nullopt},
+      {"  /srv/repo\n", "/srv/repo"},
+      {"   ", std::nullopt},
+      {"/srv/\xc3\x28", std::nullopt},
+      {"relative", std::nullopt},
+      {std::string(64 * 1024 - 2, ' ') + "/x", "/x"},  // right at the cap
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes.substr(0, 20));
+    send_raw(listener.port(), c.bytes);
+    std::optional<Folder> got = listener.next();
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(*got, c.want);
+  }
+}
+
+TEST(Listener, DropsAStreamOverTheCap) {
+  Listener listener;
+  std::thread flood([port = listener.port()] { send_raw(port, std::string(1 << 20, '/')); });
+  flood.join();
+  send_raw(listener.port(), "/after");
+  EXPECT_EQ(listener.next(), Folder("/after"));
+}
+
+TEST(Listener, APeerThatNeverClosesHoldsUpOthersOnlyUntilTheTimeOut) {
+  Listener listener(ListenerLimits{.read_timeout = 500ms});
+  UniqueFd stuck(connect_to(listener.port()));
+  ASSERT_TRUE(stuck);
+  ASSERT_EQ(::send(stuck.get(), "/stuck", 6, MSG_NOSIGNAL), 6);
+  auto start = std::chrono::steady_clock::now();
+  std::thread later([port = listener.port()] { send_raw(port, "/later"); });
+  std::optional<Folder> got = listener.next(3000ms);
+  later.join();
+  auto waited = std::chrono::steady_clock::now() - start;
+  ASSERT_TRUE(got.has_value());
+  EXPECT_EQ(*got, Folder("/later"));
+  EXPECT_GE(waited, 400ms);
+  EXPECT_LT(waited, 2000ms);
+}
+
+TEST(Listener, IgnoresPeersOfAnotherUser) {
+  if (!can_switch_user()) GTEST_SKIP() << "needs root and setpriv to act as another user";
+  ScratchDir scratch;
+  Listener listener;
+  const std::string port = std::to_string(listener.port());
+  // A raw sender as "nobody": the listener must not post its folder.
+  ProcessResult raw = run_process(
+      as_nobody({"bash", "-c", "exec 3<>/dev/tcp/127.0.0.1/" + port + "; printf /evil >&3"}), "/",
+      listener.port(), scratch.path());
+  EXPECT_EQ(raw.status, 0) << raw.err;
+  // The program as "nobody" refuses to write to a listener it does not own.
+  ProcessResult probe =
+      run_process(as_nobody({TOLVAN_INSTANCE_PROBE, "/tmp"}), "/", listener.port(), scratch.path());
+  EXPECT_EQ(probe.status, 0);
+  EXPECT_EQ(probe.err, "tolvan is already running (couldn't reach it to open the folder).\n");
+  send_raw(listener.port(), "/mine");
+  EXPECT_EQ(listener.next(), Folder("/mine"));
+}
+
+TEST(Listener, EndsAndFreesThePortOnceTheLoopIsGone) {
+  Listener listener;
+  const std::uint16_t port = listener.port();
+  listener.stop();
+  EXPECT_TRUE(bind_instance_port(port).has_value());
+}
+
+TEST(Listener, AGitChildDoesNotInheritTheListeningSocket) {
+  std::optional<UniqueFd> fd = bind_instance_port(0);
+  ASSERT_TRUE(fd);
+  const std::uint16_t port = bound_port(fd->get());
+  const std::string socket_link = "socket:[" + std::to_string(Listener::inode_of(fd->get())) + "]";
+
+  // git waits on its standard input, which stays open until we close our end.
+  int in[2];
+  ASSERT_EQ(::pipe2(in, O_CLOEXEC), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  const char* argv[] = {"git", "hash-object", "--stdin", nullptr};
+  pid_t pid = -1;
+  ASSERT_EQ(posix_spawnp(&pid, "git", &actions, nullptr, const_cast<char**>(argv), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(in[0]);
+
+  // Give the child time to exec, then look through its descriptors.
+  std::vector<std::string> links;
+  for (int i = 0; i < 50 && links.empty(); ++i) {
+    std::this_thread::sleep_for(20ms);
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec))
+      links.push_back(fs::read_symlink(entry.path(), ec).string());
+  }
+  EXPECT_FALSE(links.empty());
+  for (const std::string& link : links) EXPECT_NE(link, socket_link);
+
+  // What matters to the user: once we let go, the port is free while git runs.
+  fd->reset();
+  EXPECT_TRUE(bind_instance_port(port).has_value());
+
+  ::close(in[1]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+}
+
+}  // namespace
+}  // namespace tolvan
