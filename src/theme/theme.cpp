@@ -44,12 +44,4 @@ Theme Theme::fallback() {
   return t;
 }
 
-// Placeholder until the Lua theme sources are wired in: a known name gives the
-// fallback theme so callers can already be written against the final signature.
-std::optional<Theme> builtin_theme(std::string_view name) {
-  for (auto n : BUILTIN_THEME_NAMES)
-    if (n == name) return Theme::fallback();
-  return std::nullopt;
-}
-
 }  // namespace tolvan

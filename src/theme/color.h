@@ -1,0 +1,29 @@
+#pragma once
+// Colour literals as theme tables write them: "#rgb" or "#rrggbb", the "#" optional.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "theme/theme.h"
+
+namespace tolvan {
+
+// One leading "#" is dropped; the rest must be three hex digits (each doubled:
+// "abc" is aa bb cc) or six (red, green, blue pairs), case-insensitive. In the
+// six-digit form a pair may also be "+" and one digit ("+f" is 0f), the way an
+// unsigned number may carry a plus sign. Anything else, including non-ASCII
+// text, gives none.
+std::optional<Rgb> parse_color(std::string_view text);
+
+// Each text through parse_color, in order; a refused one writes the warning
+// "tolvan: bad graph color: <quoted>" and is skipped.
+std::vector<Rgb> parse_graph_colors(const std::vector<std::string>& texts);
+
+// `text` in double quotes with a backslash before '"' and '\', the escapes \t \r
+// \n \0, and \u{hex} for other characters that would not show (controls, format
+// and separator characters, unassigned-looking private and noncharacter codes)
+// and for combining marks, so a warning shows exactly what was written.
+std::string quoted_literal(std::string_view text);
+
+}  // namespace tolvan

@@ -1,0 +1,334 @@
+#include "theme/lua_env.h"
+
+#include <lua.hpp>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "platform/unicode.h"
+
+namespace tolvan {
+namespace {
+
+// Everything below that runs inside lua_pcall is a plain C function whose frame
+// holds no C++ objects, so a longjmp out of it skips nothing.
+
+struct Bytes {
+  const char* data;
+  std::size_t size;
+};
+
+// Replaces the C searchers of `require` and drops package.loadlib, and keeps
+// only absolute entries of package.path: a relative entry ("./?.lua", "?.lua")
+// resolves against the current folder, which is often a repository whose files
+// must never run as configuration.
+constexpr char kSafeSetup[] = R"lua(
+local function refuse() return "can't load C modules in safe mode" end
+package.searchers[3] = refuse
+package.searchers[4] = refuse
+package.loadlib = nil
+local kept = {}
+for entry in string.gmatch(package.path, "[^;]+") do
+  if entry:find("^[/\\!]") or entry:find("^%a:[/\\]") then kept[#kept + 1] = entry end
+end
+package.path = table.concat(kept, ";")
+)lua";
+
+int p_open(lua_State* L) {
+  static const luaL_Reg libs[] = {
+      {LUA_GNAME, luaopen_base},          {LUA_LOADLIBNAME, luaopen_package},
+      {LUA_COLIBNAME, luaopen_coroutine}, {LUA_TABLIBNAME, luaopen_table},
+      {LUA_IOLIBNAME, luaopen_io},        {LUA_OSLIBNAME, luaopen_os},
+      {LUA_STRLIBNAME, luaopen_string},   {LUA_MATHLIBNAME, luaopen_math},
+      {LUA_UTF8LIBNAME, luaopen_utf8},
+  };
+  for (const luaL_Reg& lib : libs) {
+    luaL_requiref(L, lib.name, lib.func, 1);
+    lua_pop(L, 1);
+  }
+  if (luaL_loadbufferx(L, kSafeSetup, sizeof kSafeSetup - 1, "=tolvan", "t") != LUA_OK)
+    return lua_error(L);
+  lua_call(L, 0, 0);
+  return 0;
+}
+
+int p_set_folder(lua_State* L) {
+  const Bytes* folder = static_cast<const Bytes*>(lua_touserdata(L, 1));
+  lua_getglobal(L, LUA_LOADLIBNAME);
+  const int package = lua_gettop(L);
+  lua_pushlstring(L, folder->data, folder->size);
+  lua_pushliteral(L, "/?.lua;");
+  lua_pushlstring(L, folder->data, folder->size);
+  lua_pushliteral(L, "/?/init.lua;");
+  lua_getfield(L, package, "path");
+  lua_concat(L, 5);
+  lua_setfield(L, package, "path");
+  lua_pushlstring(L, folder->data, folder->size);
+  lua_setglobal(L, "config_dir");
+  return 0;
+}
+
+// Arguments: the table, then the key as a light userdata C string.
+int p_get_field(lua_State* L) {
+  const char* key = static_cast<const char*>(lua_touserdata(L, 2));
+  lua_getfield(L, 1, key);
+  return 1;
+}
+
+// Arguments: the table, then the index as an integer.
+int p_get_index(lua_State* L) {
+  lua_geti(L, 1, lua_tointeger(L, 2));
+  return 1;
+}
+
+// Argument: a number; returns its Lua string form.
+int p_to_string(lua_State* L) {
+  lua_tolstring(L, 1, nullptr);
+  return 1;
+}
+
+// Turns any error object into a message with a stack traceback. A non-string
+// object is shown through its __tostring, or by its type, as the standalone
+// interpreter does.
+int message_handler(lua_State* L) {
+  const char* msg = lua_tostring(L, 1);
+  if (msg == nullptr) {
+    if (luaL_callmeta(L, 1, "__tostring") && lua_type(L, -1) == LUA_TSTRING)
+      msg = lua_tostring(L, -1);
+    else
+      msg = lua_pushfstring(L, "(error object is a %s value)", luaL_typename(L, 1));
+  }
+  luaL_traceback(L, L, msg, 1);
+  return 1;
+}
+
+std::string copy_string(lua_State* L, int index) {
+  std::size_t len = 0;
+  const char* s = lua_tolstring(L, index, &len);  // a string already: cannot raise
+  return std::string(s, len);
+}
+
+std::string conversion_error(std::string_view from, std::string_view to, std::string_view field,
+                             std::string_view reason) {
+  std::string e = "error converting Lua ";
+  e.append(from).append(" to ").append(to).append(" (");
+  e.append(field).append(": ").append(reason).append(")");
+  return e;
+}
+
+}  // namespace
+
+float to_f32(double v) {
+  // Halfway between the largest float and the next power of two: the IEEE
+  // rounding boundary between FLT_MAX and infinity.
+  constexpr double kOverflow = 0x1.ffffffp+127;
+  if (std::isnan(v)) return std::numeric_limits<float>::quiet_NaN();
+  if (v >= kOverflow) return std::numeric_limits<float>::infinity();
+  if (v <= -kOverflow) return -std::numeric_limits<float>::infinity();
+  if (v > std::numeric_limits<float>::max()) return std::numeric_limits<float>::max();
+  if (v < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::max();
+  return static_cast<float>(v);
+}
+
+LuaEnv::LuaEnv() {
+  lua_State* L = luaL_newstate();
+  if (L == nullptr) {
+    setup_error_ = "memory error: cannot create a Lua state";
+    return;
+  }
+  L_ = L;
+  lua_pushcfunction(L_, p_open);
+  if (auto err = protected_call(0, 0)) {
+    lua_close(L_);
+    L_ = nullptr;
+    setup_error_ = *err;
+  }
+}
+
+LuaEnv::~LuaEnv() {
+  if (L_) lua_close(L_);
+}
+
+int LuaEnv::top() const { return lua_gettop(L_); }
+void LuaEnv::set_top(int index) { lua_settop(L_, index); }
+int LuaEnv::type_at(int index) const { return lua_type(L_, index); }
+std::string_view LuaEnv::type_name_at(int index) const { return luaL_typename(L_, index); }
+
+std::string LuaEnv::error_text(int status) {
+  std::string msg = lua_type(L_, -1) == LUA_TSTRING ? utf8_lossy(copy_string(L_, -1))
+                                                    : std::string("(error object is not a string)");
+  lua_pop(L_, 1);
+  switch (status) {
+    case LUA_ERRSYNTAX:
+      return "syntax error: " + msg;
+    case LUA_ERRMEM:
+      return "memory error: " + msg;
+    default:
+      return "runtime error: " + msg;
+  }
+}
+
+std::optional<std::string> LuaEnv::protected_call(int nargs, int nresults) {
+  const int fn = lua_gettop(L_) - nargs;
+  if (!lua_checkstack(L_, 4)) {
+    lua_settop(L_, fn - 1);
+    return "memory error: Lua stack overflow";
+  }
+  lua_pushcfunction(L_, message_handler);
+  lua_insert(L_, fn);  // the handler goes below the function
+  const int status = lua_pcall(L_, nargs, nresults, fn);
+  lua_remove(L_, fn);
+  if (status == LUA_OK) return std::nullopt;
+  return error_text(status);
+}
+
+std::optional<std::string> LuaEnv::set_module_folder(std::string_view folder) {
+  Bytes bytes{folder.data(), folder.size()};
+  lua_pushcfunction(L_, p_set_folder);
+  lua_pushlightuserdata(L_, &bytes);
+  return protected_call(1, 0);
+}
+
+std::optional<std::string> LuaEnv::eval_chunk(std::string_view text, const char* chunk_name) {
+  // lua_load runs the parser in protected mode itself, so it is safe to call here.
+  const std::string as_expression = "return " + std::string(text);
+  int status = luaL_loadbufferx(L_, as_expression.data(), as_expression.size(), chunk_name, "t");
+  if (status != LUA_OK) {
+    lua_pop(L_, 1);
+    status = luaL_loadbufferx(L_, text.data(), text.size(), chunk_name, "t");
+    if (status != LUA_OK) return error_text(status);
+  }
+  return protected_call(0, 1);
+}
+
+std::optional<std::string> LuaEnv::push_field(int table, const char* key) {
+  table = lua_absindex(L_, table);
+  lua_pushcfunction(L_, p_get_field);
+  lua_pushvalue(L_, table);
+  lua_pushlightuserdata(L_, const_cast<char*>(key));
+  return protected_call(2, 1);
+}
+
+std::optional<std::string> LuaEnv::push_index(int table, std::int64_t i) {
+  table = lua_absindex(L_, table);
+  lua_pushcfunction(L_, p_get_index);
+  lua_pushvalue(L_, table);
+  lua_pushinteger(L_, static_cast<lua_Integer>(i));
+  return protected_call(2, 1);
+}
+
+LuaOr<std::string> LuaEnv::to_text(int index, std::string_view field) {
+  index = lua_absindex(L_, index);
+  switch (lua_type(L_, index)) {
+    case LUA_TSTRING: {
+      std::string s = copy_string(L_, index);
+      if (!is_valid_utf8(s))
+        return LuaOr<std::string>::failed(
+            conversion_error("string", "text", field, "the string is not valid UTF-8"));
+      return LuaOr<std::string>::ok_with(std::move(s));
+    }
+    case LUA_TNUMBER: {
+      LuaStackGuard guard(*this);
+      lua_pushcfunction(L_, p_to_string);
+      lua_pushvalue(L_, index);
+      if (auto err = protected_call(1, 1)) return LuaOr<std::string>::failed(std::move(*err));
+      return LuaOr<std::string>::ok_with(copy_string(L_, -1));
+    }
+    default:
+      return LuaOr<std::string>::failed(conversion_error(luaL_typename(L_, index), "text", field,
+                                                         "expected a string or a number"));
+  }
+}
+
+bool LuaEnv::to_bool(int index) const { return lua_toboolean(L_, index) != 0; }
+
+LuaOr<std::uint64_t> LuaEnv::to_unsigned(int index, std::string_view field) {
+  using R = LuaOr<std::uint64_t>;
+  index = lua_absindex(L_, index);
+  const std::string_view from = luaL_typename(L_, index);
+  LuaStackGuard guard(*this);
+  int number = index;
+  if (lua_type(L_, index) == LUA_TSTRING) {
+    std::size_t len = 0;
+    const char* s = lua_tolstring(L_, index, &len);
+    // lua_stringtonumber reads a C string: a string with a NUL inside stops
+    // early and is not a number.
+    if (lua_stringtonumber(L_, s) != len + 1)
+      return R::failed(conversion_error(from, "unsigned integer", field, "not a number"));
+    number = lua_gettop(L_);
+  } else if (lua_type(L_, index) != LUA_TNUMBER) {
+    return R::failed(
+        conversion_error(from, "unsigned integer", field, "expected a number or a numeric string"));
+  }
+  if (lua_isinteger(L_, number)) {
+    lua_Integer v = lua_tointeger(L_, number);
+    if (v < 0) return R::failed(conversion_error(from, "unsigned integer", field, "negative"));
+    return R::ok_with(static_cast<std::uint64_t>(v));
+  }
+  const double v = lua_tonumber(L_, number);
+  // 2^64 exactly is the first float past the range; NaN fails both comparisons.
+  if (!(v > -1.0 && v < 18446744073709551616.0))
+    return R::failed(conversion_error(from, "unsigned integer", field, "out of range"));
+  return R::ok_with(v <= 0.0 ? 0 : static_cast<std::uint64_t>(v));
+}
+
+LuaOr<float> LuaEnv::to_number(int index, std::string_view field) {
+  index = lua_absindex(L_, index);
+  const std::string_view from = luaL_typename(L_, index);
+  if (lua_type(L_, index) == LUA_TNUMBER)
+    return LuaOr<float>::ok_with(to_f32(lua_tonumber(L_, index)));
+  if (lua_type(L_, index) == LUA_TSTRING) {
+    LuaStackGuard guard(*this);
+    std::size_t len = 0;
+    const char* s = lua_tolstring(L_, index, &len);
+    if (lua_stringtonumber(L_, s) == len + 1)
+      return LuaOr<float>::ok_with(to_f32(lua_tonumber(L_, -1)));
+    return LuaOr<float>::failed(conversion_error(from, "number", field, "not a number"));
+  }
+  return LuaOr<float>::failed(
+      conversion_error(from, "number", field, "expected a number or a numeric string"));
+}
+
+LuaOr<std::optional<std::string>> LuaEnv::read_text(int table, const char* key,
+                                                    std::string_view field) {
+  using R = LuaOr<std::optional<std::string>>;
+  LuaStackGuard guard(*this);
+  if (auto err = push_field(table, key)) return R::failed(std::move(*err));
+  if (lua_isnil(L_, -1)) return R::ok_with(std::nullopt);
+  auto text = to_text(-1, field);
+  if (!text.ok()) return R::failed(std::move(text.error));
+  return R::ok_with(std::move(text.value));
+}
+
+LuaOr<std::optional<bool>> LuaEnv::read_bool(int table, const char* key) {
+  using R = LuaOr<std::optional<bool>>;
+  LuaStackGuard guard(*this);
+  if (auto err = push_field(table, key)) return R::failed(std::move(*err));
+  if (lua_isnil(L_, -1)) return R::ok_with(std::nullopt);
+  return R::ok_with(to_bool(-1));
+}
+
+LuaOr<std::optional<std::uint64_t>> LuaEnv::read_unsigned(int table, const char* key,
+                                                          std::string_view field) {
+  using R = LuaOr<std::optional<std::uint64_t>>;
+  LuaStackGuard guard(*this);
+  if (auto err = push_field(table, key)) return R::failed(std::move(*err));
+  if (lua_isnil(L_, -1)) return R::ok_with(std::nullopt);
+  auto v = to_unsigned(-1, field);
+  if (!v.ok()) return R::failed(std::move(v.error));
+  return R::ok_with(*v.value);
+}
+
+LuaOr<std::optional<float>> LuaEnv::read_number(int table, const char* key,
+                                                std::string_view field) {
+  using R = LuaOr<std::optional<float>>;
+  LuaStackGuard guard(*this);
+  if (auto err = push_field(table, key)) return R::failed(std::move(*err));
+  if (lua_isnil(L_, -1)) return R::ok_with(std::nullopt);
+  auto v = to_number(-1, field);
+  if (!v.ok()) return R::failed(std::move(v.error));
+  return R::ok_with(*v.value);
+}
+
+}  // namespace tolvan

@@ -1,0 +1,120 @@
+#pragma once
+// A Lua 5.4 state for reading configuration, and reads of its values that never
+// let a Lua error unwind C++ frames.
+//
+// Lua here is built as C, so raising an error is a longjmp that would skip the
+// destructors of every C++ object between the error and its lua_pcall. Every
+// operation that may raise (running a chunk, a field read that can reach an
+// __index metamethod, turning a number into text, any allocation inside Lua)
+// therefore runs inside lua_pcall in a small C function whose frame holds no
+// C++ objects; only a status and plain values come back out.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+struct lua_State;
+
+namespace tolvan {
+
+// A value read from Lua, or the text of the Lua error that stopped the read.
+template <class T>
+struct LuaOr {
+  std::optional<T> value;
+  std::string error;
+
+  static LuaOr ok_with(T v) { return LuaOr{std::move(v), {}}; }
+  static LuaOr failed(std::string e) { return LuaOr{std::nullopt, std::move(e)}; }
+  bool ok() const { return value.has_value(); }
+};
+
+class LuaEnv {
+ public:
+  // A fresh state with every standard library but debug; compiled (C) modules
+  // are refused ("can't load C modules in safe mode", package.loadlib removed),
+  // and the relative entries of the inherited package.path (such as "./?.lua")
+  // are dropped, so `require` never runs code from the current folder, which is
+  // often a repository.
+  LuaEnv();
+  ~LuaEnv();
+  LuaEnv(const LuaEnv&) = delete;
+  LuaEnv& operator=(const LuaEnv&) = delete;
+
+  // False when the state could not be set up; setup_error() tells why.
+  bool ok() const { return L_ != nullptr; }
+  const std::string& setup_error() const { return setup_error_; }
+  lua_State* state() const { return L_; }
+
+  // package.path becomes "<folder>/?.lua;<folder>/?/init.lua;" followed by its
+  // previous value, and the global config_dir holds `folder`. Error text on failure.
+  std::optional<std::string> set_module_folder(std::string_view folder);
+
+  // Compiles `text` (text chunks only) first as an expression ("return " followed
+  // by the text), so a file holding only a table constructor works, then as an
+  // ordinary chunk; runs it and leaves its first result on the stack. On failure
+  // nothing is pushed and the error text begins "syntax error: " or
+  // "runtime error: " (followed by Lua's message and a stack traceback).
+  std::optional<std::string> eval_chunk(std::string_view text, const char* chunk_name);
+
+  int top() const;
+  void set_top(int index);
+  // lua_type of the value at `index` (LUA_TNIL, LUA_TTABLE, ...).
+  int type_at(int index) const;
+  std::string_view type_name_at(int index) const;
+
+  // Pushes table[key] or table[i] by ordinary indexing (metamethods honoured).
+  // On error nothing is pushed and the error text is returned.
+  std::optional<std::string> push_field(int table, const char* key);
+  std::optional<std::string> push_index(int table, std::int64_t i);
+
+  // The conversion rules of configuration values, applied to the value at
+  // `index`. `field` names the value in error texts, which read "error converting
+  // Lua <type> to <target> (<field>: <reason>)".
+  //   text: a string (valid UTF-8) or a number in its Lua string form.
+  //   bool: Lua truth; never fails.
+  //   unsigned: an integer >= 0; a float in (-1, 2^64) truncated toward zero; a
+  //             string that Lua converts to such a number.
+  //   number: a number or numeric string, as a 32-bit float with no range check
+  //           (finite values beyond the float range become infinities).
+  LuaOr<std::string> to_text(int index, std::string_view field);
+  bool to_bool(int index) const;
+  LuaOr<std::uint64_t> to_unsigned(int index, std::string_view field);
+  LuaOr<float> to_number(int index, std::string_view field);
+
+  // table[key] read and converted; nil gives an empty optional.
+  LuaOr<std::optional<std::string>> read_text(int table, const char* key, std::string_view field);
+  LuaOr<std::optional<bool>> read_bool(int table, const char* key);
+  LuaOr<std::optional<std::uint64_t>> read_unsigned(int table, const char* key,
+                                                    std::string_view field);
+  LuaOr<std::optional<float>> read_number(int table, const char* key, std::string_view field);
+
+ private:
+  // Calls the C function pushed below its `nargs` arguments in protected mode;
+  // the error text on failure (nothing left on the stack then).
+  std::optional<std::string> protected_call(int nargs, int nresults);
+  std::string error_text(int status);
+
+  lua_State* L_ = nullptr;
+  std::string setup_error_;
+};
+
+// Restores the Lua stack to its height at construction when it goes out of scope.
+class LuaStackGuard {
+ public:
+  explicit LuaStackGuard(LuaEnv& env) : env_(env), top_(env.top()) {}
+  ~LuaStackGuard() { env_.set_top(top_); }
+  LuaStackGuard(const LuaStackGuard&) = delete;
+  LuaStackGuard& operator=(const LuaStackGuard&) = delete;
+
+ private:
+  LuaEnv& env_;
+  int top_;
+};
+
+// A 64-bit float as the nearest 32-bit float; finite values beyond the 32-bit
+// range saturate to infinity the way IEEE rounding does, instead of being
+// undefined behaviour. NaN stays NaN.
+float to_f32(double v);
+
+}  // namespace tolvan
