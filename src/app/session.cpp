@@ -1,0 +1,692 @@
+#include "app/session.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <sstream>
+#include <system_error>
+#include <utility>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include "platform/app_data.h"
+
+namespace tolvan {
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---------------------------------------------------------------- UTF-8
+
+// Length of the well-formed UTF-8 sequence at s[i] (valid), or of its maximal
+// ill-formed prefix (not valid, at least one byte), after the Unicode standard's
+// table of well-formed byte sequences: no overlong forms, no surrogates, nothing
+// above U+10FFFF.
+struct Utf8Step {
+  std::size_t length;
+  bool valid;
+};
+
+Utf8Step utf8_step(std::string_view s, std::size_t i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char b0 = byte(i);
+  if (b0 < 0x80) return {1, true};
+  std::size_t need;
+  unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    need = 1;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    need = 2;
+    if (b0 == 0xE0) lo = 0xA0;
+    if (b0 == 0xED) hi = 0x9F;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    need = 3;
+    if (b0 == 0xF0) lo = 0x90;
+    if (b0 == 0xF4) hi = 0x8F;
+  } else {
+    return {1, false};
+  }
+  for (std::size_t k = 1; k <= need; ++k) {
+    if (i + k >= s.size()) return {k, false};
+    const unsigned char b = byte(i + k);
+    const bool ok = k == 1 ? (b >= lo && b <= hi) : (b >= 0x80 && b <= 0xBF);
+    if (!ok) return {k, false};
+  }
+  return {need + 1, true};
+}
+
+bool is_valid_utf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const Utf8Step step = utf8_step(s, i);
+    if (!step.valid) return false;
+    i += step.length;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- numbers
+
+// Out-of-range doubles saturate instead of becoming infinite (or undefined, as
+// a plain conversion would be).
+float saturate_to_float(double v) {
+  constexpr double max = std::numeric_limits<float>::max();
+  if (v > max) return std::numeric_limits<float>::max();
+  if (v < -max) return -std::numeric_limits<float>::max();
+  return static_cast<float>(v);
+}
+
+// The shortest decimal digits that read back as the same float, laid out as a
+// person writes numbers: plain decimals from 1e-6 up to 13 integer digits, a
+// whole number keeping ".0", and exponent form ("1e20", "1.5e-7") beyond.
+std::string format_float(float v) {
+  if (v == 0) return std::signbit(v) ? "-0.0" : "0.0";
+  char buf[64];
+  const auto result = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+  std::string_view sci(buf, static_cast<std::size_t>(result.ptr - buf));  // "-1.234e+33"
+  std::string out;
+  if (sci.front() == '-') {
+    out += '-';
+    sci.remove_prefix(1);
+  }
+  const std::size_t e = sci.find('e');
+  std::string digits;
+  for (char c : sci.substr(0, e)) {
+    if (c != '.') digits += c;
+  }
+  std::string_view exp_text = sci.substr(e + 1);
+  if (!exp_text.empty() && exp_text.front() == '+') exp_text.remove_prefix(1);
+  int exp10 = 0;
+  std::from_chars(exp_text.data(), exp_text.data() + exp_text.size(), exp10);
+
+  const int length = static_cast<int>(digits.size());
+  const int kk = exp10 + 1;  // 10^(kk-1) <= |v| < 10^kk
+  const int k = kk - length;
+  if (k >= 0 && kk <= 13) {
+    out += digits;
+    out.append(static_cast<std::size_t>(k), '0');
+    out += ".0";
+  } else if (kk > 0 && kk <= 13) {
+    out += digits.substr(0, static_cast<std::size_t>(kk));
+    out += '.';
+    out += digits.substr(static_cast<std::size_t>(kk));
+  } else if (kk > -6 && kk <= 0) {
+    out += "0.";
+    out.append(static_cast<std::size_t>(-kk), '0');
+    out += digits;
+  } else {
+    out += digits[0];
+    if (length > 1) {
+      out += '.';
+      out += digits.substr(1);
+    }
+    out += 'e';
+    out += std::to_string(kk - 1);
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------- reading
+
+// A parsed JSON value, kept only as deep as a session can be: the root, its
+// members, and their elements. Containers below that are never valid where the
+// session reads them, so they are recorded as Deep without their contents; this
+// keeps the tree (and its destruction) shallow whatever the file's nesting.
+struct Node {
+  enum class Kind { Null, Bool, Int, Uint, Float, String, Array, Object, Deep };
+  Kind kind = Kind::Null;
+  bool boolean = false;
+  std::int64_t integer = 0;
+  std::uint64_t unsigned_integer = 0;
+  double floating = 0;
+  std::string text;
+  std::vector<std::string> keys;  // object keys, parallel to items, repeats kept
+  std::vector<Node> items;        // array elements or object values
+};
+
+class TreeBuilder {
+ public:
+  using json = nlohmann::json;
+
+  Node root;
+
+  bool null() { return value(Node{}); }
+  bool boolean(bool v) {
+    Node n;
+    n.kind = Node::Kind::Bool;
+    n.boolean = v;
+    return value(std::move(n));
+  }
+  bool number_integer(json::number_integer_t v) {
+    Node n;
+    n.kind = Node::Kind::Int;
+    n.integer = v;
+    return value(std::move(n));
+  }
+  bool number_unsigned(json::number_unsigned_t v) {
+    Node n;
+    n.kind = Node::Kind::Uint;
+    n.unsigned_integer = v;
+    return value(std::move(n));
+  }
+  bool number_float(json::number_float_t v, const json::string_t&) {
+    Node n;
+    n.kind = Node::Kind::Float;
+    n.floating = v;
+    return value(std::move(n));
+  }
+  bool string(json::string_t& v) {
+    Node n;
+    n.kind = Node::Kind::String;
+    n.text = std::move(v);
+    return value(std::move(n));
+  }
+  bool binary(json::binary_t&) { return false; }
+  bool start_object(std::size_t) { return open(Node::Kind::Object); }
+  bool start_array(std::size_t) { return open(Node::Kind::Array); }
+  bool end_object() { return close(); }
+  bool end_array() { return close(); }
+  bool key(json::string_t& k) {
+    if (skip_depth_ == 0) pending_key_ = std::move(k);
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
+    return false;
+  }
+
+ private:
+  // Containers opened at this many stored levels are kept as Deep only.
+  static constexpr std::size_t kMaxStoredLevels = 2;
+
+  bool value(Node n) {
+    add(std::move(n));
+    return true;
+  }
+
+  Node* add(Node n) {
+    if (skip_depth_ > 0) return &root;  // inside a skipped container
+    if (open_.empty()) {
+      root = std::move(n);
+      return &root;
+    }
+    Node* parent = open_.back();
+    if (parent->kind == Node::Kind::Object) parent->keys.push_back(std::move(pending_key_));
+    parent->items.push_back(std::move(n));
+    return &parent->items.back();
+  }
+
+  bool open(Node::Kind kind) {
+    if (skip_depth_ > 0) {
+      ++skip_depth_;
+      return true;
+    }
+    Node n;
+    if (open_.size() >= kMaxStoredLevels) {
+      n.kind = Node::Kind::Deep;
+      add(std::move(n));
+      skip_depth_ = 1;
+      return true;
+    }
+    n.kind = kind;
+    open_.push_back(add(std::move(n)));
+    return true;
+  }
+
+  bool close() {
+    if (skip_depth_ > 0) {
+      --skip_depth_;
+    } else {
+      open_.pop_back();
+    }
+    return true;
+  }
+
+  std::vector<Node*> open_;
+  std::size_t skip_depth_ = 0;
+  std::string pending_key_;
+};
+
+using Kind = Node::Kind;
+
+bool read_i32(const Node& n, std::int32_t& out) {
+  if (n.kind == Kind::Int && n.integer >= std::numeric_limits<std::int32_t>::min() &&
+      n.integer <= std::numeric_limits<std::int32_t>::max()) {
+    out = static_cast<std::int32_t>(n.integer);
+    return true;
+  }
+  if (n.kind == Kind::Uint && n.unsigned_integer <= std::numeric_limits<std::int32_t>::max()) {
+    out = static_cast<std::int32_t>(n.unsigned_integer);
+    return true;
+  }
+  return false;
+}
+
+bool read_u32(const Node& n, std::uint32_t& out) {
+  if (n.kind == Kind::Uint && n.unsigned_integer <= std::numeric_limits<std::uint32_t>::max()) {
+    out = static_cast<std::uint32_t>(n.unsigned_integer);
+    return true;
+  }
+  if (n.kind == Kind::Int && n.integer >= 0 &&
+      n.integer <= std::numeric_limits<std::uint32_t>::max()) {
+    out = static_cast<std::uint32_t>(n.integer);
+    return true;
+  }
+  return false;
+}
+
+bool read_float(const Node& n, float& out) {
+  switch (n.kind) {
+    case Kind::Int:
+      out = static_cast<float>(n.integer);
+      return true;
+    case Kind::Uint:
+      out = static_cast<float>(n.unsigned_integer);
+      return true;
+    case Kind::Float:
+      out = saturate_to_float(n.floating);
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool read_window_state(const Node& n, std::optional<WindowState>& out) {
+  if (n.kind == Kind::Null) {
+    out.reset();
+    return true;
+  }
+  WindowState ws;
+  if (n.kind == Kind::Array) {
+    if (n.items.size() != 4) return false;
+    if (!read_i32(n.items[0], ws.x) || !read_i32(n.items[1], ws.y) || !read_u32(n.items[2], ws.w) ||
+        !read_u32(n.items[3], ws.h)) {
+      return false;
+    }
+    out = ws;
+    return true;
+  }
+  if (n.kind != Kind::Object) return false;
+  bool seen[4] = {};
+  for (std::size_t i = 0; i < n.items.size(); ++i) {
+    const std::string& key = n.keys[i];
+    const Node& value = n.items[i];
+    int slot;
+    bool ok;
+    if (key == "x") {
+      slot = 0;
+      ok = read_i32(value, ws.x);
+    } else if (key == "y") {
+      slot = 1;
+      ok = read_i32(value, ws.y);
+    } else if (key == "w") {
+      slot = 2;
+      ok = read_u32(value, ws.w);
+    } else if (key == "h") {
+      slot = 3;
+      ok = read_u32(value, ws.h);
+    } else {
+      continue;  // unknown keys are skipped with their values
+    }
+    if (!ok || seen[slot]) return false;
+    seen[slot] = true;
+  }
+  if (!(seen[0] && seen[1] && seen[2] && seen[3])) return false;
+  out = ws;
+  return true;
+}
+
+bool read_widths(const Node& n, std::optional<std::array<float, 4>>& out) {
+  if (n.kind == Kind::Null) {
+    out.reset();
+    return true;
+  }
+  if (n.kind != Kind::Array || n.items.size() != 4) return false;
+  std::array<float, 4> widths{};
+  for (std::size_t i = 0; i < 4; ++i) {
+    if (!read_float(n.items[i], widths[i])) return false;
+  }
+  out = widths;
+  return true;
+}
+
+bool read_side_width(const Node& n, std::optional<float>& out) {
+  if (n.kind == Kind::Null) {
+    out.reset();
+    return true;
+  }
+  float v;
+  if (!read_float(n, v)) return false;
+  out = v;
+  return true;
+}
+
+bool read_collapsed(const Node& n, std::optional<std::vector<bool>>& out) {
+  if (n.kind == Kind::Null) {
+    out.reset();
+    return true;
+  }
+  if (n.kind != Kind::Array) return false;
+  std::vector<bool> flags;
+  for (const Node& item : n.items) {
+    if (item.kind != Kind::Bool) return false;
+    flags.push_back(item.boolean);
+  }
+  out = std::move(flags);
+  return true;
+}
+
+bool read_tabs(const Node& n, std::vector<std::string>& out) {
+  if (n.kind != Kind::Array) return false;  // unlike the optional fields, no null
+  std::vector<std::string> tabs;
+  for (const Node& item : n.items) {
+    if (item.kind != Kind::String) return false;
+    tabs.push_back(item.text);
+  }
+  out = std::move(tabs);
+  return true;
+}
+
+bool read_index(const Node& n, std::optional<std::size_t>& out) {
+  if (n.kind == Kind::Null) {
+    out.reset();
+    return true;
+  }
+  if (n.kind == Kind::Uint && n.unsigned_integer <= std::numeric_limits<std::size_t>::max()) {
+    out = static_cast<std::size_t>(n.unsigned_integer);
+    return true;
+  }
+  if (n.kind == Kind::Int && n.integer >= 0) {
+    out = static_cast<std::size_t>(n.integer);
+    return true;
+  }
+  return false;
+}
+
+bool read_dir(const Node& n, std::optional<std::string>& out) {
+  if (n.kind == Kind::Null) {
+    out.reset();
+    return true;
+  }
+  if (n.kind != Kind::String) return false;
+  out = n.text;
+  return true;
+}
+
+struct Field {
+  const char* name;
+  bool (*read)(const Node&, Session&);
+};
+
+// The session's fields in declaration order: the keys of the object form and
+// the positions of the array form.
+constexpr Field kFields[] = {
+    {"git_window", [](const Node& n, Session& s) { return read_window_state(n, s.git_window); }},
+    {"window", [](const Node& n, Session& s) { return read_window_state(n, s.window); }},
+    {"config_window",
+     [](const Node& n, Session& s) { return read_window_state(n, s.config_window); }},
+    {"git_cols", [](const Node& n, Session& s) { return read_widths(n, s.git_cols); }},
+    {"git_pick_cols", [](const Node& n, Session& s) { return read_widths(n, s.git_pick_cols); }},
+    {"git_side_w", [](const Node& n, Session& s) { return read_side_width(n, s.git_side_w); }},
+    {"git_collapsed", [](const Node& n, Session& s) { return read_collapsed(n, s.git_collapsed); }},
+    {"tabs", [](const Node& n, Session& s) { return read_tabs(n, s.tabs); }},
+    {"active_tab", [](const Node& n, Session& s) { return read_index(n, s.active_tab); }},
+    {"dir", [](const Node& n, Session& s) { return read_dir(n, s.dir); }},
+};
+constexpr std::size_t kFieldCount = std::size(kFields);
+
+std::optional<Session> read_root(const Node& root) {
+  Session session;
+  if (root.kind == Kind::Array) {
+    if (root.items.size() > kFieldCount) return std::nullopt;
+    for (std::size_t i = 0; i < root.items.size(); ++i) {
+      if (!kFields[i].read(root.items[i], session)) return std::nullopt;
+    }
+    return session;
+  }
+  if (root.kind != Kind::Object) return std::nullopt;
+  bool seen[kFieldCount] = {};
+  for (std::size_t i = 0; i < root.items.size(); ++i) {
+    for (std::size_t f = 0; f < kFieldCount; ++f) {
+      if (root.keys[i] != kFields[f].name) continue;
+      if (seen[f] || !kFields[f].read(root.items[i], session)) return std::nullopt;
+      seen[f] = true;
+      break;
+    }
+  }
+  return session;
+}
+
+// ---------------------------------------------------------------- writing
+
+// Escapes only what JSON requires (the quote, the backslash, control
+// characters), so folders stay readable; a byte sequence that is not UTF-8 is
+// written as U+FFFD, since one bad byte would otherwise make the whole file
+// unreadable at the next start.
+void put_string(std::string& out, std::string_view s) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  for (std::size_t i = 0; i < s.size();) {
+    const Utf8Step step = utf8_step(s, i);
+    if (!step.valid) {
+      out += "\xEF\xBF\xBD";
+      i += step.length;
+      continue;
+    }
+    if (step.length > 1) {
+      out.append(s.substr(i, step.length));
+      i += step.length;
+      continue;
+    }
+    const unsigned char c = static_cast<unsigned char>(s[i++]);
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        if (c < 0x20) {
+          out += "\\u00";
+          out += kHex[c >> 4];
+          out += kHex[c & 0xF];
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  out += '"';
+}
+
+void put_window_state(std::string& out, const std::optional<WindowState>& ws) {
+  if (!ws) {
+    out += "null";
+    return;
+  }
+  out += "{\n    \"x\": " + std::to_string(ws->x);
+  out += ",\n    \"y\": " + std::to_string(ws->y);
+  out += ",\n    \"w\": " + std::to_string(ws->w);
+  out += ",\n    \"h\": " + std::to_string(ws->h);
+  out += "\n  }";
+}
+
+// Writes the elements of a member's array, one per line; an empty array is "[]".
+template <typename Range, typename Put>
+void put_array(std::string& out, const Range& items, Put put) {
+  if (std::begin(items) == std::end(items)) {
+    out += "[]";
+    return;
+  }
+  out += '[';
+  bool first = true;
+  for (const auto& item : items) {
+    out += first ? "\n    " : ",\n    ";
+    first = false;
+    put(out, item);
+  }
+  out += "\n  ]";
+}
+
+void put_widths(std::string& out, const std::optional<std::array<float, 4>>& widths) {
+  bool finite = widths.has_value();
+  if (widths) {
+    for (float w : *widths) finite = finite && std::isfinite(w);
+  }
+  if (!finite) {
+    out += "null";
+    return;
+  }
+  put_array(out, *widths, [](std::string& o, float w) { o += format_float(w); });
+}
+
+// ---------------------------------------------------------------- files
+
+std::optional<std::string> read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return std::move(text).str();
+}
+
+// Writes through a symbolic link rather than replacing it, so a session file
+// kept elsewhere (a dotfiles folder) stays where the user put it.
+fs::path write_target(const fs::path& path) {
+  std::error_code ec;
+  if (!fs::is_symlink(path, ec)) return path;
+  fs::path target = fs::canonical(path, ec);
+  return ec ? path : target;
+}
+
+void write_file_atomically(const fs::path& path, std::string_view text) {
+  const fs::path target = write_target(path);
+  fs::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+#ifndef _WIN32
+  std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  const int fd = mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return;
+  bool ok = true;
+  for (std::size_t done = 0; ok && done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<std::size_t>(n);
+  }
+  // The temporary file is private (0600); an existing file keeps its own mode.
+  struct stat existing;
+  if (ok && ::stat(target.c_str(), &existing) == 0) {
+    ::fchmod(fd, existing.st_mode & 07777);
+  }
+  ok = ::close(fd) == 0 && ok;
+  if (!ok || ::rename(temp.c_str(), target.c_str()) != 0) ::unlink(temp.c_str());
+#else
+  fs::path temp = folder / (target.filename().string() + ".tmp");
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.close();
+    if (!out) {
+      std::error_code ec;
+      fs::remove(temp, ec);
+      return;
+    }
+  }
+  std::error_code ec;
+  fs::rename(temp, target, ec);
+  if (ec) fs::remove(temp, ec);
+#endif
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> session_path() {
+  auto dir = tolvan_data_dir();
+  if (!dir) return std::nullopt;
+  return *dir / "session.json";
+}
+
+std::optional<Session> parse_session(std::string_view text) {
+  if (!is_valid_utf8(text)) return std::nullopt;
+  TreeBuilder builder;
+  bool parsed = false;
+  try {
+    // Strict: anything after the value except JSON white space is an error.
+    parsed = nlohmann::json::sax_parse(text.begin(), text.end(), &builder,
+                                       nlohmann::json::input_format_t::json, true, false);
+  } catch (...) {
+    parsed = false;
+  }
+  if (!parsed) return std::nullopt;
+  return read_root(builder.root);
+}
+
+std::string format_session(const Session& s) {
+  std::string out = "{\n  \"git_window\": ";
+  put_window_state(out, s.git_window);
+  out += ",\n  \"config_window\": ";
+  put_window_state(out, s.config_window);
+  out += ",\n  \"git_cols\": ";
+  put_widths(out, s.git_cols);
+  out += ",\n  \"git_pick_cols\": ";
+  put_widths(out, s.git_pick_cols);
+  out += ",\n  \"git_side_w\": ";
+  out += s.git_side_w && std::isfinite(*s.git_side_w) ? format_float(*s.git_side_w) : "null";
+  out += ",\n  \"git_collapsed\": ";
+  if (s.git_collapsed) {
+    put_array(out, *s.git_collapsed, [](std::string& o, bool b) { o += b ? "true" : "false"; });
+  } else {
+    out += "null";
+  }
+  out += ",\n  \"tabs\": ";
+  put_array(out, s.tabs, [](std::string& o, const std::string& t) { put_string(o, t); });
+  out += ",\n  \"active_tab\": ";
+  out += s.active_tab ? std::to_string(*s.active_tab) : "null";
+  out += "\n}";
+  return out;
+}
+
+Session load_session() { return load_session(session_path()); }
+
+Session load_session(const std::optional<std::filesystem::path>& path) {
+  if (!path) return {};
+  const std::optional<std::string> text = read_file(*path);
+  if (!text) return {};
+  return parse_session(*text).value_or(Session{});
+}
+
+void save_session(const Session& session) { save_session(session, session_path()); }
+
+void save_session(const Session& session, const std::optional<std::filesystem::path>& path) {
+  if (!path) return;
+  std::error_code ec;
+  if (path->has_parent_path()) fs::create_directories(path->parent_path(), ec);
+  write_file_atomically(*path, format_session(session));
+}
+
+}  // namespace tolvan

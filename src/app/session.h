@@ -1,0 +1,81 @@
+#pragma once
+// session.json: what tolvan remembers between runs (both windows' geometry, the
+// Git window's column widths, side panel and open tabs). The file lives next to
+// init.lua and is shared by the two windows: each reads it before writing, so
+// neither loses the other's record.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tolvan {
+
+// Geometry of one window.
+struct WindowState {
+  std::int32_t x = 0;   // outer left edge, physical pixels
+  std::int32_t y = 0;   // outer top edge, physical pixels
+  std::uint32_t w = 0;  // client width, logical pixels
+  std::uint32_t h = 0;  // client height, logical pixels
+
+  bool operator==(const WindowState&) const = default;
+};
+
+struct Session {
+  std::optional<WindowState> git_window;
+  // Older name of git_window: read, never written; start-up uses it only when
+  // git_window is absent.
+  std::optional<WindowState> window;
+  std::optional<WindowState> config_window;
+  // History table and commit picker column widths, logical pixels.
+  std::optional<std::array<float, 4>> git_cols;
+  std::optional<std::array<float, 4>> git_pick_cols;
+  std::optional<float> git_side_w;  // side panel width, logical pixels
+  // Folded side-panel sections: branches, remotes, tags, stashes, submodules.
+  // Written with five entries; a reader uses the first five.
+  std::optional<std::vector<bool>> git_collapsed;
+  // The open tabs' folders in strip order, exactly as each tab was opened.
+  std::vector<std::string> tabs;
+  std::optional<std::size_t> active_tab;
+  // Older single folder: read, never written; reopened when tabs is empty.
+  std::optional<std::string> dir;
+
+  bool operator==(const Session&) const = default;
+};
+
+// tolvan_data_dir()/session.json; none when the configuration folder is unknown.
+std::optional<std::filesystem::path> session_path();
+
+// The file's session, or the default Session when there is no path, the file
+// cannot be read, or its content is not exactly a valid session (see
+// parse_session). Never reports anything.
+Session load_session();
+Session load_session(const std::optional<std::filesystem::path>& path);
+
+// Writes the session's written form (format_session). The folder is created
+// first; the text goes to a temporary file in the same folder that is renamed
+// over the file, so an interrupted write never leaves a truncated session.
+// Errors are ignored.
+void save_session(const Session& session);
+void save_session(const Session& session, const std::optional<std::filesystem::path>& path);
+
+// Reads session.json's text. None when the text is not valid UTF-8, not valid
+// JSON, followed by anything but JSON white space, or holds a value of the wrong
+// type or range anywhere the session reads; a repeated known key counts as
+// wrong. The root may be an object (unknown keys skipped) or an array of at most
+// ten values in the field order of Session.
+std::optional<Session> parse_session(std::string_view text);
+
+// The written form: a JSON object with 2-space indentation, the keys
+// "git_window", "config_window", "git_cols", "git_pick_cols", "git_side_w",
+// "git_collapsed", "tabs", "active_tab" in that order, and no line end after
+// the closing brace. Floats take their shortest form that reads back as the
+// same 32-bit float ("0.1", "180.0"); a width list holding a non-finite number
+// is written as null as a whole, since a null inside the list would make the
+// whole file unreadable at the next start.
+std::string format_session(const Session& session);
+
+}  // namespace tolvan

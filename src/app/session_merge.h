@@ -1,0 +1,51 @@
+#pragma once
+// The Git window's part of session.json. The window fills a GitWindowSessionState
+// from its tabs, layout and geometry; the merge puts it over the session read
+// from the file, so the configuration editor's record survives every write.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/session.h"
+
+namespace tolvan {
+
+struct GitWindowSessionState {
+  // Every tab's folder in strip order, exactly as the tab was opened.
+  std::vector<std::string> tab_folders;
+  std::optional<std::size_t> active_tab;  // none without a tab
+  // Window-wide layout, logical pixels.
+  std::array<float, 4> history_column_widths{};
+  std::array<float, 4> picker_column_widths{};
+  float side_panel_width = 0;
+  // Side-panel sections: branches, remotes, tags, stashes, submodules.
+  std::array<bool, 5> collapsed{};
+  // Geometry as the window shell reports it.
+  std::int32_t outer_x = 0;  // outer rectangle's left edge, physical pixels
+  std::int32_t outer_y = 0;  // outer rectangle's top edge, physical pixels
+  double client_width = 0;   // client area, physical pixels
+  double client_height = 0;
+  double scale_factor = 1;
+  bool minimized = false;
+  bool maximized = false;
+  std::uint32_t surface_width = 0;  // the drawing surface, physical pixels
+  std::uint32_t surface_height = 0;
+};
+
+// The session to write: `stored` (as read from the file) with the tabs, the
+// active tab and the layout replaced. The geometry is replaced only while the
+// window is in its normal state with a surface larger than one pixel each way;
+// a minimised, maximised or collapsed window keeps the stored geometry, so the
+// next start restores the last normal size rather than a full-screen or empty one.
+Session merge_git_window_session(Session stored, const GitWindowSessionState& window);
+
+// Reads the session at `path`, merges the window's part and writes it back.
+// Reports nothing: session errors never reach the user.
+void store_git_window_session(const GitWindowSessionState& window,
+                              const std::optional<std::filesystem::path>& path = session_path());
+
+}  // namespace tolvan
