@@ -203,6 +203,10 @@ TEST(SessionRead, AcceptsExactlyValidSessions) {
          s.tabs = {"a"};
          s.git_window = ws;
        })},
+      // Nesting far beyond what a session holds must neither overflow the stack nor count.
+      {"very deep nesting under an unknown key",
+       "{\"u\": " + std::string(100000, '[') + std::string(100000, ']') + ", \"tabs\": [\"a\"]}",
+       make([](Session& s) { s.tabs = {"a"}; })},
       {"numbers: integers and floats in float fields",
        R"({"git_cols": [150, 360.5, 1e2, -3], "git_pick_cols": [0, 0.0, -0, 1E-1],
           "git_side_w": 210})",
