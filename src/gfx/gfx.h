@@ -1,0 +1,21 @@
+#pragma once
+// tolvan's renderer: an OpenGL 3.3 core layer and the instanced pipelines that
+// draw everything that is not text.
+//   gl_context.h      the shared GL context and a window's sRGB surface
+//   render_pass.h     one pass: framebuffer, viewport, clear, debug group
+//   render_target.h   an offscreen sRGB framebuffer
+//   instances.h       the GPU records, Globals and the unit meshes
+//   quad_pipeline.h   solid rectangles
+//   line_pipeline.h   anti-aliased line segments
+//   mask_pipeline.h   rectangles tinted through a mask image's alpha
+//   readback.h        reading pixels back (tests, screenshots)
+//   gl_debug.h        object labels and debug groups (KHR_debug)
+#include "gfx/gl_context.h"
+#include "gfx/gl_debug.h"
+#include "gfx/instances.h"
+#include "gfx/line_pipeline.h"
+#include "gfx/mask_pipeline.h"
+#include "gfx/quad_pipeline.h"
+#include "gfx/readback.h"
+#include "gfx/render_pass.h"
+#include "gfx/render_target.h"

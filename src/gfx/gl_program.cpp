@@ -1,0 +1,100 @@
+#include "gfx/gl_program.h"
+
+#include "gfx/gl_debug.h"
+
+namespace tolvan {
+namespace {
+
+std::string shader_log(GLuint shader) {
+  GLint length = 0;
+  glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+  std::string log(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
+  if (length > 0) glGetShaderInfoLog(shader, length, nullptr, log.data());
+  while (!log.empty() && (log.back() == '\0' || log.back() == '\n')) log.pop_back();
+  return log;
+}
+
+std::string program_log(GLuint program) {
+  GLint length = 0;
+  glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+  std::string log(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
+  if (length > 0) glGetProgramInfoLog(program, length, nullptr, log.data());
+  while (!log.empty() && (log.back() == '\0' || log.back() == '\n')) log.pop_back();
+  return log;
+}
+
+GLuint compile(GLenum stage, std::string_view define, std::span<const unsigned char> source,
+               std::string_view name, std::string& error) {
+  const std::string header = "#version 330 core\n#define " + std::string(define) + " 1\n";
+  const GLchar* texts[2] = {header.c_str(), reinterpret_cast<const GLchar*>(source.data())};
+  const GLint lengths[2] = {static_cast<GLint>(header.size()), static_cast<GLint>(source.size())};
+  GLuint shader = glCreateShader(stage);
+  glShaderSource(shader, 2, texts, lengths);
+  glCompileShader(shader);
+  GLint ok = GL_FALSE;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (ok != GL_TRUE) {
+    error = std::string(name) + " " + std::string(define) + " shader: " + shader_log(shader);
+    glDeleteShader(shader);
+    return 0;
+  }
+  gl_label(GL_SHADER, shader, std::string(name) + ".shader");
+  return shader;
+}
+
+}  // namespace
+
+GLuint build_program(std::span<const unsigned char> source, std::string_view name,
+                     std::string& error) {
+  GLuint vs = compile(GL_VERTEX_SHADER, "VERTEX", source, name, error);
+  if (vs == 0) return 0;
+  GLuint fs = compile(GL_FRAGMENT_SHADER, "FRAGMENT", source, name, error);
+  if (fs == 0) {
+    glDeleteShader(vs);
+    return 0;
+  }
+  GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
+  // The program keeps what it needs; the shader objects go once it is linked.
+  glDetachShader(program, vs);
+  glDetachShader(program, fs);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = GL_FALSE;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (ok != GL_TRUE) {
+    error = std::string(name) + " program: " + program_log(program);
+    glDeleteProgram(program);
+    return 0;
+  }
+  gl_label(GL_PROGRAM, program, std::string(name) + ".pipeline");
+  // Every shader reads the surface size from the Globals block at binding 0.
+  GLuint block = glGetUniformBlockIndex(program, "Globals");
+  if (block != GL_INVALID_INDEX) glUniformBlockBinding(program, block, 0);
+  return program;
+}
+
+void apply_pipeline_state() {
+  glEnable(GL_BLEND);
+  glBlendEquationSeparate(GL_FUNC_ADD, GL_FUNC_ADD);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_STENCIL_TEST);
+  glDisable(GL_CULL_FACE);
+  glFrontFace(GL_CCW);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_DITHER);
+  glDisable(GL_MULTISAMPLE);
+  glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+  glDisable(GL_SAMPLE_MASK);
+  glDisable(GL_DEPTH_CLAMP);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDisable(GL_COLOR_LOGIC_OP);
+  glDisable(GL_RASTERIZER_DISCARD);
+}
+
+}  // namespace tolvan

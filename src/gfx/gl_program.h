@@ -1,0 +1,25 @@
+#pragma once
+// Compiling the embedded GLSL texts into GL programs.
+#include <epoxy/gl.h>
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace tolvan {
+
+// Builds a program from one GLSL file that holds both stages: the text is
+// compiled twice, after "#version 330 core" and a VERTEX or FRAGMENT define.
+// Both shader objects are labelled "<name>.shader" and the program
+// "<name>.pipeline". Gives 0 and fills error with the driver's log on failure.
+GLuint build_program(std::span<const unsigned char> source, std::string_view name,
+                     std::string& error);
+
+// The fixed-function state every pipeline draws with: straight-alpha blending
+// (colour: src × src.a + dst × (1 − src.a); alpha: src + dst × (1 − src.a)), all
+// channels written, filled triangles, no depth, stencil, culling, scissor,
+// dithering, multisampling or alpha-to-coverage. Set before each draw because
+// the context is shared by everything that draws.
+void apply_pipeline_state();
+
+}  // namespace tolvan
