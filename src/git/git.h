@@ -1,0 +1,20 @@
+#pragma once
+// The git backend: runs git as a child process and turns its output into data.
+//   runner.h      git command lines, run_git / run_git_checked, repo_toplevel,
+//                 diff_path, normalize_path
+//   parsers.h     status, history, branches and the other query outputs
+//   snapshot.h    RepoSnapshot, what one refresh learns
+//   refresh.h     the eleven parallel queries and the refresh thread
+//   jobs.h        operation jobs on worker threads
+//   classify.h    staged, unstaged, conflicted and new files
+//   user_event.h  UserEvent, GitEvent and the event-loop proxy
+//   spawn.h       detached worker threads
+#include "git/classify.h"
+#include "git/jobs.h"
+#include "git/parsers.h"
+#include "git/path_style.h"
+#include "git/refresh.h"
+#include "git/runner.h"
+#include "git/snapshot.h"
+#include "git/spawn.h"
+#include "git/user_event.h"

@@ -1,0 +1,32 @@
+#pragma once
+// Operation jobs: a detached thread runs one git command line, or a list of them
+// in order, and posts one GitEvent::GitDone.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "git/runner.h"
+#include "git/user_event.h"
+
+namespace tolvan {
+
+// The arguments after git_command's fixed prefix.
+using CommandLine = std::vector<std::string>;
+
+// Runs the lines in order and stops at the first that fails; the outcome is the
+// last line run's (ok with an empty message for an empty list).
+GitOutcome run_git_commands(std::string_view folder, const std::vector<CommandLine>& lines);
+
+// Thread bodies: run, then post GitDone with the folder, the outcome and `job_id`.
+void run_git_command_job(EventLoopProxy proxy, CommandLine line, std::string folder,
+                         std::uint64_t job_id);
+void run_git_commands_job(EventLoopProxy proxy, std::vector<CommandLine> lines, std::string folder,
+                          std::uint64_t job_id);
+
+// Start the bodies on detached threads and return at once.
+void spawn_git_command_job(EventLoopProxy proxy, CommandLine line, std::string folder,
+                           std::uint64_t job_id);
+void spawn_git_commands_job(EventLoopProxy proxy, std::vector<CommandLine> lines,
+                            std::string folder, std::uint64_t job_id);
+
+}  // namespace tolvan

@@ -1,0 +1,181 @@
+#include "git/refresh.h"
+
+#include <optional>
+#include <system_error>
+#include <thread>
+
+#include "git/spawn.h"
+
+namespace tolvan {
+
+std::vector<std::string> log_arguments(bool all_branches) {
+  std::vector<std::string> args = {
+      "log",
+      "--pretty=tformat:%h%x1f%an%x1f%ar%x1f%s%x1f%D%x1f%p",
+      "--date-order",
+      "--max-count=500",
+      // A signed commit must not add gpg's verdict to the lines parse_log reads.
+      "--no-show-signature",
+  };
+  if (all_branches) {
+    // The exclusion must stand before "--all" to apply to it.
+    args.push_back("--exclude=refs/stash");
+    args.push_back("--all");
+  }
+  return args;
+}
+
+std::vector<std::string> query_arguments(RefreshSlot slot,
+                                         const std::vector<std::string>& log_args) {
+  switch (slot) {
+    case RefreshSlot::CurrentBranch:
+      return {"branch", "--show-current"};
+    case RefreshSlot::Status:
+      return {"status", "--porcelain=v1", "-z", "-uall"};
+    case RefreshSlot::Log:
+      return log_args;
+    case RefreshSlot::AheadBehind:
+      return {"rev-list", "--left-right", "--count", "@{u}...HEAD"};
+    case RefreshSlot::LocalBranches:
+      return {"for-each-ref", "--format=%(refname:lstrip=2)", "refs/heads"};
+    case RefreshSlot::RemoteBranches:
+      return {"for-each-ref", "--format=%(refname:lstrip=2)", "refs/remotes"};
+    case RefreshSlot::Tags:
+      return {"tag", "--sort=-creatordate"};
+    case RefreshSlot::Stashes:
+      return {"stash", "list"};
+    case RefreshSlot::Submodules:
+      return {"config", "--file", ".gitmodules", "-z", "--get-regexp", "^submodule\\..*\\.path$"};
+    case RefreshSlot::Remotes:
+      return {"remote"};
+    case RefreshSlot::Upstream:
+      return {"rev-parse", "--abbrev-ref", "--symbolic-full-name", "@{u}"};
+  }
+  return {};
+}
+
+GitResult run_refresh_query(RefreshSlot slot, std::string_view folder,
+                            const std::vector<std::string>& log_args) {
+  return run_git(folder, query_arguments(slot, log_args));
+}
+
+namespace {
+const std::vector<std::string> kNoLogArgs;
+}
+
+GitResult query_current_branch(std::string_view folder) {
+  return run_refresh_query(RefreshSlot::CurrentBranch, folder, kNoLogArgs);
+}
+GitResult query_status(std::string_view folder) {
+  return run_refresh_query(RefreshSlot::Status, folder, kNoLogArgs);
+}
+GitResult query_log(std::string_view folder, const std::vector<std::string>& log_args) {
+  return run_refresh_query(RefreshSlot::Log, folder, log_args);
+}
+GitResult query_ahead_behind(std::string_view folder) {
+  return run_refresh_query(RefreshSlot::AheadBehind, folder, kNoLogArgs);
+}
+GitResult query_local_branches(std::string_view folder) {
+  return run_refresh_query(RefreshSlot::LocalBranches, folder, kNoLogArgs);
+}
+GitResult query_remote_branches(std::string_view folder) {
+  return run_refresh_query(RefreshSlot::RemoteBranches, folder, kNoLogArgs);
+}
+GitResult query_tags(std::string_view folder) {
+  return run_refresh_query(RefreshSlot::Tags, folder, kNoLogArgs);
+}
+GitResult query_stashes(std::string_view folder) {
+  return run_refresh_query(RefreshSlot::Stashes, folder, kNoLogArgs);
+}
+GitResult query_submodules(std::string_view folder) {
+  return run_refresh_query(RefreshSlot::Submodules, folder, kNoLogArgs);
+}
+GitResult query_remotes(std::string_view folder) {
+  return run_refresh_query(RefreshSlot::Remotes, folder, kNoLogArgs);
+}
+GitResult query_upstream(std::string_view folder) {
+  return run_refresh_query(RefreshSlot::Upstream, folder, kNoLogArgs);
+}
+
+RefreshResults refresh_fan_out(std::string_view folder, const std::vector<std::string>& log_args) {
+  RefreshResults results;
+  const auto run_slot = [&](std::size_t i) {
+    try {
+      results[i] = run_refresh_query(static_cast<RefreshSlot>(i), folder, log_args);
+    } catch (...) {
+      // The query's thread failed instead of returning: its field stays empty.
+      results[i] = GitResult::failure(true);
+    }
+  };
+  // Each thread writes only its own slot; joining orders the writes before the
+  // reads below. std::jthread joins when the array goes out of scope, so the
+  // folder and arguments the threads read in place outlive them.
+  std::array<std::optional<std::jthread>, kRefreshQueryCount> threads;
+  std::array<bool, kRefreshQueryCount> inline_slot{};
+  for (std::size_t i = 0; i < kRefreshQueryCount; ++i) {
+    try {
+      threads[i].emplace(run_slot, i);
+    } catch (const std::system_error&) {
+      inline_slot[i] = true;  // no thread for it: run it here after the others start
+    }
+  }
+  for (std::size_t i = 0; i < kRefreshQueryCount; ++i) {
+    if (inline_slot[i]) run_slot(i);
+  }
+  for (std::size_t i = 0; i < kRefreshQueryCount; ++i) {
+    if (threads[i]) threads[i]->join();
+  }
+  return results;
+}
+
+RepoSnapshot assemble_snapshot(const RefreshResults& results) {
+  const auto out = [&](RefreshSlot slot) -> std::string_view {
+    const GitResult& r = results[static_cast<std::size_t>(slot)];
+    return r.ok ? std::string_view(r.output) : std::string_view();
+  };
+  RepoSnapshot s;
+  s.current_branch = parse_optional_name(out(RefreshSlot::CurrentBranch));
+  s.status = parse_status(out(RefreshSlot::Status));
+  s.commits = parse_log(out(RefreshSlot::Log));
+  const AheadBehind ab = parse_ahead_behind(out(RefreshSlot::AheadBehind));
+  s.behind = ab.behind;
+  s.ahead = ab.ahead;
+  s.branches = parse_local_branches(out(RefreshSlot::LocalBranches), s.current_branch);
+  for (BranchRef& b : parse_remote_branches(out(RefreshSlot::RemoteBranches))) {
+    s.branches.push_back(std::move(b));
+  }
+  s.tags = collect_trimmed_lines(out(RefreshSlot::Tags));
+  s.stashes = collect_lines(out(RefreshSlot::Stashes));
+  s.submodules = collect_submodule_paths(out(RefreshSlot::Submodules));
+  s.remotes = collect_trimmed_lines(out(RefreshSlot::Remotes));
+  s.upstream = parse_optional_name(out(RefreshSlot::Upstream));
+  return s;
+}
+
+void refresh_repository(EventLoopProxy proxy, std::string folder, bool all_branches,
+                        std::uint64_t sequence) {
+  const GitResult test = run_git(folder, {"rev-parse", "--show-toplevel"});
+  if (!test.ok) {
+    if (!test.started) {
+      post_git_event(proxy, GitEvent{GitEvent::GitMissing{}});
+    } else {
+      post_git_event(proxy, GitEvent{GitEvent::RepoLoaded{folder, std::nullopt, sequence}});
+    }
+    return;
+  }
+  const std::vector<std::string> log_args = log_arguments(all_branches);
+  const RefreshResults results = refresh_fan_out(folder, log_args);
+  // A failed post means the loop has ended: nothing more to do either way.
+  post_git_event(proxy,
+                 GitEvent{GitEvent::RepoLoaded{folder, assemble_snapshot(results), sequence}});
+}
+
+void spawn_refresh(EventLoopProxy proxy, std::string folder, bool all_branches,
+                   std::uint64_t sequence) {
+  spawn_detached(
+      [proxy = std::move(proxy), folder = std::move(folder), all_branches, sequence]() mutable {
+        refresh_repository(std::move(proxy), std::move(folder), all_branches, sequence);
+      });
+}
+
+}  // namespace tolvan

@@ -1,0 +1,76 @@
+#pragma once
+// Repository refresh: eleven git queries run at the same time on a worker thread,
+// assembled into one RepoSnapshot and posted to the UI thread.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "git/runner.h"
+#include "git/snapshot.h"
+#include "git/user_event.h"
+
+namespace tolvan {
+
+inline constexpr std::size_t kRefreshQueryCount = 11;
+using RefreshResults = std::array<GitResult, kRefreshQueryCount>;
+
+// Slot order of the queries.
+enum class RefreshSlot : std::size_t {
+  CurrentBranch,
+  Status,
+  Log,
+  AheadBehind,
+  LocalBranches,
+  RemoteBranches,
+  Tags,
+  Stashes,
+  Submodules,
+  Remotes,
+  Upstream,
+};
+
+// The log query's arguments: HEAD's history, or with `all_branches` every ref
+// except the stash (which is not history).
+std::vector<std::string> log_arguments(bool all_branches);
+
+// The arguments of one query after the fixed prefix (`log_args` for the log).
+std::vector<std::string> query_arguments(RefreshSlot slot,
+                                         const std::vector<std::string>& log_args);
+
+GitResult query_current_branch(std::string_view folder);
+GitResult query_status(std::string_view folder);
+GitResult query_log(std::string_view folder, const std::vector<std::string>& log_args);
+GitResult query_ahead_behind(std::string_view folder);
+GitResult query_local_branches(std::string_view folder);
+GitResult query_remote_branches(std::string_view folder);
+GitResult query_tags(std::string_view folder);
+GitResult query_stashes(std::string_view folder);
+GitResult query_submodules(std::string_view folder);
+GitResult query_remotes(std::string_view folder);
+GitResult query_upstream(std::string_view folder);
+
+// Runs one query by slot.
+GitResult run_refresh_query(RefreshSlot slot, std::string_view folder,
+                            const std::vector<std::string>& log_args);
+
+// Runs the eleven queries, each on a thread of its own, and returns their results
+// in slot order once all have ended. A query whose thread fails with an exception
+// gives a failure (started) in its slot; a query whose thread cannot be created
+// runs on the calling thread instead.
+RefreshResults refresh_fan_out(std::string_view folder, const std::vector<std::string>& log_args);
+
+// The snapshot from eleven results; a failed slot reads as empty output.
+RepoSnapshot assemble_snapshot(const RefreshResults& results);
+
+// The refresh thread's body: tests the folder, fans out, assembles, and posts
+// one GitEvent (none when the loop has ended).
+void refresh_repository(EventLoopProxy proxy, std::string folder, bool all_branches,
+                        std::uint64_t sequence);
+
+// Starts refresh_repository on a detached thread and returns at once.
+void spawn_refresh(EventLoopProxy proxy, std::string folder, bool all_branches,
+                   std::uint64_t sequence);
+
+}  // namespace tolvan

@@ -1,0 +1,136 @@
+#include "git/runner.h"
+
+#include "platform/unicode.h"
+
+namespace tolvan {
+namespace {
+
+// Splits at line feeds; a CR right before the LF goes with it; text after the
+// last LF is a line when not empty. Calls `f(line)` until it returns true.
+template <class F>
+void for_each_line(std::string_view text, F&& f) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t lf = text.find('\n', start);
+    std::string_view line =
+        lf == std::string_view::npos ? text.substr(start) : text.substr(start, lf - start);
+    if (lf != std::string_view::npos && !line.empty() && line.back() == '\r') {
+      line.remove_suffix(1);
+    }
+    if (f(line)) return;
+    if (lf == std::string_view::npos) return;
+    start = lf + 1;
+  }
+}
+
+bool starts_with(std::string_view s, std::string_view prefix) {
+  return s.substr(0, prefix.size()) == prefix;
+}
+
+}  // namespace
+
+const std::vector<std::pair<std::string, std::string>>& git_environment() {
+  static const std::vector<std::pair<std::string, std::string>> env = {
+      {"GIT_TERMINAL_PROMPT", "0"},
+      // A file named "*" or ":!x" must name only itself: discarding an untracked
+      // file named "*" must not delete every untracked file.
+      {"GIT_LITERAL_PATHSPECS", "1"},
+      // Refreshes run while operations run; they must not take the index lock.
+      {"GIT_OPTIONAL_LOCKS", "0"},
+  };
+  return env;
+}
+
+ProcessSpec git_command(std::string_view folder, const std::vector<std::string>& args) {
+  ProcessSpec spec;
+  spec.program = "git";
+  spec.args = {"-C", std::string(folder), "-c", "gc.auto=0", "-c", "maintenance.auto=false"};
+  spec.args.insert(spec.args.end(), args.begin(), args.end());
+  spec.env = git_environment();
+  spec.no_window = true;
+  return spec;
+}
+
+GitResult run_git(std::string_view folder, const std::vector<std::string>& args) {
+  ProcessResult r = run_process(git_command(folder, args));
+  if (!r.started) return GitResult::failure(!r.not_found);
+  if (r.exit_code != 0) return GitResult::failure(true);
+  return GitResult::success(utf8_lossy(r.out));
+}
+
+std::string first_non_blank_line(std::string_view text) {
+  std::string found;
+  for_each_line(text, [&](std::string_view line) {
+    if (trim_white_space(line).empty()) return false;
+    found = std::string(line);
+    return true;
+  });
+  return found;
+}
+
+std::string outcome_message(bool ok, std::string_view out, std::string_view err) {
+  if (ok) return first_non_blank_line(out);
+  std::string found;
+  for_each_line(err, [&](std::string_view line) {
+    if (!starts_with(line, "error:") && !starts_with(line, "fatal:")) return false;
+    found = std::string(line);
+    return true;
+  });
+  if (!found.empty()) return found;
+  found = first_non_blank_line(err);
+  if (!found.empty()) return found;
+  return first_non_blank_line(out);
+}
+
+GitOutcome run_git_checked(std::string_view folder, const std::vector<std::string>& args) {
+  const ProcessResult r = run_process(git_command(folder, args));
+  if (!r.started) {
+    if (r.not_found) return {false, "git not found"};
+    // git exists but could not be run (or its output could not be read): a failed
+    // run with the reason, not "git not found".
+    return {false, "failed to run git: " + utf8_lossy(r.error)};
+  }
+  const bool ok = r.exit_code == 0;
+  return {ok, outcome_message(ok, utf8_lossy(r.out), utf8_lossy(r.err))};
+}
+
+std::optional<std::string> repo_toplevel(std::string_view folder, PathStyle style) {
+  const GitResult r = run_git(folder, {"rev-parse", "--show-toplevel"});
+  if (!r.ok) return std::nullopt;
+  std::string top(trim_white_space(r.output));
+  if (top.empty()) return std::nullopt;
+  if (style == PathStyle::Windows) {
+    for (char& c : top) {
+      if (c == '/') c = '\\';
+    }
+  }
+  return top;
+}
+
+std::vector<std::string> diff_path_args(std::string_view path, bool cached) {
+  // A user's external diff tool must never run here: this runs on the UI thread.
+  std::vector<std::string> args = {"diff", "--no-color", "--no-ext-diff"};
+  if (cached) args.push_back("--cached");
+  args.push_back("--");
+  args.emplace_back(path);
+  return args;
+}
+
+std::string diff_path(std::string_view folder, std::string_view path, bool cached) {
+  GitResult r = run_git(folder, diff_path_args(path, cached));
+  return r.ok ? std::move(r.output) : std::string();
+}
+
+std::string normalize_path(std::string_view path, PathStyle style) {
+  std::string key(path);
+  if (style == PathStyle::Windows) {
+    for (char& c : key) {
+      if (c == '\\') c = '/';
+    }
+  }
+  while (!key.empty() && key.back() == '/') key.pop_back();
+  if (style == PathStyle::Windows) key = to_lower(key);
+  return key;
+}
+
+}  // namespace tolvan

@@ -1,0 +1,113 @@
+#include "git/jobs.h"
+
+#include <gtest/gtest.h>
+
+#include "event_loop.h"
+#include "git/spawn.h"
+#include "scratch_repo.h"
+
+namespace tolvan {
+namespace {
+
+using testing::git_event;
+using testing::ScopedPath;
+using testing::ScratchDir;
+using testing::ScratchRepo;
+using testing::TestLoop;
+
+std::optional<GitEvent::GitDone> only_done(std::deque<UserEvent> events) {
+  EXPECT_EQ(events.size(), 1u);
+  if (events.size() != 1) return std::nullopt;
+  const auto g = git_event(events.front());
+  if (!g) return std::nullopt;
+  const auto* done = std::get_if<GitEvent::GitDone>(&g->value);
+  if (!done) return std::nullopt;
+  return *done;
+}
+
+bool tag_exists(const ScratchRepo& repo, const std::string& tag) {
+  return repo.try_git({"rev-parse", "-q", "--verify", "refs/tags/" + tag}).exit_code == 0;
+}
+
+TEST(GitCommandsJob, StopsAtTheFirstFailureAndReportsIt) {
+  ScratchRepo repo;
+  repo.commit_file("f", "1", "one");
+  TestLoop loop;
+  run_git_commands_job(loop.proxy(),
+                       {{"tag", "first"}, {"checkout", "no-such-branch", "--"}, {"tag", "third"}},
+                       repo.path(), 11);
+  const auto done = only_done(loop.channel().drain());
+  ASSERT_TRUE(done);
+  EXPECT_EQ(done->path, repo.path());
+  EXPECT_EQ(done->job_id, 11u);
+  EXPECT_FALSE(done->outcome.ok);
+  EXPECT_EQ(done->outcome.message.rfind("fatal: ", 0), 0u) << done->outcome.message;
+  EXPECT_TRUE(tag_exists(repo, "first"));
+  EXPECT_FALSE(tag_exists(repo, "third"));
+}
+
+TEST(GitCommandsJob, AllOkReportsTheLastLine) {
+  ScratchRepo repo;
+  repo.commit_file("f", "1", "one");
+  EXPECT_EQ(run_git_commands(repo.path(), {{"tag", "a"}, {"branch", "--show-current"}}),
+            (GitOutcome{true, "main"}));
+}
+
+TEST(GitCommandsJob, EmptyListIsOkAndRunsNothing) {
+  // Without git on PATH any run would fail: an ok outcome shows none ran.
+  ScratchDir empty;
+  ScopedPath path(empty.path());
+  TestLoop loop;
+  run_git_commands_job(loop.proxy(), {}, "/nowhere", 5);
+  const auto done = only_done(loop.channel().drain());
+  ASSERT_TRUE(done);
+  EXPECT_EQ(*done, (GitEvent::GitDone{"/nowhere", GitOutcome{true, ""}, 5}));
+}
+
+TEST(GitCommandJob, MissingGitIsAFailedJobNotGitMissing) {
+  ScratchDir empty;
+  ScopedPath path(empty.path());
+  TestLoop loop;
+  run_git_command_job(loop.proxy(), {"status"}, "/nowhere", 9);
+  const auto done = only_done(loop.channel().drain());
+  ASSERT_TRUE(done);
+  EXPECT_EQ(done->outcome, (GitOutcome{false, "git not found"}));
+}
+
+TEST(GitCommandJob, SpawnedJobsPostTheirOwnIds) {
+  ScratchRepo repo;
+  repo.commit_file("f", "1", "one");
+  TestLoop loop;
+  spawn_git_command_job(loop.proxy(), {"tag", "spawned"}, repo.path(), 1);
+  spawn_git_commands_job(loop.proxy(), {{"rev-parse", "--verify", "nope"}}, repo.path(), 2);
+  std::deque<UserEvent> events = loop.wait_for(2);
+  ASSERT_EQ(events.size(), 2u);
+  std::map<std::uint64_t, bool> ok_by_id;
+  for (const UserEvent& e : events) {
+    const auto g = git_event(e);
+    ASSERT_TRUE(g);
+    const auto* done = std::get_if<GitEvent::GitDone>(&g->value);
+    ASSERT_NE(done, nullptr);
+    ok_by_id[done->job_id] = done->outcome.ok;
+  }
+  EXPECT_EQ(ok_by_id, (std::map<std::uint64_t, bool>{{1, true}, {2, false}}));
+  EXPECT_TRUE(tag_exists(repo, "spawned"));
+}
+
+TEST(GitCommandJob, EndedLoopDropsTheResult) {
+  ScratchRepo repo;
+  TestLoop loop;
+  loop.channel().close();
+  run_git_command_job(loop.proxy(), {"tag", "x"}, repo.path(), 1);
+  EXPECT_TRUE(loop.channel().drain().empty());
+}
+
+TEST(SpawnDetachedDeathTest, NoThreadEndsTheProgram) {
+  const ThreadStarter failing = [](std::function<void()>) {
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+  };
+  EXPECT_DEATH(spawn_detached_with(failing, [] {}), "failed to spawn thread");
+}
+
+}  // namespace
+}  // namespace tolvan

@@ -1,0 +1,378 @@
+#include "git/refresh.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+
+#include "event_loop.h"
+#include "scratch_repo.h"
+
+namespace tolvan {
+namespace {
+
+using testing::git_event;
+using testing::ScopedPath;
+using testing::ScratchDir;
+using testing::ScratchRepo;
+using testing::TestLoop;
+
+// Runs one refresh on this thread and returns the one event it posted.
+std::optional<GitEvent> refresh_once(const std::string& folder, bool all_branches,
+                                     std::uint64_t sequence = 7) {
+  TestLoop loop;
+  refresh_repository(loop.proxy(), folder, all_branches, sequence);
+  std::deque<UserEvent> events = loop.channel().drain();
+  EXPECT_EQ(events.size(), 1u);
+  if (events.empty()) return std::nullopt;
+  return git_event(events.front());
+}
+
+// The snapshot of a RepoLoaded event for `folder`, failing the test otherwise.
+std::optional<RepoSnapshot> loaded_snapshot(const std::optional<GitEvent>& event,
+                                            const std::string& folder) {
+  if (!event) return std::nullopt;
+  const auto* loaded = std::get_if<GitEvent::RepoLoaded>(&event->value);
+  EXPECT_NE(loaded, nullptr);
+  if (!loaded) return std::nullopt;
+  EXPECT_EQ(loaded->path, folder);
+  EXPECT_EQ(loaded->sequence, 7u);
+  return loaded->snapshot;
+}
+
+bool has_subject(const RepoSnapshot& s, const std::string& subject) {
+  for (const auto& c : s.commits) {
+    if (c.subject == subject) return true;
+  }
+  return false;
+}
+
+struct RefreshCase {
+  const char* name;
+  bool all_branches;
+  // Makes the repository and returns the folder to refresh (the repository's
+  // own, a subfolder, or none to refresh the repository itself).
+  std::function<std::string(ScratchRepo&, std::vector<std::unique_ptr<ScratchRepo>>&)> setup;
+  std::function<void(const RepoSnapshot&, const ScratchRepo&)> check;
+};
+
+void PrintTo(const RefreshCase& c, std::ostream* os) { *os << c.name; }
+
+class Refresh : public ::testing::TestWithParam<RefreshCase> {};
+
+TEST_P(Refresh, Snapshot) {
+  const RefreshCase& c = GetParam();
+  ScratchRepo repo;
+  std::vector<std::unique_ptr<ScratchRepo>> others;
+  std::string folder = c.setup(repo, others);
+  if (folder.empty()) folder = repo.path();
+  const std::optional<RepoSnapshot> snapshot =
+      loaded_snapshot(refresh_once(folder, c.all_branches), folder);
+  ASSERT_TRUE(snapshot.has_value());
+  c.check(*snapshot, repo);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Refresh,
+    ::testing::Values(
+        RefreshCase{"no_commit_yet", false,
+                    [](ScratchRepo& r, auto&) {
+                      r.write("new file", "x");
+                      return std::string();
+                    },
+                    [](const RepoSnapshot& s, const ScratchRepo&) {
+                      EXPECT_TRUE(s.commits.empty());
+                      EXPECT_EQ(s.current_branch, std::string("main"));
+                      EXPECT_TRUE(s.branches.empty());
+                      EXPECT_EQ(s.status, (std::vector<StatusEntry>{{"new file", U'?', U'?'}}));
+                      EXPECT_EQ(s.upstream, std::nullopt);
+                    }},
+        RefreshCase{"detached_head", true,
+                    [](ScratchRepo& r, auto&) {
+                      const std::string first = r.commit_file("f", "1", "one");
+                      r.commit_file("f", "2", "two");
+                      r.git({"checkout", "-q", "--detach", first});
+                      return std::string();
+                    },
+                    [](const RepoSnapshot& s, const ScratchRepo&) {
+                      EXPECT_EQ(s.current_branch, std::nullopt);
+                      EXPECT_EQ(s.branches, (std::vector<BranchRef>{{"main", false, false}}));
+                      EXPECT_EQ(s.upstream, std::nullopt);
+                      EXPECT_EQ(s.ahead, 0u);
+                      EXPECT_EQ(s.behind, 0u);
+                      ASSERT_EQ(s.commits.size(), 2u);
+                      EXPECT_FALSE(s.commits[0].is_head);
+                      EXPECT_TRUE(s.commits[1].is_head);
+                    }},
+        RefreshCase{"upstream_one_ahead_two_behind", false,
+                    [](ScratchRepo& r, auto& others) {
+                      auto& bare = *others.emplace_back(std::make_unique<ScratchRepo>(true));
+                      r.commit_file("f", "0", "base");
+                      r.git({"remote", "add", "origin", bare.path()});
+                      r.git({"push", "-q", "-u", "origin", "main"});
+                      auto& other = *others.emplace_back(
+                          std::make_unique<ScratchRepo>(ScratchRepo::clone_of(bare.path())));
+                      other.commit_file("g", "1", "theirs 1");
+                      other.commit_file("g", "2", "theirs 2");
+                      other.git({"push", "-q", "origin", "main"});
+                      r.git({"fetch", "-q", "origin"});
+                      r.git({"remote", "set-head", "origin", "main"});
+                      r.commit_file("f", "1", "mine");
+                      return std::string();
+                    },
+                    [](const RepoSnapshot& s, const ScratchRepo&) {
+                      EXPECT_EQ(s.upstream, std::string("origin/main"));
+                      EXPECT_EQ(s.ahead, 1u);
+                      EXPECT_EQ(s.behind, 2u);
+                      EXPECT_EQ(s.remotes, std::vector<std::string>{"origin"});
+                      // origin/HEAD is a pointer, not a branch.
+                      EXPECT_EQ(s.branches, (std::vector<BranchRef>{{"main", true, false},
+                                                                    {"origin/main", false, true}}));
+                      EXPECT_TRUE(has_subject(s, "mine"));
+                      EXPECT_FALSE(has_subject(s, "theirs 1"));
+                    }},
+        RefreshCase{"stash_all_branches_on", true,
+                    [](ScratchRepo& r, auto&) {
+                      r.commit_file("f", "1", "one");
+                      r.git({"checkout", "-q", "-b", "side"});
+                      r.commit_file("s", "1", "on side");
+                      r.git({"checkout", "-q", "main"});
+                      r.write("f", "dirty");
+                      r.git({"stash", "push", "-q", "-m", "parked"});
+                      return std::string();
+                    },
+                    [](const RepoSnapshot& s, const ScratchRepo&) {
+                      ASSERT_EQ(s.stashes.size(), 1u);
+                      EXPECT_EQ(s.stashes[0], "stash@{0}: On main: parked");
+                      // Every branch, but neither of the stash's own commits.
+                      ASSERT_EQ(s.commits.size(), 2u);
+                      EXPECT_EQ(s.commits[0].subject, "on side");
+                      EXPECT_EQ(s.commits[1].subject, "one");
+                    }},
+        RefreshCase{"stash_all_branches_off", false,
+                    [](ScratchRepo& r, auto&) {
+                      r.commit_file("f", "1", "one");
+                      r.git({"checkout", "-q", "-b", "side"});
+                      r.commit_file("s", "1", "on side");
+                      r.git({"checkout", "-q", "main"});
+                      r.write("f", "dirty");
+                      r.git({"stash", "push", "-q", "-m", "parked"});
+                      return std::string();
+                    },
+                    [](const RepoSnapshot& s, const ScratchRepo&) {
+                      EXPECT_EQ(s.stashes.size(), 1u);
+                      ASSERT_EQ(s.commits.size(), 1u);
+                      EXPECT_EQ(s.commits[0].subject, "one");
+                      EXPECT_TRUE(s.status.empty());
+                    }},
+        RefreshCase{"submodule_path_with_space", false,
+                    [](ScratchRepo& r, auto& others) {
+                      auto& inner = *others.emplace_back(std::make_unique<ScratchRepo>());
+                      inner.commit_file("in", "x", "inner");
+                      r.commit_file("f", "1", "one");
+                      r.git({"submodule", "add", "-q", inner.path(), "my sub"});
+                      return std::string();
+                    },
+                    [](const RepoSnapshot& s, const ScratchRepo&) {
+                      EXPECT_EQ(s.submodules, std::vector<std::string>{"my sub"});
+                    }},
+        RefreshCase{"subfolder_runs_there_path_unchanged", false,
+                    [](ScratchRepo& r, auto&) {
+                      r.commit_file("deep/er/f", "1", "one");
+                      r.write("deep/er/g", "x");
+                      r.write("top", "x");
+                      return r.sub("deep/er");
+                    },
+                    [](const RepoSnapshot& s, const ScratchRepo&) {
+                      // Status paths stay relative to the top folder.
+                      EXPECT_EQ(s.status, (std::vector<StatusEntry>{{"deep/er/g", U'?', U'?'},
+                                                                    {"top", U'?', U'?'}}));
+                      EXPECT_EQ(s.commits.size(), 1u);
+                    }},
+        // One query failing (the stash list, on a broken stash ref) empties only
+        // its own field.
+        RefreshCase{"broken_stash_ref_empties_only_stashes", false,
+                    [](ScratchRepo& r, auto&) {
+                      r.commit_file("f", "1", "one");
+                      r.git({"tag", "v1"});
+                      r.write(".git/refs/stash", "1234567890123456789012345678901234567890\n");
+                      r.write("u", "x");
+                      return std::string();
+                    },
+                    [](const RepoSnapshot& s, const ScratchRepo&) {
+                      EXPECT_TRUE(s.stashes.empty());
+                      EXPECT_EQ(s.commits.size(), 1u);
+                      EXPECT_EQ(s.tags, std::vector<std::string>{"v1"});
+                      EXPECT_EQ(s.current_branch, std::string("main"));
+                      EXPECT_EQ(s.status, (std::vector<StatusEntry>{{"u", U'?', U'?'}}));
+                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LogArguments, StashStaysOutOfTheHistory) {
+  const std::vector<std::string> base = {"log",
+                                         "--pretty=tformat:%h%x1f%an%x1f%ar%x1f%s%x1f%D%x1f%p",
+                                         "--date-order", "--max-count=500", "--no-show-signature"};
+  EXPECT_EQ(log_arguments(false), base);
+  std::vector<std::string> all = base;
+  all.push_back("--exclude=refs/stash");
+  all.push_back("--all");
+  EXPECT_EQ(log_arguments(true), all);
+}
+
+TEST(RefreshEvents, OutsideAnyRepositoryHasNoSnapshot) {
+  ScratchDir outside;
+  const std::optional<GitEvent> event = refresh_once(outside.path(), false, 42);
+  ASSERT_TRUE(event);
+  EXPECT_EQ(*event, (GitEvent{GitEvent::RepoLoaded{outside.path(), std::nullopt, 42}}));
+}
+
+TEST(RefreshEvents, NoGitOnPathIsGitMissing) {
+  ScratchRepo repo;
+  ScratchDir empty;
+  ScopedPath path(empty.path());
+  const std::optional<GitEvent> event = refresh_once(repo.path(), false);
+  ASSERT_TRUE(event);
+  EXPECT_TRUE(std::holds_alternative<GitEvent::GitMissing>(event->value));
+}
+
+TEST(RefreshEvents, EndedLoopGetsNothingAndTheThreadEnds) {
+  ScratchRepo repo;
+  repo.commit_file("f", "1", "one");
+  TestLoop loop;
+  loop.channel().close();
+  refresh_repository(loop.proxy(), repo.path(), true, 1);  // returns: the body ended
+  EXPECT_TRUE(loop.channel().drain().empty());
+}
+
+TEST(RefreshEvents, SpawnedRefreshPostsFromItsThread) {
+  ScratchRepo repo;
+  repo.commit_file("f", "1", "one");
+  TestLoop loop;
+  spawn_refresh(loop.proxy(), repo.path(), false, 3);
+  spawn_refresh(loop.proxy(), repo.path(), false, 4);
+  std::deque<UserEvent> events = loop.wait_for(2);
+  ASSERT_EQ(events.size(), 2u);
+  std::vector<std::uint64_t> sequences;
+  for (const UserEvent& e : events) {
+    const auto g = git_event(e);
+    ASSERT_TRUE(g);
+    const auto* loaded = std::get_if<GitEvent::RepoLoaded>(&g->value);
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_TRUE(loaded->snapshot);
+    EXPECT_EQ(loaded->snapshot->commits.size(), 1u);
+    sequences.push_back(loaded->sequence);
+  }
+  std::sort(sequences.begin(), sequences.end());
+  EXPECT_EQ(sequences, (std::vector<std::uint64_t>{3, 4}));
+}
+
+// A repository where every query has something to say, so that emptying any one
+// slot shows in exactly one field.
+class FailedSlot : public ::testing::TestWithParam<std::size_t> {
+ protected:
+  static void SetUpTestSuite() {
+    origin_ = new ScratchRepo(true);
+    inner_ = new ScratchRepo();
+    repo_ = new ScratchRepo();
+    inner_->commit_file("in", "x", "inner");
+    repo_->commit_file("f", "1", "one");
+    repo_->git({"remote", "add", "origin", origin_->path()});
+    repo_->git({"push", "-q", "-u", "origin", "main"});
+    repo_->git({"submodule", "add", "-q", inner_->path(), "sub"});
+    repo_->git({"commit", "-q", "-m", "sub"});
+    repo_->git({"tag", "v1"});
+    repo_->write("f", "dirty");
+    repo_->git({"stash", "push", "-q"});
+    repo_->write("u", "untracked");
+    results_ = new RefreshResults(refresh_fan_out(repo_->path(), log_arguments(true)));
+  }
+  static void TearDownTestSuite() {
+    delete results_;
+    delete repo_;
+    delete inner_;
+    delete origin_;
+  }
+  static ScratchRepo* origin_;
+  static ScratchRepo* inner_;
+  static ScratchRepo* repo_;
+  static RefreshResults* results_;
+};
+
+ScratchRepo* FailedSlot::origin_ = nullptr;
+ScratchRepo* FailedSlot::inner_ = nullptr;
+ScratchRepo* FailedSlot::repo_ = nullptr;
+RefreshResults* FailedSlot::results_ = nullptr;
+
+TEST_P(FailedSlot, EmptiesOnlyItsField) {
+  const std::size_t slot = GetParam();
+  const RepoSnapshot full = assemble_snapshot(*results_);
+  for (std::size_t i = 0; i < kRefreshQueryCount; ++i) {
+    ASSERT_TRUE((*results_)[i].ok) << "slot " << i;
+  }
+  // Remove a field from `full` the way a failed query would leave it.
+  RepoSnapshot expected = full;
+  switch (static_cast<RefreshSlot>(slot)) {
+    case RefreshSlot::CurrentBranch:
+      expected.current_branch.reset();
+      for (auto& b : expected.branches) b.is_current = false;
+      break;
+    case RefreshSlot::Status:
+      expected.status.clear();
+      break;
+    case RefreshSlot::Log:
+      expected.commits.clear();
+      break;
+    case RefreshSlot::AheadBehind:
+      expected.ahead = expected.behind = 0;
+      break;
+    case RefreshSlot::LocalBranches:
+      std::erase_if(expected.branches, [](const BranchRef& b) { return !b.is_remote; });
+      break;
+    case RefreshSlot::RemoteBranches:
+      std::erase_if(expected.branches, [](const BranchRef& b) { return b.is_remote; });
+      break;
+    case RefreshSlot::Tags:
+      expected.tags.clear();
+      break;
+    case RefreshSlot::Stashes:
+      expected.stashes.clear();
+      break;
+    case RefreshSlot::Submodules:
+      expected.submodules.clear();
+      break;
+    case RefreshSlot::Remotes:
+      expected.remotes.clear();
+      break;
+    case RefreshSlot::Upstream:
+      expected.upstream.reset();
+      break;
+  }
+  ASSERT_NE(expected, full) << "slot " << slot << " had nothing to lose";
+  for (const bool started : {true, false}) {
+    RefreshResults broken = *results_;
+    broken[slot] = GitResult::failure(started);
+    EXPECT_EQ(assemble_snapshot(broken), expected);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySlot, FailedSlot,
+                         ::testing::Range<std::size_t>(0, kRefreshQueryCount));
+
+TEST(RefreshFanOut, SlotsHoldTheirOwnQueries) {
+  ScratchRepo repo;
+  repo.commit_file("f", "1", "one");
+  repo.git({"tag", "v1"});
+  const RefreshResults results = refresh_fan_out(repo.path(), log_arguments(false));
+  EXPECT_EQ(results[static_cast<std::size_t>(RefreshSlot::CurrentBranch)].output, "main\n");
+  EXPECT_EQ(results[static_cast<std::size_t>(RefreshSlot::Tags)].output, "v1\n");
+  EXPECT_EQ(results[static_cast<std::size_t>(RefreshSlot::LocalBranches)].output, "main\n");
+  // No upstream: both upstream queries fail, as git started and refused.
+  for (RefreshSlot slot : {RefreshSlot::AheadBehind, RefreshSlot::Upstream}) {
+    const GitResult& r = results[static_cast<std::size_t>(slot)];
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.started);
+  }
+}
+
+}  // namespace
+}  // namespace tolvan

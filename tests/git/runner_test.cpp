@@ -1,0 +1,227 @@
+#include "git/runner.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+
+#include "scratch_repo.h"
+
+namespace tolvan {
+namespace {
+
+using testing::ScopedPath;
+using testing::ScratchDir;
+using testing::ScratchRepo;
+
+std::string trimmed(std::string s) {
+  while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+  return s;
+}
+
+TEST(RunGit, ArgumentWithBlanksAndShellCharactersIsOneArgument) {
+  ScratchRepo repo;
+  const std::string message = "two words; $(touch pwned) `id` | * && 'q' \"dq\" \\";
+  repo.write("f", "x");
+  repo.git({"add", "f"});
+  const GitOutcome out = run_git_checked(repo.path(), {"commit", "-q", "-m", message});
+  ASSERT_TRUE(out.ok) << out.message;
+  EXPECT_EQ(trimmed(repo.git({"log", "-1", "--format=%B"}).out), message);
+  EXPECT_FALSE(std::filesystem::exists(repo.sub("pwned")));
+}
+
+TEST(RunGit, MissingGitIsNotStarted) {
+  ScratchRepo repo;
+  ScratchDir empty;
+  ScopedPath path(empty.path());
+  const GitResult r = run_git(repo.path(), {"status"});
+  EXPECT_FALSE(r.ok);
+  EXPECT_FALSE(r.started);
+  EXPECT_EQ(run_git_checked(repo.path(), {"status"}), (GitOutcome{false, "git not found"}));
+  EXPECT_EQ(repo_toplevel(repo.path()), std::nullopt);
+  EXPECT_EQ(diff_path(repo.path(), "f", false), "");
+}
+
+TEST(RunGit, InvalidUtf8BecomesReplacementCharacter) {
+  ScratchRepo repo;
+  repo.commit_file("f",
+                   "a\xff"
+                   "b\xe2\x82"
+                   "c\n",
+                   "bytes");
+  const GitResult r = run_git(repo.path(), {"show", "HEAD:f"});
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.output,
+            "a\xEF\xBF\xBD"
+            "b\xEF\xBF\xBD"
+            "c\n");
+}
+
+TEST(RunGit, NonZeroExitIsStartedFailureWithoutOutput) {
+  ScratchRepo repo;
+  const GitResult r = run_git(repo.path(), {"rev-parse", "--verify", "no-such-ref"});
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(r.started);
+  EXPECT_EQ(r.output, "");
+}
+
+TEST(RunGit, LargeOutputOnBothPipesFinishes) {
+  ScratchRepo repo;
+  const GitResult r =
+      run_git(repo.path(),
+              {"-c", "alias.big=!head -c 1048576 /dev/zero >&2; head -c 1048576 /dev/zero", "big"});
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.output.size(), 1048576u);
+}
+
+TEST(RunGit, EnvironmentReachesGit) {
+  ScratchRepo repo;
+  const GitResult r = run_git(repo.path(), {"-c", "alias.envdump=!env", "envdump"});
+  ASSERT_TRUE(r.ok);
+  for (const char* line :
+       {"GIT_TERMINAL_PROMPT=0\n", "GIT_LITERAL_PATHSPECS=1\n", "GIT_OPTIONAL_LOCKS=0\n"}) {
+    EXPECT_NE(r.output.find(line), std::string::npos) << line;
+  }
+}
+
+TEST(RunGit, PathspecsAreLiteral) {
+  // Without literal pathspecs "*" would match every file, and ":!x" would be an
+  // exclusion.
+  ScratchRepo repo;
+  repo.write("*", "star");
+  repo.write(":!x", "magic");
+  repo.write("other", "o");
+  const GitResult star = run_git(repo.path(), {"ls-files", "-o", "--", "*"});
+  EXPECT_EQ(star.output, "*\n");
+  const GitResult magic = run_git(repo.path(), {"ls-files", "-o", "--", ":!x"});
+  EXPECT_EQ(magic.output, ":!x\n");
+}
+
+struct CheckedCase {
+  const char* name;
+  std::string script;  // run as a git alias ("!" + script), so git starts it
+  bool ok;
+  std::string message;
+};
+
+void PrintTo(const CheckedCase& c, std::ostream* os) { *os << c.name; }
+
+class RunGitChecked : public ::testing::TestWithParam<CheckedCase> {};
+
+TEST_P(RunGitChecked, MessageIsTheRightLine) {
+  ScratchRepo repo;
+  const CheckedCase& c = GetParam();
+  const GitOutcome out = run_git_checked(repo.path(), {"-c", "alias.t=!" + c.script, "t"});
+  EXPECT_EQ(out.ok, c.ok);
+  EXPECT_EQ(out.message, c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunGitChecked,
+    ::testing::Values(
+        CheckedCase{"crlf_removed", "printf 'word\\r\\n'", true, "word"},
+        CheckedCase{"blanks_kept_first_blank_line_skipped", "printf ' \\t\\n  word  \\nnext\\n'",
+                    true, "  word  "},
+        CheckedCase{"lone_cr_stays", "printf 'a\\rb\\n'", true, "a\rb"},
+        CheckedCase{"unicode_blank_line_skipped", "printf '\\342\\200\\203\\nx'", true, "x"},
+        CheckedCase{"only_blank_lines", "printf '\\n  \\n\\t\\n'", true, ""},
+        CheckedCase{"no_output", "true", true, ""},
+        CheckedCase{"no_output_failure", "false", false, ""},
+        CheckedCase{"stderr_ignored_on_success", "echo note >&2", true, ""},
+        CheckedCase{"error_line_wins_over_stdout", "echo out; echo 'fatal: broke' >&2; exit 2",
+                    false, "fatal: broke"},
+        // The line that says what went wrong, not the first line git printed.
+        CheckedCase{"error_line_after_others",
+                    "printf 'To remote\\n ! [rejected] main\\nerror: failed to push\\nhint: x\\n' "
+                    ">&2; exit 1",
+                    false, "error: failed to push"},
+        CheckedCase{"first_stderr_line_without_error_prefix",
+                    "printf '\\nhint: a\\nhint: b\\n' >&2; exit 1", false, "hint: a"},
+        CheckedCase{"stdout_when_stderr_blank", "echo ' ' >&2; echo from-stdout; exit 1", false,
+                    "from-stdout"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RunGitChecked, RejectedPushReportsTheErrorLine) {
+  ScratchRepo bare(true);
+  ScratchRepo a = ScratchRepo::clone_of(bare.path());
+  a.commit_file("f", "1", "first");
+  a.git({"push", "-q", "origin", "main"});
+  ScratchRepo b = ScratchRepo::clone_of(bare.path());
+  b.commit_file("f", "2", "from b");
+  b.git({"push", "-q", "origin", "main"});
+  a.commit_file("f", "3", "from a");
+  const GitOutcome out = run_git_checked(a.path(), {"push", "origin", "main"});
+  EXPECT_FALSE(out.ok);
+  EXPECT_EQ(out.message.rfind("error: failed to push some refs to", 0), 0u) << out.message;
+}
+
+TEST(RepoToplevel, SubfolderAndOutside) {
+  ScratchRepo repo;
+  repo.write("deep/er/f", "x");
+  EXPECT_EQ(repo_toplevel(repo.sub("deep/er"), PathStyle::Posix), repo.path());
+  std::string windows = repo.path();
+  for (char& c : windows) {
+    if (c == '/') c = '\\';
+  }
+  EXPECT_EQ(repo_toplevel(repo.sub("deep/er"), PathStyle::Windows), windows);
+
+  ScratchDir outside;
+  EXPECT_EQ(repo_toplevel(outside.path()), std::nullopt);
+  EXPECT_EQ(repo_toplevel(outside.path() + "/missing"), std::nullopt);
+}
+
+TEST(DiffPath, ArgumentsAndNoExternalDiff) {
+  EXPECT_EQ(diff_path_args("a b", false),
+            (std::vector<std::string>{"diff", "--no-color", "--no-ext-diff", "--", "a b"}));
+  EXPECT_EQ(
+      diff_path_args("-x", true),
+      (std::vector<std::string>{"diff", "--no-color", "--no-ext-diff", "--cached", "--", "-x"}));
+
+  ScratchRepo repo;
+  repo.commit_file("f", "one\n", "one");
+  repo.write("f", "two\n");
+  // A configured external diff tool must not run.
+  const std::string marker = repo.sub("ext-diff-ran");
+  repo.git({"config", "diff.external", "touch " + marker});
+  const std::string unstaged = diff_path(repo.path(), "f", false);
+  EXPECT_NE(unstaged.find("-one\n+two\n"), std::string::npos) << unstaged;
+  EXPECT_FALSE(std::filesystem::exists(marker));
+  EXPECT_EQ(diff_path(repo.path(), "f", true), "");
+  repo.git({"add", "f"});
+  EXPECT_NE(diff_path(repo.path(), "f", true).find("+two\n"), std::string::npos);
+  EXPECT_EQ(diff_path(repo.path(), "untracked", false), "");
+}
+
+struct NormalizeCase {
+  const char* name;
+  std::string in;
+  PathStyle style;
+  std::string key;
+};
+
+void PrintTo(const NormalizeCase& c, std::ostream* os) { *os << c.name; }
+
+class NormalizePath : public ::testing::TestWithParam<NormalizeCase> {};
+
+TEST_P(NormalizePath, Key) {
+  EXPECT_EQ(normalize_path(GetParam().in, GetParam().style), GetParam().key);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NormalizePath,
+    ::testing::Values(
+        NormalizeCase{"windows_mixed", "C:\\Users\\Ärger\\Repo\\", PathStyle::Windows,
+                      "c:/users/\xC3\xA4rger/repo"},
+        NormalizeCase{"windows_same_key", "c:/users/\xC3\xA4rger/repo", PathStyle::Windows,
+                      "c:/users/\xC3\xA4rger/repo"},
+        NormalizeCase{"windows_two_trailing", "C:\\x\\/", PathStyle::Windows, "c:/x"},
+        NormalizeCase{"windows_only_slashes", "\\/\\", PathStyle::Windows, ""},
+        NormalizeCase{"windows_no_dot_resolution", "C:\\a\\..\\B", PathStyle::Windows, "c:/a/../b"},
+        NormalizeCase{"posix_trailing", "/home/Me/Repo//", PathStyle::Posix, "/home/Me/Repo"},
+        NormalizeCase{"posix_backslash_significant", "/home/a\\b\\", PathStyle::Posix,
+                      "/home/a\\b\\"},
+        NormalizeCase{"posix_root", "/", PathStyle::Posix, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tolvan
