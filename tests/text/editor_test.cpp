@@ -1,0 +1,316 @@
+#include "text/editor.h"
+
+#include <gtest/gtest.h>
+
+#include "text/text_fixture.h"
+
+namespace tolvan {
+namespace {
+
+using testing::fixed_fonts;
+using testing::make_editor;
+using testing::render;
+
+struct ActionCase {
+  const char* before;
+  Action action;
+  const char* after;
+};
+
+void run_cases(std::initializer_list<ActionCase> cases) {
+  for (const ActionCase& c : cases) {
+    Editor editor = make_editor(c.before);
+    editor.action(fixed_fonts(), c.action);
+    EXPECT_EQ(render(editor), c.after) << "from " << c.before;
+  }
+}
+
+TEST(Editor, CharacterAndLineMotions) {
+  run_cases({
+      {"ab|c", Action::move(Motion::Left), "a|bc"},
+      {"|abc", Action::move(Motion::Left), "|abc"},
+      {"ab\n|cd", Action::move(Motion::Left), "ab|\ncd"},
+      {"a\xC3\xA9|b", Action::move(Motion::Left),
+       "a|\xC3\xA9"
+       "b"},
+      {"a|\xC3\xA9"
+       "b",
+       Action::move(Motion::Right), "a\xC3\xA9|b"},
+      {"ab|\ncd", Action::move(Motion::Right), "ab\n|cd"},
+      {"ab\ncd|", Action::move(Motion::Right), "ab\ncd|"},
+      {"ab|c", Action::move(Motion::Home), "|abc"},
+      {"a|bc", Action::move(Motion::End), "abc|"},
+      {"ab\nc|d", Action::move(Motion::BufferStart), "|ab\ncd"},
+      {"a|b\ncd", Action::move(Motion::BufferEnd), "ab\ncd|"},
+  });
+}
+
+TEST(Editor, WordMotions) {
+  run_cases({
+      {"foo bar|", Action::move(Motion::PreviousWord), "foo |bar"},
+      {"foo |bar", Action::move(Motion::PreviousWord), "|foo bar"},
+      {"foo.bar|", Action::move(Motion::PreviousWord), "foo.|bar"},
+      {"foo\n|bar", Action::move(Motion::PreviousWord), "foo|\nbar"},
+      {"|foo bar", Action::move(Motion::NextWord), "foo| bar"},
+      {"foo| bar", Action::move(Motion::NextWord), "foo bar|"},
+      {"foo|\nbar", Action::move(Motion::NextWord), "foo\n|bar"},
+      {"|\xC3\xA9t\xC3\xA9 x", Action::move(Motion::NextWord), "\xC3\xA9t\xC3\xA9| x"},
+  });
+}
+
+TEST(Editor, VerticalMotions) {
+  run_cases({
+      {"ab\nc|d", Action::move(Motion::Up), "a|b\ncd"},
+      {"a|b\ncd", Action::move(Motion::Down), "ab\nc|d"},
+      {"abc|\nd", Action::move(Motion::Down), "abc\nd|"},
+      // The first row goes to the start, the last row to the end.
+      {"a|b\ncd", Action::move(Motion::Up), "|ab\ncd"},
+      {"ab\nc|d", Action::move(Motion::Down), "ab\ncd|"},
+      // Without a height a page is the whole text.
+      {"ab\nc|d", Action::move(Motion::PageUp), "|ab\ncd"},
+      {"a|b\ncd", Action::move(Motion::PageDown), "ab\ncd|"},
+  });
+}
+
+TEST(Editor, UpAndDownKeepTheColumnAcrossShortLines) {
+  Editor editor = make_editor("abc\n\nab|c");
+  editor.action(fixed_fonts(), Action::move(Motion::Up));
+  EXPECT_EQ(render(editor), "abc\n|\nabc");
+  editor.action(fixed_fonts(), Action::move(Motion::Up));
+  EXPECT_EQ(render(editor), "ab|c\n\nabc");
+}
+
+TEST(Editor, PageMotionsMoveByTheViewHeight) {
+  Editor editor = make_editor("a\nb\nc\nd|\ne");
+  editor.buffer().set_size(100, 40);  // two rows
+  editor.action(fixed_fonts(), Action::move(Motion::PageUp));
+  EXPECT_EQ(render(editor), "a\nb|\nc\nd\ne");
+  editor.action(fixed_fonts(), Action::move(Motion::PageDown));
+  EXPECT_EQ(render(editor), "a\nb\nc\nd|\ne");
+}
+
+TEST(Editor, UpAndDownFollowWrappedRows) {
+  Editor editor = make_editor("hello wo|rld");
+  editor.buffer().set_size(50, std::nullopt);  // rows "hello " and "world"
+  editor.shape_as_needed(fixed_fonts());
+  editor.action(fixed_fonts(), Action::move(Motion::Up));
+  EXPECT_EQ(render(editor), "he|llo world");
+  editor.action(fixed_fonts(), Action::move(Motion::Down));
+  EXPECT_EQ(render(editor), "hello wo|rld");
+}
+
+TEST(Editor, EditingActions) {
+  run_cases({
+      {"^ab|c", Action::escape(), "ab|c"},
+      {"a|b", Action::insert('x'), "ax|b"},
+      {"a|", Action::insert(U'\u00E9'), "a\xC3\xA9|"},
+      {"^ab|c", Action::insert('x'), "x|c"},
+      {"ab|cd", Action::enter(), "ab\n|cd"},
+      {"a^bc|d", Action::enter(), "a\n|d"},
+      {"ab|c", Action::backspace(), "a|c"},
+      {"ab\n|cd", Action::backspace(), "ab|cd"},
+      {"|ab", Action::backspace(), "|ab"},
+      {"a\xC3\xA9|", Action::backspace(), "a|"},
+      {"a^b\nc|d", Action::backspace(), "a|d"},
+      {"a|bc", Action::del(), "a|c"},
+      {"ab|\ncd", Action::del(), "ab|cd"},
+      {"ab\ncd|", Action::del(), "ab\ncd|"},
+      {"a|\xC3\xA9"
+       "b",
+       Action::del(), "a|b"},
+      {"|a^bc", Action::del(), "|bc"},
+  });
+}
+
+TEST(Editor, IndentAndUnindent) {
+  run_cases({
+      {"ab|", Action::indent(), "ab  |"},
+      {"|ab", Action::indent(), "    |ab"},
+      {"  |ab", Action::indent(), "    |ab"},
+      {"^ab\ncd|", Action::indent(), "    [ab\n    cd|]"},
+      // A selection ending at a line's start leaves that line alone.
+      {"^ab\n|cd", Action::indent(), "    [ab\n|]cd"},
+      {"      a|b", Action::unindent(), "    a|b"},
+      {"    a|b", Action::unindent(), "a|b"},
+      {"  |ab", Action::unindent(), "|ab"},
+      {" | ab", Action::unindent(), "|ab"},
+      {"\tab|", Action::unindent(), "ab|"},
+      {"ab|", Action::unindent(), "ab|"},
+      {"^    ab\n  cd|", Action::unindent(), "[ab\ncd|]"},
+  });
+}
+
+TEST(Editor, PointerActions) {
+  // Every character is 10 px wide and every row 20 px high.
+  run_cases({
+      {"|abcd\nefgh", Action::click(21, 25), "abcd\nef|gh"},  // left half of "g"
+      {"|abcd\nefgh", Action::click(29, 25), "abcd\nefg|h"},  // right half of "g"
+      {"|abcd\nefgh", Action::click(500, 5), "abcd|\nefgh"},
+      {"|abcd\nefgh", Action::click(-5, 500), "abcd\n|efgh"},
+      {"^ab|cd", Action::click(1, 1), "|abcd"},
+      {"|foo bar baz", Action::double_click(45, 5), "foo [bar|] baz"},
+      {"|foo bar baz", Action::double_click(68, 5), "foo [bar|] baz"},
+      {"|foo  bar", Action::double_click(35, 5), "foo[  |]bar"},
+      {"a|bcd", Action::drag(34, 5), "a[bc|]d"},
+  });
+}
+
+TEST(Editor, DragAfterDoubleClickExtendsByWords) {
+  Editor editor = make_editor("|foo bar baz");
+  editor.action(fixed_fonts(), Action::double_click(45, 5));
+  editor.action(fixed_fonts(), Action::drag(95, 5));
+  EXPECT_EQ(render(editor), "foo [bar ba|z]");
+  EXPECT_EQ(editor.copy_selection(), "bar baz");
+}
+
+TEST(Editor, CopyAndDeleteSelection) {
+  struct Case {
+    const char* before;
+    std::optional<std::string> copied;
+    const char* after_delete;
+  };
+  const Case cases[] = {
+      {"a^bc|d", "bc", "a|d"},           {"a|bc^d", "bc", "a|d"},
+      {"a^b\ncd|", "b\ncd", "a|"},       {"ab|cd", std::nullopt, "ab|cd"},
+      {"ab^|cd", std::nullopt, "ab|cd"},  // an empty selection
+  };
+  for (const Case& c : cases) {
+    Editor editor = make_editor(c.before);
+    EXPECT_EQ(editor.copy_selection(), c.copied) << c.before;
+    EXPECT_EQ(editor.delete_selection(), c.copied.has_value()) << c.before;
+    EXPECT_EQ(render(editor), c.after_delete) << c.before;
+    EXPECT_EQ(editor.selection().kind, SelectionKind::None) << c.before;
+  }
+}
+
+TEST(Editor, InsertStringSplitsLinesAndKeepsSpansAfterTheCursor) {
+  const Attrs red = Attrs{}.with_color(0xFFFF0000);
+  Buffer buffer(testing::kMetrics);
+  buffer.set_text("abXY", Attrs{});
+  auto list = buffer.lines()[0].attrs();
+  list.add_span(2, 4, red);
+  buffer.lines()[0].set_attrs(list);
+  Editor editor(std::move(buffer));
+  editor.set_cursor({0, 2});
+  editor.insert_string("1\r\n2\n3");
+  EXPECT_EQ(render(editor), "ab1\n2\n3|XY");
+  const auto& lines = editor.buffer().lines();
+  EXPECT_EQ(lines[0].ending(), LineEnding::CrLf);
+  EXPECT_EQ(lines[1].ending(), LineEnding::Lf);
+  EXPECT_EQ(lines[2].ending(), LineEnding::None);
+  EXPECT_TRUE(lines[0].attrs().spans().empty());
+  ASSERT_EQ(lines[2].attrs().spans().size(), 1u);
+  EXPECT_EQ(lines[2].attrs().spans()[0], (AttrsSpan{1, 3, red}));
+}
+
+TEST(Editor, ScrollByPixelsClamps) {
+  struct Case {
+    float pixels;
+    Scroll want;
+  };
+  // Five lines of 20 px in a view of 40 px: the furthest scroll is 60 px.
+  const Case cases[] = {
+      {30, {1, 10}}, {60, {3, 0}}, {1000, {3, 0}}, {-5, {0, 0}}, {std::nanf(""), {0, 0}},
+  };
+  for (const Case& c : cases) {
+    Editor editor = make_editor("|a\nb\nc\nd\ne");
+    editor.buffer().set_size(100, 40);
+    editor.action(fixed_fonts(), Action::scroll(c.pixels));
+    EXPECT_EQ(editor.buffer().scroll(), c.want) << c.pixels;
+  }
+}
+
+TEST(Editor, CursorMovesScrollItIntoView) {
+  Editor editor = make_editor("|a\nb\nc\nd\ne");
+  editor.buffer().set_size(100, 40);
+  editor.action(fixed_fonts(), Action::move(Motion::BufferEnd));
+  editor.shape_as_needed(fixed_fonts());
+  EXPECT_EQ(editor.buffer().scroll(), (Scroll{3, 0}));
+  EXPECT_EQ(editor.cursor_position(), std::make_pair(10.0f, 20.0f));
+  editor.action(fixed_fonts(), Action::move(Motion::BufferStart));
+  editor.shape_as_needed(fixed_fonts());
+  EXPECT_EQ(editor.buffer().scroll(), (Scroll{0, 0}));
+  // A scroll alone leaves the cursor out of view, with no position.
+  editor.action(fixed_fonts(), Action::scroll(60));
+  editor.shape_as_needed(fixed_fonts());
+  EXPECT_EQ(editor.buffer().scroll(), (Scroll{3, 0}));
+  EXPECT_EQ(editor.cursor_position(), std::nullopt);
+}
+
+// Runs a script of edits while recording, then undoes them with the reversed
+// change and redoes them with the change itself.
+TEST(Editor, ChangeRecordsReverseAndApply) {
+  using Step = void (*)(Editor&);
+  struct Case {
+    const char* name;
+    const char* start;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"typing",
+       "ab|",
+       {[](Editor& e) { e.action(fixed_fonts(), Action::insert('x')); },
+        [](Editor& e) { e.action(fixed_fonts(), Action::insert('y')); }}},
+      {"enter and backspace over a line end",
+       "a|b",
+       {[](Editor& e) { e.action(fixed_fonts(), Action::enter()); },
+        [](Editor& e) { e.action(fixed_fonts(), Action::move(Motion::Left)); },
+        [](Editor& e) { e.action(fixed_fonts(), Action::backspace()); },
+        [](Editor& e) { e.action(fixed_fonts(), Action::backspace()); }}},
+      {"replace a multi-line selection",
+       "a^b\r\ncd\ne|f",
+       {[](Editor& e) { e.delete_selection(); }, [](Editor& e) { e.insert_string("1\n2"); }}},
+      {"indent lines",
+       "^ab\ncd|",
+       {[](Editor& e) { e.action(fixed_fonts(), Action::indent()); },
+        [](Editor& e) { e.action(fixed_fonts(), Action::unindent()); },
+        [](Editor& e) { e.action(fixed_fonts(), Action::unindent()); }}},
+      {"delete multi-byte characters",
+       "\xC3\xA9|\xE2\x82\xAC",
+       {[](Editor& e) { e.action(fixed_fonts(), Action::del()); },
+        [](Editor& e) { e.action(fixed_fonts(), Action::backspace()); }}},
+  };
+  for (const Case& c : cases) {
+    Editor editor = make_editor(c.start);
+    const std::string original = buffer_text(editor);
+    const Cursor cursor = editor.cursor();
+    editor.start_change();
+    for (Step step : c.steps) step(editor);
+    auto change = editor.finish_change();
+    ASSERT_TRUE(change) << c.name;
+    const std::string edited = buffer_text(editor);
+    const Cursor edited_cursor = editor.cursor();
+
+    Change undo = *change;
+    undo.reverse();
+    editor.apply_change(undo);
+    EXPECT_EQ(buffer_text(editor), original) << c.name;
+    EXPECT_EQ(editor.cursor(), cursor) << c.name;
+
+    editor.apply_change(*change);
+    EXPECT_EQ(buffer_text(editor), edited) << c.name;
+    EXPECT_EQ(editor.cursor(), edited_cursor) << c.name;
+  }
+}
+
+TEST(Editor, ChangeRecordHoldsTheEditsInOrder) {
+  Editor editor = make_editor("ab|");
+  EXPECT_EQ(editor.finish_change(), std::nullopt);  // nothing recorded
+  editor.start_change();
+  editor.action(fixed_fonts(), Action::insert('x'));
+  editor.action(fixed_fonts(), Action::backspace());
+  auto change = editor.finish_change();
+  ASSERT_TRUE(change);
+  EXPECT_EQ(change->items,
+            (std::vector<ChangeItem>{{{0, 2}, {0, 3}, "x", true}, {{0, 2}, {0, 3}, "x", false}}));
+  // Motions and applying a change record nothing.
+  editor.start_change();
+  editor.action(fixed_fonts(), Action::move(Motion::Left));
+  editor.apply_change(*change);
+  auto quiet = editor.finish_change();
+  ASSERT_TRUE(quiet);
+  EXPECT_TRUE(quiet->items.empty());
+}
+
+}  // namespace
+}  // namespace tolvan
