@@ -1,0 +1,95 @@
+#include "config/key_chords.h"
+
+#include <algorithm>
+
+#include "platform/unicode.h"
+#include "theme/warnings.h"
+
+namespace tolvan {
+namespace {
+
+constexpr std::array<std::string_view, KEY_ACTION_COUNT> kActionNames = {
+    "select_all", "copy", "cut", "paste", "open_folder", "close_tab", "save", "undo", "redo"};
+
+std::string ascii_lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+bool same_chord(const KeyChord& a, const KeyChord& b) {
+  return a.key == b.key && a.ctrl == b.ctrl && a.shift == b.shift && a.alt == b.alt;
+}
+
+}  // namespace
+
+std::string_view key_action_name(KeyAction action) {
+  auto i = static_cast<std::size_t>(action);
+  return i < kActionNames.size() ? kActionNames[i] : std::string_view("none");
+}
+
+std::vector<KeyChord> default_key_chords() {
+  return {DEFAULT_KEY_CHORDS.begin(), DEFAULT_KEY_CHORDS.end()};
+}
+
+std::optional<KeyChord> parse_chord(std::string_view text, KeyAction action) {
+  KeyChord chord;
+  chord.action = action;
+  bool has_key = false;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t plus = text.find('+', start);
+    const std::string_view raw =
+        text.substr(start, plus == std::string_view::npos ? std::string_view::npos : plus - start);
+    const std::string piece = ascii_lower(trim_white_space(raw));
+    if (piece == "ctrl" || piece == "control" || piece == "cmd" || piece == "meta" ||
+        piece == "super") {
+      chord.ctrl = true;
+    } else if (piece == "shift") {
+      chord.shift = true;
+    } else if (piece == "alt" || piece == "option") {
+      chord.alt = true;
+    } else {
+      if (piece.empty()) return std::nullopt;
+      std::size_t pos = 0;
+      const char32_t c = next_char(piece, pos);
+      if (pos != piece.size()) return std::nullopt;  // more than one character
+      chord.key = c;
+      has_key = true;
+    }
+    if (plus == std::string_view::npos) break;
+    start = plus + 1;
+  }
+  if (!has_key) return std::nullopt;
+  return chord;
+}
+
+std::optional<std::string> read_keys(LuaEnv& env, int table, std::vector<KeyChord>& chords) {
+  for (std::size_t i = 0; i < KEY_ACTION_COUNT; ++i) {
+    const auto action = static_cast<KeyAction>(i);
+    const std::string name(kActionNames[i]);
+    auto text = env.read_text(table, name.c_str(), "keys." + name);
+    if (!text.ok()) return std::move(text.error);
+    if (!*text.value) continue;
+    const std::string& written = **text.value;
+    auto chord = parse_chord(written, action);
+    if (!chord) {
+      write_warning("tolvan: bad key chord '" + written + "' for " + name + "\n");
+      continue;
+    }
+    std::erase_if(chords,
+                  [&](const KeyChord& k) { return k.action == action || same_chord(k, *chord); });
+    chords.push_back(*chord);
+  }
+  return std::nullopt;
+}
+
+KeyAction lookup_key_chord(std::span<const KeyChord> chords, char32_t key, bool ctrl, bool shift,
+                           bool alt) {
+  for (const auto& k : chords)
+    if (k.key == key && k.ctrl == ctrl && k.shift == shift && k.alt == alt) return k.action;
+  return KeyAction::none;
+}
+
+}  // namespace tolvan

@@ -1,0 +1,85 @@
+#pragma once
+// Key chords: the keyboard commands of both windows, bound through one ordered
+// table that init.lua's `keys` table can change.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "theme/lua_env.h"
+
+namespace tolvan {
+
+// The bindable commands; each name is its key in init.lua's `keys` table.
+// `none` (9) is the answer of a lookup that finds nothing.
+enum class KeyAction : std::uint8_t {
+  select_all = 0,
+  copy = 1,
+  cut = 2,
+  paste = 3,
+  open_folder = 4,
+  close_tab = 5,
+  save = 6,
+  undo = 7,
+  redo = 8,
+  none = 9,
+};
+
+inline constexpr std::size_t KEY_ACTION_COUNT = 9;
+
+// "select_all", "copy", ... ; "none" for KeyAction::none.
+std::string_view key_action_name(KeyAction action);
+
+struct KeyChord {
+  // One Unicode scalar value. ASCII letters are lowercased when the chord is
+  // parsed; other characters keep their case.
+  char32_t key = 0;
+  bool ctrl = false;  // Ctrl, which also stands for the Super (Windows) key
+  bool shift = false;
+  bool alt = false;
+  KeyAction action = KeyAction::none;
+
+  friend bool operator==(const KeyChord&, const KeyChord&) = default;
+};
+
+// Ten entries: ctrl+a, c, x, v, o, w, s, z, y for the actions in order, then
+// ctrl+shift+z as a second binding of redo.
+inline constexpr std::array<KeyChord, 10> DEFAULT_KEY_CHORDS = {{
+    {'a', true, false, false, KeyAction::select_all},
+    {'c', true, false, false, KeyAction::copy},
+    {'x', true, false, false, KeyAction::cut},
+    {'v', true, false, false, KeyAction::paste},
+    {'o', true, false, false, KeyAction::open_folder},
+    {'w', true, false, false, KeyAction::close_tab},
+    {'s', true, false, false, KeyAction::save},
+    {'z', true, false, false, KeyAction::undo},
+    {'y', true, false, false, KeyAction::redo},
+    {'z', true, true, false, KeyAction::redo},
+}};
+
+std::vector<KeyChord> default_key_chords();
+
+// Parses a chord such as "ctrl+shift+z": pieces split at every "+" (an empty
+// piece counts, so "ctrl++" is bad), each trimmed of white space and
+// ASCII-lowercased; "ctrl", "control", "cmd", "meta" and "super" set ctrl,
+// "shift" sets shift, "alt" and "option" set alt, and any other piece must be
+// one character, the key (the last one wins). None for a bad chord or one
+// without a key.
+std::optional<KeyChord> parse_chord(std::string_view text, KeyAction action);
+
+// Reads init.lua's `keys` table (at stack index `table`) into `chords`, action
+// by action: a good chord first unbinds the action and that chord, then is
+// appended; a bad one writes "tolvan: bad key chord '<text>' for <action>" and
+// leaves the action's bindings. A value of the wrong type is the Lua error
+// returned (the whole load then falls back to the defaults).
+std::optional<std::string> read_keys(LuaEnv& env, int table, std::vector<KeyChord>& chords);
+
+// The action of the first chord that matches the press exactly (`key` as
+// key_char gives it); KeyAction::none when no chord does.
+KeyAction lookup_key_chord(std::span<const KeyChord> chords, char32_t key, bool ctrl, bool shift,
+                           bool alt);
+
+}  // namespace tolvan

@@ -1,0 +1,165 @@
+#include "config/load_config.h"
+
+#include <lua.hpp>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <system_error>
+
+#include "platform/app_data.h"
+#include "platform/unicode.h"
+#include "theme/theme_table.h"
+#include "theme/warnings.h"
+
+namespace tolvan {
+namespace {
+
+std::optional<std::string> read_file(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return std::move(bytes).str();
+}
+
+std::string unknown_builtin_message(const std::string& name) {
+  std::string names;
+  for (auto n : BUILTIN_THEME_NAMES) {
+    if (!names.empty()) names += ", ";
+    names.append(n);
+  }
+  return "tolvan: unknown builtin theme '" + name + "' (bundled: " + names +
+         "). A theme of your own needs require(\"name\") or an inline table.\n";
+}
+
+// Reads the `theme` key of the returned table into `config`; the Lua error text
+// on failure.
+std::optional<std::string> read_theme(LuaEnv& env, int table, Config& config) {
+  LuaStackGuard guard(env);
+  if (auto err = env.push_field(table, "theme")) return err;
+  const int value = env.top();
+  if (env.type_at(value) == LUA_TSTRING) {
+    auto name = env.to_text(value, "theme");
+    if (!name.ok()) return std::move(name.error);
+    if (auto theme = builtin_theme(*name.value))
+      config.theme = std::move(*theme);
+    else
+      write_warning(unknown_builtin_message(*name.value));
+  } else if (env.type_at(value) == LUA_TTABLE) {
+    auto base_name = env.read_text(value, "base", "theme.base");
+    if (!base_name.ok()) return std::move(base_name.error);
+    const std::string base_text = base_name.value->value_or("eink");
+    std::optional<Theme> base = builtin_theme(base_text);
+    if (!base) {
+      write_warning("tolvan: unknown theme base '" + base_text + "', using eink\n");
+      base = builtin_theme("eink");
+    }
+    auto theme = theme_from_table(env, value, *base, "theme.");
+    if (!theme.ok()) return std::move(theme.error);
+    config.theme = std::move(*theme.value);
+  }
+  // Any other type is not a theme and is ignored.
+  return std::nullopt;
+}
+
+// Reads every known key of the table at `table`, in a fixed order.
+std::optional<std::string> read_config(LuaEnv& env, int table, Config& config) {
+  if (auto err = read_theme(env, table, config)) return err;
+
+  auto ui_font = env.read_text(table, "ui_font", "ui_font");
+  if (!ui_font.ok()) return std::move(ui_font.error);
+  config.ui_font = std::move(*ui_font.value);
+
+  auto cursor_blink = env.read_bool(table, "cursor_blink");
+  if (!cursor_blink.ok()) return std::move(cursor_blink.error);
+  config.cursor_blink = *cursor_blink.value;
+
+  auto blink_ms = env.read_unsigned(table, "cursor_blink_ms", "cursor_blink_ms");
+  if (!blink_ms.ok()) return std::move(blink_ms.error);
+  config.cursor_blink_ms = *blink_ms.value;
+
+  auto all_branches = env.read_bool(table, "git_history_all_branches");
+  if (!all_branches.ok()) return std::move(all_branches.error);
+  config.git_history_all_branches = *all_branches.value;
+
+  auto width = env.read_number(table, "tab_bar_width", "tab_bar_width");
+  if (!width.ok()) return std::move(width.error);
+  config.tab_bar_width = *width.value;
+
+  auto height = env.read_number(table, "tab_bar_height", "tab_bar_height");
+  if (!height.ok()) return std::move(height.error);
+  config.tab_bar_height = *height.value;
+
+  struct Flag {
+    const char* key;
+    std::optional<bool> Config::*slot;
+  };
+  static constexpr Flag kFlags[] = {{"tab_reorder", &Config::tab_reorder},
+                                    {"animations", &Config::animations},
+                                    {"restore_tabs", &Config::restore_tabs}};
+  for (const auto& f : kFlags) {
+    auto v = env.read_bool(table, f.key);
+    if (!v.ok()) return std::move(v.error);
+    config.*f.slot = *v.value;
+  }
+
+  LuaStackGuard guard(env);
+  if (auto err = env.push_field(table, "keys")) return err;
+  if (env.type_at(-1) == LUA_TTABLE)
+    if (auto err = read_keys(env, -1, config.keys)) return err;
+  return std::nullopt;
+}
+
+// The folder of init.lua as Lua sees it: lossy UTF-8, forward slashes.
+std::string folder_text(const std::filesystem::path& file) {
+  std::string folder = utf8_lossy(file.parent_path().string());
+  for (char& c : folder)
+    if (c == '\\') c = '/';
+  return folder;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> config_path() {
+  auto dir = tolvan_data_dir();
+  if (!dir) return std::nullopt;
+  return *dir / "init.lua";
+}
+
+ConfigLoad load_config() {
+  auto path = config_path();
+  if (!path) return {};
+  return load_config_file(*path);
+}
+
+ConfigLoad load_config_file(const std::filesystem::path& given) {
+  // The module search path and config_dir must name the folder wherever the
+  // program runs from, so a relative path is made absolute first.
+  std::error_code ec;
+  std::filesystem::path file = std::filesystem::absolute(given, ec);
+  if (ec) file = given;
+
+  auto text = read_file(file);
+  if (!text || !is_valid_utf8(*text)) return {};
+
+  auto fail = [&](std::string error) {
+    write_warning("tolvan: config error in " + file.string() + ": " + error + "\n");
+    return ConfigLoad{Config::defaults(), std::move(error)};
+  };
+
+  LuaEnv env;
+  if (!env.ok()) return fail(env.setup_error());
+  if (auto err = env.set_module_folder(folder_text(file))) return fail(std::move(*err));
+  if (auto err = env.eval_chunk(*text, "init.lua")) return fail(std::move(*err));
+  if (env.type_at(-1) != LUA_TTABLE) return {};
+
+  Config config;
+  if (auto err = read_config(env, -1, config)) return fail(std::move(*err));
+  return ConfigLoad{std::move(config), std::nullopt};
+}
+
+}  // namespace tolvan

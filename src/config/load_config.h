@@ -1,0 +1,57 @@
+#pragma once
+// Reading init.lua into a Config. The file is a Lua 5.4 chunk that returns a table
+// of options, key chords and a theme; it may require Lua modules kept next to it.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "config/key_chords.h"
+#include "theme/theme.h"
+
+namespace tolvan {
+
+// The result of one load. Options init.lua does not give stay unset: their users
+// supply the defaults and clamps.
+struct Config {
+  std::vector<KeyChord> keys = default_key_chords();
+  std::optional<Theme> theme;  // set by a known built-in name or a table
+  std::optional<std::string> ui_font;
+  std::optional<bool> cursor_blink;
+  std::optional<std::uint64_t> cursor_blink_ms;
+  std::optional<bool> git_history_all_branches;
+  std::optional<float> tab_bar_width;   // logical px
+  std::optional<float> tab_bar_height;  // logical px
+  std::optional<bool> tab_reorder;
+  std::optional<bool> animations;
+  std::optional<bool> restore_tabs;
+
+  // The default keys and every other field unset.
+  static Config defaults() { return Config{}; }
+
+  friend bool operator==(const Config&, const Config&) = default;
+};
+
+struct ConfigLoad {
+  Config config;
+  // Present only when a Lua error made the load fall back to the defaults: the
+  // whole error text, possibly several lines long, for the caller to show.
+  std::optional<std::string> error;
+};
+
+// tolvan_data_dir() joined with "init.lua"; none when the system gives no
+// application-data folder. The file need not exist.
+std::optional<std::filesystem::path> config_path();
+
+// load_config_file(config_path()), or the defaults when there is no path.
+ConfigLoad load_config();
+
+// Runs `file` in a fresh Lua state and reads the table it returns. A missing,
+// unreadable or non-UTF-8 file gives the defaults in silence, as does a result
+// that is not a table. A Lua error (compiling, running, or a value of the wrong
+// type) writes "tolvan: config error in <path>: <error>" and gives the defaults
+// with the error text. Nothing is kept between calls.
+ConfigLoad load_config_file(const std::filesystem::path& file);
+
+}  // namespace tolvan

@@ -1,0 +1,171 @@
+#include "config/key_chords.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "config/load_config.h"
+#include "config_fixture.h"
+#include "theme/warnings.h"
+
+namespace tolvan {
+namespace {
+
+using testing::ConfigFolder;
+
+constexpr KeyChord chord(char32_t key, bool ctrl, bool shift, bool alt, KeyAction action) {
+  return KeyChord{key, ctrl, shift, alt, action};
+}
+
+TEST(ParseChord, Grammar) {
+  constexpr auto A = KeyAction::save;
+  struct Case {
+    std::string text;
+    std::optional<KeyChord> want;
+  };
+  const Case cases[] = {
+      {"ctrl+s", chord('s', true, false, false, A)},
+      {"Ctrl+Shift+Z", chord('z', true, true, false, A)},
+      {"ctrl + s", chord('s', true, false, false, A)},
+      {"\tctrl+\xe3\x80\x80s ", chord('s', true, false, false, A)},  // ideographic space trimmed
+      {"shift+ctrl+s", chord('s', true, true, false, A)},
+      {"ctrl+shift+ctrl+s", chord('s', true, true, false, A)},
+      {"control+x", chord('x', true, false, false, A)},
+      {"CMD+x", chord('x', true, false, false, A)},
+      {"meta+x", chord('x', true, false, false, A)},
+      {"super+x", chord('x', true, false, false, A)},
+      {"alt+q", chord('q', false, false, true, A)},
+      {"Option+q", chord('q', false, false, true, A)},
+      {"alt+shift+ctrl+q", chord('q', true, true, true, A)},
+      {"s", chord('s', false, false, false, A)},
+      {"5", chord('5', false, false, false, A)},
+      {"ctrl+s+x", chord('x', true, false, false, A)},  // the last character wins
+      {"ctrl+/", chord('/', true, false, false, A)},
+      {"ctrl+\xc3\xa9", chord(0xe9, true, false, false, A)},
+      {"ctrl+\xc3\x89", chord(0xc9, true, false, false, A)},  // non-ASCII capital kept
+      {"", std::nullopt},
+      {"ctrl+", std::nullopt},
+      {"ctrl++", std::nullopt},
+      {"+", std::nullopt},
+      {"shift", std::nullopt},
+      {"ctrl+shift", std::nullopt},
+      {"ctrl+space", std::nullopt},
+      {"ctrl+F5", std::nullopt},
+      {"ctrl+ ", std::nullopt},
+      {"ctrl+sx", std::nullopt},
+      {"ctrl-s", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("chord=" + c.text);
+    EXPECT_EQ(parse_chord(c.text, A), c.want);
+  }
+}
+
+// The `keys` table of init.lua over the default table.
+TEST(ReadKeys, ReplacesBindings) {
+  using enum KeyAction;
+  const auto defaults = default_key_chords();
+  auto without = [&](std::initializer_list<std::size_t> drop) {
+    std::vector<KeyChord> v;
+    for (std::size_t i = 0; i < defaults.size(); ++i)
+      if (std::find(drop.begin(), drop.end(), i) == drop.end()) v.push_back(defaults[i]);
+    return v;
+  };
+  auto plus = [](std::vector<KeyChord> v, std::initializer_list<KeyChord> more) {
+    v.insert(v.end(), more);
+    return v;
+  };
+  struct Case {
+    const char* keys;
+    std::vector<KeyChord> want;
+    const char* warnings;
+  };
+  const Case cases[] = {
+      {"{}", defaults, ""},
+      {"{ nonsense = 'ctrl+q', Save = 'ctrl+q' }", defaults, ""},
+      {"{ save = 'ctrl+shift+s' }", plus(without({6}), {chord('s', true, true, false, save)}), ""},
+      {"{ redo = 'ctrl+y' }", plus(without({8, 9}), {chord('y', true, false, false, redo)}), ""},
+      {"{ copy = 'ctrl+a' }", plus(without({0, 1}), {chord('a', true, false, false, copy)}), ""},
+      {"{ save = 'ctrl+w' }", plus(without({5, 6}), {chord('w', true, false, false, save)}), ""},
+      {"{ cut = 'ctrl+q', copy = 'ctrl+q' }",  // the later action keeps a shared chord
+       plus(without({1, 2}), {chord('q', true, false, false, cut)}), ""},
+      {"{ undo = 5 }", plus(without({7}), {chord('5', false, false, false, undo)}), ""},
+      {"{ save = 'ctrl+', paste = 'Ctrl + Space', undo = 'alt+u' }",
+       plus(without({7}), {chord('u', false, false, true, undo)}),
+       "tolvan: bad key chord 'Ctrl + Space' for paste\n"
+       "tolvan: bad key chord 'ctrl+' for save\n"},
+      {"setmetatable({}, { __index = function(_, k) if k == 'open_folder' then "
+       "return 'ctrl+shift+o' end end })",
+       plus(without({4}), {chord('o', true, true, false, open_folder)}), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    ConfigFolder folder;
+    CapturedWarnings warnings;
+    auto got = folder.load(std::string("return { keys = ") + c.keys + " }");
+    ASSERT_FALSE(got.error) << *got.error;
+    EXPECT_EQ(got.config.keys, c.want);
+    EXPECT_EQ(warnings.text(), c.warnings);
+  }
+}
+
+TEST(ReadKeys, WrongTypeIsAConfigError) {
+  for (const char* value : {"true", "{}", "print"}) {
+    SCOPED_TRACE(value);
+    ConfigFolder folder;
+    CapturedWarnings warnings;
+    auto got =
+        folder.load(std::string("return { ui_font = 'x', keys = { paste = ") + value + " } }");
+    ASSERT_TRUE(got.error);
+    EXPECT_TRUE(testing::starts_with(*got.error, "error converting Lua "));
+    EXPECT_NE(got.error->find("(keys.paste: expected a string or a number)"), std::string::npos);
+    EXPECT_EQ(got.config, Config::defaults());
+  }
+}
+
+TEST(LookupKeyChord, FirstMatchFirst) {
+  using enum KeyAction;
+  const std::vector<KeyChord> table = {
+      chord('a', true, false, false, copy),
+      chord('a', true, false, false, paste),  // shadowed by the entry above
+      chord('z', true, true, false, redo),
+      chord('s', false, false, false, save),
+      chord(0xc9, true, false, false, cut),  // a chord with a capital É
+  };
+  struct Case {
+    char32_t key;
+    bool ctrl, shift, alt;
+    KeyAction want;
+  };
+  const Case cases[] = {
+      {'a', true, false, false, copy},  {'z', true, true, false, redo},
+      {'z', true, false, false, none},  // modifiers must match exactly
+      {'a', true, true, false, none},   {'a', true, false, true, none},
+      {'s', false, false, false, save}, {'s', true, false, false, none},
+      {'A', true, false, false, none},   // presses arrive lowercased
+      {0xe9, true, false, false, none},  // é does not reach the É chord
+      {'q', true, false, false, none},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<std::uint32_t>(c.key));
+    EXPECT_EQ(lookup_key_chord(table, c.key, c.ctrl, c.shift, c.alt), c.want);
+  }
+}
+
+TEST(LookupKeyChord, DefaultTable) {
+  using enum KeyAction;
+  const auto table = default_key_chords();
+  const std::pair<char, KeyAction> singles[] = {
+      {'a', select_all}, {'c', copy}, {'x', cut},  {'v', paste}, {'o', open_folder},
+      {'w', close_tab},  {'s', save}, {'z', undo}, {'y', redo}};
+  for (auto [key, action] : singles)
+    EXPECT_EQ(lookup_key_chord(table, key, true, false, false), action);
+  EXPECT_EQ(lookup_key_chord(table, 'z', true, true, false), redo);
+  EXPECT_EQ(lookup_key_chord(table, 'a', false, false, false), none);
+  EXPECT_EQ(key_action_name(open_folder), "open_folder");
+  EXPECT_EQ(static_cast<int>(none), 9);
+}
+
+}  // namespace
+}  // namespace tolvan
