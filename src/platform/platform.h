@@ -5,5 +5,6 @@
 //   app_data.h       the roaming application-data folder (init.lua, session.json)
 #include "platform/app_data.h"
 #include "platform/event_channel.h"
+#include "platform/shell/shell.h"
 #include "platform/process.h"
 #include "platform/unicode.h"

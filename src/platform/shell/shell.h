@@ -1,0 +1,11 @@
+#pragma once
+// The window shell: windows, their events and the event loop, behind our own
+// small interface so the windows and the application are tested with a recording
+// fake; sdl_event_loop.h is the implementation on SDL2.
+//   window_events.h     events, keys, modifiers, hit-test answers
+//   window.h            Window, WindowAttributes, Icon, CursorIcon, Clipboard
+//   event_loop.h        ControlFlow, ActiveEventLoop, ApplicationHandler
+//   recording_window.h  recording fakes of a window, the loop and the clipboard
+#include "platform/shell/event_loop.h"
+#include "platform/shell/window.h"
+#include "platform/shell/window_events.h"
