@@ -1,6 +1,6 @@
 #pragma once
 // tolvan's renderer: an OpenGL 3.3 core layer and the instanced pipelines that
-// draw everything that is not text.
+// draw everything that is not text, and GPU text rendering.
 //   gl_context.h      the shared GL context and a window's sRGB surface
 //   render_pass.h     one pass: framebuffer, viewport, clear, debug group
 //   render_target.h   an offscreen sRGB framebuffer
@@ -8,10 +8,14 @@
 //   quad_pipeline.h   solid rectangles
 //   line_pipeline.h   anti-aliased line segments
 //   mask_pipeline.h   rectangles tinted through a mask image's alpha
+//   glyph_cache.h     rasterised glyphs (FreeType coverage), shared by the windows
+//   text_atlas.h      a window's R8 glyph atlas that grows and is trimmed
+//   text_renderer.h   text areas to glyph quads, drawn in one draw; the viewport
 //   readback.h        reading pixels back (tests, screenshots)
 //   gl_debug.h        object labels and debug groups (KHR_debug)
 #include "gfx/gl_context.h"
 #include "gfx/gl_debug.h"
+#include "gfx/glyph_cache.h"
 #include "gfx/instances.h"
 #include "gfx/line_pipeline.h"
 #include "gfx/mask_pipeline.h"
@@ -19,3 +23,5 @@
 #include "gfx/readback.h"
 #include "gfx/render_pass.h"
 #include "gfx/render_target.h"
+#include "gfx/text_atlas.h"
+#include "gfx/text_renderer.h"

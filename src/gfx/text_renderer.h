@@ -1,0 +1,105 @@
+#pragma once
+// Drawing laid-out text: a list of text areas becomes glyph quads that sample
+// the window's atlas, drawn in one draw inside the frame's render pass.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "gfx/glyph_cache.h"
+#include "gfx/instanced_pipeline.h"
+#include "gfx/render_pass.h"
+#include "gfx/text_atlas.h"
+#include "text/buffer.h"
+
+namespace tolvan {
+
+// The surface size the text is drawn for, set every frame.
+class TextViewport {
+ public:
+  void update(std::uint32_t width, std::uint32_t height) {
+    width_ = width;
+    height_ = height;
+  }
+  std::uint32_t width() const { return width_; }
+  std::uint32_t height() const { return height_; }
+
+ private:
+  std::uint32_t width_ = 0;
+  std::uint32_t height_ = 0;
+};
+
+// Pixels outside [left, right) × [top, bottom) are not drawn.
+struct TextBounds {
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t right = 0;
+  std::int32_t bottom = 0;
+};
+
+// One buffer to draw: its first line box's top-left corner at (left, top), its
+// layout multiplied by scale, clipped to bounds, in default_color (0xAARRGGBB,
+// sRGB) where its spans set no colour of their own.
+struct TextArea {
+  const Buffer* buffer = nullptr;
+  float left = 0;
+  float top = 0;
+  float scale = 1;
+  TextBounds bounds;
+  std::uint32_t default_color = 0xFF000000;
+};
+
+// The GPU record of one glyph quad: the pixels it covers, the atlas texels it
+// shows (x, y, width, height of both) and its linear colour.
+struct TextInstance {
+  std::array<float, 4> rect;
+  std::array<float, 4> uv;
+  std::array<float, 4> color;
+};
+
+struct TextResult {
+  bool ok = true;
+  std::string error;
+  explicit operator bool() const { return ok; }
+};
+
+class TextRenderer {
+ public:
+  static std::optional<TextRenderer> create(std::string& error);
+
+  // Turns the areas into glyph quads (areas in list order, glyphs in layout
+  // order, so later ones cover earlier ones) and puts their glyphs in the
+  // atlas. Each buffer must be laid out (Buffer::shape_until_scroll) first. An
+  // error when the glyphs cannot fit the largest atlas.
+  TextResult prepare(TextAtlas& atlas, GlyphCache& cache, std::span<const TextArea> areas);
+
+  // Draws what the last prepare made, in one draw. The atlas must not have been
+  // trimmed and refilled since (an error: a glyph is gone).
+  TextResult render(const TextAtlas& atlas, const TextViewport& viewport, const RenderPass& pass);
+
+  std::size_t glyph_count() const { return glyphs_.size(); }
+
+ private:
+  struct PreparedGlyph {
+    GlyphKey key;
+    std::int32_t x = 0;  // destination pixels
+    std::int32_t y = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t src_x = 0;  // texels from the glyph bitmap's top-left corner
+    std::int32_t src_y = 0;
+    std::array<float, 4> color;
+  };
+
+  explicit TextRenderer(InstancedPipeline core) : core_(std::move(core)) {}
+
+  InstancedPipeline core_;
+  std::vector<PreparedGlyph> glyphs_;
+  std::vector<TextInstance> instances_;
+};
+
+// 0xAARRGGBB (sRGB) as linear RGBA with straight alpha.
+std::array<float, 4> argb_to_linear(std::uint32_t argb);
+
+}  // namespace tolvan
