@@ -22,8 +22,9 @@ std::vector<Rgb> parse_graph_colors(const std::vector<std::string>& texts);
 
 // `text` in double quotes with a backslash before '"' and '\', the escapes \t \r
 // \n \0, and \u{hex} for other characters that would not show (controls, format
-// and separator characters, unassigned-looking private and noncharacter codes)
-// and for combining marks, so a warning shows exactly what was written.
+// characters, separators and spaces other than U+0020, private-use and
+// unassigned codes) and for combining marks, so a warning shows exactly what
+// was written.
 std::string quoted_literal(std::string_view text);
 
 }  // namespace tolvan

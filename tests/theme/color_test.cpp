@@ -73,6 +73,13 @@ TEST(QuotedLiteral, EscapesWhatWouldNotShow) {
       {"\xef\xbb\xbf", "\"\\u{feff}\""},               // byte-order mark
       {"\xe2\x80\xae", "\"\\u{202e}\""},               // right-to-left override
       {"a b", "\"a b\""},
+      {"a\xc2\xa0"
+       "b",
+       "\"a\\u{a0}b\""},                                         // no-break space
+      {"\xcd\xb8", "\"\\u{378}\""},                              // unassigned
+      {"\xee\x80\x80", "\"\\u{e000}\""},                         // private use
+      {"\xe0\xa4\x95\xe0\xa4\x83", "\"\xe0\xa4\x95\\u{903}\""},  // a spacing combining mark
+      {"\xf0\x9f\x98\x80", "\"\xf0\x9f\x98\x80\""},              // emoji unchanged
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("text=" + c.text);
