@@ -114,9 +114,19 @@ std::optional<std::string> read_config(LuaEnv& env, int table, Config& config) {
   return std::nullopt;
 }
 
-// The folder of init.lua as Lua sees it: lossy UTF-8, forward slashes.
+// A path as UTF-8 text; code units that are not valid Unicode become U+FFFD.
+std::string path_text(const std::filesystem::path& path) {
+#ifdef _WIN32
+  auto u8 = path.u8string();
+  return utf8_lossy(std::string(u8.begin(), u8.end()));
+#else
+  return utf8_lossy(path.string());
+#endif
+}
+
+// The folder of init.lua as Lua sees it: forward slashes, no trailing slash.
 std::string folder_text(const std::filesystem::path& file) {
-  std::string folder = utf8_lossy(file.parent_path().string());
+  std::string folder = path_text(file.parent_path());
   for (char& c : folder)
     if (c == '\\') c = '/';
   return folder;
@@ -147,7 +157,7 @@ ConfigLoad load_config_file(const std::filesystem::path& given) {
   if (!text || !is_valid_utf8(*text)) return {};
 
   auto fail = [&](std::string error) {
-    write_warning("tolvan: config error in " + file.string() + ": " + error + "\n");
+    write_warning("tolvan: config error in " + path_text(file) + ": " + error + "\n");
     return ConfigLoad{Config::defaults(), std::move(error)};
   };
 
