@@ -117,14 +117,29 @@ Buffer::Buffer(Metrics metrics) : metrics_(metrics) {
   lines_.emplace_back(std::string(), LineEnding::None, AttrsList{});
 }
 
-void Buffer::set_text(std::string_view text, const Attrs& defaults) {
-  lines_.clear();
-  for (const LinePiece& p : split_lines(text)) {
-    lines_.emplace_back(std::string(text.substr(p.start, p.end - p.start)), p.ending,
-                        AttrsList(defaults));
+void Buffer::replace_lines(std::vector<BufferLine> fresh) {
+  // Labels and lists are set again every frame, mostly with the same text: a
+  // line that did not change keeps its shaping and layout.
+  for (std::size_t i = 0; i < fresh.size() && i < lines_.size(); ++i) {
+    BufferLine& old = lines_[i];
+    if (old.text_ == fresh[i].text_ && old.attrs_ == fresh[i].attrs_) {
+      fresh[i].shaped_ = std::move(old.shaped_);
+      fresh[i].layout_ = std::move(old.layout_);
+      fresh[i].font_metrics_ = old.font_metrics_;
+    }
   }
+  lines_ = std::move(fresh);
   scroll_ = {};
   redraw_ = true;
+}
+
+void Buffer::set_text(std::string_view text, const Attrs& defaults) {
+  std::vector<BufferLine> fresh;
+  for (const LinePiece& p : split_lines(text)) {
+    fresh.emplace_back(std::string(text.substr(p.start, p.end - p.start)), p.ending,
+                       AttrsList(defaults));
+  }
+  replace_lines(std::move(fresh));
 }
 
 void Buffer::set_rich_text(std::span<const RichSpan> spans, const Attrs& defaults) {
@@ -138,7 +153,7 @@ void Buffer::set_rich_text(std::span<const RichSpan> spans, const Attrs& default
     ranges.push_back({all.size(), all.size() + s.text.size(), &s.attrs});
     all += s.text;
   }
-  lines_.clear();
+  std::vector<BufferLine> fresh;
   std::size_t r = 0;
   for (const LinePiece& p : split_lines(all)) {
     AttrsList list(defaults);
@@ -148,10 +163,9 @@ void Buffer::set_rich_text(std::span<const RichSpan> spans, const Attrs& default
       const std::size_t b = std::min(ranges[k].end, p.end);
       if (a < b) list.add_span(a - p.start, b - p.start, *ranges[k].attrs);
     }
-    lines_.emplace_back(all.substr(p.start, p.end - p.start), p.ending, std::move(list));
+    fresh.emplace_back(all.substr(p.start, p.end - p.start), p.ending, std::move(list));
   }
-  scroll_ = {};
-  redraw_ = true;
+  replace_lines(std::move(fresh));
 }
 
 void Buffer::set_metrics(Metrics metrics) {

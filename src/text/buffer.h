@@ -116,11 +116,14 @@ class Buffer {
   explicit Buffer(Metrics metrics = {});
 
   // --- Text ---
-  // Replaces the whole text; lines split at "\n", "\r\n" and "\r". Every line gets
-  // a fresh attribute list of `defaults`.
+  // Replaces the whole text and scrolls to the top; lines split at "\n", "\r\n"
+  // and "\r". Every line gets a fresh attribute list of `defaults`. Lines equal to
+  // the ones they replace keep their cached layout.
   void set_text(std::string_view text, const Attrs& defaults);
   // As set_text, with each span's text in its own attributes.
   void set_rich_text(std::span<const RichSpan> spans, const Attrs& defaults);
+  // Never empty: an empty text is one empty line. Editing a line through its
+  // setters keeps its caches right; keep at least one line when changing the list.
   const std::vector<BufferLine>& lines() const { return lines_; }
   std::vector<BufferLine>& lines() { return lines_; }
   std::size_t line_count() const { return lines_.size(); }
@@ -173,6 +176,7 @@ class Buffer {
 
  private:
   void mark_layout_stale();
+  void replace_lines(std::vector<BufferLine> fresh);
 
   std::vector<BufferLine> lines_;
   Metrics metrics_;

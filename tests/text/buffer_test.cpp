@@ -227,9 +227,15 @@ TEST(Buffer, ChangesInvalidateOnlyWhatTheyAffect) {
   EXPECT_EQ(b.lines()[0].layout(), nullptr);
   b.shape_until_scroll(fixed_fonts());
   EXPECT_EQ(rows(b), (std::vector<std::string>{"abc ", "def"}));
+  // Setting the same text keeps the layout; another text drops it.
+  b.set_text("abc def", Attrs{});
+  EXPECT_NE(b.lines()[0].layout(), nullptr);
+  b.set_text("abc deg", Attrs{});
+  EXPECT_EQ(b.lines()[0].layout(), nullptr);
+  b.shape_until_scroll(fixed_fonts());
   b.set_metrics({20, 40});  // a new font size reshapes: 20 px characters
   b.shape_until_scroll(fixed_fonts());
-  EXPECT_EQ(rows(b), (std::vector<std::string>{"a", "b", "c ", "d", "e", "f"}));
+  EXPECT_EQ(rows(b), (std::vector<std::string>{"a", "b", "c ", "d", "e", "g"}));
 }
 
 }  // namespace

@@ -40,6 +40,8 @@ TEST(Editor, CharacterAndLineMotions) {
       {"ab\ncd|", Action::move(Motion::Right), "ab\ncd|"},
       {"ab|c", Action::move(Motion::Home), "|abc"},
       {"a|bc", Action::move(Motion::End), "abc|"},
+      {"a\n|\nb", Action::move(Motion::Left), "a|\n\nb"},
+      {"a\n|\nb", Action::move(Motion::Right), "a\n\n|b"},
       {"ab\nc|d", Action::move(Motion::BufferStart), "|ab\ncd"},
       {"a|b\ncd", Action::move(Motion::BufferEnd), "ab\ncd|"},
   });
@@ -54,6 +56,9 @@ TEST(Editor, WordMotions) {
       {"|foo bar", Action::move(Motion::NextWord), "foo| bar"},
       {"foo| bar", Action::move(Motion::NextWord), "foo bar|"},
       {"foo|\nbar", Action::move(Motion::NextWord), "foo\n|bar"},
+      {"a\n\n|b", Action::move(Motion::PreviousWord), "a\n|\nb"},
+      {"a  |\nb", Action::move(Motion::NextWord), "a  \n|b"},
+      {"a  |b", Action::move(Motion::PreviousWord), "|a  b"},
       {"|\xC3\xA9t\xC3\xA9 x", Action::move(Motion::NextWord), "\xC3\xA9t\xC3\xA9| x"},
   });
 }
@@ -110,6 +115,10 @@ TEST(Editor, EditingActions) {
       {"ab|c", Action::backspace(), "a|c"},
       {"ab\n|cd", Action::backspace(), "ab|cd"},
       {"|ab", Action::backspace(), "|ab"},
+      {"a\n|\nb", Action::backspace(), "a|\nb"},
+      {"a\n|\nb", Action::del(), "a\n|b"},
+      {"|", Action::enter(), "\n|"},
+      {"ab\n|", Action::insert('x'), "ab\nx|"},
       {"a\xC3\xA9|", Action::backspace(), "a|"},
       {"a^b\nc|d", Action::backspace(), "a|d"},
       {"a|bc", Action::del(), "a|c"},
@@ -201,6 +210,37 @@ TEST(Editor, InsertStringSplitsLinesAndKeepsSpansAfterTheCursor) {
   EXPECT_TRUE(lines[0].attrs().spans().empty());
   ASSERT_EQ(lines[2].attrs().spans().size(), 1u);
   EXPECT_EQ(lines[2].attrs().spans()[0], (AttrsSpan{1, 3, red}));
+}
+
+TEST(Editor, SpansFollowTheirTextAcrossLineSplitsAndJoins) {
+  const Attrs red = Attrs{}.with_color(0xFFFF0000);
+  Buffer buffer(testing::kMetrics);
+  buffer.set_text("abXYcd", Attrs{});
+  auto list = buffer.lines()[0].attrs();
+  list.add_span(2, 4, red);
+  buffer.lines()[0].set_attrs(list);
+  Editor editor(std::move(buffer));
+  editor.set_cursor({0, 3});
+  const auto spans = [&](std::size_t line) {
+    return editor.buffer().lines()[line].attrs().spans();
+  };
+
+  editor.action(fixed_fonts(), Action::enter());
+  ASSERT_EQ(editor.buffer().line_count(), 2u);
+  EXPECT_EQ(spans(0), (std::vector<AttrsSpan>{{2, 3, red}}));
+  EXPECT_EQ(spans(1), (std::vector<AttrsSpan>{{0, 1, red}}));
+
+  editor.action(fixed_fonts(), Action::backspace());
+  EXPECT_EQ(spans(0), (std::vector<AttrsSpan>{{2, 4, red}}));
+
+  editor.set_cursor({0, 1});
+  editor.action(fixed_fonts(), Action::del());  // "aXYcd": the span moves left
+  EXPECT_EQ(spans(0), (std::vector<AttrsSpan>{{1, 3, red}}));
+  editor.action(fixed_fonts(), Action::insert('z'));  // typed text takes the defaults
+  EXPECT_EQ(spans(0), (std::vector<AttrsSpan>{{2, 4, red}}));
+  editor.set_cursor({0, 3});
+  editor.action(fixed_fonts(), Action::insert('q'));  // inside the span: split around it
+  EXPECT_EQ(spans(0), (std::vector<AttrsSpan>{{2, 3, red}, {4, 5, red}}));
 }
 
 TEST(Editor, ScrollByPixelsClamps) {
