@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "syntax/highlight_names.h"
+#include "text/helpers.h"
 
 extern "C" const TSLanguage* tree_sitter_lua(void);
 
@@ -19,16 +20,12 @@ std::uint32_t clamp32(std::uint64_t v) {
 
 TSPoint to_ts(const TextPoint& p) { return {p.row, p.column}; }
 
-// The parser's read callback: the rest of the text from the offset; the empty rest
-// tells the parser the input has ended.
+// The parser's read callback over the text being parsed.
 const char* read_text(void* payload, std::uint32_t byte_index, TSPoint, std::uint32_t* bytes_read) {
-  const auto* text = static_cast<const std::string_view*>(payload);
-  if (byte_index >= text->size()) {
-    *bytes_read = 0;
-    return "";
-  }
-  *bytes_read = clamp32(text->size() - byte_index);
-  return text->data() + byte_index;
+  const std::string_view rest =
+      read_text_from(*static_cast<const std::string_view*>(payload), byte_index);
+  *bytes_read = clamp32(rest.size());
+  return rest.empty() ? "" : rest.data();
 }
 
 struct CursorDeleter {

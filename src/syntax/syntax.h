@@ -5,6 +5,8 @@
 //   text_edit.h         the edit between two texts, for incremental re-parsing
 //   highlight_span.h    one coloured byte range
 //   lua_syntax.h        Syntax: the parser, its tree and the spans of a byte range
+//   apply_spans.h       spans written into the attribute lists of visible lines
+#include "syntax/apply_spans.h"
 #include "syntax/highlight_config.h"
 #include "syntax/highlight_names.h"
 #include "syntax/highlight_span.h"
