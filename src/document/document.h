@@ -1,0 +1,132 @@
+#pragma once
+// The configuration document: init.lua in a text editor, with undo and redo by
+// change groups, a dirty flag, a revision counter, the file's last-write time as
+// last seen, and its Lua highlighting.
+//   document.h  Document, EditClass, ChangeGroup
+//   file_io.h   file_mtime and the whole-file reads and writes behind load and save
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "document/file_io.h"
+#include "syntax/lua_syntax.h"
+#include "text/editor.h"
+#include "text/font_system.h"
+
+namespace tolvan {
+
+struct Theme;
+
+// What an edit does to the text; consecutive edits of one class form one undo step.
+enum class EditClass : std::uint8_t { Inserting = 0, Deleting = 1, None = 2 };
+
+struct ChangeGroup {
+  bool open = false;
+  EditClass edit_class = EditClass::None;
+};
+
+// The error save returns for a document opened read-only.
+const std::error_category& document_category();
+enum class DocumentError { ReadOnly = 1 };
+std::error_code make_error_code(DocumentError e);
+
+class Document {
+ public:
+  // Builds the editor over an empty buffer with these metrics, then loads `path`.
+  Document(FontSystem& fonts, float font_size, float line_height, std::filesystem::path path,
+           std::string font_family);
+
+  std::filesystem::path path;
+  std::string font_family;
+  // Grows by one on every load, edit action, selection deletion, insertion, undo and
+  // redo; the highlighting keys its work on it.
+  std::uint64_t revision = 0;
+  // The file's last-write time when it was last loaded or saved.
+  std::optional<std::filesystem::file_time_type> disk_mtime;
+  // Edits not saved yet. Never compared with the file: undoing back to the saved
+  // text stays dirty.
+  bool dirty = false;
+  // Forces the next highlighting pass (the owner sets it after a theme change).
+  bool needs_highlight = true;
+
+  Editor& editor() { return editor_; }
+  const Editor& editor() const { return editor_; }
+
+  // Reads the file. A missing file gives the empty text. A file that is not valid
+  // UTF-8, or that exists but cannot be read, is shown (as far as it can be) but
+  // opened read-only, so a save can never replace it with something else.
+  void load(FontSystem& fonts);
+  // Writes the text, lines joined by "\n", creating missing folders. Returns the
+  // first I/O error (empty on success); DocumentError::ReadOnly for a read-only
+  // document, whose file is left untouched.
+  [[nodiscard]] std::error_code save();
+
+  // Whether a reload is due: no unsaved edits, and the file's last-write time now
+  // differs from the one last seen (present against absent counts as different).
+  bool should_reload() const;
+
+  // Why the document is read-only (for the status line); empty when it is editable.
+  bool read_only() const { return !read_only_reason_.empty(); }
+  const std::string& read_only_reason() const { return read_only_reason_; }
+
+  void set_font_family(FontSystem& fonts, std::string_view name);
+
+  // Edits join the open group of their class; anything else ends it.
+  void apply_action(FontSystem& fonts, const Action& action);
+  void close_group();
+  // Closes the group, then moves; without shift the selection is dropped, with
+  // shift a selection is anchored at the cursor unless one exists.
+  void motion(FontSystem& fonts, Motion motion, bool shift);
+  // False, with nothing changed, when nothing is selected.
+  bool delete_selection(FontSystem& fonts);
+  // Replaces the selection, if any, with `text` inside one inserting group.
+  void insert_text(FontSystem& fonts, std::string_view text);
+  void undo(FontSystem& fonts);
+  void redo(FontSystem& fonts);
+  void select_all();
+
+  // The vertical scroll in pixels: scroll line × line height + the vertical offset.
+  float scroll_offset() const;
+
+  // Colours the visible lines (plus two below) from the syntax tree; does nothing
+  // when the text, the window of lines and the theme are as last time.
+  void update_highlight(FontSystem& fonts, const Theme& theme);
+
+  const std::vector<Change>& undo_stack() const { return undo_; }
+  const std::vector<Change>& redo_stack() const { return redo_; }
+  const ChangeGroup& group() const { return group_; }
+  bool has_syntax() const { return syntax_.has_value(); }
+
+ private:
+  struct HighlightKey {
+    bool valid = false;
+    std::uint64_t revision = 0;
+    std::size_t first = 0;
+    std::size_t end = 0;
+  };
+
+  Attrs default_attrs() const;
+  void open_group(EditClass edit_class);
+  void mark_edited();
+
+  Editor editor_;
+  std::vector<Change> undo_;
+  std::vector<Change> redo_;
+  ChangeGroup group_;
+  std::string read_only_reason_;
+
+  std::optional<Syntax> syntax_;
+  std::optional<std::string> parsed_text_;
+  std::uint64_t parsed_revision_ = 0;
+  HighlightKey highlight_key_;
+};
+
+}  // namespace tolvan
+
+template <>
+struct std::is_error_code_enum<tolvan::DocumentError> : std::true_type {};

@@ -1,0 +1,32 @@
+#pragma once
+// The file operations the document needs: last-write time, whole-file reads and
+// writes. Failures are values.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace tolvan {
+
+// The file's last-write time; none on any error (missing, no access).
+std::optional<std::filesystem::file_time_type> file_mtime(const std::filesystem::path& path);
+
+enum class ReadStatus {
+  Ok,
+  Missing,     // no file at the path
+  Unreadable,  // something is there but could not be read (no access, a folder, I/O error)
+};
+
+struct ReadResult {
+  ReadStatus status = ReadStatus::Missing;
+  std::string bytes;
+};
+
+ReadResult read_whole_file(const std::filesystem::path& path);
+
+// Creates the file's parent folder and every missing folder above it, then replaces
+// the file's content with `bytes`. The first error is returned (empty on success).
+std::error_code write_whole_file(const std::filesystem::path& path, std::string_view bytes);
+
+}  // namespace tolvan

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "document/document.h"
+#include "scratch_dir.h"
+#include "text/helpers.h"
+
+namespace tolvan {
+namespace {
+
+using testing::read_bytes;
+using testing::ScratchDir;
+using testing::write_bytes;
+
+TEST(DocumentFile, LoadsAndSaves) {
+  struct Case {
+    std::string name;
+    std::optional<std::string> on_disk;  // none: no file
+    std::string relative_path;
+    std::string typed;  // typed at the start before saving
+    std::string want_text;
+    std::string want_saved;
+  };
+  const Case cases[] = {
+      {"CRLF in, LF out", "a = 1\r\nb = 2\r\n", "init.lua", "", "a = 1\nb = 2\n", "a = 1\nb = 2\n"},
+      {"lone CR is a line end too", "a\rb", "init.lua", "", "a\nb", "a\nb"},
+      {"missing file is empty", std::nullopt, "init.lua", "x", "", "x"},
+      {"missing folders are created", std::nullopt, "new/deeper/init.lua", "y", "", "y"},
+      {"no line end after the last line is added", "z", "init.lua", "-", "z", "-z"},
+  };
+  FontSystem fonts{FixedAdvance{}};
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    const std::filesystem::path path = dir.path() / c.relative_path;
+    if (c.on_disk) write_bytes(path, *c.on_disk);
+    Document doc(fonts, 15, 22, path, "JetBrains Mono");
+    EXPECT_EQ(buffer_text(doc.editor()), c.want_text) << c.name;
+    EXPECT_FALSE(doc.read_only()) << c.name;
+    EXPECT_EQ(doc.disk_mtime.has_value(), c.on_disk.has_value()) << c.name;
+
+    for (char ch : c.typed) doc.apply_action(fonts, Action::insert(char32_t(ch)));
+    const std::error_code ec = doc.save();
+    EXPECT_FALSE(ec) << c.name << ": " << ec.message();
+    EXPECT_EQ(read_bytes(path), c.want_saved) << c.name;
+    EXPECT_FALSE(doc.dirty) << c.name;
+    EXPECT_EQ(doc.disk_mtime, file_mtime(path)) << c.name;
+    EXPECT_TRUE(doc.disk_mtime) << c.name;
+  }
+}
+
+TEST(DocumentFile, SaveKeepsHistory) {
+  ScratchDir dir;
+  FontSystem fonts{FixedAdvance{}};
+  Document doc(fonts, 15, 22, dir.path() / "init.lua", "JetBrains Mono");
+  doc.apply_action(fonts, Action::insert(U'a'));
+  const std::uint64_t revision = doc.revision;
+  ASSERT_FALSE(doc.save());
+  EXPECT_EQ(doc.revision, revision);
+  doc.undo(fonts);
+  EXPECT_EQ(buffer_text(doc.editor()), "");
+  EXPECT_TRUE(doc.dirty);
+}
+
+TEST(DocumentFile, ReadOnlyWhenTheFileCannotBeKept) {
+  struct Case {
+    std::string name;
+    std::string bytes;
+    bool as_folder;
+    std::string want_text;
+  };
+  const Case cases[] = {
+      {"not valid UTF-8", "x = '\xff\xfe'\n", false, "x = '\xEF\xBF\xBD\xEF\xBF\xBD'\n"},
+      {"truncated UTF-8 sequence", "s = '\xC3'", false, "s = '\xEF\xBF\xBD'"},
+      {"a folder in the file's place", "", true, ""},
+  };
+  FontSystem fonts{FixedAdvance{}};
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    const std::filesystem::path path = dir.path() / "init.lua";
+    if (c.as_folder) {
+      std::filesystem::create_directory(path);
+    } else {
+      write_bytes(path, c.bytes);
+    }
+    Document doc(fonts, 15, 22, path, "JetBrains Mono");
+    EXPECT_TRUE(doc.read_only()) << c.name;
+    EXPECT_FALSE(doc.read_only_reason().empty()) << c.name;
+    EXPECT_EQ(buffer_text(doc.editor()), c.want_text) << c.name;
+
+    // Edits are refused, and a save leaves the file as it was.
+    doc.apply_action(fonts, Action::insert(U'q'));
+    doc.insert_text(fonts, "pasted");
+    EXPECT_EQ(buffer_text(doc.editor()), c.want_text) << c.name;
+    EXPECT_FALSE(doc.dirty) << c.name;
+    EXPECT_EQ(doc.save(), make_error_code(DocumentError::ReadOnly)) << c.name;
+    if (!c.as_folder) {
+      EXPECT_EQ(read_bytes(path), c.bytes) << c.name;
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(path) == c.as_folder) << c.name;
+
+    // Once the file is fixed, a reload makes it editable again.
+    std::filesystem::remove_all(path);
+    write_bytes(path, "ok");
+    doc.load(fonts);
+    EXPECT_FALSE(doc.read_only()) << c.name;
+    EXPECT_EQ(buffer_text(doc.editor()), "ok") << c.name;
+  }
+}
+
+TEST(DocumentFile, FailedSaveKeepsState) {
+  ScratchDir dir;
+  // A file where the folder should be: the folders cannot be created.
+  write_bytes(dir.path() / "blocker", "");
+  FontSystem fonts{FixedAdvance{}};
+  Document doc(fonts, 15, 22, dir.path() / "blocker" / "init.lua", "JetBrains Mono");
+  doc.apply_action(fonts, Action::insert(U'a'));
+  EXPECT_TRUE(doc.save());
+  EXPECT_TRUE(doc.dirty);
+  EXPECT_FALSE(doc.disk_mtime);
+}
+
+TEST(DocumentFile, LoadResetsHistory) {
+  ScratchDir dir;
+  const std::filesystem::path path = dir.path() / "init.lua";
+  write_bytes(path, "one");
+  FontSystem fonts{FixedAdvance{}};
+  Document doc(fonts, 15, 22, path, "JetBrains Mono");
+  doc.apply_action(fonts, Action::insert(U'x'));
+  doc.apply_action(fonts, Action::enter());
+  doc.undo(fonts);
+  write_bytes(path, "two\r\nlines");
+  const std::uint64_t revision = doc.revision;
+  doc.load(fonts);
+  EXPECT_EQ(buffer_text(doc.editor()), "two\nlines");
+  EXPECT_EQ(doc.revision, revision + 1);
+  EXPECT_FALSE(doc.dirty);
+  EXPECT_TRUE(doc.needs_highlight);
+  EXPECT_TRUE(doc.undo_stack().empty());
+  EXPECT_TRUE(doc.redo_stack().empty());
+  EXPECT_EQ(doc.editor().cursor(), (Cursor{0, 0}));
+  EXPECT_EQ(doc.disk_mtime, file_mtime(path));
+}
+
+TEST(DocumentFile, ReloadOnlyWhenCleanAndChangedOnDisk) {
+  ScratchDir dir;
+  const std::filesystem::path path = dir.path() / "init.lua";
+  FontSystem fonts{FixedAdvance{}};
+  Document doc(fonts, 15, 22, path, "JetBrains Mono");
+  EXPECT_FALSE(doc.should_reload());  // absent then, absent now
+
+  write_bytes(path, "new");
+  EXPECT_TRUE(doc.should_reload());  // absent then, present now
+  doc.load(fonts);
+  EXPECT_FALSE(doc.should_reload());
+
+  std::filesystem::last_write_time(path, *doc.disk_mtime + std::chrono::seconds(5));
+  EXPECT_TRUE(doc.should_reload());
+  doc.apply_action(fonts, Action::insert(U'x'));
+  EXPECT_FALSE(doc.should_reload());  // unsaved edits are never thrown away
+
+  ASSERT_FALSE(doc.save());
+  EXPECT_FALSE(doc.should_reload());
+  std::filesystem::remove(path);
+  EXPECT_TRUE(doc.should_reload());  // present then, absent now
+}
+
+}  // namespace
+}  // namespace tolvan
