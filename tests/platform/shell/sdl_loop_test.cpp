@@ -1,0 +1,540 @@
+// The SDL2 shell against a real X server: DISPLAY for the loop's own behaviour,
+// an X server of the test's own with openbox where a window manager must act.
+#include <gtest/gtest.h>
+#include <time.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/shell/sdl_event_loop.h"
+#include "platform/shell/x_display.h"
+
+namespace tolvan {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// An application made of hooks; unset hooks do nothing, and about_to_wait waits.
+struct Hooks : ApplicationHandler {
+  std::function<void(ActiveEventLoop&)> on_resumed, on_wake, on_wait;
+  std::function<void(ActiveEventLoop&, WindowId, const WindowEvent&)> on_event;
+
+  void resumed(ActiveEventLoop& l) override {
+    if (on_resumed) on_resumed(l);
+  }
+  void user_wake(ActiveEventLoop& l) override {
+    if (on_wake) on_wake(l);
+  }
+  void window_event(ActiveEventLoop& l, WindowId id, const WindowEvent& e) override {
+    if (on_event) on_event(l, id, e);
+  }
+  void about_to_wait(ActiveEventLoop& l) override {
+    if (on_wait)
+      on_wait(l);
+    else
+      l.set_control_flow(ControlFlow::wait());
+  }
+};
+
+std::unique_ptr<SdlEventLoop> make_loop() {
+  std::string error;
+  auto loop = SdlEventLoop::create(&error);
+  EXPECT_TRUE(loop) << error;
+  return loop;
+}
+
+bool have_display() { return std::getenv("DISPLAY") != nullptr; }
+
+std::chrono::nanoseconds cpu_time() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
+}
+
+WindowAttributes plain_window(std::optional<PhysicalPosition> at = std::nullopt) {
+  WindowAttributes a;
+  a.title = "shell test";
+  a.inner_size = {{400, 300}};
+  a.position = at;
+  return a;
+}
+
+TEST(SdlLoop, APostWakesAWaitingLoopAndFailsAfterItEnds) {
+  if (!have_display()) GTEST_SKIP() << "needs DISPLAY";
+  for (bool with_window : {true, false}) {
+    SCOPED_TRACE(with_window ? "with a window" : "without a window");
+    auto loop = make_loop();
+    ASSERT_TRUE(loop);
+    auto channel = loop->make_channel<int>();
+    EventSender<int> sender(channel);
+    std::unique_ptr<Window> window;
+    std::thread poster;
+    std::atomic<Clock::rep> posted{0};
+    Clock::time_point woke{};
+    std::vector<int> got;
+    Hooks app;
+    app.on_resumed = [&](ActiveEventLoop& l) {
+      if (with_window) window = l.create_window(plain_window()).window;
+      poster = std::thread([&] {
+        std::this_thread::sleep_for(400ms);
+        posted = Clock::now().time_since_epoch().count();
+        sender.post(1);
+        sender.post(2);
+      });
+    };
+    app.on_wake = [&](ActiveEventLoop& l) {
+      for (int v : channel->drain()) got.push_back(v);
+      if (got.size() == 2) {
+        woke = Clock::now();
+        l.exit();
+      }
+    };
+    loop->run(app);
+    poster.join();
+    EXPECT_EQ(got, (std::vector<int>{1, 2}));
+    EXPECT_LT(woke - Clock::time_point(Clock::duration(posted.load())), 50ms);
+    EXPECT_FALSE(sender.post(3));
+    window.reset();
+  }
+}
+
+TEST(SdlLoop, AnIdleLoopSleeps) {
+  if (!have_display()) GTEST_SKIP() << "needs DISPLAY";
+  for (bool with_window : {true, false}) {
+    SCOPED_TRACE(with_window ? "with a window" : "without a window");
+    auto loop = make_loop();
+    ASSERT_TRUE(loop);
+    auto channel = loop->make_channel<int>();
+    std::unique_ptr<Window> window;
+    std::thread poster;
+    std::chrono::nanoseconds used{};
+    Hooks app;
+    app.on_resumed = [&](ActiveEventLoop& l) {
+      if (with_window) window = l.create_window(plain_window()).window;
+      poster = std::thread([&, sender = EventSender<int>(channel)] {
+        std::this_thread::sleep_for(300ms);  // past the window's first events
+        auto start = cpu_time();
+        std::this_thread::sleep_for(3s);
+        used = cpu_time() - start;
+        sender.post(1);
+      });
+    };
+    app.on_wake = [&](ActiveEventLoop& l) { l.exit(); };
+    loop->run(app);
+    poster.join();
+    EXPECT_LT(used, 50ms);
+    window.reset();
+  }
+}
+
+TEST(SdlLoop, RedrawRequestsBecomeOneRedrawAfterTheQueuedEvents) {
+  if (!have_display()) GTEST_SKIP() << "needs DISPLAY";
+  auto loop = make_loop();
+  ASSERT_TRUE(loop);
+  auto channel = loop->make_channel<int>();
+  std::unique_ptr<Window> window;
+  std::thread poster;
+  std::vector<std::string> log;
+  bool woken = false;
+  Hooks app;
+  app.on_resumed = [&](ActiveEventLoop& l) {
+    window = l.create_window(plain_window()).window;
+    poster = std::thread([sender = EventSender<int>(channel)] {
+      std::this_thread::sleep_for(300ms);
+      sender.post(1);
+    });
+  };
+  app.on_wake = [&](ActiveEventLoop&) {
+    channel->drain();
+    woken = true;
+    log.push_back("wake");
+    window->request_redraw();
+    window->request_redraw();
+    window->request_redraw();
+  };
+  app.on_event = [&](ActiveEventLoop&, WindowId id, const WindowEvent& e) {
+    if (!woken) return;
+    EXPECT_EQ(id, window->id());
+    if (std::holds_alternative<RedrawRequested>(e)) log.push_back("redraw");
+  };
+  app.on_wait = [&](ActiveEventLoop& l) {
+    if (!woken) return l.set_control_flow(ControlFlow::wait());
+    log.push_back("about_to_wait");
+    if (log.size() == 3) l.set_control_flow(ControlFlow::wait_until(Clock::now() + 300ms));
+    if (log.size() >= 4) l.exit();
+  };
+  loop->run(app);
+  poster.join();
+  // One redraw for three requests, before the loop would sleep, and none after.
+  EXPECT_EQ(log, (std::vector<std::string>{"wake", "redraw", "about_to_wait", "about_to_wait"}));
+  window.reset();
+}
+
+TEST(SdlLoop, ControlFlowTimesThePasses) {
+  if (!have_display()) GTEST_SKIP() << "needs DISPLAY";
+  auto loop = make_loop();
+  ASSERT_TRUE(loop);
+  std::unique_ptr<Window> window;
+  Hooks app;
+  app.on_resumed = [&](ActiveEventLoop& l) { window = l.create_window(plain_window()).window; };
+  // Let the window's first events pass, then wait until a time, then poll for a
+  // second.
+  Clock::time_point start{}, deadline{}, woke{};
+  int polls = 0;
+  app.on_wait = [&](ActiveEventLoop& l) {
+    const auto now = Clock::now();
+    if (start == Clock::time_point{}) {
+      start = now;
+      deadline = now + 150ms;
+      return l.set_control_flow(ControlFlow::wait_until(deadline));
+    }
+    if (woke == Clock::time_point{}) {
+      if (now < deadline) return;  // a window event came first
+      woke = now;
+      l.set_control_flow(ControlFlow::poll());
+      return;
+    }
+    ++polls;
+    if (now - woke >= 1s) l.exit();
+  };
+  loop->run(app);
+  EXPECT_GE(woke - deadline, 0ms);
+  EXPECT_LT(woke - deadline, 60ms);
+  // About 60 passes a second, not a spinning loop.
+  EXPECT_GE(polls, 40);
+  EXPECT_LE(polls, 75);
+  window.reset();
+}
+
+// --- with a window manager -------------------------------------------------
+
+// Runs shell commands on a thread while the loop runs, then ends the loop.
+class Script {
+ public:
+  Script(SdlEventLoop& loop, std::vector<std::string> commands)
+      : channel_(loop.make_channel<int>()) {
+    thread_ = std::thread([this, commands = std::move(commands)] {
+      for (const std::string& c : commands) {
+        if (c.rfind("sleep ", 0) == 0) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(c.substr(6))));
+          continue;
+        }
+        if (std::system(c.c_str()) != 0) {
+          std::lock_guard lock(mutex_);
+          failed_.push_back(c);
+        }
+      }
+      std::this_thread::sleep_for(300ms);  // let the last events arrive
+      channel_->post(0);
+    });
+  }
+  ~Script() { join(); }
+  void join() {
+    if (thread_.joinable()) thread_.join();
+  }
+  // Call from user_wake: true when the script has ended.
+  bool done() { return !channel_->drain().empty(); }
+  std::vector<std::string> failed() {
+    std::lock_guard lock(mutex_);
+    return failed_;
+  }
+
+ private:
+  std::shared_ptr<EventChannel<int>> channel_;
+  std::thread thread_;
+  std::mutex mutex_;
+  std::vector<std::string> failed_;
+};
+
+std::string xdotool(const std::string& args) { return "xdotool " + args; }
+
+std::string screen(PhysicalPosition origin, int x, int y) {
+  return std::to_string(origin.x + x) + " " + std::to_string(origin.y + y);
+}
+
+// Waits in the loop until the window is on screen and focused, then runs `body`
+// (which makes a Script) and records every event of the window until it ends.
+struct Session {
+  std::unique_ptr<SdlEventLoop> loop = make_loop();
+  std::unique_ptr<Window> window;
+  std::vector<WindowEvent> events;
+  std::unique_ptr<Script> script;
+
+  void run(const WindowAttributes& attributes, HitTestFunction hit_test,
+           std::function<std::vector<std::string>(Window&)> commands) {
+    ASSERT_TRUE(loop);
+    auto ready = loop->make_channel<int>();
+    std::thread settle;
+    Hooks app;
+    app.on_resumed = [&](ActiveEventLoop& l) {
+      CreatedWindow created = l.create_window(attributes);
+      ASSERT_TRUE(created.window) << created.error;
+      window = std::move(created.window);
+      window->set_hit_test(hit_test);
+      settle = std::thread([ready] {
+        std::this_thread::sleep_for(700ms);
+        ready->post(0);
+      });
+    };
+    app.on_wake = [&](ActiveEventLoop& l) {
+      if (!ready->drain().empty()) {
+        events.clear();
+        script = std::make_unique<Script>(*loop, commands(*window));
+      }
+      if (script && script->done()) l.exit();
+    };
+    app.on_event = [&](ActiveEventLoop&, WindowId id, const WindowEvent& e) {
+      if (window && id == window->id()) events.push_back(e);
+    };
+    loop->run(app);
+    settle.join();
+    if (script) {
+      script->join();
+      EXPECT_EQ(script->failed(), std::vector<std::string>{});
+    }
+  }
+};
+
+template <class T>
+std::vector<T> all_of(const std::vector<WindowEvent>& events) {
+  std::vector<T> out;
+  for (const WindowEvent& e : events)
+    if (auto* v = std::get_if<T>(&e)) out.push_back(*v);
+  return out;
+}
+
+TEST(SdlWindowManager, ClicksKeysAndTheWheelArriveTranslated) {
+  testing::OwnDisplay display(true);
+  ASSERT_TRUE(display.ok()) << display.error();
+  Session s;
+  s.run(plain_window(PhysicalPosition{200, 150}), {}, [](Window& w) {
+    const PhysicalPosition o = w.outer_position();
+    return std::vector<std::string>{xdotool("mousemove --sync " + screen(o, 50, 60)),
+                                    xdotool("click 1"),
+                                    "sleep 100",
+                                    xdotool("click 3"),
+                                    xdotool("click 4"),
+                                    xdotool("click 5"),
+                                    xdotool("key shift+a"),
+                                    xdotool("key ctrl+s"),
+                                    xdotool("key Return")};
+  });
+
+  std::vector<CursorMoved> moves = all_of<CursorMoved>(s.events);
+  ASSERT_FALSE(moves.empty());
+  EXPECT_EQ(moves.back().x, 50);
+  EXPECT_EQ(moves.back().y, 60);
+
+  std::vector<MouseInput> buttons = all_of<MouseInput>(s.events);
+  ASSERT_EQ(buttons.size(), 4u);
+  EXPECT_EQ(buttons[0].button, MouseButton::Left);
+  EXPECT_TRUE(buttons[0].pressed);
+  EXPECT_FALSE(buttons[1].pressed);
+  EXPECT_EQ(buttons[2].button, MouseButton::Right);
+
+  std::vector<MouseWheel> wheel = all_of<MouseWheel>(s.events);
+  ASSERT_EQ(wheel.size(), 2u);
+  EXPECT_EQ(wheel[0].dy, 1.0f);  // button 4: the wheel turned away from the user
+  EXPECT_EQ(wheel[1].dy, -1.0f);
+
+  std::vector<KeyEvent> presses;
+  for (const KeyboardInput& k : all_of<KeyboardInput>(s.events))
+    if (k.event.pressed && k.event.logical_key.kind != Key::Kind::Named) presses.push_back(k.event);
+  ASSERT_EQ(presses.size(), 2u);
+  EXPECT_EQ(presses[0].logical_key, Key::of("A"));
+  EXPECT_EQ(presses[0].key_without_modifiers, Key::of("a"));
+  EXPECT_EQ(presses[0].text, "A");
+  EXPECT_EQ(presses[1].key_without_modifiers, Key::of("s"));
+  EXPECT_EQ(presses[1].text, std::nullopt);
+
+  bool enter = false;
+  for (const KeyboardInput& k : all_of<KeyboardInput>(s.events))
+    enter = enter || (k.event.pressed && k.event.logical_key.is(NamedKey::Enter));
+  EXPECT_TRUE(enter);
+
+  std::vector<std::uint32_t> mods;
+  for (const ModifiersChanged& m : all_of<ModifiersChanged>(s.events))
+    mods.push_back(m.modifiers.bits);
+  EXPECT_EQ(mods, (std::vector<std::uint32_t>{Modifiers::kShift, 0, Modifiers::kControl, 0}));
+}
+
+TEST(SdlWindowManager, HitTestsMoveAndResizeTheWindow) {
+  testing::OwnDisplay display(true);
+  ASSERT_TRUE(display.ok()) << display.error();
+  // A title band that moves the window and an east border that resizes it.
+  HitTestFunction hit = [](double x, double y) {
+    if (x >= 392) return HitTestResult::resize(ResizeDirection::East);
+    if (y < 30) return HitTestResult::move();
+    return HitTestResult::normal();
+  };
+  Session s;
+  PhysicalPosition before{};
+  PhysicalSize size_before{};
+  s.run(plain_window(PhysicalPosition{200, 150}), hit, [&](Window& w) {
+    before = w.outer_position();
+    size_before = w.inner_size();
+    const std::string title = screen(before, 100, 10);
+    const std::string dragged = screen(before, 220, 90);
+    // After the move the window's origin is 120, 80 further on.
+    const PhysicalPosition moved{before.x + 120, before.y + 80};
+    return std::vector<std::string>{
+        xdotool("mousemove --sync " + title),
+        xdotool("mousedown 1"),
+        "sleep 200",
+        xdotool("mousemove --sync " + dragged),
+        "sleep 200",
+        xdotool("mouseup 1"),
+        "sleep 300",
+        xdotool("mousemove --sync " + screen(moved, 396, 150)),
+        xdotool("mousedown 1"),
+        "sleep 200",
+        xdotool("mousemove --sync " + screen(moved, 496, 150)),
+        "sleep 200",
+        xdotool("mouseup 1"),
+        "sleep 300",
+        // A press in the body still reaches the program.
+        xdotool("mousemove --sync " + screen(moved, 100, 150)),
+        xdotool("click 1"),
+    };
+  });
+  const PhysicalPosition after = s.window->outer_position();
+  EXPECT_NEAR(after.x - before.x, 120, 2);
+  EXPECT_NEAR(after.y - before.y, 80, 2);
+  const PhysicalSize size_after = s.window->inner_size();
+  EXPECT_NEAR(static_cast<int>(size_after.width) - static_cast<int>(size_before.width), 100, 4);
+  EXPECT_EQ(size_after.height, size_before.height);
+
+  // The swallowed presses came as hit-test notices at their points, the body
+  // press as a button.
+  std::vector<HitTestPress> notices = all_of<HitTestPress>(s.events);
+  ASSERT_EQ(notices.size(), 2u);
+  EXPECT_EQ(notices[0].area, HitTestResult::move());
+  EXPECT_EQ(notices[0].x, 100);
+  EXPECT_EQ(notices[0].y, 10);
+  EXPECT_EQ(notices[1].area, HitTestResult::resize(ResizeDirection::East));
+  std::vector<MouseInput> buttons = all_of<MouseInput>(s.events);
+  ASSERT_FALSE(buttons.empty());
+  EXPECT_EQ(buttons.front().button, MouseButton::Left);
+  EXPECT_TRUE(buttons.front().pressed);
+  bool resized = false;
+  for (const Resized& r : all_of<Resized>(s.events))
+    resized = resized || r.width == size_after.width;
+  EXPECT_TRUE(resized);
+}
+
+TEST(SdlWindowManager, MinimiseAndMaximiseStates) {
+  testing::OwnDisplay display(true);
+  ASSERT_TRUE(display.ok()) << display.error();
+  auto loop = make_loop();
+  ASSERT_TRUE(loop);
+  auto steps = loop->make_channel<int>();
+  std::unique_ptr<Window> window;
+  std::thread stepper;
+  std::vector<std::string> seen;
+  auto state = [&] {
+    return std::string(window->is_minimized() ? "min" : "") +
+           (window->is_maximized() ? "max" : "") + (window->has_focus() ? " focus" : "") + " " +
+           std::to_string(window->inner_size().width);
+  };
+  Hooks app;
+  app.on_resumed = [&](ActiveEventLoop& l) {
+    window = l.create_window(plain_window(PhysicalPosition{100, 100})).window;
+    stepper = std::thread([sender = EventSender<int>(steps)] {
+      for (int i = 0; i < 7; ++i) {
+        std::this_thread::sleep_for(500ms);
+        sender.post(i);
+      }
+    });
+  };
+  app.on_wake = [&](ActiveEventLoop& l) {
+    for (int step : steps->drain()) {
+      seen.push_back(state());
+      switch (step) {
+        case 0:
+          window->set_maximized(true);
+          break;
+        case 1:
+        case 4:
+          window->set_minimized(true);
+          break;
+        case 2:
+          window->set_minimized(false);
+          window->focus_window();
+          break;
+        case 3:
+          window->set_maximized(false);
+          break;
+        case 5:
+          window->set_minimized(false);
+          break;
+        default:
+          l.exit();
+      }
+    }
+  };
+  loop->run(app);
+  stepper.join();
+  ASSERT_EQ(seen.size(), 7u);
+  EXPECT_EQ(seen[0], " focus 400");
+  EXPECT_EQ(seen[1], "max focus 1600");
+  // Minimised, and remembered as maximised.
+  EXPECT_EQ(seen[2].substr(0, 6), "minmax");
+  // Back from the taskbar it is still maximised, in front and focused.
+  EXPECT_EQ(seen[3], "max focus 1600");
+  EXPECT_EQ(seen[4], " focus 400");
+  EXPECT_EQ(seen[5].substr(0, 4), "min ");
+  // A window that was not maximised comes back at its size.
+  EXPECT_EQ(seen[6], " focus 400");
+  window.reset();
+}
+
+TEST(SdlWindowManager, ClipboardRoundTripWithXclip) {
+  testing::OwnDisplay display(false);
+  ASSERT_TRUE(display.ok()) << display.error();
+  auto loop = make_loop();
+  ASSERT_TRUE(loop);
+  auto done = loop->make_channel<std::string>();
+  std::unique_ptr<Window> window;
+  std::thread reader;
+  std::optional<std::string> read_back;
+  Hooks app;
+  const std::string ours = "tolvan \xE2\x9C\x93 clipboard";
+  app.on_resumed = [&](ActiveEventLoop& l) {
+    window = l.create_window(plain_window()).window;
+    ASSERT_TRUE(l.clipboard()->set_text(ours));
+    // xclip asks while our loop runs and serves the selection.
+    reader = std::thread([sender = EventSender<std::string>(done)] {
+      std::string text;
+      if (FILE* p = popen("xclip -o -selection clipboard", "r")) {
+        char buf[256];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
+        pclose(p);
+      }
+      std::system("printf 'from xclip' | xclip -i -selection clipboard 2>/dev/null");
+      std::this_thread::sleep_for(200ms);
+      sender.post(text);
+    });
+  };
+  app.on_wake = [&](ActiveEventLoop& l) {
+    for (std::string& t : done->drain()) {
+      EXPECT_EQ(t, ours);
+      read_back = l.clipboard()->get_text();
+      l.exit();
+    }
+  };
+  loop->run(app);
+  reader.join();
+  EXPECT_EQ(read_back, "from xclip");
+  window.reset();
+}
+
+}  // namespace
+}  // namespace tolvan

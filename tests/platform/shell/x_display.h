@@ -1,0 +1,112 @@
+#pragma once
+// Test helper: an X server of the test's own (Xvfb on a free display number),
+// optionally with the openbox window manager, made the process's DISPLAY for the
+// helper's lifetime.
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace tolvan::testing {
+
+inline pid_t spawn_quiet(std::vector<std::string> argv) {
+  std::vector<char*> args;
+  for (std::string& a : argv) args.push_back(a.data());
+  args.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", 01 /*O_WRONLY*/, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", 01, 0);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+inline bool exited(pid_t pid) {
+  int status;
+  return waitpid(pid, &status, WNOHANG) == pid;
+}
+
+inline bool wait_for_command(const std::string& command, std::chrono::milliseconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    if (std::system((command + " >/dev/null 2>&1").c_str()) == 0) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+class OwnDisplay {
+ public:
+  explicit OwnDisplay(bool window_manager) {
+    if (const char* d = std::getenv("DISPLAY")) old_display_ = d;
+    for (int n = 60 + static_cast<int>(getpid() % 100); n < 400 && xvfb_ < 0; ++n) {
+      const std::string name = ":" + std::to_string(n);
+      if (access(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), F_OK) == 0) continue;
+      if (access(("/tmp/.X11-unix/X" + std::to_string(n)).c_str(), F_OK) == 0) continue;
+      pid_t pid = spawn_quiet({"Xvfb", name, "-screen", "0", "1600x1200x24", "-nolisten", "tcp"});
+      if (pid < 0) return;
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      bool up = false;
+      while (!up && std::chrono::steady_clock::now() < end && !exited(pid)) {
+        up = std::system(("xdpyinfo -display " + name + " >/dev/null 2>&1").c_str()) == 0;
+        if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      if (!up) {
+        // Another test took the number first: try the next one.
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+        continue;
+      }
+      xvfb_ = pid;
+      display_ = name;
+    }
+    if (xvfb_ < 0) return;
+    setenv("DISPLAY", display_.c_str(), 1);
+    if (window_manager) {
+      wm_ = spawn_quiet({"openbox", "--sm-disable"});
+      if (wm_ < 0 || !wait_for_command("wmctrl -m", std::chrono::seconds(10))) {
+        error_ = "openbox did not start";
+        return;
+      }
+    }
+    ok_ = true;
+  }
+
+  ~OwnDisplay() {
+    if (wm_ > 0) {
+      kill(wm_, SIGTERM);
+      waitpid(wm_, nullptr, 0);
+    }
+    if (xvfb_ > 0) {
+      kill(xvfb_, SIGTERM);
+      waitpid(xvfb_, nullptr, 0);
+    }
+    if (old_display_)
+      setenv("DISPLAY", old_display_->c_str(), 1);
+    else
+      unsetenv("DISPLAY");
+  }
+
+  bool ok() const { return ok_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  pid_t xvfb_ = -1, wm_ = -1;
+  std::string display_;
+  std::optional<std::string> old_display_;
+  bool ok_ = false;
+  std::string error_ = "Xvfb did not start";
+};
+
+}  // namespace tolvan::testing
