@@ -60,6 +60,11 @@ struct FaceData {
   }
 };
 
+// Live font systems that may have used fontconfig. Its global state is released
+// when the last one goes, so a finished program leaves no fontconfig memory behind
+// (which leak checkers would report).
+int g_fontconfig_users = 0;
+
 }  // namespace
 
 struct FontSystem::Impl {
@@ -76,6 +81,7 @@ struct FontSystem::Impl {
     faces.clear();
     if (hb_buffer) hb_buffer_destroy(hb_buffer);
     if (ft) FT_Done_FreeType(ft);
+    if (!fixed && --g_fontconfig_users == 0) FcFini();
   }
 
   // Loads a face from memory (`data` outlives the system) or a file.
@@ -212,6 +218,7 @@ struct FontSystem::Impl {
 };
 
 FontSystem::FontSystem() : impl_(std::make_unique<Impl>()) {
+  ++g_fontconfig_users;
   FT_Init_FreeType(&impl_->ft);
   impl_->hb_buffer = hb_buffer_create();
   auto regular = embedded::jetbrains_mono_regular();
