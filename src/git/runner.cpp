@@ -1,27 +1,10 @@
 #include "git/runner.h"
 
+#include "git/parsers.h"
 #include "platform/unicode.h"
 
 namespace tolvan {
 namespace {
-
-// Splits at line feeds; a CR right before the LF goes with it; text after the
-// last LF is a line when not empty. Calls `f(line)` until it returns true.
-template <class F>
-void for_each_line(std::string_view text, F&& f) {
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t lf = text.find('\n', start);
-    std::string_view line =
-        lf == std::string_view::npos ? text.substr(start) : text.substr(start, lf - start);
-    if (lf != std::string_view::npos && !line.empty() && line.back() == '\r') {
-      line.remove_suffix(1);
-    }
-    if (f(line)) return;
-    if (lf == std::string_view::npos) return;
-    start = lf + 1;
-  }
-}
 
 bool starts_with(std::string_view s, std::string_view prefix) {
   return s.substr(0, prefix.size()) == prefix;
@@ -59,25 +42,18 @@ GitResult run_git(std::string_view folder, const std::vector<std::string>& args)
 }
 
 std::string first_non_blank_line(std::string_view text) {
-  std::string found;
-  for_each_line(text, [&](std::string_view line) {
-    if (trim_white_space(line).empty()) return false;
-    found = std::string(line);
-    return true;
-  });
-  return found;
+  for (std::string_view line : split_lines(text)) {
+    if (!trim_white_space(line).empty()) return std::string(line);
+  }
+  return {};
 }
 
 std::string outcome_message(bool ok, std::string_view out, std::string_view err) {
   if (ok) return first_non_blank_line(out);
-  std::string found;
-  for_each_line(err, [&](std::string_view line) {
-    if (!starts_with(line, "error:") && !starts_with(line, "fatal:")) return false;
-    found = std::string(line);
-    return true;
-  });
-  if (!found.empty()) return found;
-  found = first_non_blank_line(err);
+  for (std::string_view line : split_lines(err)) {
+    if (starts_with(line, "error:") || starts_with(line, "fatal:")) return std::string(line);
+  }
+  std::string found = first_non_blank_line(err);
   if (!found.empty()) return found;
   return first_non_blank_line(out);
 }

@@ -119,7 +119,11 @@ ProcessResult run_process(const ProcessSpec& spec) {
   posix_spawn_file_actions_adddup2(&actions, err_write.get(), 2);
   // Descriptors that other threads opened without close-on-exec (sockets,
   // watched files) must not leak into git or outlive us through it.
+  // (Without closefrom the pipes are still close-on-exec; only descriptors others
+  // opened carelessly could leak.)
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
   posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+#endif
 
   // A new session: no controlling terminal, so nothing can prompt on ours. The
   // child starts with default signal handling and no blocked signals, whatever

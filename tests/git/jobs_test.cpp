@@ -103,6 +103,8 @@ TEST(GitCommandJob, EndedLoopDropsTheResult) {
 }
 
 TEST(SpawnDetachedDeathTest, NoThreadEndsTheProgram) {
+  // Earlier tests leave detached threads behind; re-executing is safe with them.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   const ThreadStarter failing = [](std::function<void()>) {
     throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
   };
