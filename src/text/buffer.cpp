@@ -87,11 +87,45 @@ void BufferLine::set_text(std::string text, AttrsList attrs) {
   layout_.reset();
 }
 
+namespace {
+
+// Whether two attribute lists pick the same font for every byte of a line of
+// `len` bytes (they may differ in colour).
+bool same_fonts(const AttrsList& a, const AttrsList& b, std::size_t len) {
+  if (!a.defaults().same_font(b.defaults())) return false;
+  std::vector<std::size_t> cuts{0};
+  for (const AttrsList* list : {&a, &b}) {
+    for (const AttrsSpan& s : list->spans()) {
+      cuts.push_back(s.start);
+      cuts.push_back(s.end);
+    }
+  }
+  for (std::size_t at : cuts) {
+    if (at < len && !a.get(at).same_font(b.get(at))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void BufferLine::set_attrs(AttrsList attrs) {
   if (attrs == attrs_) return;
+  const bool recolor_only = same_fonts(attrs_, attrs, text_.size());
   attrs_ = std::move(attrs);
-  shaped_.reset();
-  layout_.reset();
+  if (!recolor_only) {
+    shaped_.reset();
+    layout_.reset();
+    return;
+  }
+  // Highlighting changes only colours: the shaping and wrapping stay valid.
+  if (shaped_) {
+    for (LayoutGlyph& g : *shaped_) g.color = attrs_.get(g.start).color;
+  }
+  if (layout_) {
+    for (LayoutLine& row : *layout_) {
+      for (LayoutGlyph& g : row.glyphs) g.color = attrs_.get(g.start).color;
+    }
+  }
 }
 
 std::optional<std::pair<float, float>> LayoutRun::highlight(Cursor from, Cursor to) const {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/unicode.h"
+#include "text/helpers.h"
 #include "text/line_split.h"
 
 namespace tolvan {
@@ -401,7 +402,7 @@ void Editor::move(FontSystem& fonts, Motion motion) {
           c = up ? Cursor{0, 0} : Cursor{lines.size() - 1, lines.back().text().size()};
           break;
         }
-        steps = static_cast<std::size_t>(std::fmax(1.0f, std::floor(*h / lh)));
+        steps = saturating_cast<std::size_t>(std::fmax(1.0f, std::floor(*h / lh)));
         buffer_.scroll_by(fonts, (up ? -1.0f : 1.0f) * static_cast<float>(steps) * lh);
       }
       // The row the cursor is on, and the x it keeps while moving between rows.

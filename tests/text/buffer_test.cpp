@@ -79,6 +79,23 @@ TEST(Buffer, RichTextSpansLandOnTheirLines) {
   EXPECT_EQ(runs[1].glyphs[2].color, std::nullopt);
 }
 
+TEST(Buffer, ColourOnlyAttributeChangesRecolourWithoutReshaping) {
+  Buffer b = laid_out("abc");
+  AttrsList list(Attrs{});
+  list.add_span(1, 2, Attrs{}.with_color(0xFF00FF00));
+  b.lines()[0].set_attrs(list);
+  ASSERT_NE(b.lines()[0].layout(), nullptr);
+  auto runs = b.layout_runs();
+  EXPECT_EQ(runs[0].glyphs[0].color, std::nullopt);
+  EXPECT_EQ(runs[0].glyphs[1].color, 0xFF00FF00u);
+  // A span in another weight needs new shaping.
+  Attrs bold;
+  bold.weight = 700;
+  list.add_span(2, 3, bold);
+  b.lines()[0].set_attrs(list);
+  EXPECT_EQ(b.lines()[0].layout(), nullptr);
+}
+
 TEST(Buffer, WrapsByWordThenByGlyph) {
   struct Case {
     const char* text;
