@@ -4,7 +4,7 @@
 
 namespace tolvan {
 
-GitOutcome run_git_commands(std::string_view folder, const std::vector<CommandLine>& lines) {
+GitOutcome run_command_list(std::string_view folder, const std::vector<CommandLine>& lines) {
   GitOutcome kept{true, {}};
   for (const CommandLine& line : lines) {
     kept = run_git_checked(folder, line);
@@ -21,7 +21,7 @@ void run_git_command_job(EventLoopProxy proxy, CommandLine line, std::string fol
 
 void run_git_commands_job(EventLoopProxy proxy, std::vector<CommandLine> lines, std::string folder,
                           std::uint64_t job_id) {
-  GitOutcome outcome = run_git_commands(folder, lines);
+  GitOutcome outcome = run_command_list(folder, lines);
   post_git_event(proxy, GitEvent{GitEvent::GitDone{std::move(folder), std::move(outcome), job_id}});
 }
 

@@ -15,7 +15,7 @@ using CommandLine = std::vector<std::string>;
 
 // Runs the lines in order and stops at the first that fails; the outcome is the
 // last line run's (ok with an empty message for an empty list).
-GitOutcome run_git_commands(std::string_view folder, const std::vector<CommandLine>& lines);
+GitOutcome run_command_list(std::string_view folder, const std::vector<CommandLine>& lines);
 
 // Thread bodies: run, then post GitDone with the folder, the outcome and `job_id`.
 void run_git_command_job(EventLoopProxy proxy, CommandLine line, std::string folder,

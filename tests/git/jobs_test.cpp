@@ -49,7 +49,7 @@ TEST(GitCommandsJob, StopsAtTheFirstFailureAndReportsIt) {
 TEST(GitCommandsJob, AllOkReportsTheLastLine) {
   ScratchRepo repo;
   repo.commit_file("f", "1", "one");
-  EXPECT_EQ(run_git_commands(repo.path(), {{"tag", "a"}, {"branch", "--show-current"}}),
+  EXPECT_EQ(run_command_list(repo.path(), {{"tag", "a"}, {"branch", "--show-current"}}),
             (GitOutcome{true, "main"}));
 }
 
