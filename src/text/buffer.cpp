@@ -352,10 +352,6 @@ void Buffer::shape_until_scroll(FontSystem& fonts) {
   }
 }
 
-void Buffer::shape_all(FontSystem& fonts) {
-  for (std::size_t i = 0; i < lines_.size(); ++i) layout_line(fonts, i);
-}
-
 float Buffer::baseline_for(float top, FontMetrics m) const {
   return top + (metrics_.line_height - (m.ascent + m.descent)) / 2 + m.ascent;
 }

@@ -84,7 +84,8 @@ class BufferLine {
 };
 
 // A laid-out row in view, as the renderer and hit tests see it. `line_top` and
-// `baseline` are from the top of the buffer's view.
+// `baseline` are from the top of the buffer's view. It views the buffer's text
+// and layout, so it is valid until the buffer next changes.
 struct LayoutRun {
   std::size_t line_i = 0;
   std::string_view text;  // the whole line's text
@@ -128,7 +129,8 @@ class Buffer {
   std::vector<BufferLine>& lines() { return lines_; }
   std::size_t line_count() const { return lines_.size(); }
 
-  // --- Layout settings; each change marks the layout stale ---
+  // --- Layout settings (defaults: no size, word wrapping, tabs of 4); each
+  // change marks what depends on it stale ---
   const Metrics& metrics() const { return metrics_; }
   void set_metrics(Metrics metrics);
   std::optional<float> width() const { return width_; }
@@ -152,8 +154,6 @@ class Buffer {
   // Lays out every line from the scroll line down to the bottom of the view (all
   // of them without a height).
   void shape_until_scroll(FontSystem& fonts);
-  // Lays out every line.
-  void shape_all(FontSystem& fonts);
 
   // The visible rows, top to bottom, from the cached layout (call
   // shape_until_scroll first). Rows wholly above the view are left out, and so
@@ -171,10 +171,9 @@ class Buffer {
   // where the last row's bottom meets the view's bottom (its top without a height).
   void scroll_by(FontSystem& fonts, float pixels);
 
+ private:
   // Baseline of a row whose top is `top`: half the leading above the ascent.
   float baseline_for(float top, FontMetrics m) const;
-
- private:
   void mark_layout_stale();
   void replace_lines(std::vector<BufferLine> fresh);
 
