@@ -51,6 +51,8 @@ struct FaceData {
   float space = 0;    // advance of U+0020, font units
 
   bool has_char(char32_t c) const { return FT_Get_Char_Index(face.ft_face, c) != 0; }
+  // Bitmap-only faces (colour emoji strikes) cannot be drawn at any size.
+  bool scalable() const { return FT_IS_SCALABLE(face.ft_face); }
 
   ~FaceData() {
     if (hb_font) hb_font_destroy(hb_font);
@@ -158,6 +160,7 @@ struct FontSystem::Impl {
     if (family_ok && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
       FcPatternGetInteger(match, FC_INDEX, 0, &index);
       out = load_file(reinterpret_cast<const char*>(file), index, attrs.weight, attrs.style);
+      if (out != nullptr && !out->scalable()) out = nullptr;
     }
     FcPatternDestroy(match);
     return out;
@@ -205,7 +208,7 @@ struct FontSystem::Impl {
           FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
           FaceData* fd =
               load_file(reinterpret_cast<const char*>(file), index, 400, FontStyle::Normal);
-          if (fd != nullptr && fd->has_char(c)) found = fd;
+          if (fd != nullptr && fd->scalable() && fd->has_char(c)) found = fd;
         }
         FcFontSetDestroy(set);
       }
