@@ -1,16 +1,13 @@
-// Program entry. The Git window is not built yet: until it is, the first instance
-// says so and ends.
-#include <cstdio>
-
+// Program entry: the first start runs the event loop and keeps the single-instance
+// port; a later start hands its folder over and ends.
 #include "main/entry.h"
+#include "main/first_instance.h"
 
 int main(int argc, char** argv) {
   return tolvan::run_program(argc, argv, tolvan::kInstancePort,
-                             [](tolvan::UniqueFd, std::optional<std::string>) {
-                               std::fputs(
-                                   "tolvan: the Git window is not built yet; this build has the "
-                                   "libraries and tests only.\n",
-                                   stdout);
-                               return 0;
+                             [](tolvan::UniqueFd listener, std::optional<std::string> folder) {
+                               return tolvan::run_first_instance(
+                                   std::move(listener), std::move(folder),
+                                   tolvan::make_placeholder_application);
                              });
 }

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -135,16 +136,18 @@ class ScratchDir {
   fs::path path_;
 };
 
-// Runs `argv` in `cwd` with TOLVAN_PROBE_PORT set, collecting its outputs.
-ProcessResult run_process(const std::vector<std::string>& argv, const fs::path& cwd,
-                          std::uint16_t port, const fs::path& scratch) {
+// Starts `argv` in `cwd` with TOLVAN_PROBE_PORT (and `extra_env`) set, its
+// outputs going to files in `scratch`.
+pid_t spawn_process(const std::vector<std::string>& argv, const fs::path& cwd, std::uint16_t port,
+                    const fs::path& scratch, std::vector<std::string> extra_env = {}) {
   const fs::path out = scratch / "out.txt", err = scratch / "err.txt";
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
-  std::vector<std::string> env_text = {"TOLVAN_PROBE_PORT=" + std::to_string(port)};
+  std::vector<std::string> env_text = std::move(extra_env);
+  env_text.push_back("TOLVAN_PROBE_PORT=" + std::to_string(port));
   for (char** e = environ; *e; ++e)
-    if (std::string_view(*e).substr(0, 18) != "TOLVAN_PROBE_PORT=") env_text.emplace_back(*e);
+    if (std::string_view(*e).substr(0, 13) != "TOLVAN_PROBE_") env_text.emplace_back(*e);
   std::vector<char*> env;
   for (std::string& e : env_text) env.push_back(e.data());
   env.push_back(nullptr);
@@ -155,15 +158,23 @@ ProcessResult run_process(const std::vector<std::string>& argv, const fs::path& 
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid = -1;
+  if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+// Runs `argv` to its end (see spawn_process), collecting its outputs.
+ProcessResult run_process(const std::vector<std::string>& argv, const fs::path& cwd,
+                          std::uint16_t port, const fs::path& scratch) {
   ProcessResult result;
-  if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env.data()) == 0) {
+  pid_t pid = spawn_process(argv, cwd, port, scratch);
+  if (pid > 0) {
     int status = 0;
     waitpid(pid, &status, 0);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
-  posix_spawn_file_actions_destroy(&actions);
-  result.out = read_file(out);
-  result.err = read_file(err);
+  result.out = read_file(scratch / "out.txt");
+  result.err = read_file(scratch / "err.txt");
   return result;
 }
 
@@ -329,6 +340,42 @@ TEST(SecondStart, BindsAndRunsWhenThePortIsFree) {
   ProcessResult r = run_process({TOLVAN_INSTANCE_PROBE}, scratch.path(), port, scratch.path());
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "first\n");
+}
+
+// The whole chain in the program's own shape: a first instance with the event
+// loop, a later start handing over a relative folder, and Ctrl+C ending the
+// first (SDL installs no signal handler of its own).
+TEST(FirstInstance, RunsTheLoopAndReceivesHandOffsUntilInterrupted) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs DISPLAY";
+  ScratchDir first_dir, second_dir;
+  fs::create_directories(second_dir.path() / "repo");
+  std::uint16_t port;
+  {
+    std::optional<UniqueFd> fd = bind_instance_port(0);
+    ASSERT_TRUE(fd);
+    port = bound_port(fd->get());
+  }
+  pid_t first = spawn_process({TOLVAN_INSTANCE_PROBE}, first_dir.path(), port, first_dir.path(),
+                              {"TOLVAN_PROBE_LOOP=1"});
+  ASSERT_GT(first, 0);
+  auto wait_for_output = [&](const std::string& want) {
+    for (int i = 0; i < 100; ++i) {
+      if (read_file(first_dir.path() / "out.txt").find(want) != std::string::npos) return true;
+      std::this_thread::sleep_for(50ms);
+    }
+    return false;
+  };
+  EXPECT_TRUE(wait_for_output("the Git window is not built yet"));
+  ProcessResult second =
+      run_process({TOLVAN_INSTANCE_PROBE, "repo"}, second_dir.path(), port, second_dir.path());
+  EXPECT_EQ(second.status, 0);
+  EXPECT_EQ(second.out + second.err, "");
+  EXPECT_TRUE(wait_for_output("handed over " + (second_dir.path() / "repo").string() + "\n"))
+      << read_file(first_dir.path() / "out.txt");
+  ::kill(first, SIGINT);
+  int status = 0;
+  ASSERT_EQ(waitpid(first, &status, 0), first);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
 }
 
 TEST(Listener, ReadsWhatRawPeersSend) {

@@ -1,0 +1,34 @@
+#pragma once
+// What the first instance runs: the event loop with the application, and the
+// listener thread that turns hand-offs into UserEvent::OpenFolder.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "git/user_event.h"
+#include "main/instance.h"
+#include "platform/shell/event_loop.h"
+
+namespace tolvan {
+
+// The loop's channel of UserEvents: the application drains it on every wake and
+// hands clones of its sender (the EventLoopProxy) to worker threads.
+using UserEventChannel = std::shared_ptr<EventChannel<UserEvent>>;
+
+// Builds the application for the loop from the channel and the start folder.
+using MakeApplication = std::function<std::unique_ptr<ApplicationHandler>(
+    UserEventChannel channel, std::optional<std::string> start_folder)>;
+
+// Creates the event loop (waiting for events), starts the detached listener with
+// a clone of the proxy, builds the application and runs it until the loop ends.
+// Failing to create the loop or the thread ends with a diagnostic and status 1.
+int run_first_instance(UniqueFd listener, std::optional<std::string> start_folder,
+                       const MakeApplication& make_application);
+
+// The application until the Git window exists: it opens nothing and reports on
+// standard output what a later start handed over.
+std::unique_ptr<ApplicationHandler> make_placeholder_application(
+    UserEventChannel channel, std::optional<std::string> start_folder);
+
+}  // namespace tolvan
