@@ -235,6 +235,15 @@ TEST(RefreshEvents, NoGitOnPathIsGitMissing) {
   EXPECT_TRUE(std::holds_alternative<GitEvent::GitMissing>(event->value));
 }
 
+TEST(RefreshEvents, GitThatCannotStartIsNotGitMissing) {
+  ScratchRepo repo;
+  ScratchDir bin;
+  ScopedPath path(testing::make_unrunnable_git(bin));
+  const std::optional<GitEvent> event = refresh_once(repo.path(), false, 8);
+  ASSERT_TRUE(event);
+  EXPECT_EQ(*event, (GitEvent{GitEvent::RepoLoaded{repo.path(), std::nullopt, 8}}));
+}
+
 TEST(RefreshEvents, EndedLoopGetsNothingAndTheThreadEnds) {
   ScratchRepo repo;
   repo.commit_file("f", "1", "one");

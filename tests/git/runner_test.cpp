@@ -42,6 +42,18 @@ TEST(RunGit, MissingGitIsNotStarted) {
   EXPECT_EQ(diff_path(repo.path(), "f", false), "");
 }
 
+TEST(RunGit, GitThatCannotStartIsAFailedRunNotMissing) {
+  ScratchRepo repo;
+  ScratchDir bin;
+  ScopedPath path(testing::make_unrunnable_git(bin));
+  const GitResult r = run_git(repo.path(), {"status"});
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(r.started);
+  const GitOutcome out = run_git_checked(repo.path(), {"status"});
+  EXPECT_FALSE(out.ok);
+  EXPECT_EQ(out.message.rfind("failed to run git: ", 0), 0u) << out.message;
+}
+
 TEST(RunGit, InvalidUtf8BecomesReplacementCharacter) {
   ScratchRepo repo;
   repo.commit_file("f",

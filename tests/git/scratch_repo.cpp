@@ -117,6 +117,14 @@ std::string ScratchRepo::head_short() const {
   return out;
 }
 
+std::string make_unrunnable_git(const ScratchDir& dir) {
+  const std::string file = dir.path() + "/git";
+  std::ofstream(file) << "#!/bin/sh\necho should not run\n";
+  std::filesystem::permissions(
+      file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  return dir.path();
+}
+
 ScopedPath::ScopedPath(const std::string& value) {
   if (const char* old = ::getenv("PATH")) {
     had_ = true;

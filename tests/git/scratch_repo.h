@@ -55,6 +55,10 @@ class ScratchRepo {
   ScratchDir dir_;
 };
 
+// A folder holding a file named "git" that is not executable: git is found on
+// PATH but cannot be started.
+std::string make_unrunnable_git(const ScratchDir& dir);
+
 // Sets PATH for the lifetime of the object (to a folder without git, say).
 class ScopedPath {
  public:
