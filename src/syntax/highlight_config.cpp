@@ -1,7 +1,14 @@
+// GCC 12 reports a false "may be used uninitialized" inside <regex>'s std::function
+// when sanitizers change its inlining; the library code is not ours to fix.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 #include "syntax/highlight_config.h"
 
 #include <algorithm>
 #include <mutex>
+#include <regex>
 
 #include "embedded/lua_highlights_query.h"
 #include "syntax/highlight_names.h"
@@ -9,6 +16,10 @@
 extern "C" const TSLanguage* tree_sitter_lua(void);
 
 namespace tolvan {
+
+struct PredicateRegex {
+  std::regex regex;
+};
 
 namespace {
 
@@ -57,7 +68,8 @@ std::optional<std::optional<TextPredicate>> parse_predicate(
   if (p.kind != TextPredicate::Kind::AnyOf && steps.size() != 3) return std::nullopt;
   if (p.kind == TextPredicate::Kind::Match) {
     try {
-      p.regex.emplace(p.values[0], std::regex::ECMAScript);
+      p.regex = std::make_shared<const PredicateRegex>(
+          PredicateRegex{std::regex(p.values[0], std::regex::ECMAScript)});
     } catch (const std::regex_error&) {
       return std::nullopt;
     }
@@ -100,7 +112,7 @@ bool HighlightConfig::predicates_hold(const TSQueryMatch& match, std::string_vie
         }
         break;
       case TextPredicate::Kind::Match:
-        holds = std::regex_search(subject->begin(), subject->end(), *p.regex);
+        holds = std::regex_search(subject->begin(), subject->end(), p.regex->regex);
         break;
       case TextPredicate::Kind::AnyOf:
         holds = std::find(p.values.begin(), p.values.end(), *subject) != p.values.end();

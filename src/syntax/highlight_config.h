@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,16 +15,20 @@ namespace tolvan {
 // The embedded highlights query for the Lua grammar.
 extern const std::string_view LUA_HIGHLIGHTS_QUERY;
 
+// A compiled regular expression for #match? (defined where it is used, so <regex>
+// stays out of every other translation unit).
+struct PredicateRegex;
+
 // A text condition on a match (#eq?, #match?, #any-of? and their #not- forms). The
 // tree-sitter C library parses these but leaves their evaluation to its user.
 struct TextPredicate {
   enum class Kind { Eq, Match, AnyOf };
   Kind kind = Kind::Eq;
   bool negated = false;
-  std::uint32_t capture = 0;                   // the capture whose text is tested
-  std::optional<std::uint32_t> other_capture;  // #eq? against another capture's text
-  std::vector<std::string> values;             // #eq? literal, #any-of? list
-  std::optional<std::regex> regex;             // #match?
+  std::uint32_t capture = 0;                    // the capture whose text is tested
+  std::optional<std::uint32_t> other_capture;   // #eq? against another capture's text
+  std::vector<std::string> values;              // #eq? literal, #any-of? list
+  std::shared_ptr<const PredicateRegex> regex;  // #match?
 };
 
 struct QueryDeleter {
