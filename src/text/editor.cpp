@@ -117,32 +117,40 @@ void Editor::set_selection(Selection selection) {
 
 std::optional<std::pair<Cursor, Cursor>> Editor::selection_bounds() const {
   if (selection_.kind == SelectionKind::None) return std::nullopt;
-  Cursor a = std::min(selection_.anchor, cursor_);
-  Cursor b = std::max(selection_.anchor, cursor_);
+  // Clamped copies: the buffer's text may have been replaced under the editor.
+  Cursor cursor = cursor_;
+  Cursor anchor = selection_.anchor;
+  clamp(cursor);
+  clamp(anchor);
+  Cursor a = std::min(anchor, cursor);
+  Cursor b = std::max(anchor, cursor);
   if (selection_.kind == SelectionKind::Word) {
     // The anchor's word always stays selected; the cursor's side widens to
     // whole words.
     const auto& lines = buffer_.lines();
-    const Cursor anchor = selection_.anchor;
     const std::string& ta = lines[anchor.line].text();
+    const std::string& tc = lines[cursor.line].text();
     const auto [ws, we] = word_at(ta, anchor.index);
-    if (cursor_ < anchor) {
-      const std::string& tc = lines[cursor_.line].text();
-      a = {cursor_.line, word_at(tc, cursor_.index).first};
+    if (cursor < anchor) {
+      a = {cursor.line, word_at(tc, cursor.index).first};
       b = {anchor.line, we};
     } else {
       a = {anchor.line, ws};
       b = {anchor.line, we};
-      if (cursor_.line > anchor.line || cursor_.index > we) {
-        const std::string& tc = lines[cursor_.line].text();
-        b = cursor_.index == 0
-                ? cursor_
-                : Cursor{cursor_.line, word_at(tc, prev_boundary(tc, cursor_.index)).second};
+      if (cursor.line > anchor.line || cursor.index > we) {
+        b = cursor.index == 0
+                ? cursor
+                : Cursor{cursor.line, word_at(tc, prev_boundary(tc, cursor.index)).second};
       }
     }
   }
   if (a == b) return std::nullopt;
   return std::make_pair(a, b);
+}
+
+void Editor::sync() {
+  clamp(cursor_);
+  clamp(selection_.anchor);
 }
 
 namespace {
@@ -258,10 +266,12 @@ void Editor::delete_range(Cursor start, Cursor end, bool record) {
 }
 
 void Editor::insert_string(std::string_view text, const std::optional<Attrs>& attrs) {
+  sync();
   insert_at(cursor_, text, attrs, true);
 }
 
 bool Editor::delete_selection() {
+  sync();
   auto bounds = selection_bounds();
   selection_ = {};
   if (!bounds) return false;
@@ -456,6 +466,7 @@ void Editor::move(FontSystem& fonts, Motion motion) {
 }
 
 void Editor::action(FontSystem& fonts, const Action& a) {
+  sync();
   switch (a.kind) {
     case ActionKind::Motion:
       move(fonts, a.motion);
@@ -545,6 +556,7 @@ void Editor::action(FontSystem& fonts, const Action& a) {
 }
 
 void Editor::shape_as_needed(FontSystem& fonts) {
+  sync();
   const auto h = buffer_.height();
   if (cursor_moved_ && h && *h > 0) {
     const float lh = buffer_.metrics().line_height;
@@ -591,6 +603,7 @@ std::optional<Change> Editor::finish_change() {
 }
 
 void Editor::apply_change(const Change& change) {
+  sync();
   for (const ChangeItem& item : change.items) {
     if (item.insert) {
       insert_at(item.start, item.text, std::nullopt, false);

@@ -160,6 +160,9 @@ class Editor {
   void indent(bool unindent);
   std::optional<Cursor> hit(FontSystem& fonts, std::int32_t x, std::int32_t y);
   void clamp(Cursor& c) const;
+  // Brings cursor and anchor back inside the text, which the buffer's owner may
+  // have replaced directly.
+  void sync();
 
   Buffer buffer_;
   Cursor cursor_;

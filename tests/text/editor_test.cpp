@@ -243,6 +243,15 @@ TEST(Editor, SpansFollowTheirTextAcrossLineSplitsAndJoins) {
   EXPECT_EQ(spans(0), (std::vector<AttrsSpan>{{2, 3, red}, {4, 5, red}}));
 }
 
+TEST(Editor, TextReplacedUnderTheEditorIsSafeToEdit) {
+  Editor editor = testing::make_editor("abc\ndef\ngh^i|");
+  editor.buffer().set_text("x", Attrs{});
+  EXPECT_EQ(editor.selection_bounds(), std::nullopt);
+  editor.action(fixed_fonts(), Action::move(Motion::Up));
+  editor.action(fixed_fonts(), Action::insert('y'));
+  EXPECT_EQ(render(editor), "y|");  // the clamped selection held the "x"
+}
+
 TEST(Editor, ScrollByPixelsClamps) {
   struct Case {
     float pixels;
