@@ -91,6 +91,15 @@ TEST_F(DocumentHighlight, FollowsEditsUndoAndTheCache) {
   doc.update_highlight(fonts_, theme);
   EXPECT_EQ(runs(doc.editor().buffer().lines()[0]), "0-1:000001 2-3:000002 4-5:000008 ");
 
+  // An edit undone before the next pass leaves a new revision with the parsed text:
+  // the tree is rebuilt from scratch and the colours stay right.
+  const std::uint64_t before = doc.revision;
+  doc.apply_action(fonts_, Action::insert(U'"'));
+  doc.undo(fonts_);
+  ASSERT_NE(doc.revision, before);
+  doc.update_highlight(fonts_, theme);
+  EXPECT_EQ(runs(doc.editor().buffer().lines()[0]), "0-1:000001 2-3:000002 4-5:000008 ");
+
   // An unchanged view is left alone, even when its lines were changed behind its
   // back; needs_highlight forces the pass (a new theme, for example).
   reset_line_attrs(doc.editor(), doc.editor().buffer().lines()[0].attrs().defaults());
