@@ -633,6 +633,10 @@ std::optional<std::filesystem::path> session_path() {
 
 std::optional<Session> parse_session(std::string_view text) {
   if (!is_valid_utf8(text)) return std::nullopt;
+  // nlohmann's lexer takes a zero byte for the end of the input, so text after
+  // one would go unchecked. A raw zero byte is never valid JSON (not white space,
+  // not allowed unescaped in a string), so such a file is not a session.
+  if (text.find('\0') != std::string_view::npos) return std::nullopt;
   TreeBuilder builder;
   bool parsed = false;
   try {

@@ -17,6 +17,7 @@ namespace tolvan {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 using testing_session::read_text;
 using testing_session::ScratchDir;
 using testing_session::write_text;
@@ -285,6 +286,9 @@ TEST(SessionRead, AcceptsExactlyValidSessions) {
       {"trailing garbage", R"({"tabs": []} x)", std::nullopt},
       {"second value", "{}{}", std::nullopt},
       {"trailing form feed", "{}\f", std::nullopt},
+      // A crash can leave a file padded with zero bytes; the text then is not one JSON value.
+      {"zero bytes after the value", "{\"tabs\": [\"/a\"]}\0\0"s, std::nullopt},
+      {"zero byte before trailing garbage", "{}\0{\"tabs\": 1}"s, std::nullopt},
       {"trailing comma", R"({"tabs": [],})", std::nullopt},
       {"comment", "{/* c */}", std::nullopt},
       {"unterminated", R"({"tabs": [)", std::nullopt},
