@@ -373,10 +373,11 @@ void SdlEventLoop::dispatch(const SDL_Event& e, ApplicationHandler& app) {
       const double scale = system_scale_factor();
       if (scale != scale_) {
         scale_ = scale;
-        for (auto& [id, window] : windows_) {
-          (void)window;
-          app.window_event(*this, id, ScaleFactorChanged{scale});
-        }
+        // The application may close windows while it handles the change.
+        std::vector<WindowId> ids;
+        for (auto& [id, window] : windows_) ids.push_back(id);
+        for (WindowId id : ids)
+          if (windows_.count(id)) app.window_event(*this, id, ScaleFactorChanged{scale});
       }
     }
   }

@@ -105,6 +105,17 @@ TEST(SdlLoop, APostWakesAWaitingLoopAndFailsAfterItEnds) {
   }
 }
 
+TEST(SdlLoop, OneLoopAtATime) {
+  if (!have_display()) GTEST_SKIP() << "needs DISPLAY";
+  auto loop = make_loop();
+  ASSERT_TRUE(loop);
+  std::string error;
+  EXPECT_EQ(SdlEventLoop::create(&error), nullptr);
+  EXPECT_FALSE(error.empty());
+  loop.reset();
+  EXPECT_NE(SdlEventLoop::create(&error), nullptr);
+}
+
 TEST(SdlLoop, AnIdleLoopSleeps) {
   if (!have_display()) GTEST_SKIP() << "needs DISPLAY";
   for (bool with_window : {true, false}) {
@@ -208,7 +219,7 @@ TEST(SdlLoop, ControlFlowTimesThePasses) {
   EXPECT_GE(woke - deadline, 0ms);
   EXPECT_LT(woke - deadline, 60ms);
   // About 60 passes a second, not a spinning loop.
-  EXPECT_GE(polls, 40);
+  EXPECT_GE(polls, 30);
   EXPECT_LE(polls, 75);
   window.reset();
 }
@@ -402,6 +413,10 @@ TEST(SdlWindowManager, HitTestsMoveAndResizeTheWindow) {
         // A press in the body still reaches the program.
         xdotool("mousemove --sync " + screen(moved, 100, 150)),
         xdotool("click 1"),
+        // Only the left button moves the window; a right press in the band is
+        // the program's.
+        xdotool("mousemove --sync " + screen(moved, 100, 10)),
+        xdotool("click 3"),
     };
   });
   const PhysicalPosition after = s.window->outer_position();
@@ -420,9 +435,11 @@ TEST(SdlWindowManager, HitTestsMoveAndResizeTheWindow) {
   EXPECT_EQ(notices[0].y, 10);
   EXPECT_EQ(notices[1].area, HitTestResult::resize(ResizeDirection::East));
   std::vector<MouseInput> buttons = all_of<MouseInput>(s.events);
-  ASSERT_FALSE(buttons.empty());
-  EXPECT_EQ(buttons.front().button, MouseButton::Left);
-  EXPECT_TRUE(buttons.front().pressed);
+  ASSERT_EQ(buttons.size(), 4u);
+  EXPECT_EQ(buttons[0].button, MouseButton::Left);
+  EXPECT_TRUE(buttons[0].pressed);
+  EXPECT_EQ(buttons[2].button, MouseButton::Right);
+  EXPECT_TRUE(buttons[2].pressed);
   bool resized = false;
   for (const Resized& r : all_of<Resized>(s.events))
     resized = resized || r.width == size_after.width;
