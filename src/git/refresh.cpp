@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "git/spawn.h"
+#include "platform/unicode.h"
 
 namespace tolvan {
 
@@ -25,8 +26,8 @@ std::vector<std::string> log_arguments(bool all_branches) {
   return args;
 }
 
-std::vector<std::string> query_arguments(RefreshSlot slot,
-                                         const std::vector<std::string>& log_args) {
+std::vector<std::string> query_arguments(RefreshSlot slot, const std::vector<std::string>& log_args,
+                                         std::string_view gitmodules) {
   switch (slot) {
     case RefreshSlot::CurrentBranch:
       return {"branch", "--show-current"};
@@ -45,7 +46,8 @@ std::vector<std::string> query_arguments(RefreshSlot slot,
     case RefreshSlot::Stashes:
       return {"stash", "list"};
     case RefreshSlot::Submodules:
-      return {"config", "--file", ".gitmodules", "-z", "--get-regexp", "^submodule\\..*\\.path$"};
+      return {"config", "--file",       std::string(gitmodules),
+              "-z",     "--get-regexp", "^submodule\\..*\\.path$"};
     case RefreshSlot::Remotes:
       return {"remote"};
     case RefreshSlot::Upstream:
@@ -55,8 +57,8 @@ std::vector<std::string> query_arguments(RefreshSlot slot,
 }
 
 GitResult run_refresh_query(RefreshSlot slot, std::string_view folder,
-                            const std::vector<std::string>& log_args) {
-  return run_git(folder, query_arguments(slot, log_args));
+                            const std::vector<std::string>& log_args, std::string_view gitmodules) {
+  return run_git(folder, query_arguments(slot, log_args, gitmodules));
 }
 
 namespace {
@@ -87,8 +89,8 @@ GitResult query_tags(std::string_view folder) {
 GitResult query_stashes(std::string_view folder) {
   return run_refresh_query(RefreshSlot::Stashes, folder, kNoLogArgs);
 }
-GitResult query_submodules(std::string_view folder) {
-  return run_refresh_query(RefreshSlot::Submodules, folder, kNoLogArgs);
+GitResult query_submodules(std::string_view folder, std::string_view gitmodules) {
+  return run_refresh_query(RefreshSlot::Submodules, folder, kNoLogArgs, gitmodules);
 }
 GitResult query_remotes(std::string_view folder) {
   return run_refresh_query(RefreshSlot::Remotes, folder, kNoLogArgs);
@@ -97,11 +99,12 @@ GitResult query_upstream(std::string_view folder) {
   return run_refresh_query(RefreshSlot::Upstream, folder, kNoLogArgs);
 }
 
-RefreshResults refresh_fan_out(std::string_view folder, const std::vector<std::string>& log_args) {
+RefreshResults refresh_fan_out(std::string_view folder, const std::vector<std::string>& log_args,
+                               std::string_view gitmodules) {
   RefreshResults results;
   const auto run_slot = [&](std::size_t i) {
     try {
-      results[i] = run_refresh_query(static_cast<RefreshSlot>(i), folder, log_args);
+      results[i] = run_refresh_query(static_cast<RefreshSlot>(i), folder, log_args, gitmodules);
     } catch (...) {
       // The query's thread failed instead of returning: its field stays empty.
       results[i] = GitResult::failure(true);
@@ -164,7 +167,13 @@ void refresh_repository(EventLoopProxy proxy, std::string folder, bool all_branc
     return;
   }
   const std::vector<std::string> log_args = log_arguments(all_branches);
-  const RefreshResults results = refresh_fan_out(folder, log_args);
+  // "config --file" reads a file path relative to where git runs, so in a
+  // subfolder ".gitmodules" would miss the top folder's file and list no
+  // submodules; name it from the top folder git just reported.
+  const std::string_view top = trim_white_space(test.output);
+  const std::string gitmodules =
+      top.empty() ? std::string(kGitmodules) : std::string(top) + "/" + std::string(kGitmodules);
+  const RefreshResults results = refresh_fan_out(folder, log_args, gitmodules);
   // A failed post means the loop has ended: nothing more to do either way.
   post_git_event(proxy,
                  GitEvent{GitEvent::RepoLoaded{folder, assemble_snapshot(results), sequence}});

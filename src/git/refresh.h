@@ -35,9 +35,13 @@ enum class RefreshSlot : std::size_t {
 // except the stash (which is not history).
 std::vector<std::string> log_arguments(bool all_branches);
 
-// The arguments of one query after the fixed prefix (`log_args` for the log).
-std::vector<std::string> query_arguments(RefreshSlot slot,
-                                         const std::vector<std::string>& log_args);
+// The submodule list's file, relative to the folder the query runs in.
+inline constexpr std::string_view kGitmodules = ".gitmodules";
+
+// The arguments of one query after the fixed prefix (`log_args` for the log,
+// `gitmodules` for the submodule list).
+std::vector<std::string> query_arguments(RefreshSlot slot, const std::vector<std::string>& log_args,
+                                         std::string_view gitmodules = kGitmodules);
 
 GitResult query_current_branch(std::string_view folder);
 GitResult query_status(std::string_view folder);
@@ -47,19 +51,22 @@ GitResult query_local_branches(std::string_view folder);
 GitResult query_remote_branches(std::string_view folder);
 GitResult query_tags(std::string_view folder);
 GitResult query_stashes(std::string_view folder);
-GitResult query_submodules(std::string_view folder);
+GitResult query_submodules(std::string_view folder, std::string_view gitmodules = kGitmodules);
 GitResult query_remotes(std::string_view folder);
 GitResult query_upstream(std::string_view folder);
 
 // Runs one query by slot.
 GitResult run_refresh_query(RefreshSlot slot, std::string_view folder,
-                            const std::vector<std::string>& log_args);
+                            const std::vector<std::string>& log_args,
+                            std::string_view gitmodules = kGitmodules);
 
 // Runs the eleven queries, each on a thread of its own, and returns their results
 // in slot order once all have ended. A query whose thread fails with an exception
 // gives a failure (started) in its slot; a query whose thread cannot be created
-// runs on the calling thread instead.
-RefreshResults refresh_fan_out(std::string_view folder, const std::vector<std::string>& log_args);
+// runs on the calling thread instead. `gitmodules` names the top folder's
+// .gitmodules when the folder may be a subfolder of the work tree.
+RefreshResults refresh_fan_out(std::string_view folder, const std::vector<std::string>& log_args,
+                               std::string_view gitmodules = kGitmodules);
 
 // The snapshot from eleven results; a failed slot reads as empty output.
 RepoSnapshot assemble_snapshot(const RefreshResults& results);

@@ -177,8 +177,12 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_EQ(s.submodules, std::vector<std::string>{"my sub"});
                     }},
         RefreshCase{"subfolder_runs_there_path_unchanged", false,
-                    [](ScratchRepo& r, auto&) {
+                    [](ScratchRepo& r, auto& others) {
+                      auto& inner = *others.emplace_back(std::make_unique<ScratchRepo>());
+                      inner.commit_file("in", "x", "inner");
                       r.commit_file("deep/er/f", "1", "one");
+                      r.git({"submodule", "add", "-q", inner.path(), "mod"});
+                      r.git({"commit", "-q", "-m", "mod"});
                       r.write("deep/er/g", "x");
                       r.write("top", "x");
                       return r.sub("deep/er");
@@ -187,7 +191,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // Status paths stay relative to the top folder.
                       EXPECT_EQ(s.status, (std::vector<StatusEntry>{{"deep/er/g", U'?', U'?'},
                                                                     {"top", U'?', U'?'}}));
-                      EXPECT_EQ(s.commits.size(), 1u);
+                      EXPECT_EQ(s.commits.size(), 2u);
+                      // The top folder's .gitmodules, not one in the subfolder.
+                      EXPECT_EQ(s.submodules, std::vector<std::string>{"mod"});
                     }},
         // One query failing (the stash list, on a broken stash ref) empties only
         // its own field.
