@@ -104,5 +104,19 @@ TEST(FontSystem, ThirteenPixelRowsPlaceTheBaselineInsideTheRow) {
   EXPECT_NEAR(b.first_line_width(), 2 * 7.8, 0.02);
 }
 
+TEST(FontSystem, HitsAgreeWithShapedGlyphsOfAProportionalFace) {
+  Attrs sans;
+  sans.family = "DejaVu Sans";  // the default face stands in when it is missing
+  Buffer b(Metrics{13, 19});
+  b.set_text("Wi\xC3\xA4 x\xE2\x86\x92\xC3\x9F", sans);
+  b.shape_until_scroll(real_fonts());
+  const auto runs = b.layout_runs();
+  ASSERT_EQ(runs.size(), 1u);
+  for (const LayoutGlyph& g : runs[0].glyphs) {
+    EXPECT_EQ(b.hit(g.x + g.w * 0.25f, 9), (Cursor{0, g.start})) << g.start;
+    EXPECT_EQ(b.hit(g.x + g.w * 0.75f, 9), (Cursor{0, g.end})) << g.start;
+  }
+}
+
 }  // namespace
 }  // namespace tolvan
