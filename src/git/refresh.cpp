@@ -5,7 +5,6 @@
 #include <thread>
 
 #include "git/spawn.h"
-#include "platform/unicode.h"
 
 namespace tolvan {
 
@@ -170,7 +169,9 @@ void refresh_repository(EventLoopProxy proxy, std::string folder, bool all_branc
   // "config --file" reads a file path relative to where git runs, so in a
   // subfolder ".gitmodules" would miss the top folder's file and list no
   // submodules; name it from the top folder git just reported.
-  const std::string_view top = trim_white_space(test.output);
+  // Only the line end goes: a top folder may itself end in blanks.
+  std::string_view top = test.output;
+  while (!top.empty() && (top.back() == '\n' || top.back() == '\r')) top.remove_suffix(1);
   const std::string gitmodules =
       top.empty() ? std::string(kGitmodules) : std::string(top) + "/" + std::string(kGitmodules);
   const RefreshResults results = refresh_fan_out(folder, log_args, gitmodules);
