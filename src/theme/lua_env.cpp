@@ -24,7 +24,7 @@ struct Bytes {
 // resolves against the current folder, which is often a repository whose files
 // must never run as configuration.
 constexpr char kSafeSetup[] = R"lua(
-local function refuse() return "can't load C modules in safe mode" end
+local function refuse() return "\n\tcan't load C modules in safe mode" end
 package.searchers[3] = refuse
 package.searchers[4] = refuse
 package.loadlib = nil

@@ -176,6 +176,10 @@ TEST(LoadConfig, NoCompiledModulesAndNoDebugLibrary) {
        "return { ui_font = (not ok and err:find(\"\\n\\tcan't load C modules in safe mode\", 1,"
        " true)) and 'refused' or err }",
        "refused"},
+      // Both C searchers answer with the same message, whole, line break and tab included.
+      {"return { ui_font = package.searchers[3]('native') .. '|' .. "
+       "package.searchers[4]('native.sub') }",
+       "\n\tcan't load C modules in safe mode|\n\tcan't load C modules in safe mode"},
       {"return { ui_font = type(io.open) .. type(os.time) .. type(utf8.char) .. "
        "type(coroutine.wrap) .. type(table.concat) .. type(math.floor) .. type(string.rep) }",
        "functionfunctionfunctionfunctionfunctionfunctionfunction"},
