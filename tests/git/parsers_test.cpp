@@ -90,6 +90,17 @@ INSTANTIATE_TEST_SUITE_P(
                                    r.write("z", "after");
                                  },
                                  {{"new name", U'R', U' '}, {"z", U'?', U'?'}}},
+                      // An intent-to-add file that matches a deleted one is a work-tree rename.
+                      StatusCase{"worktree_rename_skips_old_path",
+                                 [](const ScratchRepo& r) {
+                                   r.commit_file("a", "hello world content here\nline2\nline3\n",
+                                                 "add");
+                                   r.git({"mv", "a", "b"});
+                                   r.git({"reset", "-q", "--", "a", "b"});
+                                   r.git({"add", "-N", "b"});
+                                   r.write("z", "after");
+                                 },
+                                 {{"b", U' ', U'R'}, {"z", U'?', U'?'}}},
                       StatusCase{"modified_both",
                                  [](const ScratchRepo& r) {
                                    r.commit_file("f", "1\n", "add");
