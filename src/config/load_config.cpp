@@ -28,7 +28,7 @@ std::optional<std::string> read_file(const std::filesystem::path& file) {
 
 std::string unknown_builtin_message(const std::string& name) {
   std::string names;
-  for (auto n : BUILTIN_THEME_NAMES) {
+  for (auto n : BUILTIN_THEMES) {
     if (!names.empty()) names += ", ";
     names.append(n);
   }

@@ -76,9 +76,10 @@ struct Theme {
   friend bool operator==(const Theme&, const Theme&) = default;
 };
 
-// The built-in theme names, in their menu order; "eink" is the default.
-inline constexpr std::array<std::string_view, 5> BUILTIN_THEME_NAMES = {"eink", "space", "forest",
-                                                                        "deep_ocean", "mars"};
+// The built-in themes by name, in their fixed order; "eink" is the default. Each
+// is a Lua source embedded in the program (builtin_themes.cpp).
+inline constexpr std::array<std::string_view, 5> BUILTIN_THEMES = {"eink", "space", "forest",
+                                                                   "deep_ocean", "mars"};
 
 // Runs the embedded Lua source of a built-in theme. None for an unknown name
 // (case-sensitive, no message: the caller reports it). A source that fails to run

@@ -65,11 +65,11 @@ Theme expected_theme(const Palette& p) {
 }
 
 TEST(BuiltinThemes, EachLoadsToItsPublishedValues) {
-  ASSERT_EQ(std::size(kPalettes), BUILTIN_THEME_NAMES.size());
+  ASSERT_EQ(std::size(kPalettes), BUILTIN_THEMES.size());
   for (std::size_t i = 0; i < std::size(kPalettes); ++i) {
     const Palette& p = kPalettes[i];
     SCOPED_TRACE(p.name);
-    EXPECT_EQ(BUILTIN_THEME_NAMES[i], p.name);  // the menu order
+    EXPECT_EQ(BUILTIN_THEMES[i], p.name);  // the fixed order
     CapturedWarnings warnings;
     auto theme = builtin_theme(p.name);
     ASSERT_TRUE(theme.has_value());
