@@ -127,8 +127,12 @@ std::string path_text(const std::filesystem::path& path) {
 // The folder of init.lua as Lua sees it: forward slashes, no trailing slash.
 std::string folder_text(const std::filesystem::path& file) {
   std::string folder = path_text(file.parent_path());
+#ifdef _WIN32
+  // Only on Windows is a backslash a separator; in a POSIX file name it is an
+  // ordinary character, and turning it into "/" would name another folder.
   for (char& c : folder)
     if (c == '\\') c = '/';
+#endif
   return folder;
 }
 

@@ -147,6 +147,21 @@ TEST(LoadConfig, ConfigDirIsTheFolderWithoutTrailingSlash) {
   EXPECT_EQ(got.config.ui_font, folder.dir().string());
 }
 
+#ifndef _WIN32
+// A backslash is an ordinary character of a POSIX file name, not a separator: the
+// folder keeps it, so config_dir is exact and modules are still found there.
+TEST(LoadConfig, BackslashInAPosixFolderNameIsKept) {
+  ConfigFolder scratch;
+  const auto dir = scratch.root() / "a\\b" / "tolvan";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "opts.lua") << "return { ui_font = config_dir }";
+  std::ofstream(dir / "init.lua") << "return require('opts')";
+  auto got = load_config_file(dir / "init.lua");
+  ASSERT_FALSE(got.error) << *got.error;
+  EXPECT_EQ(got.config.ui_font, dir.string());
+}
+#endif
+
 TEST(LoadConfig, ErrorInARequiredModuleIsAConfigError) {
   ConfigFolder folder;
   folder.write("broken.lua", "return {");
