@@ -178,10 +178,11 @@ class TreeBuilder {
     n.unsigned_integer = v;
     return value(std::move(n));
   }
-  bool number_float(json::number_float_t v, const json::string_t&) {
+  bool number_float(json::number_float_t v, const json::string_t& token) {
     Node n;
     n.kind = Node::Kind::Float;
     n.floating = v;
+    n.text = token;  // the number as written, for reading it straight into a float
     return value(std::move(n));
   }
   bool string(json::string_t& v) {
@@ -291,9 +292,17 @@ bool read_float(const Node& n, float& out) {
     case Kind::Uint:
       out = static_cast<float>(n.unsigned_integer);
       return true;
-    case Kind::Float:
-      out = saturate_to_float(n.floating);
+    case Kind::Float: {
+      // Straight from the text: going through the double would round twice, and
+      // a few shortest float texts would then read back as the neighbouring float.
+      // Out of range (or a token the parser wrote with a locale's decimal comma),
+      // the double serves, saturated.
+      const char* first = n.text.data();
+      const char* last = first + n.text.size();
+      const auto [end, ec] = std::from_chars(first, last, out);
+      if (ec != std::errc{} || end != last) out = saturate_to_float(n.floating);
       return true;
+    }
     default:
       return false;
   }

@@ -122,6 +122,8 @@ TEST(SessionFormat, FloatsAreShortestAndReadBackExactly) {
       {1.5e-7f, "1.5e-7"},
       {std::numeric_limits<float>::max(), "3.4028235e38"},
       {std::numeric_limits<float>::denorm_min(), "1e-45"},
+      // Read through a double, this text would round twice and land on the next float up.
+      {0x1.5c87fap-84f, "7.038531e-26"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.want);
