@@ -435,8 +435,10 @@ void SdlEventLoop::wait(ApplicationHandler& app) {
     case ControlFlow::Kind::Poll:
       break;
   }
-  // A context whose swaps wait for the display paces the loop already.
-  if (SDL_GL_GetCurrentContext() && SDL_GL_GetSwapInterval() != 0) return;
+  // Frames are due 60 times a second. Where swaps wait for the display the
+  // swap has mostly used up the frame and little is left to wait; where they
+  // cannot (no swap interval, or a minimised window whose frames are skipped)
+  // this wait is what keeps a polling loop from spinning.
   const Clock::time_point now = Clock::now();
   if (next_frame_ < now - kFrame) next_frame_ = now;
   next_frame_ += kFrame;

@@ -10,9 +10,10 @@
 //   - redraw requests are per-window flags, delivered as one RedrawRequested
 //     per window after the queued events, and set by exposure too;
 //   - poll, wait, and wait-until control flow; a polling loop sleeps until the
-//     next 60 Hz frame unless the current GL context has a swap interval (then
-//     the swap itself paces it); with no window the loop sleeps on its own wake,
-//     since SDL would otherwise poll every millisecond;
+//     next 60 Hz frame, since swaps need not wait for the display (no swap
+//     interval under Xvfb, skipped frames while minimised); with no window the
+//     loop sleeps on its own wake, since SDL would otherwise poll every
+//     millisecond;
 //   - SDL installs no signal handlers (SIGINT and SIGTERM end the program as
 //     usual) and closing the last window does not quit;
 //   - un-minimising a window that was maximised leaves it maximised (SDL's

@@ -155,40 +155,59 @@ TEST(SdlLoop, RedrawRequestsBecomeOneRedrawAfterTheQueuedEvents) {
   ASSERT_TRUE(loop);
   auto channel = loop->make_channel<int>();
   std::unique_ptr<Window> window;
+  std::atomic<WindowId> id{0};
   std::thread poster;
   std::vector<std::string> log;
   bool woken = false;
   Hooks app;
   app.on_resumed = [&](ActiveEventLoop& l) {
     window = l.create_window(plain_window()).window;
-    poster = std::thread([sender = EventSender<int>(channel)] {
+    id = window->id();
+    poster = std::thread([&id, sender = EventSender<int>(channel)] {
       std::this_thread::sleep_for(300ms);
       sender.post(1);
+      // While the loop is busy with the first wake, two exposures and a second
+      // wake queue up behind it.
+      std::this_thread::sleep_for(100ms);
+      for (int i = 0; i < 2; ++i) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = id;
+        e.window.event = SDL_WINDOWEVENT_EXPOSED;
+        SDL_PushEvent(&e);
+      }
+      sender.post(2);
     });
   };
   app.on_wake = [&](ActiveEventLoop&) {
-    channel->drain();
-    woken = true;
-    log.push_back("wake");
-    window->request_redraw();
-    window->request_redraw();
-    window->request_redraw();
+    for (int v : channel->drain()) {
+      woken = true;
+      log.push_back("wake " + std::to_string(v));
+      if (v == 1) {
+        window->request_redraw();
+        window->request_redraw();
+        window->request_redraw();
+        std::this_thread::sleep_for(300ms);
+      }
+    }
   };
-  app.on_event = [&](ActiveEventLoop&, WindowId id, const WindowEvent& e) {
+  app.on_event = [&](ActiveEventLoop&, WindowId wid, const WindowEvent& e) {
     if (!woken) return;
-    EXPECT_EQ(id, window->id());
+    EXPECT_EQ(wid, window->id());
     if (std::holds_alternative<RedrawRequested>(e)) log.push_back("redraw");
   };
   app.on_wait = [&](ActiveEventLoop& l) {
     if (!woken) return l.set_control_flow(ControlFlow::wait());
     log.push_back("about_to_wait");
-    if (log.size() == 3) l.set_control_flow(ControlFlow::wait_until(Clock::now() + 300ms));
-    if (log.size() >= 4) l.exit();
+    if (log.size() == 6) l.set_control_flow(ControlFlow::wait_until(Clock::now() + 300ms));
+    if (log.size() >= 7) l.exit();
   };
   loop->run(app);
   poster.join();
-  // One redraw for three requests, before the loop would sleep, and none after.
-  EXPECT_EQ(log, (std::vector<std::string>{"wake", "redraw", "about_to_wait", "about_to_wait"}));
+  // One redraw for three requests, one for two exposures, each after the queued
+  // events and before the loop would sleep, and none after.
+  EXPECT_EQ(log, (std::vector<std::string>{"wake 1", "redraw", "about_to_wait", "wake 2", "redraw",
+                                           "about_to_wait", "about_to_wait"}));
   window.reset();
 }
 
