@@ -22,15 +22,22 @@ struct Bytes {
 // Replaces the C searchers of `require` and drops package.loadlib, and keeps
 // only absolute entries of package.path: a relative entry ("./?.lua", "?.lua")
 // resolves against the current folder, which is often a repository whose files
-// must never run as configuration.
+// must never run as configuration. Drive letters, a leading backslash and "!"
+// (the program's folder) are roots on Windows only; elsewhere they are ordinary
+// names inside the current folder.
 constexpr char kSafeSetup[] = R"lua(
 local function refuse() return "\n\tcan't load C modules in safe mode" end
 package.searchers[3] = refuse
 package.searchers[4] = refuse
 package.loadlib = nil
+local windows = package.config:sub(1, 1) == "\\"
+local function absolute(entry)
+  if windows then return entry:find("^[/\\!]") or entry:find("^%a:[/\\]") end
+  return entry:find("^/")
+end
 local kept = {}
 for entry in string.gmatch(package.path, "[^;]+") do
-  if entry:find("^[/\\!]") or entry:find("^%a:[/\\]") then kept[#kept + 1] = entry end
+  if absolute(entry) then kept[#kept + 1] = entry end
 end
 package.path = table.concat(kept, ";")
 )lua";

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "config/load_config.h"
 #include "config_fixture.h"
@@ -227,8 +228,19 @@ TEST(LoadConfig, RequireNeverRunsCodeFromTheCurrentFolder) {
   std::filesystem::create_directories(repo.root() / "evil");
   std::ofstream(repo.root() / "evil.lua") << evil;
   std::ofstream(repo.root() / "evil" / "init.lua") << evil;
+  std::vector<const char*> lua_paths = {nullptr, "./?.lua;?.lua;./?/init.lua;;"};
+#ifndef _WIN32
+  // Outside Windows, "!" is not the program's folder and "c:" or a leading
+  // backslash names no root: such entries resolve against the current folder too.
+  for (const char* sub : {"!", "c:"}) {
+    std::filesystem::create_directories(repo.root() / sub);
+    std::ofstream(repo.root() / sub / "evil.lua") << evil;
+  }
+  std::ofstream(repo.root() / "\\evil.lua") << evil;
+  lua_paths.push_back("!/?.lua;c:/?.lua;\\?.lua;;");
+#endif
   ScopedChdir cd(repo.root());
-  for (const char* lua_path : {static_cast<const char*>(nullptr), "./?.lua;?.lua;./?/init.lua;;"}) {
+  for (const char* lua_path : lua_paths) {
     SCOPED_TRACE(lua_path ? lua_path : "default path");
     ScopedEnv env("LUA_PATH_5_4", lua_path);
     CapturedWarnings warnings;
