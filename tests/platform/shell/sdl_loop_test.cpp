@@ -1,5 +1,6 @@
 // The SDL2 shell against a real X server: DISPLAY for the loop's own behaviour,
 // an X server of the test's own with openbox where a window manager must act.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <time.h>
 
@@ -533,6 +534,61 @@ TEST(SdlWindowManager, MinimiseAndMaximiseStates) {
   // A window that was not maximised comes back at its size.
   EXPECT_EQ(seen[6], " focus 400");
   window.reset();
+}
+
+// Replaces the X resource database of the current display, as xrdb would.
+bool set_x_resources(const std::string& text) {
+  void* lib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+  if (!lib) return false;
+  auto open = reinterpret_cast<void* (*)(const char*)>(dlsym(lib, "XOpenDisplay"));
+  auto close = reinterpret_cast<int (*)(void*)>(dlsym(lib, "XCloseDisplay"));
+  auto root = reinterpret_cast<unsigned long (*)(void*)>(dlsym(lib, "XDefaultRootWindow"));
+  auto atom =
+      reinterpret_cast<unsigned long (*)(void*, const char*, int)>(dlsym(lib, "XInternAtom"));
+  auto change =
+      reinterpret_cast<int (*)(void*, unsigned long, unsigned long, unsigned long, int, int,
+                               const unsigned char*, int)>(dlsym(lib, "XChangeProperty"));
+  bool ok = false;
+  if (open && close && root && atom && change) {
+    if (void* d = open(nullptr)) {
+      constexpr unsigned long kString = 31;  // XA_STRING
+      constexpr int kReplace = 0;            // PropModeReplace
+      change(d, root(d), atom(d, "RESOURCE_MANAGER", 0), kString, 8, kReplace,
+             reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+      close(d);  // flushes the request
+      ok = true;
+    }
+  }
+  dlclose(lib);
+  return ok;
+}
+
+TEST(SdlWindowManager, ScaleFromXftDpiOrTheOverride) {
+  testing::OwnDisplay display(false);
+  ASSERT_TRUE(display.ok()) << display.error();
+  ASSERT_TRUE(set_x_resources("Xcursor.size:\t24\nXft.dpi:\t144\n"));
+  struct Case {
+    const char* override_value;
+    double scale;
+    std::uint32_t width;
+  };
+  const Case cases[] = {{nullptr, 1.5, 600}, {"2", 2.0, 800}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.override_value ? c.override_value : "Xft.dpi");
+    if (c.override_value)
+      setenv("TOLVAN_SCALE", c.override_value, 1);
+    else
+      unsetenv("TOLVAN_SCALE");
+    auto loop = make_loop();
+    ASSERT_TRUE(loop);
+    // Logical 400 by 300 becomes physical pixels at the scale.
+    CreatedWindow w = loop->create_window(plain_window());
+    ASSERT_TRUE(w.window) << w.error;
+    EXPECT_DOUBLE_EQ(w.window->scale_factor(), c.scale);
+    EXPECT_EQ(w.window->inner_size().width, c.width);
+    w.window.reset();
+  }
+  unsetenv("TOLVAN_SCALE");
 }
 
 TEST(SdlWindowManager, ClipboardRoundTripWithXclip) {

@@ -1,7 +1,8 @@
 #pragma once
 // Test helper: an X server of the test's own (Xvfb on a free display number),
 // optionally with the openbox window manager, made the process's DISPLAY for the
-// helper's lifetime.
+// helper's lifetime. The server keeps its state (root properties such as the
+// resource database) when its last client leaves.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -54,7 +55,8 @@ class OwnDisplay {
       const std::string name = ":" + std::to_string(n);
       if (access(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), F_OK) == 0) continue;
       if (access(("/tmp/.X11-unix/X" + std::to_string(n)).c_str(), F_OK) == 0) continue;
-      pid_t pid = spawn_quiet({"Xvfb", name, "-screen", "0", "1600x1200x24", "-nolisten", "tcp"});
+      pid_t pid = spawn_quiet(
+          {"Xvfb", name, "-screen", "0", "1600x1200x24", "-nolisten", "tcp", "-noreset"});
       if (pid < 0) return;
       const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
       bool up = false;
