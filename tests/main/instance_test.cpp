@@ -144,10 +144,19 @@ pid_t spawn_process(const std::vector<std::string>& argv, const fs::path& cwd, s
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
-  std::vector<std::string> env_text = std::move(extra_env);
+  // `extra_env` entries replace inherited ones; a bare name removes it.
+  auto name_of = [](std::string_view e) { return e.substr(0, e.find('=')); };
+  std::vector<std::string> env_text;
+  for (char** e = environ; *e; ++e) {
+    const std::string_view entry(*e);
+    if (entry.substr(0, 13) == "TOLVAN_PROBE_") continue;
+    bool replaced = false;
+    for (const std::string& x : extra_env) replaced = replaced || name_of(x) == name_of(entry);
+    if (!replaced) env_text.emplace_back(entry);
+  }
+  for (std::string& x : extra_env)
+    if (x.find('=') != std::string::npos) env_text.push_back(std::move(x));
   env_text.push_back("TOLVAN_PROBE_PORT=" + std::to_string(port));
-  for (char** e = environ; *e; ++e)
-    if (std::string_view(*e).substr(0, 13) != "TOLVAN_PROBE_") env_text.emplace_back(*e);
   std::vector<char*> env;
   for (std::string& e : env_text) env.push_back(e.data());
   env.push_back(nullptr);
@@ -376,6 +385,26 @@ TEST(FirstInstance, RunsTheLoopAndReceivesHandOffsUntilInterrupted) {
   int status = 0;
   ASSERT_EQ(waitpid(first, &status, 0), first);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+}
+
+TEST(FirstInstance, EndsWithADiagnosticWithoutADisplay) {
+  ScratchDir scratch;
+  std::uint16_t port;
+  {
+    std::optional<UniqueFd> fd = bind_instance_port(0);
+    ASSERT_TRUE(fd);
+    port = bound_port(fd->get());
+  }
+  pid_t pid =
+      spawn_process({TOLVAN_INSTANCE_PROBE}, scratch.path(), port, scratch.path(),
+                    {"TOLVAN_PROBE_LOOP=1", "SDL_VIDEODRIVER=x11", "DISPLAY", "WAYLAND_DISPLAY"});
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  EXPECT_EQ(
+      read_file(scratch.path() / "err.txt").rfind("tolvan: cannot create the event loop: ", 0), 0u)
+      << read_file(scratch.path() / "err.txt");
 }
 
 TEST(Listener, ReadsWhatRawPeersSend) {
