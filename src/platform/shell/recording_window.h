@@ -63,6 +63,7 @@ class RecordingWindow final : public Window {
     ++redraw_requests;
     calls.push_back("request_redraw");
   }
+  void* native_handle() const override { return nullptr; }
 };
 
 class RecordingClipboard final : public Clipboard {

@@ -61,6 +61,8 @@ class SdlWindow final : public Window {
   void set_hit_test(HitTestFunction hit_test) override;
   void request_redraw() override { redraw_requested_ = true; }
 
+  void* native_handle() const override { return window_; }
+
   // The SDL window, for the GL context.
   SDL_Window* sdl_window() const { return window_; }
 

@@ -87,6 +87,10 @@ class Window {
   // One RedrawRequested is delivered after the events that are queued now have
   // been handled, however often this is called before.
   virtual void request_redraw() = 0;
+
+  // The system's window for the renderer (an SDL_Window* in the SDL shell);
+  // null in fakes.
+  virtual void* native_handle() const = 0;
 };
 
 // The system clipboard's text.

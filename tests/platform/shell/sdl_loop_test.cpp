@@ -585,6 +585,7 @@ TEST(SdlWindowManager, ScaleFromXftDpiOrTheOverride) {
     CreatedWindow w = loop->create_window(plain_window());
     ASSERT_TRUE(w.window) << w.error;
     EXPECT_DOUBLE_EQ(w.window->scale_factor(), c.scale);
+    EXPECT_EQ(SDL_GetWindowID(static_cast<SDL_Window*>(w.window->native_handle())), w.window->id());
     EXPECT_EQ(w.window->inner_size().width, c.width);
     w.window.reset();
   }
