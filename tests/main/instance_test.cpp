@@ -464,9 +464,14 @@ TEST(Listener, IgnoresPeersOfAnotherUser) {
       as_nobody({"bash", "-c", "exec 3<>/dev/tcp/127.0.0.1/" + port + "; printf /evil >&3"}), "/",
       listener.port(), scratch.path());
   EXPECT_EQ(raw.status, 0) << raw.err;
-  // The program as "nobody" refuses to write to a listener it does not own.
+  // The program as "nobody" refuses to write to a listener it does not own. A
+  // copy in the scratch folder, which "nobody" can read whatever the build
+  // folder's permissions.
+  const fs::path probe_copy = scratch.path() / "probe";
+  fs::copy_file(TOLVAN_INSTANCE_PROBE, probe_copy);
+  fs::permissions(probe_copy, fs::perms(0755));
   ProcessResult probe =
-      run_process(as_nobody({TOLVAN_INSTANCE_PROBE, "/tmp"}), "/", listener.port(), scratch.path());
+      run_process(as_nobody({probe_copy.string(), "/tmp"}), "/", listener.port(), scratch.path());
   EXPECT_EQ(probe.status, 0);
   EXPECT_EQ(probe.err, "tolvan is already running (couldn't reach it to open the folder).\n");
   send_raw(listener.port(), "/mine");
