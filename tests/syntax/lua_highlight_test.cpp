@@ -105,6 +105,26 @@ TEST(LuaHighlight, ColoursTokens) {
       {"s = \"a\\tb\"", "\"a", "string"},
       {"s = \"a\\tb\"", "\\t", "string"},
       {"#!/usr/bin/lua\nx = 1", "#!/usr/bin/lua", "none"},
+      // Loop and conditional keywords stay uncoloured wherever they stand.
+      {"repeat x = 1 until y", "until", "none"},
+      {"while x do end", "while", "none"},
+      {"if a then elseif b then else end", "elseif", "none"},
+      {"if a then elseif b then else end", "else", "none", 20},
+      {"function M:run() end", "run", "none"},
+      {"function M:run() end", ":", "dim"},
+      {"local f = function(p) return p end", "function", "keyword"},
+      {"local f = function(p) return p end", "f", "function"},
+      // Only the first name takes the function colour, and only from the first value.
+      {"f, x = function() end, 1", "f", "function"},
+      {"x, f = 1, function() end", "f", "fg"},
+      {"x, f = function() end", "f", "fg"},
+      {"for k, v in pairs(t) do end", "in", "keyword"},
+      {"for k, v in pairs(t) do end", "pairs", "function"},
+      {"x = -a", "-", "dim"},
+      {"a.b = c; d = e", ";", "dim"},
+      {"x = _G", "_G", "fg"},
+      // A built-in's name passed as an argument is not a call.
+      {"print(print)", "print", "fg", 5},
   };
   std::optional<Syntax> syntax = Syntax::create();
   ASSERT_TRUE(syntax);
