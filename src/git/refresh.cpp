@@ -100,6 +100,14 @@ GitResult query_upstream(std::string_view folder) {
 
 RefreshResults refresh_fan_out(std::string_view folder, const std::vector<std::string>& log_args,
                                std::string_view gitmodules) {
+  return refresh_fan_out_with(
+      [](std::function<void()> body) { return std::jthread(std::move(body)); }, folder, log_args,
+      gitmodules);
+}
+
+RefreshResults refresh_fan_out_with(const QueryThreadStarter& start_thread, std::string_view folder,
+                                    const std::vector<std::string>& log_args,
+                                    std::string_view gitmodules) {
   RefreshResults results;
   const auto run_slot = [&](std::size_t i) {
     try {
@@ -116,7 +124,7 @@ RefreshResults refresh_fan_out(std::string_view folder, const std::vector<std::s
   std::array<bool, kRefreshQueryCount> inline_slot{};
   for (std::size_t i = 0; i < kRefreshQueryCount; ++i) {
     try {
-      threads[i].emplace(run_slot, i);
+      threads[i].emplace(start_thread([&run_slot, i] { run_slot(i); }));
     } catch (const std::system_error&) {
       inline_slot[i] = true;  // no thread for it: run it here after the others start
     }

@@ -3,8 +3,10 @@
 // assembled into one RepoSnapshot and posted to the UI thread.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "git/runner.h"
@@ -67,6 +69,13 @@ GitResult run_refresh_query(RefreshSlot slot, std::string_view folder,
 // .gitmodules when the folder may be a subfolder of the work tree.
 RefreshResults refresh_fan_out(std::string_view folder, const std::vector<std::string>& log_args,
                                std::string_view gitmodules = kGitmodules);
+
+// Creates the thread of one query; throws std::system_error when no thread can be
+// created. refresh_fan_out uses std::jthread; tests supply one that fails.
+using QueryThreadStarter = std::function<std::jthread(std::function<void()>)>;
+RefreshResults refresh_fan_out_with(const QueryThreadStarter& start_thread, std::string_view folder,
+                                    const std::vector<std::string>& log_args,
+                                    std::string_view gitmodules = kGitmodules);
 
 // The snapshot from eleven results; a failed slot reads as empty output.
 RepoSnapshot assemble_snapshot(const RefreshResults& results);

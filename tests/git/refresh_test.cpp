@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
+#include <system_error>
+#include <thread>
 
 #include "event_loop.h"
 #include "scratch_repo.h"
@@ -388,6 +391,60 @@ TEST(RefreshFanOut, SlotsHoldTheirOwnQueries) {
     EXPECT_TRUE(r.started);
   }
 }
+
+// A query whose thread cannot be created still runs, on the refresh thread, and
+// its result lands in its own slot.
+struct NoThreadCase {
+  const char* name;
+  std::vector<std::size_t> refused;  // slots whose thread cannot be created
+};
+
+void PrintTo(const NoThreadCase& c, std::ostream* os) { *os << c.name; }
+
+class RefreshFanOutWithoutThreads : public ::testing::TestWithParam<NoThreadCase> {};
+
+TEST_P(RefreshFanOutWithoutThreads, EverySlotIsStillFilled) {
+  ScratchRepo origin(true);
+  ScratchRepo inner;
+  inner.commit_file("in", "x", "inner");
+  ScratchRepo repo;
+  repo.commit_file("f", "1", "one");
+  repo.git({"remote", "add", "origin", origin.path()});
+  repo.git({"push", "-q", "-u", "origin", "main"});
+  repo.git({"submodule", "add", "-q", inner.path(), "sub"});
+  repo.git({"commit", "-q", "-m", "sub"});
+  repo.git({"tag", "v1"});
+  repo.write("f", "dirty");
+  repo.git({"stash", "push", "-q"});
+  repo.write("u", "untracked");
+  const std::vector<std::string> log_args = log_arguments(true);
+  const RefreshResults threaded = refresh_fan_out(repo.path(), log_args);
+  for (std::size_t i = 0; i < kRefreshQueryCount; ++i) {
+    ASSERT_TRUE(threaded[i].ok) << "slot " << i;
+  }
+
+  const std::vector<std::size_t>& refused = GetParam().refused;
+  std::size_t asked = 0;  // the starter is called on the refresh thread, slot by slot
+  const QueryThreadStarter start = [&](std::function<void()> body) {
+    const std::size_t slot = asked++;
+    if (std::find(refused.begin(), refused.end(), slot) != refused.end()) {
+      throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    }
+    return std::jthread(std::move(body));
+  };
+  const RefreshResults results = refresh_fan_out_with(start, repo.path(), log_args);
+  EXPECT_EQ(asked, kRefreshQueryCount);
+  for (std::size_t i = 0; i < kRefreshQueryCount; ++i) {
+    EXPECT_TRUE(results[i].ok) << "slot " << i;
+    EXPECT_EQ(results[i].output, threaded[i].output) << "slot " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefreshFanOutWithoutThreads,
+                         ::testing::Values(NoThreadCase{"first_middle_and_last", {0, 5, 10}},
+                                           NoThreadCase{"none_at_all",
+                                                        {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tolvan
