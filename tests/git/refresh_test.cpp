@@ -198,6 +198,23 @@ INSTANTIATE_TEST_SUITE_P(
                       // The top folder's .gitmodules, not one in the subfolder.
                       EXPECT_EQ(s.submodules, std::vector<std::string>{"mod"});
                     }},
+        // The top folder is named from git's own output: a blank at the end of
+        // its name belongs to it.
+        RefreshCase{"top_folder_name_ends_in_blank", false,
+                    [](ScratchRepo& r, auto& others) {
+                      auto& inner = *others.emplace_back(std::make_unique<ScratchRepo>());
+                      inner.commit_file("in", "x", "inner");
+                      r.git({"init", "-q", "-b", "main", "top "});
+                      r.write("top /deep/f", "1");
+                      r.git({"-C", "top ", "add", "deep/f"});
+                      r.git({"-C", "top ", "submodule", "add", "-q", inner.path(), "mod"});
+                      r.git({"-C", "top ", "commit", "-q", "-m", "one"});
+                      return r.sub("top /deep");
+                    },
+                    [](const RepoSnapshot& s, const ScratchRepo&) {
+                      EXPECT_EQ(s.commits.size(), 1u);
+                      EXPECT_EQ(s.submodules, std::vector<std::string>{"mod"});
+                    }},
         // One query failing (the stash list, on a broken stash ref) empties only
         // its own field.
         RefreshCase{"broken_stash_ref_empties_only_stashes", false,
