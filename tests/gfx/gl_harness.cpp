@@ -13,6 +13,10 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
+// SDL's video subsystem opens a D-Bus connection whose allocations libdbus
+// keeps until process exit; they are not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace tolvan::test {
 namespace {
 
@@ -56,7 +60,7 @@ struct Harness {
   ~Harness() {
     context.reset();
     if (window) SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
   }
 };
 

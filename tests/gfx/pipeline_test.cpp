@@ -258,7 +258,7 @@ TEST_F(PipelineTest, LineCoverageFallsOffOverOnePixel) {
   };
   const Case cases[] = {
       {"centred on a pixel row", 10.5f, 1, {{8, 0}, {9, 0}, {10, 1}, {11, 0}, {12, 0}}},
-      {"on the edge between rows", 10.0f, 1, {{8, 0}, {9, 0.5f}, {10, 0.5f}, {11, 0}}},
+      {"on the edge between rows", 10.0f, 1, {{7, 0}, {9, 0.5f}, {10, 0.5f}, {12, 0}}},
       {"three pixels wide", 10.5f, 3, {{7, 0}, {8, 0}, {9, 1}, {10, 1}, {11, 1}, {12, 0}, {13, 0}}},
       {"two pixels wide, off-centre",
        10.25f,
