@@ -13,6 +13,10 @@
 
 namespace tolvan {
 
+// The names of the two windows' passes, as GPU debuggers show them.
+inline constexpr std::string_view kGitWindowPassLabel = "tolvan.frame";
+inline constexpr std::string_view kConfigEditorPassLabel = "tolvan.config";
+
 class RenderPass {
  public:
   // clear_linear: linear RGBA; the sRGB target stores it encoded.

@@ -43,7 +43,7 @@ TEST_F(SurfaceTest, BothPathsStoreLinearColoursSrgbEncoded) {
          {1, 1, 1, 0.25f}}};
     quads->upload(static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h), q);
     {
-      RenderPass pass = surface.begin_frame("tolvan.frame", w, h, {0.5f, 0.5f, 0.5f, 1});
+      RenderPass pass = surface.begin_frame(kGitWindowPassLabel, w, h, {0.5f, 0.5f, 0.5f, 1});
       quads->draw(pass, 0, 1);
     }
     surface.resolve();
