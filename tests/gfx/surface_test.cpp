@@ -53,6 +53,36 @@ TEST_F(SurfaceTest, BothPathsStoreLinearColoursSrgbEncoded) {
   }
 }
 
+TEST_F(SurfaceTest, OneContextDrawsToASecondWindow) {
+  // The configuration editor's window shares the Git window's context; a
+  // pipeline made on one window draws on the other.
+  std::string error;
+  auto quads = QuadPipeline::create(error);
+  ASSERT_TRUE(quads) << error;
+  SDL_Window* second =
+      SDL_CreateWindow("tolvan gfx test 2", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 48,
+                       40, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  ASSERT_NE(second, nullptr) << SDL_GetError();
+  ASSERT_EQ(SDL_GL_MakeCurrent(second, SDL_GL_GetCurrentContext()), 0) << SDL_GetError();
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(second, &w, &h);
+  {
+    WindowSurface surface(second);
+    const std::vector<QuadInstance> q = {{{8, 8, 16, 16}, {0, 1, 0, 1}}};
+    quads->upload(static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h), q);
+    {
+      RenderPass pass = surface.begin_frame(kConfigEditorPassLabel, w, h, {0, 0, 0, 1});
+      quads->draw(pass, 0, 1);
+    }
+    surface.resolve();
+    const RgbaImage image = read_pixels(0, w, h);
+    EXPECT_EQ(pixel(image, 16, 16), (std::array<int, 4>{0, 255, 0, 255}));
+    EXPECT_EQ(pixel(image, 30, 30)[1], 0);
+  }
+  ASSERT_TRUE(test::ensure_gl());
+  SDL_DestroyWindow(second);
+}
+
 TEST_F(SurfaceTest, PassesCloseTheirDebugGroup) {
   if (!gl_debug_available()) GTEST_SKIP() << "no KHR_debug";
   GLint before = 0, inside = 0, after = 0;
