@@ -157,13 +157,31 @@ namespace {
 
 std::string range_text(const std::vector<BufferLine>& lines, Cursor a, Cursor b,
                        bool keep_endings) {
+  // The line ends first, from the last to the first: a "\r" directly followed by
+  // a "\n" would read back as one "\r\n" and lose a line when the text is
+  // inserted again (undo of a deletion), so such a "\r" is written as "\n".
+  std::vector<std::string_view> ends(b.line - a.line);
+  char next = 0;  // the first character after the line end being decided
+  for (std::size_t l = b.line; l-- > a.line;) {
+    const std::string& following = lines[l + 1].text();
+    const std::size_t shown = l + 1 == b.line ? b.index : following.size();
+    if (shown > 0) {
+      next = following[0];
+    } else if (l + 1 == b.line) {
+      next = 0;
+    }
+    std::string_view end = keep_endings ? ending_text(lines[l].ending()) : "\n";
+    if (end.empty() || (end == "\r" && next == '\n')) end = "\n";
+    ends[l - a.line] = end;
+    next = end[0];
+  }
   std::string out;
   for (std::size_t l = a.line; l <= b.line; ++l) {
     const std::string& t = lines[l].text();
     const std::size_t from = l == a.line ? a.index : 0;
     const std::size_t to = l == b.line ? b.index : t.size();
     out.append(t, from, to - from);
-    if (l != b.line) out += keep_endings ? ending_text(lines[l].ending()) : "\n";
+    if (l != b.line) out += ends[l - a.line];
   }
   return out;
 }

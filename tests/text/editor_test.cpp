@@ -342,6 +342,25 @@ TEST(Editor, ChangeRecordsReverseAndApply) {
   }
 }
 
+// A line ending in a lone "\r" followed by an empty line ending in "\n" (Enter
+// typed into a file with old Mac line ends): the deleted text must not read back
+// as one "\r\n", which would lose a line on undo.
+TEST(Editor, UndoingADeletionKeepsEveryLineEnd) {
+  Editor editor = make_editor("|a\rb");
+  editor.action(fixed_fonts(), Action::move(Motion::Right));
+  editor.action(fixed_fonts(), Action::move(Motion::Right));
+  editor.action(fixed_fonts(), Action::enter());
+  ASSERT_EQ(buffer_text(editor), "a\n\nb");
+  editor.start_change();
+  editor.set_selection({SelectionKind::Normal, {0, 0}});
+  editor.delete_selection();
+  auto change = editor.finish_change();
+  ASSERT_TRUE(change);
+  change->reverse();
+  editor.apply_change(*change);
+  EXPECT_EQ(buffer_text(editor), "a\n\nb");
+}
+
 TEST(Editor, ChangeRecordHoldsTheEditsInOrder) {
   Editor editor = make_editor("ab|");
   EXPECT_EQ(editor.finish_change(), std::nullopt);  // nothing recorded
