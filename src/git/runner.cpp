@@ -73,7 +73,15 @@ GitOutcome run_git_checked(std::string_view folder, const std::vector<std::strin
 std::optional<std::string> repo_toplevel(std::string_view folder, PathStyle style) {
   const GitResult r = run_git(folder, {"rev-parse", "--show-toplevel"});
   if (!r.ok) return std::nullopt;
-  std::string top(trim_white_space(r.output));
+  std::string_view out = r.output;
+  if (style == PathStyle::Windows) {
+    out = trim_white_space(out);
+  } else if (!out.empty() && out.back() == '\n') {
+    // Only git's line end goes: a POSIX folder name may end in blanks, and
+    // trimming them would name another folder (or a sibling repository).
+    out.remove_suffix(1);
+  }
+  std::string top(out);
   if (top.empty()) return std::nullopt;
   if (style == PathStyle::Windows) {
     for (char& c : top) {

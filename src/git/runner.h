@@ -57,7 +57,9 @@ std::string outcome_message(bool ok, std::string_view out, std::string_view err)
 std::string first_non_blank_line(std::string_view text);
 
 // The repository's top folder containing `folder`, or none outside any work tree.
-// Windows style turns git's forward slashes into backslashes.
+// Windows style trims the output and turns git's forward slashes into
+// backslashes; Posix style removes only the line end, since a folder name may
+// end in blanks there.
 std::optional<std::string> repo_toplevel(std::string_view folder, PathStyle style = kHostPathStyle);
 
 // The diff of one path ("--cached": staged changes); empty on any failure.

@@ -182,6 +182,19 @@ TEST(RepoToplevel, SubfolderAndOutside) {
   EXPECT_EQ(repo_toplevel(outside.path() + "/missing"), std::nullopt);
 }
 
+TEST(RepoToplevel, PosixFolderNameEndingInABlankIsKept) {
+  // Two sibling repositories whose names differ only by a trailing blank: the
+  // top folder of the one must not name the other.
+  ScratchDir parent;
+  for (const char* name : {"repo", "repo "}) {
+    ASSERT_TRUE(run_git_checked(parent.path(), {"init", "-q", std::string(name)}).ok);
+  }
+  std::filesystem::create_directories(parent.path() + "/repo /sub");
+  EXPECT_EQ(repo_toplevel(parent.path() + "/repo /sub", PathStyle::Posix),
+            parent.path() + "/repo ");
+  EXPECT_EQ(repo_toplevel(parent.path() + "/repo", PathStyle::Posix), parent.path() + "/repo");
+}
+
 TEST(DiffPath, ArgumentsAndNoExternalDiff) {
   EXPECT_EQ(diff_path_args("a b", false),
             (std::vector<std::string>{"diff", "--no-color", "--no-ext-diff", "--", "a b"}));
