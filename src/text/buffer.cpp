@@ -67,8 +67,18 @@ float x_at(std::span<const LayoutGlyph> glyphs, std::size_t index, float row_w) 
 std::size_t index_at(std::span<const LayoutGlyph> glyphs, std::size_t row_start,
                      std::size_t row_end, bool last_row, float x) {
   if (glyphs.empty()) return row_start;
-  for (const LayoutGlyph& g : glyphs) {
-    if (x < g.x + g.w / 2) return g.start;
+  // By cluster, not by glyph: a base letter and the zero-width marks stacked on
+  // it are one cluster, and its right half must give the cluster's end.
+  for (std::size_t i = 0; i < glyphs.size();) {
+    float left = glyphs[i].x;
+    float right = glyphs[i].x + glyphs[i].w;
+    std::size_t j = i + 1;
+    for (; j < glyphs.size() && glyphs[j].start == glyphs[i].start; ++j) {
+      left = std::min(left, glyphs[j].x);
+      right = std::max(right, glyphs[j].x + glyphs[j].w);
+    }
+    if (x < (left + right) / 2) return glyphs[i].start;
+    i = j;
   }
   // Past the end: the row's end, except on a wrapped row, whose end is the
   // next row's start; there the cursor stays before the last glyph.

@@ -118,5 +118,29 @@ TEST(FontSystem, HitsAgreeWithShapedGlyphsOfAProportionalFace) {
   }
 }
 
+// Marks with no precomposed form stay glyphs of their own, with no advance, in
+// their base letter's cluster: the right half of the letter still ends the cluster.
+TEST(FontSystem, HitsOnALetterWithCombiningMarksGiveTheWholeCluster) {
+  struct Case {
+    const char* text;
+    std::size_t cluster_end;  // bytes of the first letter and its marks
+  };
+  const Case cases[] = {
+      {"x\xCC\x81y", 3},          // x, combining acute
+      {"q\xCC\xA3\xCC\x81z", 5},  // q, dot below, acute
+  };
+  for (const Case& c : cases) {
+    Buffer b(Metrics{13, 19});
+    b.set_text(c.text, Attrs{});
+    b.shape_until_scroll(real_fonts());
+    const auto runs = b.layout_runs();
+    ASSERT_EQ(runs.size(), 1u);
+    ASSERT_GT(runs[0].glyphs.size(), 2u) << c.text;  // the marks were not composed away
+    const LayoutGlyph& base = runs[0].glyphs[0];
+    EXPECT_EQ(b.hit(base.x + base.w * 0.25f, 9), (Cursor{0, 0})) << c.text;
+    EXPECT_EQ(b.hit(base.x + base.w * 0.75f, 9), (Cursor{0, c.cluster_end})) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace tolvan
