@@ -21,8 +21,9 @@ void set_scroll_px(Buffer& buffer, float px) {
   const float h = std::isnan(lh) ? 1.0f : std::fmax(lh, 1.0f);
   const float p = std::isnan(px) ? 0.0f : std::fmax(px, 0.0f);
   const auto line = saturating_cast<std::size_t>(std::floor(static_cast<double>(p) / h));
-  // The remainder from fmod stays in [0, h) even where line × h loses precision.
-  const float vertical = std::fmod(p, h);
+  // The remainder from fmod stays in [0, h) even where line × h loses precision;
+  // an infinite offset has none (fmod gives NaN), and the saturated line says all.
+  const float vertical = std::isinf(p) ? 0.0f : std::fmod(p, h);
   buffer.set_scroll({line, vertical});
 }
 

@@ -45,6 +45,7 @@ TEST(SetScrollPx, SplitsAnOffsetIntoLinesAndPixels) {
   Buffer far(Metrics{13, 1});
   set_scroll_px(far, inf);
   EXPECT_EQ(far.scroll().line, std::numeric_limits<std::size_t>::max());
+  EXPECT_EQ(far.scroll().vertical, 0.0f);
 }
 
 TEST(SetScrollPx, MarksARedrawOnlyWhenTheScrollChanges) {
