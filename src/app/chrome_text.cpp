@@ -1,0 +1,32 @@
+#include "app/chrome_text.h"
+
+#include "platform/unicode.h"
+
+namespace tolvan {
+
+std::string truncate_with_ellipsis(std::string_view text, std::size_t max_chars) {
+  if (count_chars(text) <= max_chars) return std::string(text);
+  std::string out(max_chars == 0 ? std::string_view{} : take_chars(text, max_chars - 1));
+  out += "\u2026";
+  return out;
+}
+
+std::string folder_name(std::string_view path) {
+  const auto is_sep = [](char c) { return c == '/' || c == '\\'; };
+  std::string_view rest = path;
+  while (!rest.empty() && is_sep(rest.back())) rest.remove_suffix(1);
+  const std::size_t cut = rest.find_last_of("/\\");
+  const std::string_view name = cut == std::string_view::npos ? rest : rest.substr(cut + 1);
+  return std::string(name.empty() ? path : name);
+}
+
+std::optional<char32_t> key_char(const KeyEvent& event) {
+  const Key& key = event.key_without_modifiers;
+  if (key.kind != Key::Kind::Character || key.text.empty()) return std::nullopt;
+  const std::string lower = to_lower(key.text);
+  if (lower.empty()) return std::nullopt;
+  std::size_t pos = 0;
+  return next_char(lower, pos);
+}
+
+}  // namespace tolvan
