@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "embedded/config_icon_png.h"
 #include "embedded/tolvan_icon_png.h"
 
 namespace tolvan {
@@ -69,6 +70,18 @@ TEST(DecodePng, OtherColourTypesBecomeEightBitRgba) {
     EXPECT_EQ(pixel(*image, 0, 0), c.first);
     EXPECT_EQ(pixel(*image, 1, 0), c.second);
   }
+}
+
+TEST(DecodePng, ConfigIconIsThreeDotsInItsAlpha) {
+  // The mask pipeline uses only alpha: three solid dots across the middle with
+  // clear gaps between them and clear space above and below.
+  const auto mask = decode_png(embedded::config_icon_png());
+  ASSERT_TRUE(mask);
+  EXPECT_EQ(mask->width, 128u);
+  EXPECT_EQ(mask->height, 128u);
+  for (std::uint32_t x : {22u, 64u, 106u}) EXPECT_EQ(pixel(*mask, x, 64)[3], 255) << x;
+  for (std::uint32_t x : {0u, 43u, 85u, 127u}) EXPECT_EQ(pixel(*mask, x, 64)[3], 0) << x;
+  for (std::uint32_t y : {0u, 40u, 88u, 127u}) EXPECT_EQ(pixel(*mask, 64, y)[3], 0) << y;
 }
 
 TEST(DecodePng, DamagedOrForeignBytesGiveNothing) {
