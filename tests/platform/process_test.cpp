@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -121,18 +123,22 @@ TEST(RunProcess, ChildGetsNoOtherDescriptorsAndANewSession) {
   // hold, must not reach the child.
   const int leaked = ::open("/dev/null", O_RDONLY);
   ASSERT_GE(leaked, 3);
-  const ProcessResult r =
-      sh("ls /proc/$$/fd | sort -n | tr '\\n' ' '; echo; "
-         "echo $$; cut -d' ' -f6 /proc/$$/stat");
+  // No pipeline in the script: while the shell sets one up it briefly holds the
+  // pipe's descriptors itself, which a listing of its descriptors could catch.
+  const ProcessResult r = sh("ls /proc/$$/fd; echo --; echo $$; cut -d' ' -f6 /proc/$$/stat");
   ::close(leaked);
   ASSERT_TRUE(r.started) << r.error;
-  const auto first = r.out.find('\n');
-  const std::string fds = r.out.substr(0, first);
-  EXPECT_EQ(fds, "0 1 2 ") << "descriptors open in the child";
+  std::vector<std::string> lines;
+  std::istringstream in(r.out);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  const auto marker = std::find(lines.begin(), lines.end(), "--");
+  ASSERT_NE(marker, lines.end()) << r.out;
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), marker),
+            (std::vector<std::string>{"0", "1", "2"}))
+      << "descriptors open in the child";
   // The child leads its own session (session id = its pid).
-  const std::string rest = r.out.substr(first + 1);
-  const auto second = rest.find('\n');
-  EXPECT_EQ(rest.substr(0, second), rest.substr(second + 1, rest.size() - second - 2));
+  ASSERT_EQ(lines.end() - marker, 3) << r.out;
+  EXPECT_EQ(marker[1], marker[2]);
 }
 
 }  // namespace
