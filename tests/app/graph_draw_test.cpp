@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,8 @@ const StraightCase kStraightCases[] = {
     {"scale_2", 2, 600, 130, 126, 302, 3.2f},
 };
 
+void PrintTo(const StraightCase& c, std::ostream* os) { *os << c.name; }
+
 class StraightLane : public ::testing::TestWithParam<StraightCase> {};
 
 TEST_P(StraightLane, OneLineFromFirstToLastNode) {
@@ -198,6 +201,8 @@ const ClipCase kClipCases[] = {
      {88, 110, 132}},
 };
 
+void PrintTo(const ClipCase& c, std::ostream* os) { *os << c.name; }
+
 class GraphClipping : public ::testing::TestWithParam<ClipCase> {};
 
 TEST_P(GraphClipping, LinesAndNodes) {
@@ -211,6 +216,59 @@ TEST_P(GraphClipping, LinesAndNodes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Graph, GraphClipping, ::testing::ValuesIn(kClipCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A lane's run ends where the lane pauses or changes colour; runs that ended
+// come before the runs still open at the last row, which follow lane by lane.
+struct RunCase {
+  const char* name;
+  std::vector<GraphRow> rows;
+  std::vector<Segment> lines;
+  std::vector<std::uint32_t> colours;
+};
+
+std::vector<GraphRow> tip_reusing_a_free_slot() {
+  const std::vector<CommitEntry> commits = {commit("T1", {"R1"}), commit("T2", {"R2"}),
+                                            commit("R1", {}),     commit("T3", {"R3"}),
+                                            commit("R2", {}),     commit("R3", {})};
+  return assign_graph_lanes(commits).rows;
+}
+
+const RunCase kRunCases[] = {
+    // Lane 0 ends in R1 (row 2) and restarts at T3 (row 3) in a new colour;
+    // lane 1 runs from T2 to R2 unbroken.
+    {"lane_ends_and_a_new_tip_restarts_it",
+     tip_reusing_a_free_slot(),
+     {{115, 88, 115, 132}, {115, 154, 115, 198}, {129, 110, 129, 176}},
+     {0, 2, 1}},
+    {"gap_in_a_lane_of_one_colour_splits_the_run",
+     {{{}, {{0, 0, 0}}, 0, 0}, {{}, {}, 1, 0}, {{{0, 0, 0}}, {}, 0, 0}},
+     {{115, 88, 115, 99}, {115, 121, 115, 132}},
+     {0, 0}},
+    {"colour_change_without_a_gap_splits_the_run",
+     {{{}, {{0, 0, 0}}, 0, 0}, {{{0, 0, 3}}, {}, 0, 3}},
+     {{115, 88, 115, 99}, {115, 99, 115, 110}},
+     {0, 3}},
+};
+
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
+
+class GraphRuns : public ::testing::TestWithParam<RunCase> {};
+
+TEST_P(GraphRuns, SplitAndOrdered) {
+  const RunCase& c = GetParam();
+  const std::vector<CommitEntry> commits(c.rows.size());
+  GraphTableLayout table{std::nullopt, kX, kY, kW, 400, 0, 0};
+  Drawn d;
+  draw_commit_graph(table, kColumns, GraphViewRows{c.rows, commits, 2}, test_theme(), 1, 0, 0,
+                    std::nullopt, d.quads, d.lines, d.nodes);
+  expect_segments(d.lines, c.lines);
+  for (std::size_t i = 0; i < c.colours.size() && i < d.lines.size(); ++i) {
+    EXPECT_EQ(d.lines[i].color, srgb_to_linear(kPalette[c.colours[i]], 1.0f)) << "line " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Graph, GraphRuns, ::testing::ValuesIn(kRunCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GraphColours, LinesAndNodesTakeTheirLaneColours) {
@@ -228,6 +286,8 @@ struct ModuloCase {
   std::uint32_t counter;
   std::size_t entry;
 };
+
+void PrintTo(const ModuloCase& c, std::ostream* os) { *os << "counter " << c.counter; }
 
 class GraphColourModulo : public ::testing::TestWithParam<ModuloCase> {};
 
@@ -270,6 +330,8 @@ const LaneLimitCase kLaneLimitCases[] = {
     {"zero_width_still_draws_lane_0", 0, 1, 3, 1},
     {"width_not_a_number_draws_lane_0", std::numeric_limits<float>::quiet_NaN(), 1, 3, 1},
 };
+
+void PrintTo(const LaneLimitCase& c, std::ostream* os) { *os << c.name; }
 
 class DrawableLanes : public ::testing::TestWithParam<LaneLimitCase> {};
 
@@ -319,6 +381,8 @@ const SelectionCase kSelectionCases[] = {
     {"below_the_body", 8, 0, std::nullopt},
 };
 
+void PrintTo(const SelectionCase& c, std::ostream* os) { *os << c.name; }
+
 class SelectionBar : public ::testing::TestWithParam<SelectionCase> {};
 
 TEST_P(SelectionBar, ClippedToTheBody) {
@@ -361,6 +425,8 @@ const HeaderCase kHeaderCases[] = {
      {{100, 50, 600, 2}, {100, 50, 2, 54}, {698, 50, 2, 54}, {100, 102, 600, 2}}},
 };
 
+void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.name; }
+
 class HeaderLines : public ::testing::TestWithParam<HeaderCase> {};
 
 // An empty history draws no graph but all of the table's chrome.
@@ -398,6 +464,8 @@ const SeparatorCase kSeparatorCases[] = {
     {"dragged_separator_wherever_the_pointer_is", 1, 0, 0, 2, {0.5f, 0.5f, 0.85f, 0.5f}},
     {"reach_follows_the_scale", 2, 258, 60, std::nullopt, {0.85f, 0.5f, 0.5f, 0.5f}},
 };
+
+void PrintTo(const SeparatorCase& c, std::ostream* os) { *os << c.name; }
 
 class ColumnSeparators : public ::testing::TestWithParam<SeparatorCase> {};
 

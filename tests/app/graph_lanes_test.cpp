@@ -122,6 +122,8 @@ const LaneCase kLaneCases[] = {
     {"empty_history_still_has_one_lane", {}, {}, 1},
 };
 
+void PrintTo(const LaneCase& c, std::ostream* os) { *os << c.name; }
+
 class LaneAssignment : public ::testing::TestWithParam<LaneCase> {};
 
 TEST_P(LaneAssignment, RowsAndSlotCount) {
@@ -151,6 +153,8 @@ const ExpectingCase kExpectingCases[] = {
     {"ids_compare_case_sensitively", {"A1", "a1"}, "a1", {1}},
     {"nobody_waits", {"a1"}, "c3", {}},
 };
+
+void PrintTo(const ExpectingCase& c, std::ostream* os) { *os << c.name; }
 
 class LanesExpecting : public ::testing::TestWithParam<ExpectingCase> {};
 
