@@ -583,24 +583,25 @@ void Editor::shape_as_needed(FontSystem& fonts) {
     while (r + 1 < rows.size() && cursor_.index >= rows[r + 1].start) ++r;
     Scroll s = buffer_.scroll();
     const float row_top = static_cast<float>(r) * lh;
-    if (cursor_.line < s.line || (cursor_.line == s.line && row_top < s.vertical)) {
+    // Pixels from the top of the view to the top of the cursor's row. The scroll
+    // offset may reach past its own line when an edit or a new width has made
+    // that line shorter since, so the cursor can be above the view even on a
+    // later line.
+    float top = -s.vertical + row_top;
+    for (std::size_t l = s.line; l < cursor_.line; ++l) {
+      top += static_cast<float>(buffer_.layout_line(fonts, l).size()) * lh;
+    }
+    if (cursor_.line < s.line || top < 0) {
       buffer_.set_scroll({cursor_.line, row_top});
-    } else {
-      // Pixels from the top of the view to the bottom of the cursor's row.
-      float bottom = -s.vertical + row_top + lh;
-      for (std::size_t l = s.line; l < cursor_.line; ++l) {
-        bottom += static_cast<float>(buffer_.layout_line(fonts, l).size()) * lh;
+    } else if (top + lh > *h) {
+      s.vertical += top + lh - *h;
+      while (s.line + 1 < buffer_.line_count()) {
+        const float lines_h = static_cast<float>(buffer_.layout_line(fonts, s.line).size()) * lh;
+        if (s.vertical < lines_h) break;
+        s.vertical -= lines_h;
+        ++s.line;
       }
-      if (bottom > *h) {
-        s.vertical += bottom - *h;
-        while (s.line + 1 < buffer_.line_count()) {
-          const float lines_h = static_cast<float>(buffer_.layout_line(fonts, s.line).size()) * lh;
-          if (s.vertical < lines_h) break;
-          s.vertical -= lines_h;
-          ++s.line;
-        }
-        buffer_.set_scroll(s);
-      }
+      buffer_.set_scroll(s);
     }
   }
   cursor_moved_ = false;

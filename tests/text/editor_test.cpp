@@ -286,6 +286,20 @@ TEST(Editor, CursorMovesScrollItIntoView) {
   EXPECT_EQ(editor.cursor_position(), std::nullopt);
 }
 
+TEST(Editor, AnEditFollowsTheCursorWhenTheScrolledLineShrank) {
+  // One row in view, scrolled to the third row of a wrapped line; Enter at its
+  // start leaves a one-row line 0 above a scroll offset of two rows.
+  Editor editor = make_editor("|hello world foo");
+  editor.buffer().set_size(50, 20);  // rows "hello ", "world ", "foo"
+  editor.action(fixed_fonts(), Action::scroll(40));
+  editor.shape_as_needed(fixed_fonts());
+  ASSERT_EQ(editor.buffer().scroll(), (Scroll{0, 40}));
+  editor.action(fixed_fonts(), Action::enter());
+  editor.shape_as_needed(fixed_fonts());
+  EXPECT_EQ(editor.buffer().scroll(), (Scroll{1, 0}));
+  EXPECT_EQ(editor.cursor_position(), std::make_pair(0.0f, 0.0f));
+}
+
 // Runs a script of edits while recording, then undoes them with the reversed
 // change and redoes them with the change itself.
 TEST(Editor, ChangeRecordsReverseAndApply) {
