@@ -12,6 +12,12 @@
 #include "app/graph_lanes.h"
 
 namespace tolvan {
+
+void PrintTo(const GraphNode& n, std::ostream* os) {
+  *os << "node(" << n.x << ", " << n.y << ", 0x" << std::hex << n.color << std::dec
+      << (n.is_head ? ", HEAD)" : ")");
+}
+
 namespace {
 
 // Seven distinct lane colours, so a counter's palette entry is visible.
