@@ -399,6 +399,41 @@ TEST_F(PipelineTest, MaskCoverageComesFromAlphaOnly) {
   }
 }
 
+TEST_F(PipelineTest, MaskImageIsStretchedUprightOverTheRectangle) {
+  // The image's first row and first column meet at the rectangle's top-left
+  // corner: one opaque texel of a 2 × 2 mask lights only its own corner.
+  struct Case {
+    const char* name;
+    int texel;  // which texel is opaque, in row order
+    int lit_x, lit_y;
+  };
+  const Case cases[] = {
+      {"top left", 0, 12, 12},
+      {"top right", 1, 47, 12},
+      {"bottom left", 2, 12, 47},
+      {"bottom right", 3, 47, 47},
+  };
+  const int corners[4][2] = {{12, 12}, {47, 12}, {12, 47}, {47, 47}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint8_t> mask(16, 0);
+    mask[static_cast<std::size_t>(c.texel) * 4 + 3] = 255;
+    ASSERT_TRUE(masks_->set_texture(mask, 2, 2));
+    const std::vector<MaskInstance> m = {{{10, 10, 40, 40}, {1, 1, 1, 1}}};
+    masks_->upload(kW, kH, m);
+    {
+      RenderPass p = pass();
+      masks_->draw(p);
+    }
+    const RgbaImage image = read();
+    for (const auto& corner : corners) {
+      const bool lit = corner[0] == c.lit_x && corner[1] == c.lit_y;
+      EXPECT_EQ(pixel(image, corner[0], corner[1])[0], lit ? 255 : 0)
+          << "corner " << corner[0] << "," << corner[1];
+    }
+  }
+}
+
 TEST_F(PipelineTest, ASecondTextureReplacesTheFirst) {
   // First an opaque 2 × 2 mask; then a 4 × 1 mask opaque only at its ends.
   ASSERT_TRUE(masks_->set_texture(solid_mask(2, 2, {255, 255, 255, 255}), 2, 2));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -191,6 +192,53 @@ TEST_F(TextTest, SpanColoursAndTheDefaultColourReachThePixels) {
     const int cy = 20 + static_cast<int>(text->metrics().line_height / 2);
     const auto got = pixel(image, cx, cy);
     for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(got[ch], c.want[ch], c.tolerance) << ch;
+  }
+}
+
+TEST_F(TextTest, GlyphsShowTheirBitmapUprightAtThePenAndBaseline) {
+  // Each glyph's coverage bitmap reaches the pixels texel for texel, the right
+  // way up, with its origin at left + x × scale and top + baseline × scale.
+  // "F" and "g" have no mirror symmetry, so a flipped or transposed atlas
+  // region shows; white on black makes each pixel the coverage itself.
+  struct Case {
+    const char* text;
+    float left, top, scale;
+  };
+  const Case cases[] = {
+      {"F", 20, 10, 1}, {"g", 20, 10, 1},    {"F", 7, 3, 2},
+      {"g", 7, 3, 2},   {"F", 20.5f, 10, 1},  // half a pixel right of a whole pixel
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.text << " at " << c.left << "," << c.top << " scale " << c.scale);
+    const Buffer* text = buffer(c.text, 30);
+    const LayoutRun run = text->layout_runs().front();
+    const LayoutGlyph& g = run.glyphs.front();
+    const double pen_x = c.left + g.x * c.scale;
+    const double whole = std::floor(pen_x);
+    const int step = static_cast<int>((pen_x - whole) * kSubpixelSteps);
+    const GlyphImage* bitmap = cache_.get(*g.face, g.glyph_id, 30 * c.scale, step);
+    ASSERT_TRUE(bitmap && bitmap->width > 0);
+    const RgbaImage image = draw({{area(text, c.left, c.top, 0xFFFFFFFF, c.scale)}});
+    const int x0 = static_cast<int>(whole) + bitmap->left;
+    const int y0 = static_cast<int>(std::lround(c.top + run.baseline * c.scale)) - bitmap->top;
+    // The vertical rounding of the baseline is the renderer's to choose, so a
+    // one-pixel shift either way is accepted; the bitmap must match exactly.
+    int best = 1 << 30;
+    for (int dy = -1; dy <= 1; ++dy) {
+      int wrong = 0;
+      for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+          const int bx = x - x0, by = y - y0 - dy;
+          const bool in = bx >= 0 && bx < bitmap->width && by >= 0 && by < bitmap->height;
+          const float coverage =
+              in ? bitmap->coverage[static_cast<std::size_t>(by * bitmap->width + bx)] / 255.0f
+                 : 0.0f;
+          if (std::abs(pixel(image, x, y)[1] - test::srgb_byte(coverage)) > 1) ++wrong;
+        }
+      best = std::min(best, wrong);
+    }
+    EXPECT_EQ(best, 0);
   }
 }
 
