@@ -8,11 +8,34 @@
 //   chrome_text.h    ellipsis cuts, folder names and the key-chord character of a key
 //   graph_lanes.h    the history graph's lane layout, computed once per snapshot
 //   graph_draw.h     the history table's graph, selection bar, header lines and separators
+//   repo_view.h      RepoView, what the window shows of one repository (with
+//                    file_selection.h, dialog_state.h, context_menu_item.h, menu_action.h)
+//   repo_tab.h       RepoTab, one tab with its parked view and commit draft
+//   window_ports.h   clock, job starter, synchronous git and commit field interfaces
+//   git_window_state.h  the Git window's plain state, apart from its GPU side
+//   worker_jobs.h    status message, refreshes and git jobs with busy labels
+//   repo_tabs.h      open, select, cycle, close tabs; title; tab strip geometry
+//   session_persist.h   persist_session: the window's part of session.json
+//   push_branch.h    the push of the current branch
+//   job_results.h    worker results applied to their tab
 #include "app/chrome_text.h"
+#include "app/context_menu_item.h"
+#include "app/dialog_state.h"
+#include "app/file_selection.h"
+#include "app/git_window_state.h"
 #include "app/graph_draw.h"
 #include "app/graph_lanes.h"
 #include "app/image.h"
+#include "app/job_results.h"
+#include "app/menu_action.h"
+#include "app/push_branch.h"
+#include "app/repo_tab.h"
+#include "app/repo_tabs.h"
+#include "app/repo_view.h"
 #include "app/session.h"
 #include "app/session_merge.h"
+#include "app/session_persist.h"
 #include "app/window_chrome.h"
 #include "app/window_icon.h"
+#include "app/window_ports.h"
+#include "app/worker_jobs.h"

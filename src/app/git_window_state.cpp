@@ -1,0 +1,85 @@
+#include "app/git_window_state.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "platform/shell/window.h"
+
+namespace tolvan {
+namespace {
+
+constexpr std::array<float, 4> kDefaultColumnWidths{150, 360, 120, 140};
+
+// A configured size raised to a floor; a value that is not a number gives the
+// floor (std::fmax drops the NaN).
+float at_least(std::optional<float> value, float floor, float unset) {
+  if (!value) return unset;
+  return static_cast<float>(std::fmax(*value, floor));
+}
+
+}  // namespace
+
+GitWindowState make_git_window_state(GitWindowPorts ports, EventLoopProxy proxy,
+                                     const Config& config, const Session& session) {
+  GitWindowState w;
+  w.ports = ports;
+  w.proxy = std::move(proxy);
+  w.session_file = session_path();
+
+  w.ui_font = config.ui_font.value_or("JetBrains Mono");
+  w.tab_bar_height = at_least(config.tab_bar_height, 20, 30);
+  w.editor_title_height = w.tab_bar_height;
+  w.tab_width = at_least(config.tab_bar_width, 48, 180);
+
+  ViewLayout layout;
+  layout.history_column_widths = session.git_cols.value_or(kDefaultColumnWidths);
+  layout.picker_column_widths = session.git_pick_cols.value_or(layout.history_column_widths);
+  if (session.git_collapsed) {
+    const auto& flags = *session.git_collapsed;
+    for (std::size_t i = 0; i < layout.collapsed.size() && i < flags.size(); ++i)
+      layout.collapsed[i] = flags[i];
+  }
+  w.view = fresh_view(layout);
+  w.side_panel_width =
+      static_cast<float>(std::fmin(std::fmax(session.git_side_w.value_or(210.0f), 130.0f), 420.0f));
+
+  if (config.theme) {
+    w.theme = *config.theme;
+  } else if (auto eink = builtin_theme("eink")) {
+    w.theme = std::move(*eink);
+  } else {
+    w.theme = Theme::fallback();
+  }
+  w.key_chords = config.keys;
+
+  const Instant now = ports.clock ? ports.clock->now() : Instant{};
+  w.spinner_epoch = now;
+  w.last_tick = now;
+  w.last_blink = now;
+  // A period below 50 ms would blink the caret every frame.
+  w.blink_period = std::chrono::milliseconds(std::max<std::uint64_t>(
+      std::min<std::uint64_t>(config.cursor_blink_ms.value_or(530), 86'400'000), 50));
+
+  w.tab_reorder = config.tab_reorder.value_or(true);
+  w.animations = config.animations.value_or(true);
+  w.restore_tabs = config.restore_tabs.value_or(true);
+  w.all_branches = config.git_history_all_branches.value_or(true);
+  w.cursor_blink = config.cursor_blink.value_or(true);
+
+  if (ports.window != nullptr) {
+    const PhysicalSize size = ports.window->inner_size();
+    w.surface_width = std::max<std::uint32_t>(size.width, 1);
+    w.surface_height = std::max<std::uint32_t>(size.height, 1);
+    w.scale = static_cast<float>(ports.window->scale_factor());
+  }
+  return w;
+}
+
+void request_redraw(GitWindowState& w) {
+  if (w.redraw_pending) return;
+  if (w.ports.window != nullptr) w.ports.window->request_redraw();
+  w.redraw_pending = true;
+}
+
+}  // namespace tolvan

@@ -1,0 +1,143 @@
+#include "app/job_results.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "app/chrome_text.h"
+#include "app/graph_lanes.h"
+#include "app/push_branch.h"
+#include "app/repo_tabs.h"
+#include "app/worker_jobs.h"
+#include "git/runner.h"
+
+namespace tolvan {
+namespace {
+
+void apply_repo_loaded(GitWindowState& w, const GitEvent::RepoLoaded& loaded) {
+  RepoView& v = w.view;
+  // Refreshes overtake each other (a slow log on a big repository); a snapshot
+  // older than one on screen would put back a state the user has already seen
+  // change.
+  if (loaded.sequence < v.refresh_applied) return;
+  v.refresh_applied = loaded.sequence;
+  if (loaded.sequence >= v.refresh_started) v.refreshing = false;
+  v.not_a_repository = !loaded.snapshot;
+  if (!loaded.snapshot) {
+    reset_repository_view(w);
+    return;
+  }
+  const RepoSnapshot& snap = *loaded.snapshot;
+  v.current_branch = snap.current_branch;
+  v.status = snap.status;
+  GraphLanes lanes = assign_graph_lanes(snap.commits);
+  v.graph_rows = std::move(lanes.rows);
+  v.max_lanes = std::max<std::uint32_t>(lanes.max_lanes, 1);
+  v.commits = snap.commits;
+  v.branches = snap.branches;
+  v.tags = snap.tags;
+  v.stashes = snap.stashes;
+  v.submodules = snap.submodules;
+  v.remotes = snap.remotes;
+  v.upstream = snap.upstream;
+  v.ahead = snap.ahead;
+  v.behind = snap.behind;
+  // A selection index past the new history would point at nothing.
+  if (v.history_selection && *v.history_selection >= v.commits.size()) v.history_selection.reset();
+  v.first_load = false;
+  request_redraw(w);
+}
+
+void apply_git_done(GitWindowState& w, const GitEvent::GitDone& done) {
+  w.view.busy_label.reset();
+  if (!done.outcome.message.empty()) {
+    show_message(w, done.outcome.message);
+  } else {
+    show_message(w, done.outcome.ok ? "done" : "git action failed");
+  }
+  // Only the commit's own result decides the push: a failed commit must not
+  // push, and another job finishing first must not push what is not committed.
+  if (w.view.push_pending && *w.view.push_pending == done.job_id) {
+    w.view.push_pending.reset();
+    if (done.outcome.ok) push_current_branch(w, std::nullopt, false);
+  }
+  request_redraw(w);
+  refresh_repository_async(w);
+}
+
+const std::string* event_folder(const GitEvent& event) {
+  if (const auto* loaded = std::get_if<GitEvent::RepoLoaded>(&event.value)) return &loaded->path;
+  if (const auto* done = std::get_if<GitEvent::GitDone>(&event.value)) return &done->path;
+  return nullptr;
+}
+
+void mark_git_missing(GitWindowState& w) {
+  w.git_missing = true;
+  const auto stop = [](RepoView& v) {
+    v.refreshing = false;
+    v.busy_label.reset();
+  };
+  stop(w.view);
+  for (RepoTab& tab : w.tabs) {
+    if (tab.parked) stop(tab.parked->view);
+  }
+}
+
+}  // namespace
+
+void apply_job_result(GitWindowState& w, const GitEvent& event) {
+  if (const auto* loaded = std::get_if<GitEvent::RepoLoaded>(&event.value)) {
+    apply_repo_loaded(w, *loaded);
+  } else if (const auto* done = std::get_if<GitEvent::GitDone>(&event.value)) {
+    apply_git_done(w, *done);
+  }
+}
+
+void handle_git_event(GitWindowState& w, const GitEvent& event) {
+  const std::string* folder = event_folder(event);
+  if (folder == nullptr) {
+    mark_git_missing(w);
+    request_redraw(w);
+    return;
+  }
+  const std::string key = normalize_path(*folder, w.path_style);
+  if (w.active_tab && normalize_path(w.folder, w.path_style) == key) {
+    apply_job_result(w, event);
+    request_redraw(w);
+    return;
+  }
+  std::optional<std::size_t> target;
+  for (std::size_t i = 0; i < w.tabs.size(); ++i) {
+    if (normalize_path(w.tabs[i].folder, w.path_style) == key) {
+      target = i;
+      break;
+    }
+  }
+  if (!target) {
+    request_redraw(w);
+    return;
+  }
+  // The background tab is made the live one for the length of the apply, so what
+  // the result starts (its refresh, the push after a commit) runs for that tab and
+  // parks with it. The commit field is not touched: it keeps what the user types.
+  const std::optional<std::size_t> previous = w.active_tab;
+  const std::optional<std::string> message_before = w.status_message;
+  const std::optional<Instant> message_at_before = w.status_message_at;
+  park_active_tab(w, std::string{});
+  std::string draft = activate_tab(w, *target, false);
+  apply_job_result(w, event);
+  park_active_tab(w, std::move(draft));
+  if (previous) activate_tab(w, *previous, false);
+  if (w.status_message &&
+      (w.status_message != message_before || w.status_message_at != message_at_before)) {
+    w.status_message = folder_name(w.tabs[*target].folder) + ": " + *w.status_message;
+  }
+  request_redraw(w);
+}
+
+void retain_listed(std::vector<std::string>& list, const std::vector<std::string>& keep) {
+  std::erase_if(list, [&](const std::string& entry) {
+    return std::find(keep.begin(), keep.end(), entry) == keep.end();
+  });
+}
+
+}  // namespace tolvan

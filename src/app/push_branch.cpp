@@ -1,0 +1,50 @@
+#include "app/push_branch.h"
+
+#include <algorithm>
+
+#include "app/worker_jobs.h"
+
+namespace tolvan {
+
+std::optional<std::string> default_push_remote(const std::optional<std::string>& upstream,
+                                               const std::vector<std::string>& remotes) {
+  if (remotes.empty()) return std::nullopt;
+  const auto listed = [&](const std::string& name) {
+    return std::find(remotes.begin(), remotes.end(), name) != remotes.end();
+  };
+  if (upstream) {
+    const std::size_t slash = upstream->find('/');
+    if (slash != std::string::npos) {
+      std::string remote = upstream->substr(0, slash);
+      if (listed(remote)) return remote;
+    }
+  }
+  if (listed("origin")) return std::string("origin");
+  return remotes.front();
+}
+
+void push_current_branch(GitWindowState& w, const std::optional<std::string>& remote,
+                         bool set_upstream) {
+  CommandLine line{"push"};
+  std::optional<std::string> target = remote;
+  if (!w.view.upstream || set_upstream) {
+    line.push_back("-u");
+    if (!target) target = default_push_remote(w.view.upstream, w.view.remotes);
+    if (!target) {
+      show_message(w, "no remotes configured");
+      return;
+    }
+  } else if (!target) {
+    run_git_command(w, std::move(line));
+    return;
+  }
+  line.push_back(*target);
+  if (!w.view.current_branch) {
+    show_message(w, "no branch to push");
+    return;
+  }
+  line.push_back(*w.view.current_branch);
+  run_git_command(w, std::move(line));
+}
+
+}  // namespace tolvan

@@ -1,0 +1,232 @@
+#include "app/repo_tabs.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/chrome_text.h"
+#include "app/session_persist.h"
+#include "app/worker_jobs.h"
+#include "git/runner.h"
+#include "platform/shell/window.h"
+
+namespace tolvan {
+namespace {
+
+float rounded_tab_width(const GitWindowState& w) { return std::round(w.tab_width * w.scale); }
+
+// The strip's width: the title bar less the caption buttons (3 × 44), the
+// configuration button (34), the free grab area (48) and the "+" button (32),
+// subtracted in that order.
+float strip_width(const GitWindowState& w) {
+  const float s = w.scale;
+  const float width = static_cast<float>(w.surface_width);
+  return std::max(((width - 44 * s * 3) - 34 * s - 48 * s) - 32 * s, 0.0f);
+}
+
+// Scrolls the strip just far enough to show the active tab whole.
+void scroll_active_tab_into_view(GitWindowState& w) {
+  if (!w.active_tab) {
+    w.tab_scroll = 0;
+    return;
+  }
+  const TabStripMetrics m = tab_strip_metrics(w);
+  const float left = static_cast<float>(*w.active_tab) * m.tab_width;
+  const float right = left + m.tab_width;
+  float scroll = w.tab_scroll;
+  if (left < scroll) {
+    scroll = left;
+  } else if (right > scroll + m.visible_width) {
+    scroll = right - m.visible_width;
+  }
+  w.tab_scroll = std::clamp(scroll, 0.0f, m.overflow);
+}
+
+std::optional<std::size_t> tab_with_key(const GitWindowState& w, const std::string& key) {
+  for (std::size_t i = 0; i < w.tabs.size(); ++i) {
+    if (normalize_path(w.tabs[i].folder, w.path_style) == key) return i;
+  }
+  return std::nullopt;
+}
+
+bool is_separator(char c, PathStyle style) {
+  return c == '/' || (style == PathStyle::Windows && c == '\\');
+}
+
+}  // namespace
+
+void park_active_tab(GitWindowState& w, std::optional<std::string> draft) {
+  const std::optional<std::size_t> index = std::exchange(w.active_tab, std::nullopt);
+  if (!index) return;
+  RepoView old = std::exchange(w.view, fresh_view(w.view.layout));
+  std::string text = draft ? std::move(*draft) : w.ports.commit_field->text();
+  w.tabs[*index].parked = ParkedView{std::move(old), std::move(text)};
+}
+
+std::string activate_tab(GitWindowState& w, std::size_t index, bool set_commit_field) {
+  RepoTab& tab = w.tabs[index];
+  std::optional<ParkedView> parked = std::exchange(tab.parked, std::nullopt);
+  RepoView next = parked ? std::move(parked->view) : RepoView{};
+  std::string draft = parked ? std::move(parked->draft) : std::string{};
+  next.layout = w.view.layout;
+  w.view = std::move(next);
+  w.folder = tab.folder;
+  w.active_tab = index;
+  if (set_commit_field) w.ports.commit_field->set_text(draft);
+  return draft;
+}
+
+std::string window_title(const GitWindowState& w) {
+  if (!w.active_tab) return "tolvan";
+  return "tolvan - " + folder_name(w.folder);
+}
+
+void after_tab_change(GitWindowState& w) {
+  if (w.ports.window != nullptr) w.ports.window->set_title(window_title(w));
+  if (w.tab_positions.size() != w.tabs.size())
+    w.tab_positions = tab_slot_positions(w.tab_width, 0, w.tabs.size());
+  scroll_active_tab_into_view(w);
+  persist_session(w);
+  refresh_repository_async(w);
+  request_redraw(w);
+}
+
+void select_tab(GitWindowState& w, std::size_t index) {
+  if (index >= w.tabs.size() || w.active_tab == index) return;
+  park_active_tab(w);
+  activate_tab(w, index, true);
+  after_tab_change(w);
+}
+
+void cycle_tab(GitWindowState& w, bool backwards) {
+  const std::size_t n = w.tabs.size();
+  if (n < 2 || !w.active_tab) return;
+  const std::size_t a = *w.active_tab;
+  select_tab(w, backwards ? (a + n - 1) % n : (a + 1) % n);
+}
+
+void open_repository(GitWindowState& w, std::string_view folder) {
+  std::string chosen = w.ports.git->toplevel(folder).value_or(std::string(folder));
+  if (auto existing = tab_with_key(w, normalize_path(chosen, w.path_style))) {
+    if (w.active_tab != *existing) select_tab(w, *existing);
+    return;
+  }
+  w.tabs.push_back(RepoTab{std::move(chosen), std::nullopt});
+  park_active_tab(w);
+  activate_tab(w, w.tabs.size() - 1, true);
+  after_tab_change(w);
+}
+
+void close_repo_tab(GitWindowState& w, std::size_t index) {
+  if (index >= w.tabs.size()) return;
+  if (w.active_tab == index) {
+    w.view = fresh_view(w.view.layout);
+    w.folder.clear();
+    w.active_tab.reset();
+    w.tabs.erase(w.tabs.begin() + static_cast<std::ptrdiff_t>(index));
+    if (!w.tabs.empty()) {
+      activate_tab(w, std::min(index, w.tabs.size() - 1), true);
+    } else {
+      w.ports.commit_field->set_text("");
+    }
+    after_tab_change(w);
+    return;
+  }
+  w.tabs.erase(w.tabs.begin() + static_cast<std::ptrdiff_t>(index));
+  if (w.active_tab && *w.active_tab > index) --*w.active_tab;
+  persist_session(w);
+  request_redraw(w);
+}
+
+void open_relative_folder(GitWindowState& w, std::string_view relative) {
+  const char sep = w.path_style == PathStyle::Windows ? '\\' : '/';
+  std::string path = w.folder;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = relative.find('/', start);
+    const std::string_view piece = relative.substr(
+        start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    if (!path.empty() && !is_separator(path.back(), w.path_style)) path += sep;
+    path += piece;
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  const std::optional<std::string> top = w.ports.git->toplevel(path);
+  // git answers with the outer repository when the submodule's folder is there
+  // but not checked out; that is not a repository to open.
+  if (top && normalize_path(*top, w.path_style) != normalize_path(w.folder, w.path_style)) {
+    open_repository(w, *top);
+    return;
+  }
+  show_message(w, std::string(relative) + " isn't checked out (git submodule update --init)");
+}
+
+TabStripMetrics tab_strip_metrics(const GitWindowState& w) {
+  TabStripMetrics m;
+  const float strip = strip_width(w);
+  m.tab_width = rounded_tab_width(w);
+  m.content_width = static_cast<float>(w.tabs.size()) * m.tab_width;
+  m.visible_width = std::min(m.content_width, strip);
+  m.plus_x = m.visible_width;
+  m.plus_width = 32 * w.scale;
+  m.overflow = std::max(m.content_width - strip, 0.0f);
+  return m;
+}
+
+std::optional<std::pair<float, float>> tab_scrollbar_thumb(const GitWindowState& w) {
+  const TabStripMetrics m = tab_strip_metrics(w);
+  if (m.overflow <= 0) return std::nullopt;
+  const float e = m.visible_width;
+  const float length = std::max(e * e / m.content_width, 24 * w.scale);
+  const float left = (e - length) * (w.tab_scroll / m.overflow);
+  return std::pair{left, length};
+}
+
+std::pair<TabStripHit, std::size_t> hit_tab_strip(const GitWindowState& w, double x, double y) {
+  const float s = w.scale;
+  const TabStripMetrics m = tab_strip_metrics(w);
+  if (m.overflow > 0) {
+    const auto [left, length] = *tab_scrollbar_thumb(w);
+    const double bar_top = std::round(w.tab_bar_height * s) - 6 * s;
+    if (x >= left && x <= left + length && y >= bar_top) return {TabStripHit::Thumb, 0};
+  }
+  const float tw = m.tab_width;
+  const float e = m.visible_width;
+  if (tw > 0 && x >= 0 && x < e) {
+    const double p = w.tab_scroll + x;
+    const double slot = std::floor(p / tw);
+    const std::size_t i = slot > 0 ? static_cast<std::size_t>(slot) : 0;
+    if (i < w.tabs.size()) {
+      const bool close = p - static_cast<double>(i) * tw >= tw - 24 * s;
+      return {close ? TabStripHit::CloseBox : TabStripHit::Tab, i};
+    }
+  }
+  if (x >= e && x < e + 32 * s) return {TabStripHit::NewTab, 0};
+  return {TabStripHit::Empty, 0};
+}
+
+std::string fit_tab_title(std::string_view folder, float width, float scale) {
+  const float fit = std::max((width - 16 * scale - 24 * scale) / (7.8f * scale), 3.0f);
+  // A scale of 0 gives NaN or an infinite count; keep the count a sane whole number.
+  const std::size_t chars = !(fit >= 3.0f) ? 3
+                            : fit >= 1e9f  ? 1'000'000'000
+                                           : static_cast<std::size_t>(fit);
+  return truncate_with_ellipsis(folder_name(folder), chars);
+}
+
+std::vector<std::string> collect_tab_titles(std::span<const RepoTab> tabs,
+                                            std::span<const float> widths, float scale) {
+  std::vector<std::string> titles;
+  titles.reserve(tabs.size());
+  for (std::size_t i = 0; i < tabs.size(); ++i) {
+    titles.push_back(fit_tab_title(tabs[i].folder, i < widths.size() ? widths[i] : 0, scale));
+  }
+  return titles;
+}
+
+std::vector<float> tab_slot_positions(float step, std::size_t first, std::size_t last) {
+  std::vector<float> positions;
+  for (std::size_t i = first; i < last; ++i) positions.push_back(static_cast<float>(i) * step);
+  return positions;
+}
+
+}  // namespace tolvan

@@ -1,0 +1,38 @@
+#include "app/window_ports.h"
+
+#include <utility>
+
+#include "field/text_field.h"
+#include "git/refresh.h"
+#include "git/runner.h"
+
+namespace tolvan {
+
+void ThreadJobStarter::start_refresh(EventLoopProxy proxy, std::string folder, bool all_branches,
+                                     std::uint64_t sequence) {
+  spawn_refresh(std::move(proxy), std::move(folder), all_branches, sequence);
+}
+
+void ThreadJobStarter::start_command(EventLoopProxy proxy, CommandLine line, std::string folder,
+                                     std::uint64_t job_id) {
+  spawn_git_command_job(std::move(proxy), std::move(line), std::move(folder), job_id);
+}
+
+void ThreadJobStarter::start_commands(EventLoopProxy proxy, std::vector<CommandLine> lines,
+                                      std::string folder, std::uint64_t job_id) {
+  spawn_git_commands_job(std::move(proxy), std::move(lines), std::move(folder), job_id);
+}
+
+std::optional<std::string> ProcessGit::toplevel(std::string_view folder) {
+  return repo_toplevel(folder, style_);
+}
+
+std::string ProcessGit::diff(std::string_view folder, std::string_view path, bool cached) {
+  return diff_path(folder, path, cached);
+}
+
+std::string TextFieldDraft::text() const { return field_.text(); }
+
+void TextFieldDraft::set_text(std::string_view text) { field_.set_text(fonts_, text); }
+
+}  // namespace tolvan

@@ -1,0 +1,110 @@
+#pragma once
+// How the Git window's state reaches the outside: small interfaces, so the state
+// changes (tabs, jobs, results) run in tests against recording fakes, and the
+// real ones below are thin.
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "git/jobs.h"
+#include "git/path_style.h"
+#include "git/user_event.h"
+
+namespace tolvan {
+
+class Window;
+class TextField;
+class FontSystem;
+
+using Instant = std::chrono::steady_clock::time_point;
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual Instant now() = 0;
+};
+
+// Starts the worker threads. Each started worker posts exactly one
+// UserEvent::Git through the proxy it is given.
+class JobStarter {
+ public:
+  virtual ~JobStarter() = default;
+  virtual void start_refresh(EventLoopProxy proxy, std::string folder, bool all_branches,
+                             std::uint64_t sequence) = 0;
+  virtual void start_command(EventLoopProxy proxy, CommandLine line, std::string folder,
+                             std::uint64_t job_id) = 0;
+  virtual void start_commands(EventLoopProxy proxy, std::vector<CommandLine> lines,
+                              std::string folder, std::uint64_t job_id) = 0;
+};
+
+// The two git runs the UI thread waits for.
+class SyncGit {
+ public:
+  virtual ~SyncGit() = default;
+  // The repository's top folder containing `folder`, or none outside any work tree.
+  virtual std::optional<std::string> toplevel(std::string_view folder) = 0;
+  // The diff of one path (staged changes with `cached`); empty on any failure.
+  virtual std::string diff(std::string_view folder, std::string_view path, bool cached) = 0;
+};
+
+// The commit message field as the tab switch sees it: each tab keeps its own
+// unsent message, so switching reads the outgoing text and puts the incoming one in.
+class CommitDraft {
+ public:
+  virtual ~CommitDraft() = default;
+  virtual std::string text() const = 0;
+  virtual void set_text(std::string_view text) = 0;
+};
+
+class SteadyClock final : public Clock {
+ public:
+  Instant now() override { return std::chrono::steady_clock::now(); }
+};
+
+// Detached threads of the git backend.
+class ThreadJobStarter final : public JobStarter {
+ public:
+  void start_refresh(EventLoopProxy proxy, std::string folder, bool all_branches,
+                     std::uint64_t sequence) override;
+  void start_command(EventLoopProxy proxy, CommandLine line, std::string folder,
+                     std::uint64_t job_id) override;
+  void start_commands(EventLoopProxy proxy, std::vector<CommandLine> lines, std::string folder,
+                      std::uint64_t job_id) override;
+};
+
+// git run as a child process on the calling thread.
+class ProcessGit final : public SyncGit {
+ public:
+  explicit ProcessGit(PathStyle style = kHostPathStyle) : style_(style) {}
+  std::optional<std::string> toplevel(std::string_view folder) override;
+  std::string diff(std::string_view folder, std::string_view path, bool cached) override;
+
+ private:
+  PathStyle style_;
+};
+
+// The window's commit TextField; setting the text reshapes it with `fonts`.
+class TextFieldDraft final : public CommitDraft {
+ public:
+  TextFieldDraft(TextField& field, FontSystem& fonts) : field_(field), fonts_(fonts) {}
+  std::string text() const override;
+  void set_text(std::string_view text) override;
+
+ private:
+  TextField& field_;
+  FontSystem& fonts_;
+};
+
+// The outside world of one Git window; none of them is owned here.
+struct GitWindowPorts {
+  Clock* clock = nullptr;
+  Window* window = nullptr;  // title, redraw, geometry
+  JobStarter* jobs = nullptr;
+  SyncGit* git = nullptr;
+  CommitDraft* commit_field = nullptr;
+};
+
+}  // namespace tolvan

@@ -1,0 +1,71 @@
+#include "app/worker_jobs.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "git/runner.h"
+
+namespace tolvan {
+
+void show_message(GitWindowState& w, std::string text) {
+  w.status_message = std::move(text);
+  w.status_message_at = w.ports.clock->now();
+  request_redraw(w);
+}
+
+std::string busy_label(const CommandLine& line) {
+  if (line.empty()) return "Working…";
+  const std::string& sub = line[0];
+  if (sub == "tag") return "Tagging…";
+  if (sub == "pull") return "Pulling…";
+  if (sub == "push") return "Pushing…";
+  if (sub == "fetch") return "Fetching…";
+  if (sub == "stash")
+    return line.size() > 1 && line[1] == "apply" ? "Applying stash…" : "Stashing…";
+  if (sub == "merge") return "Merging…";
+  if (sub == "reset" || sub == "clean") return "Discarding…";
+  if (sub == "checkout") {
+    const bool creates = std::find(line.begin() + 1, line.end(), "-b") != line.end();
+    return creates ? "Creating branch…" : "Switching branch…";
+  }
+  return "Working…";
+}
+
+void reset_repository_view(GitWindowState& w) {
+  clear_repository_data(w.view);
+  request_redraw(w);
+}
+
+void refresh_repository_async(GitWindowState& w) {
+  if (w.git_missing || !w.active_tab) return;
+  std::string key = normalize_path(w.folder, w.path_style);
+  if (w.view.last_refreshed_folder != key) {
+    reset_repository_view(w);
+    w.view.last_refreshed_folder = std::move(key);
+    w.view.first_load = true;
+  }
+  w.view.refreshing = true;
+  const std::uint64_t sequence = ++w.last_refresh_sequence;
+  w.view.refresh_started = sequence;
+  w.ports.jobs->start_refresh(w.proxy, w.folder, w.all_branches, sequence);
+}
+
+std::optional<std::uint64_t> run_git_command(GitWindowState& w, CommandLine line) {
+  if (!w.active_tab) return std::nullopt;
+  w.view.busy_label = busy_label(line);
+  request_redraw(w);
+  const std::uint64_t id = ++w.last_job_id;
+  w.ports.jobs->start_command(w.proxy, std::move(line), w.folder, id);
+  return id;
+}
+
+std::optional<std::uint64_t> run_git_commands(GitWindowState& w, std::vector<CommandLine> lines) {
+  if (!w.active_tab || lines.empty()) return std::nullopt;
+  w.view.busy_label = busy_label(lines.front());
+  request_redraw(w);
+  const std::uint64_t id = ++w.last_job_id;
+  w.ports.jobs->start_commands(w.proxy, std::move(lines), w.folder, id);
+  return id;
+}
+
+}  // namespace tolvan

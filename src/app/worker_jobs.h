@@ -1,0 +1,41 @@
+#pragma once
+// The Git window's side of the worker traffic: the status message, refreshes of
+// the active tab and git jobs with their busy labels. Everything here runs on the
+// UI thread; a worker only ever gets a proxy clone, a folder and command lines, and
+// answers with one UserEvent::Git (applied by job_results.h).
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/git_window_state.h"
+#include "git/jobs.h"
+
+namespace tolvan {
+
+// Makes `text` the status message, stamped now, replacing any earlier one.
+void show_message(GitWindowState& w, std::string text);
+
+// The spinner's label for a running command line, from its git subcommand.
+std::string busy_label(const CommandLine& line);
+
+// Clears the live view's repository data, selections, menu, diff and scrolls.
+void reset_repository_view(GitWindowState& w);
+
+// Starts a refresh of the active tab; nothing without a tab or while git is
+// missing. A refresh of the folder already shown keeps its lists until the
+// result arrives; another folder clears the view first. Never waits for a
+// refresh already running.
+void refresh_repository_async(GitWindowState& w);
+
+// Runs one command line (the arguments after git's fixed prefix) for the active
+// tab on a worker thread. Returns the job's id, or none when no tab is open (the
+// line is dropped).
+std::optional<std::uint64_t> run_git_command(GitWindowState& w, CommandLine line);
+
+// Runs the lines in order on one worker thread, stopping at the first failure.
+// None (nothing started) for an empty list or without a tab.
+std::optional<std::uint64_t> run_git_commands(GitWindowState& w, std::vector<CommandLine> lines);
+
+}  // namespace tolvan

@@ -1,0 +1,430 @@
+// Repository tabs: opening (with git's top folder), duplicates, select, cycle,
+// close, the per-tab commit draft and parked views, the window title, submodules,
+// and the tab strip's geometry.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/repo_tabs.h"
+#include "app/session.h"
+#include "app/window_harness.h"
+#include "git/runner.h"
+
+namespace tolvan {
+namespace {
+
+using testing::ScratchDir;
+using testing::ScratchRepo;
+using testing::StartedRefresh;
+using testing::WindowHarness;
+
+// What to open, relative to a fresh repository (or a plain folder).
+struct OpenCase {
+  const char* name;
+  bool in_repository;
+  std::string relative;  // appended to the folder
+  bool expect_top;       // the tab's folder is the repository's top folder
+};
+
+void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.name; }
+
+class OpenRepositoryTest : public ::testing::TestWithParam<OpenCase> {};
+
+TEST_P(OpenRepositoryTest, OpensOneTabAtGitsTopFolderAndStartsItsFirstRefresh) {
+  const OpenCase& c = GetParam();
+  ScratchRepo repo;
+  ScratchDir plain;
+  std::filesystem::create_directories(repo.sub("a/b"));
+  const std::string base = c.in_repository ? repo.path() : plain.path();
+  const std::string opened = base + c.relative;
+  const std::string expected = c.expect_top ? repo.path() : opened;
+
+  WindowHarness h(/*real_git=*/true);
+  h.field.value = "typed before any tab";
+  open_repository(h.w, opened);
+
+  EXPECT_EQ(h.tab_folders(), std::vector<std::string>{expected});
+  EXPECT_EQ(h.w.active_tab, 0u);
+  EXPECT_EQ(h.w.folder, expected);
+  EXPECT_FALSE(h.w.tabs[0].parked);
+  EXPECT_EQ(h.window.title, "tolvan - " + std::filesystem::path(base).filename().string());
+  EXPECT_EQ(h.jobs.refreshes, (std::vector<StartedRefresh>{{expected, true, 1}}));
+  EXPECT_TRUE(h.w.view.refreshing);
+  EXPECT_TRUE(h.w.view.first_load);
+  EXPECT_EQ(h.field.value, "");  // a new tab starts with an empty message
+
+  const Session stored = load_session(h.w.session_file);
+  EXPECT_EQ(stored.tabs, std::vector<std::string>{expected});
+  EXPECT_EQ(stored.active_tab, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, OpenRepositoryTest,
+                         ::testing::Values(OpenCase{"top_folder", true, "", true},
+                                           OpenCase{"subfolder", true, "/a/b", true},
+                                           OpenCase{"top_folder_with_trailing_slash", true, "/",
+                                                    true},
+                                           OpenCase{"not_a_repository", false, "", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Opening the repository of an open tab again, by any folder inside it.
+TEST(OpenRepository, SameRepositoryByAnyFolderSelectsItsTabInsteadOfAddingOne) {
+  ScratchRepo a;
+  ScratchRepo b;
+  std::filesystem::create_directories(a.sub("deep/er"));
+  for (const std::string& again : {a.path(), a.path() + "//", a.sub("deep/er")}) {
+    SCOPED_TRACE(again);
+    WindowHarness h(/*real_git=*/true);
+    open_repository(h.w, a.path());
+    open_repository(h.w, b.path());
+    h.field.value = "draft of b";
+    const std::size_t refreshes = h.jobs.refreshes.size();
+
+    open_repository(h.w, again);
+    EXPECT_EQ(h.tab_folders(), (std::vector<std::string>{a.path(), b.path()}));
+    EXPECT_EQ(h.w.active_tab, 0u);
+    EXPECT_EQ(h.jobs.refreshes.size(), refreshes + 1);  // the switch refreshes tab 0
+    EXPECT_EQ(h.w.tabs[1].parked->draft, "draft of b");
+
+    // Opening the active tab's repository again changes nothing at all.
+    open_repository(h.w, again);
+    EXPECT_EQ(h.w.tabs.size(), 2u);
+    EXPECT_EQ(h.jobs.refreshes.size(), refreshes + 1);
+  }
+}
+
+struct DuplicateCase {
+  const char* name;
+  PathStyle style;
+  std::string first;
+  std::string second;
+  std::size_t tabs;
+};
+
+void PrintTo(const DuplicateCase& c, std::ostream* os) { *os << c.name; }
+
+class DuplicateFolderTest : public ::testing::TestWithParam<DuplicateCase> {};
+
+// Folders outside any repository are kept as given and compared by normalize_path:
+// on Windows letter case, slash direction and trailing slashes do not count; on
+// Linux only trailing slashes, since case and backslashes are part of a name.
+TEST_P(DuplicateFolderTest, ComparesFoldersByNormalizePath) {
+  const DuplicateCase& c = GetParam();
+  WindowHarness h;
+  h.w.path_style = c.style;
+  open_repository(h.w, c.first);
+  open_repository(h.w, c.second);
+  EXPECT_EQ(h.w.tabs.size(), c.tabs);
+  EXPECT_EQ(h.w.tabs[0].folder, c.first);  // never normalised
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Styles, DuplicateFolderTest,
+    ::testing::Values(
+        DuplicateCase{"windows_case_slashes_trailing", PathStyle::Windows, "C:\\Work\\Repo",
+                      "c:/work/repo/", 1},
+        DuplicateCase{"posix_trailing_slashes", PathStyle::Posix, "/work/repo", "/work/repo///", 1},
+        DuplicateCase{"posix_case_differs", PathStyle::Posix, "/work/Repo", "/work/repo", 2},
+        DuplicateCase{"posix_backslash_is_a_name", PathStyle::Posix, "/work/a\\b", "/work/a/b", 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct CloseCase {
+  const char* name;
+  std::size_t tabs;
+  std::size_t active;
+  std::size_t close;
+  std::vector<std::string> remaining;
+  std::optional<std::size_t> active_after;
+  bool refreshes;  // the active tab changed, so its refresh starts
+  std::string field_after;
+  std::string title_after;
+};
+
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
+
+class CloseTabTest : public ::testing::TestWithParam<CloseCase> {};
+
+TEST_P(CloseTabTest, KeepsTheRightTabActiveWithItsOwnDraft) {
+  const CloseCase& c = GetParam();
+  const std::vector<std::string> all{"/r/a", "/r/b", "/r/c"};
+  WindowHarness h;
+  h.add_tabs({all.begin(), all.begin() + static_cast<std::ptrdiff_t>(c.tabs)});
+  // Give every tab its own draft, ending on the wanted active tab.
+  for (std::size_t i = 0; i < c.tabs; ++i) {
+    select_tab(h.w, i);
+    h.field.value = "draft " + all[i].substr(3);
+  }
+  select_tab(h.w, c.active);
+  const std::size_t refreshes = h.jobs.refreshes.size();
+
+  close_repo_tab(h.w, c.close);
+
+  EXPECT_EQ(h.tab_folders(), c.remaining);
+  EXPECT_EQ(h.w.active_tab, c.active_after);
+  EXPECT_EQ(h.w.folder, c.active_after ? h.w.tabs[*c.active_after].folder : "");
+  EXPECT_EQ(h.jobs.refreshes.size() > refreshes, c.refreshes);
+  EXPECT_EQ(h.field.value, c.field_after);
+  EXPECT_EQ(h.window.title, c.title_after);
+  for (std::size_t i = 0; i < h.w.tabs.size(); ++i) {
+    if (h.w.active_tab == i) {
+      EXPECT_FALSE(h.w.tabs[i].parked) << i;
+    } else {
+      ASSERT_TRUE(h.w.tabs[i].parked) << i;
+      EXPECT_EQ(h.w.tabs[i].parked->draft, "draft " + h.w.tabs[i].folder.substr(3));
+    }
+  }
+  EXPECT_EQ(load_session(h.w.session_file).tabs, c.remaining);
+  if (h.w.tabs.empty()) {
+    EXPECT_EQ(h.w.tab_scroll, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CloseTabTest,
+    ::testing::Values(
+        CloseCase{
+            "active_last_of_three", 3, 2, 2, {"/r/a", "/r/b"}, 1, true, "draft b", "tolvan - b"},
+        CloseCase{
+            "active_first_of_three", 3, 0, 0, {"/r/b", "/r/c"}, 0, true, "draft b", "tolvan - b"},
+        CloseCase{"left_of_active", 3, 2, 0, {"/r/b", "/r/c"}, 1, false, "draft c", "tolvan - c"},
+        CloseCase{"right_of_active", 3, 0, 2, {"/r/a", "/r/b"}, 0, false, "draft a", "tolvan - a"},
+        CloseCase{"only_tab", 1, 0, 0, {}, std::nullopt, false, "", "tolvan"},
+        CloseCase{
+            "index_past_the_end", 2, 1, 5, {"/r/a", "/r/b"}, 1, false, "draft b", "tolvan - b"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The first `n` of three folders.
+std::vector<std::string> folders(std::size_t n) {
+  const std::vector<std::string> all{"/r/a", "/r/b", "/r/c"};
+  return {all.begin(), all.begin() + static_cast<std::ptrdiff_t>(n)};
+}
+
+TEST(CycleTab, WrapsAroundBothWaysAndNeedsTwoTabs) {
+  struct Case {
+    std::size_t tabs, active;
+    bool backwards;
+    std::size_t expected;
+  };
+  const Case cases[] = {{3, 0, true, 2}, {3, 2, false, 0}, {3, 1, false, 2},
+                        {2, 0, true, 1}, {1, 0, false, 0}, {1, 0, true, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.tabs << " tabs, from " << c.active
+                                      << (c.backwards ? " backwards" : " forwards"));
+    WindowHarness h;
+    h.add_tabs(folders(c.tabs));
+    select_tab(h.w, c.active);
+    const std::size_t refreshes = h.jobs.refreshes.size();
+    cycle_tab(h.w, c.backwards);
+    EXPECT_EQ(h.w.active_tab, c.expected);
+    EXPECT_EQ(h.w.folder, h.w.tabs[c.expected].folder);
+    EXPECT_EQ(h.jobs.refreshes.size(), refreshes + (c.expected != c.active ? 1 : 0));
+  }
+}
+
+// Each tab keeps its own view and unsent message; the window-wide layout (column
+// widths, folded sections) stays with the window whichever tab is shown.
+TEST(TabSwitch, ParksAndRestoresViewAndDraftButKeepsTheWindowLayout) {
+  WindowHarness h;
+  h.add_tabs({"/r/a", "/r/b"});
+  h.field.value = "message in a";
+  h.w.view.view_mode = ViewMode::FileStatus;
+  h.w.view.diff_text = "diff of a";
+  h.w.view.history_scroll = 88;
+  DialogState dialog;
+  dialog.title = "New branch";
+  dialog.has_input = true;
+  h.w.view.dialog = dialog;
+  h.w.view.context_menu =
+      std::vector<ContextMenuItem>{{MenuAction{MenuAction::Checkout{"x"}}, "Checkout"}};
+
+  select_tab(h.w, 1);
+  EXPECT_EQ(h.field.value, "");  // b was never shown: empty draft, fresh view
+  EXPECT_EQ(h.w.view.view_mode, ViewMode::History);
+  EXPECT_FALSE(h.w.view.dialog);
+  EXPECT_TRUE(h.w.view.first_load);
+  EXPECT_EQ(h.window.title, "tolvan - b");
+  h.field.value = "message in b";
+  h.w.view.layout.collapsed[2] = true;
+  h.w.view.layout.history_column_widths[1] = 400;
+
+  select_tab(h.w, 0);
+  EXPECT_EQ(h.field.value, "message in a");
+  EXPECT_EQ(h.w.view.view_mode, ViewMode::FileStatus);
+  EXPECT_EQ(h.w.view.diff_text, "diff of a");
+  EXPECT_EQ(h.w.view.history_scroll, 88);
+  ASSERT_TRUE(h.w.view.dialog);
+  EXPECT_EQ(h.w.view.dialog->title, "New branch");
+  EXPECT_TRUE(h.w.view.context_menu);
+  EXPECT_TRUE(h.w.view.layout.collapsed[2]);
+  EXPECT_EQ(h.w.view.layout.history_column_widths[1], 400);
+  ASSERT_TRUE(h.w.tabs[1].parked);
+  EXPECT_EQ(h.w.tabs[1].parked->draft, "message in b");
+  EXPECT_FALSE(h.w.tabs[0].parked);
+  EXPECT_EQ(h.window.title, "tolvan - a");
+
+  select_tab(h.w, 1);
+  EXPECT_EQ(h.field.value, "message in b");
+}
+
+TEST(TabSwitch, SelectingTheActiveTabOrPastTheEndDoesNothing) {
+  WindowHarness h;
+  h.add_tabs({"/r/a", "/r/b"});
+  h.field.value = "kept";
+  const std::size_t refreshes = h.jobs.refreshes.size();
+  select_tab(h.w, 0);
+  select_tab(h.w, 2);
+  EXPECT_EQ(h.w.active_tab, 0u);
+  EXPECT_EQ(h.field.value, "kept");
+  EXPECT_EQ(h.jobs.refreshes.size(), refreshes);
+}
+
+// The strip scrolls just far enough to show the active tab whole.
+TEST(AfterTabChange, ScrollsTheStripToShowTheActiveTab) {
+  struct Case {
+    float scroll_before;
+    std::size_t select;
+    float scroll_after;
+  };
+  // Ten 180 px tabs on a 1000 px window: a 754 px strip, 1046 px of overflow.
+  const Case cases[] = {{0, 9, 1046}, {0, 4, 146}, {1046, 5, 900}, {1046, 0, 0}, {300, 3, 300}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "from " << c.scroll_before << " select " << c.select);
+    WindowHarness h;
+    std::vector<std::string> many;
+    for (int i = 0; i < 10; ++i) many.push_back("/r/" + std::to_string(i));
+    h.add_tabs(many);
+    h.w.tab_scroll = c.scroll_before;
+    select_tab(h.w, c.select == 0 ? 9 : 0);  // make the wanted tab a change
+    h.w.tab_scroll = c.scroll_before;
+    select_tab(h.w, c.select);
+    EXPECT_FLOAT_EQ(h.w.tab_scroll, c.scroll_after);
+    EXPECT_EQ(h.w.tab_positions.size(), 10u);
+    EXPECT_FLOAT_EQ(h.w.tab_positions[9], 9 * 180.0f);
+  }
+}
+
+TEST(TabStrip, MetricsAndThumbOfAnOverflowingStrip) {
+  WindowHarness h;
+  std::vector<std::string> many;
+  for (int i = 0; i < 10; ++i) many.push_back("/r/" + std::to_string(i));
+  h.add_tabs(many);
+  h.w.tab_scroll = 0;
+  const TabStripMetrics m = tab_strip_metrics(h.w);
+  EXPECT_EQ(m, (TabStripMetrics{754, 32, 180, 754, 1800, 1046}));
+  auto thumb = tab_scrollbar_thumb(h.w);
+  ASSERT_TRUE(thumb);
+  EXPECT_FLOAT_EQ(thumb->first, 0);
+  EXPECT_NEAR(thumb->second, 754.0 * 754.0 / 1800.0, 1e-3);
+  h.w.tab_scroll = 1046;
+  EXPECT_NEAR(tab_scrollbar_thumb(h.w)->first, 754 - 754.0 * 754.0 / 1800.0, 1e-3);
+}
+
+TEST(TabStrip, HitTestFindsTabsCloseBoxesPlusThumbAndEmptyStrip) {
+  struct Case {
+    std::size_t tabs;
+    double x, y;
+    TabStripHit hit;
+    std::size_t index;
+  };
+  // 180 px tabs at scale 1; the last 24 px of a tab is its close box.
+  const Case cases[] = {
+      {3, 10, 10, TabStripHit::Tab, 0},
+      {3, 155.9, 10, TabStripHit::Tab, 0},
+      {3, 156, 10, TabStripHit::CloseBox, 0},
+      {3, 185, 10, TabStripHit::Tab, 1},
+      {3, 539, 10, TabStripHit::CloseBox, 2},
+      {3, 540, 10, TabStripHit::NewTab, 0},
+      {3, 571.9, 10, TabStripHit::NewTab, 0},
+      {3, 572, 10, TabStripHit::Empty, 0},
+      {3, -1, 10, TabStripHit::Empty, 0},
+      // Ten tabs overflow: the thumb (0..315.8 px) sits in the last 6 px above the
+      // bar's bottom (y ≥ 24).
+      {10, 100, 25, TabStripHit::Thumb, 0},
+      {10, 100, 23, TabStripHit::Tab, 0},
+      {10, 753, 10, TabStripHit::Tab, 4},
+      {10, 754, 10, TabStripHit::NewTab, 0},
+      {0, 0, 10, TabStripHit::NewTab, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.tabs << " tabs at " << c.x << "," << c.y);
+    WindowHarness h;
+    std::vector<std::string> many;
+    for (std::size_t i = 0; i < c.tabs; ++i) many.push_back("/r/" + std::to_string(i));
+    if (!many.empty()) h.add_tabs(many);
+    h.w.tab_scroll = 0;
+    const auto [hit, index] = hit_tab_strip(h.w, c.x, c.y);
+    EXPECT_EQ(hit, c.hit);
+    if (hit == TabStripHit::Tab || hit == TabStripHit::CloseBox) {
+      EXPECT_EQ(index, c.index);
+    }
+  }
+}
+
+TEST(TabStrip, TitlesFitTheTabBesideItsCloseBox) {
+  struct Case {
+    std::string folder;
+    float width, scale;
+    std::string title;
+  };
+  const Case cases[] = {
+      {"/w/abcdefghijklmnopqrst", 180, 1, "abcdefghijklmnop…"},  // 17 characters fit
+      {"/w/abcdefghijklmnopq", 180, 1, "abcdefghijklmnopq"},
+      {"/w/abcdefghijklmnopqr", 360, 2, "abcdefghijklmnop…"},  // the same room at scale 2
+      {"/w/abcdef/", 20, 1, "ab…"},                            // never fewer than 3
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    EXPECT_EQ(fit_tab_title(c.folder, c.width, c.scale), c.title);
+  }
+  const std::vector<RepoTab> tabs{{"/w/one", std::nullopt}, {"/w/two", std::nullopt}};
+  const std::vector<float> widths{180, 180};
+  EXPECT_EQ(collect_tab_titles(tabs, widths, 1), (std::vector<std::string>{"one", "two"}));
+  EXPECT_EQ(tab_slot_positions(180, 1, 4), (std::vector<float>{180, 360, 540}));
+  EXPECT_TRUE(tab_slot_positions(180, 2, 2).empty());
+}
+
+struct SubmoduleCase {
+  const char* name;
+  std::string path;  // "/"-separated, under the superproject
+  bool checked_out;
+};
+
+void PrintTo(const SubmoduleCase& c, std::ostream* os) { *os << c.name; }
+
+class OpenSubmoduleTest : public ::testing::TestWithParam<SubmoduleCase> {};
+
+TEST_P(OpenSubmoduleTest, OpensACheckedOutSubmoduleAndReportsOneThatIsNot) {
+  const SubmoduleCase& c = GetParam();
+  ScratchRepo inner;
+  inner.commit_file("inner.txt", "x\n", "inner");
+  ScratchRepo origin;
+  origin.commit_file("top.txt", "y\n", "top");
+  origin.git({"submodule", "add", "-q", inner.path(), "libs/inner"});
+  origin.git({"commit", "-q", "-m", "add submodule"});
+  // A plain clone has the submodule's folder but nothing checked out in it.
+  ScratchRepo top = ScratchRepo::clone_of(origin.path());
+  if (c.checked_out) top.git({"submodule", "update", "-q", "--init"});
+
+  WindowHarness h(/*real_git=*/true);
+  open_repository(h.w, top.path());
+  open_relative_folder(h.w, c.path);
+
+  if (c.checked_out) {
+    EXPECT_EQ(h.tab_folders(), (std::vector<std::string>{top.path(), top.sub(c.path)}));
+    EXPECT_EQ(h.w.active_tab, 1u);
+    EXPECT_FALSE(h.w.status_message);
+  } else {
+    EXPECT_EQ(h.tab_folders(), std::vector<std::string>{top.path()});
+    EXPECT_EQ(h.w.status_message, c.path + " isn't checked out (git submodule update --init)");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Submodules, OpenSubmoduleTest,
+                         ::testing::Values(SubmoduleCase{"checked_out", "libs/inner", true},
+                                           SubmoduleCase{"not_checked_out", "libs/inner", false},
+                                           SubmoduleCase{"no_such_folder", "libs/none", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tolvan

@@ -1,0 +1,133 @@
+#pragma once
+// A Git window state wired to recording fakes: a clock the test moves, a job
+// starter that records instead of starting threads, git answers from a table (or
+// real git), a plain-string commit field and a recording window. session.json
+// goes to a scratch folder.
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/git_window_state.h"
+#include "app/repo_tabs.h"
+#include "app/window_ports.h"
+#include "git/scratch_repo.h"
+#include "platform/shell/recording_window.h"
+
+namespace tolvan::testing {
+
+class ManualClock final : public Clock {
+ public:
+  Instant t = Instant{} + std::chrono::hours(1);
+  Instant now() override { return t; }
+};
+
+struct StartedRefresh {
+  std::string folder;
+  bool all_branches = false;
+  std::uint64_t sequence = 0;
+  friend bool operator==(const StartedRefresh&, const StartedRefresh&) = default;
+};
+
+struct StartedJob {
+  std::vector<CommandLine> lines;  // one entry for a single command line
+  std::string folder;
+  std::uint64_t job_id = 0;
+  friend bool operator==(const StartedJob&, const StartedJob&) = default;
+};
+
+inline void PrintTo(const StartedRefresh& r, std::ostream* os) {
+  *os << "refresh(" << r.folder << ", all=" << r.all_branches << ", #" << r.sequence << ")";
+}
+inline void PrintTo(const StartedJob& j, std::ostream* os) {
+  *os << "job#" << j.job_id << "(" << j.folder << ":";
+  for (const auto& line : j.lines) {
+    *os << " [";
+    for (const auto& a : line) *os << " " << a;
+    *os << " ]";
+  }
+  *os << ")";
+}
+
+class RecordingJobStarter final : public JobStarter {
+ public:
+  std::vector<StartedRefresh> refreshes;
+  std::vector<StartedJob> jobs;
+  void start_refresh(EventLoopProxy, std::string folder, bool all_branches,
+                     std::uint64_t sequence) override {
+    refreshes.push_back({std::move(folder), all_branches, sequence});
+  }
+  void start_command(EventLoopProxy, CommandLine line, std::string folder,
+                     std::uint64_t job_id) override {
+    jobs.push_back({{std::move(line)}, std::move(folder), job_id});
+  }
+  void start_commands(EventLoopProxy, std::vector<CommandLine> lines, std::string folder,
+                      std::uint64_t job_id) override {
+    jobs.push_back({std::move(lines), std::move(folder), job_id});
+  }
+};
+
+// Top folders from a table: a folder not listed is outside any repository.
+class TableGit final : public SyncGit {
+ public:
+  std::map<std::string, std::string> toplevels;
+  std::vector<std::string> asked;
+  std::optional<std::string> toplevel(std::string_view folder) override {
+    asked.emplace_back(folder);
+    auto it = toplevels.find(std::string(folder));
+    if (it == toplevels.end()) return std::nullopt;
+    return it->second;
+  }
+  std::string diff(std::string_view, std::string_view, bool) override { return {}; }
+};
+
+class StringDraft final : public CommitDraft {
+ public:
+  std::string value;
+  std::string text() const override { return value; }
+  void set_text(std::string_view t) override { value = std::string(t); }
+};
+
+struct WindowHarness {
+  ManualClock clock;
+  RecordingWindow window;
+  RecordingJobStarter jobs;
+  TableGit table_git;
+  ProcessGit process_git;
+  StringDraft field;
+  ScratchDir session_dir;
+  GitWindowState w;
+
+  // With `real_git` the window asks git itself (scratch repositories), otherwise
+  // the table.
+  explicit WindowHarness(bool real_git = false) {
+    window.size = {1000, 700};
+    GitWindowPorts ports{
+        &clock, &window, &jobs,
+        real_git ? static_cast<SyncGit*>(&process_git) : static_cast<SyncGit*>(&table_git), &field};
+    w = make_git_window_state(ports, EventLoopProxy{}, Config::defaults(), Session{});
+    w.session_file = std::filesystem::path(session_dir.path()) / "session.json";
+  }
+
+  // Tabs for `folders` as start-up restores them (nothing parked), the first active.
+  void add_tabs(const std::vector<std::string>& folders) {
+    for (const auto& f : folders) w.tabs.push_back(RepoTab{f, std::nullopt});
+    activate_tab(w, 0, true);
+    after_tab_change(w);
+  }
+
+  std::vector<std::string> tab_folders() const {
+    std::vector<std::string> out;
+    for (const auto& t : w.tabs) out.push_back(t.folder);
+    return out;
+  }
+
+  // Frames draw and clear the pending redraw; tests that count redraws call this.
+  void draw_frame() { w.redraw_pending = false; }
+};
+
+}  // namespace tolvan::testing
