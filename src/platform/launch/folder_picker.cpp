@@ -52,8 +52,15 @@ FolderPick SystemFolderPicker::pick_folder(const std::optional<std::string>& sta
 
 #else  // _WIN32
 
-#include <shobjidl.h>
+// clang-format off
 #include <windows.h>
+#include <shobjidl.h>
+// clang-format on
+
+#ifdef _MSC_VER
+#pragma comment(lib, "ole32.lib")
+#pragma comment(lib, "shell32.lib")
+#endif
 
 namespace tolvan {
 namespace {

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -325,17 +327,24 @@ std::vector<int> children() {
 TEST(StartedProgram, IsNotWaitedForAndLeavesNoZombie) {
   StubPrograms stubs;
   stubs.add("xdg-open", 0, "", "/bin/sleep 1");
-  SystemLauncher launcher;  // a real detached thread per launch
+  // The real detached launch thread, with word of its end, so that the test
+  // knows when the launch is over.
+  auto done = std::make_shared<std::promise<void>>();
+  auto finished = done->get_future();
+  SystemLauncher launcher([done](std::function<void()> launch) {
+    start_launch_thread([done, launch = std::move(launch)] {
+      launch();
+      done->set_value();
+    });
+  });
   const auto before = std::chrono::steady_clock::now();
   launcher.open_address("https://example.org/");
   EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(500));
 
   ASSERT_EQ(stubs.wait_for_calls(1).size(), 1u);
   EXPECT_FALSE(children().empty()) << "the program is still running";
-  // Once it has ended it must be reaped, not left as a zombie of ours.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!children().empty() && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // Once it has ended it must have been reaped, not left as a zombie of ours.
+  ASSERT_EQ(finished.wait_for(std::chrono::seconds(5)), std::future_status::ready);
   EXPECT_TRUE(children().empty());
 }
 
