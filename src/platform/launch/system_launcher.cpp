@@ -1,3 +1,6 @@
+#include "platform/launch/launcher.h"
+
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -6,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/launch/launcher.h"
 #include "platform/launch/open_rules.h"
 
 namespace fs = std::filesystem;
@@ -35,12 +37,13 @@ void start_launch_thread(std::function<void()> launch) {
 namespace tolvan {
 namespace {
 
-// An absolute path without trailing slashes. The started programs then never
-// see an argument that begins with "-" and could be read as an option.
-std::string absolute_path(const std::string& path) {
+// An absolute path without trailing slashes, or none when the current folder
+// is gone. The started programs then never see an argument that begins with "-"
+// and could be read as an option.
+std::optional<std::string> absolute_path(const std::string& path) {
   std::error_code ec;
   std::string abs = fs::absolute(fs::path(path), ec).string();
-  if (ec || abs.empty()) abs = path;
+  if (ec || abs.empty() || abs.front() != '/') return std::nullopt;
   while (abs.size() > 1 && abs.back() == '/') abs.pop_back();
   return abs;
 }
@@ -152,7 +155,9 @@ void open_in_text_editor(const std::string& abs) {
 }  // namespace
 
 void SystemLauncher::open_file(const std::string& path) {
-  start_([abs = absolute_path(path)] {
+  const auto abs_path = absolute_path(path);
+  if (!abs_path) return;
+  start_([abs = *abs_path] {
     if (opens_as_text(abs))
       open_in_text_editor(abs);
     else
@@ -161,7 +166,9 @@ void SystemLauncher::open_file(const std::string& path) {
 }
 
 void SystemLauncher::show_in_folder(const std::string& path) {
-  start_([abs = absolute_path(path)] { show_in_file_manager(abs); });
+  const auto abs_path = absolute_path(path);
+  if (!abs_path) return;
+  start_([abs = *abs_path] { show_in_file_manager(abs); });
 }
 
 void SystemLauncher::open_address(const std::string& address) {
