@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "text/helpers.h"
+#include "platform/numeric.h"
 
 namespace tolvan {
 namespace {

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/numeric.h"
+
 namespace tolvan {
 namespace {
 
@@ -10,15 +12,7 @@ namespace {
 // the stored range (NaN, from a zero scale factor, gives 0), then raised to at
 // least 1 so a window shrunk to nothing still restores as a window.
 std::uint32_t logical_size(double physical, double scale) {
-  const double v = std::round(physical / scale);
-  std::uint32_t size;
-  if (!(v > 0)) {
-    size = 0;
-  } else if (v >= 4294967295.0) {
-    size = 4294967295u;
-  } else {
-    size = static_cast<std::uint32_t>(v);
-  }
+  const auto size = saturating_cast<std::uint32_t>(std::round(physical / scale));
   return size < 1 ? 1 : size;
 }
 

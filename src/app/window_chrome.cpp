@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "text/helpers.h"
+#include "platform/numeric.h"
 
 namespace tolvan {
 

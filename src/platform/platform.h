@@ -3,8 +3,13 @@
 // system, behind small interfaces so the logic above stays testable.
 //   event_channel.h  ordered mailbox from worker threads to the UI thread
 //   app_data.h       the roaming application-data folder (init.lua, session.json)
+//   numeric.h        saturating float-to-integer conversion
+//   process.h        child processes with captured output, never through a shell
+//   unicode.h        lossy UTF-8, white-space trimming, counting by characters, lower-casing
+//   shell/shell.h    the window shell: event loop, windows, input events, clipboard
 #include "platform/app_data.h"
 #include "platform/event_channel.h"
-#include "platform/shell/shell.h"
+#include "platform/numeric.h"
 #include "platform/process.h"
+#include "platform/shell/shell.h"
 #include "platform/unicode.h"

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/numeric.h"  // saturating_cast
 #include "platform/unicode.h"  // take_chars: the first n characters of a text
 #include "text/attrs.h"
 #include "text/editor.h"
@@ -35,11 +36,4 @@ std::string strip_control_chars_keep_newlines(std::string_view text, bool keep_n
 // `offset` on; empty at or past the end, which ends the parser's input.
 std::string_view read_text_from(std::string_view text, std::size_t offset);
 
-// Float to integer for coordinates and counts from floats: NaN gives 0, values
-// beyond the type's range saturate, others truncate toward zero.
-template <typename Int>
-Int saturating_cast(double value);
-
 }  // namespace tolvan
-
-#include "text/saturating_cast.inl"

@@ -1,9 +1,12 @@
-// Definition of tolvan::saturating_cast (declared in text/helpers.h).
+#pragma once
+// The one conversion from floats to integers used wherever a float from a file,
+// Lua or geometry becomes a count, index or size: never undefined behaviour.
 #include <cmath>
 #include <limits>
 
 namespace tolvan {
 
+// NaN gives 0, values beyond the type's range saturate, others truncate toward zero.
 template <typename Int>
 Int saturating_cast(double value) {
   static_assert(std::numeric_limits<Int>::is_integer);
