@@ -91,6 +91,10 @@ TEST(OpenRepository, SameRepositoryByAnyFolderSelectsItsTabInsteadOfAddingOne) {
     open_repository(h.w, again);
     EXPECT_EQ(h.w.tabs.size(), 2u);
     EXPECT_EQ(h.jobs.refreshes.size(), refreshes + 1);
+
+    open_repository(h.w, b.path() + "/");
+    EXPECT_EQ(h.w.active_tab, 1u);
+    EXPECT_EQ(h.field.value, "draft of b");
   }
 }
 

@@ -1,0 +1,377 @@
+// Worker results applied to their tab: finished jobs (message, busy label, the
+// push after a commit, the refresh that follows), numbered refreshes (stale ones
+// dropped), routing to a background tab, git going missing, and the whole round
+// trip through real worker threads.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/job_results.h"
+#include "app/push_branch.h"
+#include "app/window_harness.h"
+#include "app/worker_jobs.h"
+#include "git/event_loop.h"
+
+namespace tolvan {
+namespace {
+
+using testing::ScratchRepo;
+using testing::StartedJob;
+using testing::StartedRefresh;
+using testing::WindowHarness;
+
+GitEvent done(std::string folder, bool ok, std::string message, std::uint64_t job_id = 1) {
+  return GitEvent{GitEvent::GitDone{std::move(folder), GitOutcome{ok, std::move(message)}, job_id}};
+}
+
+RepoSnapshot snapshot_with_tags(std::vector<std::string> tags) {
+  RepoSnapshot s;
+  s.tags = std::move(tags);
+  return s;
+}
+
+GitEvent loaded(std::string folder, std::optional<RepoSnapshot> snap, std::uint64_t sequence) {
+  return GitEvent{GitEvent::RepoLoaded{std::move(folder), std::move(snap), sequence}};
+}
+
+TEST(GitDone, ShowsTheMessageClearsTheBusyLabelAndRefreshes) {
+  struct Case {
+    bool ok;
+    std::string message;
+    std::string shown;
+  };
+  const Case cases[] = {{true, "", "done"},
+                        {false, "", "git action failed"},
+                        {false, "fatal: not a git repository", "fatal: not a git repository"},
+                        {true, "Already up to date.", "Already up to date."}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    WindowHarness h;
+    h.add_tabs({"/r/a"});
+    run_git_command(h.w, {"pull"});
+    const std::size_t refreshes = h.jobs.refreshes.size();
+    h.clock.t += std::chrono::seconds(2);
+    handle_git_event(h.w, done("/r/a", c.ok, c.message));
+    EXPECT_EQ(h.w.status_message, c.shown);
+    EXPECT_EQ(h.w.status_message_at, h.clock.t);
+    EXPECT_FALSE(h.w.view.busy_label);
+    ASSERT_EQ(h.jobs.refreshes.size(), refreshes + 1);
+    EXPECT_EQ(h.jobs.refreshes.back().folder, "/r/a");
+    EXPECT_TRUE(h.w.view.refreshing);
+  }
+}
+
+// Refreshes finish in any order: a snapshot older than one already applied is
+// dropped, and the spinner stops only with the newest refresh's result.
+TEST(RepoLoaded, DropsSnapshotsOlderThanOneAppliedAndStopsRefreshingOnlyWithTheNewest) {
+  struct Arrival {
+    std::uint64_t sequence;
+    bool repository;  // with a snapshot
+    std::vector<std::string> tags_after;
+    bool refreshing_after;
+    bool not_a_repository_after;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Arrival> arrivals;
+  };
+  // Refresh 1 ("old") and refresh 2 ("new") both started.
+  const Case cases[] = {
+      {"in_order", {{1, true, {"old"}, true, false}, {2, true, {"new"}, false, false}}},
+      {"newest_first", {{2, true, {"new"}, false, false}, {1, true, {"new"}, false, false}}},
+      {"stale_not_a_repository",
+       {{2, true, {"new"}, false, false}, {1, false, {"new"}, false, false}}},
+      {"newest_not_a_repository", {{1, true, {"old"}, true, false}, {2, false, {}, false, true}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WindowHarness h;
+    h.add_tabs({"/r/a"});
+    refresh_repository_async(h.w);
+    ASSERT_EQ(h.jobs.refreshes.size(), 2u);
+    for (const Arrival& a : c.arrivals) {
+      SCOPED_TRACE(a.sequence);
+      std::optional<RepoSnapshot> snap;
+      if (a.repository) snap = snapshot_with_tags({a.sequence == 1 ? "old" : "new"});
+      handle_git_event(h.w, loaded("/r/a", snap, a.sequence));
+      EXPECT_EQ(h.w.view.tags, a.tags_after);
+      EXPECT_EQ(h.w.view.refreshing, a.refreshing_after);
+      EXPECT_EQ(h.w.view.not_a_repository, a.not_a_repository_after);
+    }
+  }
+}
+
+TEST(RepoLoaded, FillsTheListsAndOneGraphRowPerCommit) {
+  WindowHarness h;
+  h.add_tabs({"/r/a"});
+  RepoSnapshot s;
+  s.status = {StatusEntry{"f.txt", U'M', U' '}};
+  s.commits.resize(2);
+  s.commits[0].hash = "b";
+  s.commits[0].parents = {"a"};
+  s.commits[1].hash = "a";
+  s.branches = {BranchRef{"main", true, false}};
+  s.remotes = {"origin"};
+  s.current_branch = "main";
+  s.upstream = "origin/main";
+  s.ahead = 2;
+  s.behind = 1;
+  handle_git_event(h.w, loaded("/r/a", s, 1));
+  const RepoView& v = h.w.view;
+  EXPECT_EQ(v.status, s.status);
+  EXPECT_EQ(v.commits, s.commits);
+  EXPECT_EQ(v.graph_rows.size(), 2u);
+  EXPECT_EQ(v.max_lanes, 1u);
+  EXPECT_EQ(v.branches, s.branches);
+  EXPECT_EQ(v.remotes, s.remotes);
+  EXPECT_EQ(v.current_branch, "main");
+  EXPECT_EQ(v.upstream, "origin/main");
+  EXPECT_EQ(v.ahead, 2u);
+  EXPECT_EQ(v.behind, 1u);
+  EXPECT_FALSE(v.first_load);
+  EXPECT_FALSE(v.refreshing);
+}
+
+struct RoutingCase {
+  const char* name;
+  PathStyle style;
+  std::string tab_a;         // the background tab's folder
+  std::string event_folder;  // the folder the result names
+  bool applies;
+};
+
+void PrintTo(const RoutingCase& c, std::ostream* os) { *os << c.name; }
+
+class BackgroundResultTest : public ::testing::TestWithParam<RoutingCase> {};
+
+// A fetch finishing in a background tab: the message names that tab, the active
+// tab, its view and the commit field stay as they are, and the refresh that
+// follows runs for the background tab, its spinner parked with that tab.
+TEST_P(BackgroundResultTest, AppliesToTheMatchingTabAndPrefixesItsMessage) {
+  const RoutingCase& c = GetParam();
+  WindowHarness h;
+  h.w.path_style = c.style;
+  h.add_tabs({c.tab_a, "/r/b"});
+  run_git_command(h.w, {"fetch"});  // a's job
+  select_tab(h.w, 1);
+  h.field.value = "typing in b";
+  h.w.view.history_scroll = 77;
+  run_git_command(h.w, {"push"});  // b's own job keeps running
+  const std::size_t refreshes = h.jobs.refreshes.size();
+
+  handle_git_event(h.w, done(c.event_folder, true, "From origin"));
+
+  EXPECT_EQ(h.w.active_tab, 1u);
+  EXPECT_EQ(h.w.folder, "/r/b");
+  EXPECT_EQ(h.field.value, "typing in b");
+  EXPECT_EQ(h.w.view.history_scroll, 77);
+  EXPECT_EQ(h.w.view.busy_label, "Pushing…");
+  ASSERT_TRUE(h.w.tabs[0].parked);
+  const RepoView& a = h.w.tabs[0].parked->view;
+  if (c.applies) {
+    EXPECT_EQ(h.w.status_message, "a: From origin");
+    EXPECT_FALSE(a.busy_label);
+    EXPECT_TRUE(a.refreshing);
+    ASSERT_EQ(h.jobs.refreshes.size(), refreshes + 1);
+    EXPECT_EQ(h.jobs.refreshes.back().folder, c.tab_a);
+  } else {
+    EXPECT_FALSE(h.w.status_message);
+    EXPECT_EQ(a.busy_label, "Fetching…");
+    EXPECT_EQ(h.jobs.refreshes.size(), refreshes);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, BackgroundResultTest,
+    ::testing::Values(
+        RoutingCase{"same_folder", PathStyle::Posix, "/r/a", "/r/a", true},
+        RoutingCase{"trailing_slash", PathStyle::Posix, "/r/a", "/r/a//", true},
+        RoutingCase{"windows_case_and_slashes", PathStyle::Windows, "C:\\R\\a", "c:/r/A/", true},
+        RoutingCase{"posix_case_is_another_folder", PathStyle::Posix, "/r/a", "/r/A", false},
+        RoutingCase{"closed_tab", PathStyle::Posix, "/r/a", "/r/gone", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BackgroundResult, ARefreshLeavesTheStatusMessageAndActiveViewAlone) {
+  WindowHarness h;
+  h.add_tabs({"/r/a", "/r/b"});
+  select_tab(h.w, 1);
+  h.w.view.tags = {"b-tag"};
+  show_message(h.w, "earlier");
+  const auto at = h.w.status_message_at;
+  // Tab a's first refresh (number 1) comes back while b is shown.
+  handle_git_event(h.w, loaded("/r/a", snapshot_with_tags({"a-tag"}), 1));
+  EXPECT_EQ(h.w.status_message, "earlier");
+  EXPECT_EQ(h.w.status_message_at, at);
+  EXPECT_EQ(h.w.view.tags, std::vector<std::string>{"b-tag"});
+  ASSERT_TRUE(h.w.tabs[0].parked);
+  EXPECT_EQ(h.w.tabs[0].parked->view.tags, std::vector<std::string>{"a-tag"});
+  EXPECT_FALSE(h.w.tabs[0].parked->view.refreshing);
+  select_tab(h.w, 0);
+  EXPECT_EQ(h.w.view.tags, std::vector<std::string>{"a-tag"});
+}
+
+TEST(GitMissing, StopsEverySpinnerAndNoRefreshStartsAfterwards) {
+  WindowHarness h;
+  h.add_tabs({"/r/a", "/r/b"});
+  run_git_command(h.w, {"fetch"});
+  select_tab(h.w, 1);
+  run_git_command(h.w, {"pull"});
+  ASSERT_TRUE(h.w.view.refreshing);
+  handle_git_event(h.w, GitEvent{GitEvent::GitMissing{}});
+  EXPECT_TRUE(h.w.git_missing);
+  EXPECT_FALSE(h.w.view.refreshing);
+  EXPECT_FALSE(h.w.view.busy_label);
+  EXPECT_FALSE(h.w.tabs[0].parked->view.refreshing);
+  EXPECT_FALSE(h.w.tabs[0].parked->view.busy_label);
+  const std::size_t refreshes = h.jobs.refreshes.size();
+  select_tab(h.w, 0);
+  EXPECT_EQ(h.jobs.refreshes.size(), refreshes);
+}
+
+// The push after a commit runs only on the commit job's own successful result.
+TEST(PushAfterCommit, RunsOnlyOnTheCommitJobsOwnSuccess) {
+  struct Case {
+    const char* name;
+    std::uint64_t done_id;
+    bool ok;
+    bool pushes;
+    std::optional<std::uint64_t> pending_after;
+  };
+  const std::uint64_t commit_id = 2;
+  const Case cases[] = {
+      {"commit_succeeded", commit_id, true, true, std::nullopt},
+      {"commit_failed", commit_id, false, false, std::nullopt},
+      {"another_job_first", 1, true, false, commit_id},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WindowHarness h;
+    h.add_tabs({"/r/a"});
+    h.w.view.current_branch = "main";
+    h.w.view.upstream = "origin/main";
+    h.w.view.remotes = {"origin"};
+    run_git_command(h.w, {"fetch"});
+    h.w.view.push_pending = run_git_command(h.w, {"commit", "-m", "x"});
+    ASSERT_EQ(h.w.view.push_pending, commit_id);
+    handle_git_event(h.w, done("/r/a", c.ok, "", c.done_id));
+    const bool pushed = h.jobs.jobs.size() == 3;
+    EXPECT_EQ(pushed, c.pushes);
+    if (pushed) {
+      EXPECT_EQ(h.jobs.jobs.back().lines, std::vector<CommandLine>{{"push"}});
+    }
+    EXPECT_EQ(h.w.view.push_pending, c.pending_after);
+  }
+}
+
+TEST(PushCurrentBranch, BuildsTheLineFromUpstreamRemotesAndBranch) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> upstream;
+    std::vector<std::string> remotes;
+    std::optional<std::string> branch;
+    std::optional<std::string> remote;
+    bool set_upstream;
+    std::optional<CommandLine> line;
+    std::optional<std::string> message;
+  };
+  const Case cases[] = {
+      {"upstream_exists", "origin/main", {"origin"}, "main", {}, false, CommandLine{"push"}, {}},
+      {"no_upstream_prefers_origin",
+       {},
+       {"fork", "origin"},
+       "main",
+       {},
+       false,
+       CommandLine{"push", "-u", "origin", "main"},
+       {}},
+      {"upstreams_remote_listed",
+       "fork/main",
+       {"origin", "fork"},
+       "main",
+       {},
+       true,
+       CommandLine{"push", "-u", "fork", "main"},
+       {}},
+      {"chosen_remote_with_upstream",
+       "origin/main",
+       {"origin", "fork"},
+       "main",
+       "fork",
+       false,
+       CommandLine{"push", "fork", "main"},
+       {}},
+      {"first_remote_otherwise",
+       "gone/main",
+       {"b", "a"},
+       "main",
+       {},
+       true,
+       CommandLine{"push", "-u", "b", "main"},
+       {}},
+      {"no_remotes", {}, {}, "main", {}, false, {}, "no remotes configured"},
+      {"detached_head", {}, {"origin"}, {}, {}, false, {}, "no branch to push"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WindowHarness h;
+    h.add_tabs({"/r/a"});
+    h.w.view.upstream = c.upstream;
+    h.w.view.remotes = c.remotes;
+    h.w.view.current_branch = c.branch;
+    push_current_branch(h.w, c.remote, c.set_upstream);
+    if (c.line) {
+      ASSERT_EQ(h.jobs.jobs.size(), 1u);
+      EXPECT_EQ(h.jobs.jobs[0].lines, std::vector<CommandLine>{*c.line});
+    } else {
+      EXPECT_TRUE(h.jobs.jobs.empty());
+    }
+    EXPECT_EQ(h.w.status_message, c.message);
+  }
+}
+
+TEST(RetainListed, KeepsOnlyListedEntriesInTheirOrder) {
+  std::vector<std::string> list{"c", "a", "x", "b", "a"};
+  retain_listed(list, {"a", "b", "c"});
+  EXPECT_EQ(list, (std::vector<std::string>{"c", "a", "b", "a"}));
+}
+
+// The whole road through real worker threads: open a repository, its first
+// refresh arrives; a job runs, its result starts the refresh that shows it.
+TEST(WorkerRoundTrip, JobResultAndTheRefreshAfterItReachTheView) {
+  ScratchRepo repo;
+  repo.commit_file("a.txt", "a\n", "first");
+  testing::TestLoop loop;
+  ThreadJobStarter threads;
+  WindowHarness h(/*real_git=*/true);
+  h.w.proxy = loop.proxy();
+  h.w.ports.jobs = &threads;
+
+  open_repository(h.w, repo.path());
+  auto events = loop.wait_for(1);
+  ASSERT_EQ(events.size(), 1u);
+  handle_git_event(h.w, *testing::git_event(events[0]));
+  EXPECT_FALSE(h.w.view.refreshing);
+  EXPECT_FALSE(h.w.view.not_a_repository);
+  ASSERT_EQ(h.w.view.commits.size(), 1u);
+  EXPECT_EQ(h.w.view.commits[0].subject, "first");
+  EXPECT_EQ(h.w.view.current_branch, "main");
+
+  run_git_command(h.w, {"tag", "v1"});
+  EXPECT_EQ(h.w.view.busy_label, "Tagging…");
+  events = loop.wait_for(2);
+  ASSERT_EQ(events.size(), 1u);
+  handle_git_event(h.w, *testing::git_event(events[0]));
+  EXPECT_EQ(h.w.status_message, "done");
+  EXPECT_FALSE(h.w.view.busy_label);
+  EXPECT_TRUE(h.w.view.refreshing);
+  events = loop.wait_for(3);
+  ASSERT_EQ(events.size(), 1u);
+  handle_git_event(h.w, *testing::git_event(events[0]));
+  EXPECT_EQ(h.w.view.tags, std::vector<std::string>{"v1"});
+  EXPECT_FALSE(h.w.view.refreshing);
+}
+
+}  // namespace
+}  // namespace tolvan
