@@ -17,6 +17,10 @@ namespace {
 std::optional<FolderPick> ask(const std::string& program, const std::vector<std::string>& args) {
   const ProcessResult r = run_process({program, args, {}});
   if (!r.started) return std::nullopt;
+  // GTK's zenity also exits with 1, the cancel code, when it cannot reach the
+  // display; that is a picker that could not be shown, not a cancel.
+  if (r.exit_code == 1 && r.err.find("cannot open display") != std::string::npos)
+    return std::nullopt;
   if (r.exit_code == 1) return FolderPick{FolderPickOutcome::Cancelled, {}};
   if (r.exit_code != 0) return std::nullopt;
   // Both programs end the path with one line feed. Only that goes: a folder name

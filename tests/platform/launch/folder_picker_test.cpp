@@ -19,6 +19,7 @@ struct PickerStub {
   const char* program;
   int code;
   std::string out;
+  std::string extra = "";
 };
 
 struct PickCase {
@@ -36,7 +37,7 @@ class PickFolder : public ::testing::TestWithParam<PickCase> {};
 TEST_P(PickFolder, ReportsTheChoiceCancelOrMissingPicker) {
   const PickCase& c = GetParam();
   StubPrograms stubs;
-  for (const auto& s : c.stubs) stubs.add(s.program, s.code, s.out);
+  for (const auto& s : c.stubs) stubs.add(s.program, s.code, s.out, s.extra);
   const FolderPick pick = SystemFolderPicker().pick_folder(std::nullopt);
   EXPECT_EQ(pick.outcome, c.outcome);
   EXPECT_EQ(pick.folder, c.folder);
@@ -75,6 +76,19 @@ INSTANTIATE_TEST_SUITE_P(
                  FolderPickOutcome::Picked,
                  "/srv/repo",
                  {"zenity", "kdialog"}},
+        // A cancel is quiet; GTK says so when there is no display to show on.
+        PickCase{
+            "zenity_cancel_with_gtk_noise",
+            {{"zenity", 1, "", "printf 'Gtk-Message: mapped without a transient parent\\n' >&2"}},
+            FolderPickOutcome::Cancelled,
+            "",
+            {"zenity"}},
+        PickCase{"zenity_without_display",
+                 {{"zenity", 1, "", "printf 'Gtk-WARNING **: cannot open display: \\n' >&2"},
+                  {"kdialog", 0, "/srv/repo\n"}},
+                 FolderPickOutcome::Picked,
+                 "/srv/repo",
+                 {"zenity", "kdialog"}},
         PickCase{"zenity_fails_without_kdialog",
                  {{"zenity", 255, ""}},
                  FolderPickOutcome::NoPicker,
@@ -82,6 +96,16 @@ INSTANTIATE_TEST_SUITE_P(
                  {"zenity"}},
         PickCase{"neither_program", {}, FolderPickOutcome::NoPicker, "", {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The real zenity, where it is installed, exits with its cancel code when it has
+// no display; the user must then hear that there is no picker.
+TEST(PickFolder, RealZenityWithoutDisplayIsNoPicker) {
+  if (!std::filesystem::exists("/usr/bin/zenity")) GTEST_SKIP() << "zenity is not installed";
+  StubPrograms stubs;
+  std::filesystem::create_symlink("/usr/bin/zenity", stubs.dir() + "/bin/zenity");
+  test::ScopedEnv no_x("DISPLAY", std::nullopt), no_wayland("WAYLAND_DISPLAY", std::nullopt);
+  EXPECT_EQ(SystemFolderPicker().pick_folder(std::nullopt).outcome, FolderPickOutcome::NoPicker);
+}
 
 TEST(PickFolder, OpensInTheStartFolderOnlyWhenItExists) {
   StubPrograms stubs;

@@ -326,7 +326,7 @@ std::vector<int> children() {
 
 TEST(StartedProgram, IsNotWaitedForAndLeavesNoZombie) {
   StubPrograms stubs;
-  stubs.add("xdg-open", 0, "", "/bin/sleep 1");
+  stubs.add("xdg-open", 0, "", "/bin/sleep 0.5");
   // The real detached launch thread, with word of its end, so that the test
   // knows when the launch is over.
   auto done = std::make_shared<std::promise<void>>();
