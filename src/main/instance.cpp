@@ -27,9 +27,12 @@ std::optional<std::string> start_folder_from_args(std::span<const std::string> a
   if (args.empty()) return std::nullopt;
   const std::string& arg = args.front();
   if (arg.empty()) return std::string();
-  if (base.empty()) return utf8_lossy(arg);
   std::filesystem::path path(arg);
-  if (path.is_relative()) path = base / path;
+  if (path.is_relative()) {
+    // Only a relative path needs the current folder.
+    if (base.empty()) return utf8_lossy(arg);
+    path = base / path;
+  }
   std::string text = path.lexically_normal().string();
   while (text.size() > 1 && text.back() == '/') text.pop_back();
   return utf8_lossy(text);
@@ -54,12 +57,14 @@ bool local_and_peer(int fd, sockaddr_in& local, sockaddr_in& peer) {
 }
 
 // Whether the socket at the other end of `fd` belongs to this process's user.
-bool peer_is_same_user(int fd) {
+// With `held`, only a socket its program still holds counts: a closed one no
+// longer tells whose it was.
+bool peer_is_same_user(int fd, bool held) {
   sockaddr_in local{}, peer{};
   if (!local_and_peer(fd, local, peer)) return false;
   // The peer's own socket is the line whose local end is our remote end.
-  std::optional<uid_t> owner = tcp_socket_owner(peer, local);
-  return owner && *owner == ::geteuid();
+  std::optional<TcpSocketOwner> owner = tcp_socket_owner(peer, local);
+  return owner && (owner->held || !held) && owner->uid == ::geteuid();
 }
 
 std::string endpoint_hex(const sockaddr_in& addr) {
@@ -69,6 +74,28 @@ std::string endpoint_hex(const sockaddr_in& addr) {
   std::snprintf(buf, sizeof buf, "%08X:%04X", static_cast<unsigned>(addr.sin_addr.s_addr),
                 static_cast<unsigned>(ntohs(addr.sin_port)));
   return buf;
+}
+
+// How long a sender waits for the listener to close its end.
+constexpr std::chrono::milliseconds kHandOffLinger{5000};
+
+// Waits until the other end closes the connection (or resets it), or the time
+// runs out; whatever it sends is read and dropped.
+void wait_for_peer_close(int fd, std::chrono::milliseconds limit) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + limit;
+  char buf[256];
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) return;
+    pollfd p{fd, POLLIN, 0};
+    int ready = ::poll(&p, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return;
+    ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) return;
+  }
 }
 
 bool write_all(int fd, std::string_view bytes) {
@@ -135,8 +162,16 @@ HandOffResult hand_off_folder(const std::optional<std::string>& folder, std::uin
   } while (rc != 0 && errno == EINTR);
   if (rc != 0) return HandOffResult::Refused;
   // Someone else's program on the port must not learn which folders we open.
-  if (!peer_is_same_user(fd.get())) return HandOffResult::Refused;
+  // The listener may not have accepted us yet: its end then has no inode but
+  // already carries its owner's uid.
+  if (!peer_is_same_user(fd.get(), false)) return HandOffResult::Refused;
   if (folder) write_all(fd.get(), *folder);
+  // End the message with a half-close and keep the socket until the listener has
+  // closed its end. A socket closed outright becomes a time-wait entry at once,
+  // which /proc/net/tcp lists under uid 0, so a listener that had not yet looked
+  // at us would take the hand-off for another user's and drop it.
+  ::shutdown(fd.get(), SHUT_WR);
+  wait_for_peer_close(fd.get(), kHandOffLinger);
   return HandOffResult::Sent;
 }
 
@@ -167,7 +202,9 @@ void listen_for_instances(UniqueFd listener, std::function<bool(std::optional<st
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
       continue;
     }
-    if (!peer_is_same_user(conn.get())) continue;
+    // A sender keeps its socket until we close ours, so a peer that is gone
+    // already is not one of ours.
+    if (!peer_is_same_user(conn.get(), true)) continue;
     std::optional<std::string> bytes = read_connection(conn.get(), limits);
     conn.reset();
     if (!bytes) continue;
@@ -175,24 +212,31 @@ void listen_for_instances(UniqueFd listener, std::function<bool(std::optional<st
   }
 }
 
-std::optional<uid_t> tcp_socket_owner(std::string_view table, const sockaddr_in& local,
-                                      const sockaddr_in& remote) {
+std::optional<TcpSocketOwner> tcp_socket_owner(std::string_view table, const sockaddr_in& local,
+                                               const sockaddr_in& remote) {
   const std::string want_local = endpoint_hex(local);
   const std::string want_remote = endpoint_hex(remote);
   std::istringstream lines{std::string(table)};
   std::string line;
   std::getline(lines, line);  // the header
+  std::optional<TcpSocketOwner> found;
   while (std::getline(lines, line)) {
     std::istringstream fields(line);
     std::string slot, loc, rem, state, queues, timer, retransmits;
-    unsigned long uid = 0;
-    if (!(fields >> slot >> loc >> rem >> state >> queues >> timer >> retransmits >> uid)) continue;
-    if (loc == want_local && rem == want_remote) return static_cast<uid_t>(uid);
+    unsigned long uid = 0, timeout = 0, inode = 0;
+    if (!(fields >> slot >> loc >> rem >> state >> queues >> timer >> retransmits >> uid >>
+          timeout >> inode))
+      continue;
+    if (loc != want_local || rem != want_remote) continue;
+    found = TcpSocketOwner{static_cast<uid_t>(uid), inode != 0};
+    // A closed socket of the same two ends may linger beside the live one.
+    if (found->held) break;
   }
-  return std::nullopt;
+  return found;
 }
 
-std::optional<uid_t> tcp_socket_owner(const sockaddr_in& local, const sockaddr_in& remote) {
+std::optional<TcpSocketOwner> tcp_socket_owner(const sockaddr_in& local,
+                                               const sockaddr_in& remote) {
   std::ifstream in("/proc/net/tcp");
   if (!in) return std::nullopt;
   std::stringstream text;

@@ -58,7 +58,8 @@ class UniqueFd {
 // argument, an empty text for an empty argument, otherwise the first argument made
 // absolute against `base` ("." and ".." resolved, a trailing slash removed unless
 // it is the root) and read as UTF-8 with U+FFFD for invalid bytes. When `base` is
-// empty (the current folder could not be read) the argument is kept as given.
+// empty (the current folder could not be read) a relative argument is kept as
+// given.
 // Further arguments are ignored.
 std::optional<std::string> start_folder_from_args(std::span<const std::string> args,
                                                   const std::filesystem::path& base);
@@ -77,8 +78,10 @@ enum class HandOffResult { Sent, Refused };
 
 // The later start's side: connects to 127.0.0.1:`port`, checks that the listener
 // belongs to this user and writes the folder's bytes (none for no folder or an
-// empty one). Write errors are ignored; SIGPIPE is never raised. Refused when the
-// connection fails or the listener belongs to someone else.
+// empty one), then half-closes and waits (at most a few seconds) for the listener
+// to close its end, so the listener can still see who we are when it gets to us.
+// Write errors are ignored; SIGPIPE is never raised. Refused when the connection
+// fails or the listener belongs to someone else.
 HandOffResult hand_off_folder(const std::optional<std::string>& folder, std::uint16_t port);
 
 // Writes kRefusalLine to `fd` in one write.
@@ -108,12 +111,23 @@ std::optional<std::string> folder_from_hand_off(std::string_view bytes);
 void listen_for_instances(UniqueFd listener, std::function<bool(std::optional<std::string>)> post,
                           ListenerLimits limits = {});
 
-// The uid that owns the IPv4 TCP socket whose local end is `local` and remote end
+// Who owns one end of a TCP connection, as /proc/net/tcp lists it.
+struct TcpSocketOwner {
+  uid_t uid = 0;
+  // Whether a program holds the socket (it has an inode). A connection still in
+  // the listener's accept queue has none yet but carries the listener's uid; one
+  // its program has already closed has none either and is listed under uid 0,
+  // whoever owned it.
+  bool held = false;
+  bool operator==(const TcpSocketOwner&) const = default;
+};
+
+// The owner of the IPv4 TCP socket whose local end is `local` and remote end
 // `remote`, from the text of /proc/net/tcp; none when no line matches.
-std::optional<uid_t> tcp_socket_owner(std::string_view proc_net_tcp, const sockaddr_in& local,
-                                      const sockaddr_in& remote);
+std::optional<TcpSocketOwner> tcp_socket_owner(std::string_view proc_net_tcp,
+                                               const sockaddr_in& local, const sockaddr_in& remote);
 
 // The same, reading /proc/net/tcp.
-std::optional<uid_t> tcp_socket_owner(const sockaddr_in& local, const sockaddr_in& remote);
+std::optional<TcpSocketOwner> tcp_socket_owner(const sockaddr_in& local, const sockaddr_in& remote);
 
 }  // namespace tolvan

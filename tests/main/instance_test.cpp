@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -16,6 +17,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <sstream>
@@ -57,9 +59,12 @@ TEST(StartFolder, MakesTheFirstArgumentAbsolute) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(start_folder_from_args(c.args, "/base"), c.want);
   }
-  // Without a current folder the argument is kept as given.
+  // Without a current folder a relative argument is kept as given; an absolute
+  // one needs none.
   const std::vector<std::string> rel = {"rel/"};
   EXPECT_EQ(start_folder_from_args(rel, fs::path()), "rel/");
+  const std::vector<std::string> abs = {"/x/../y/"};
+  EXPECT_EQ(start_folder_from_args(abs, fs::path()), "/y");
 }
 
 TEST(HandOffText, TrimsAndRejectsWhatCannotBeAFolder) {
@@ -91,7 +96,10 @@ TEST(TcpSocketOwner, FindsTheLineOfBothEnds) {
       "   1: 0100007F:C94C 0100007F:9C40 01 00000000:00000000 00:00000000 00000000  1000        0 "
       "2 1 0 20 4 30 10 -1\n"
       "   2: 0100007F:9C40 0100007F:C94C 01 00000000:00000000 00:00000000 00000000    65534      "
-      "  0 3 1 0 20 4 30 10 -1\n";
+      "  0 3 1 0 20 4 30 10 -1\n"
+      // A socket its program has closed: no inode, and uid 0 whoever owned it.
+      "   3: 0100007F:C94C 0100007F:BE91 06 00000000:00000000 03:0000176F 00000000     0        "
+      "0 0 3 00000000f7f92abb\n";
   auto endpoint = [](std::uint16_t port) {
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -99,9 +107,11 @@ TEST(TcpSocketOwner, FindsTheLineOfBothEnds) {
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     return a;
   };
-  EXPECT_EQ(tcp_socket_owner(table, endpoint(0xC94C), endpoint(0x9C40)), 1000u);
-  EXPECT_EQ(tcp_socket_owner(table, endpoint(0x9C40), endpoint(0xC94C)), 65534u);
+  using Owner = std::optional<TcpSocketOwner>;
+  EXPECT_EQ(tcp_socket_owner(table, endpoint(0xC94C), endpoint(0x9C40)), Owner({1000, true}));
+  EXPECT_EQ(tcp_socket_owner(table, endpoint(0x9C40), endpoint(0xC94C)), Owner({65534, true}));
   EXPECT_EQ(tcp_socket_owner(table, endpoint(0x9C40), endpoint(0x1234)), std::nullopt);
+  EXPECT_EQ(tcp_socket_owner(table, endpoint(0xC94C), endpoint(0xBE91)), Owner({0, false}));
 }
 
 // ---------------------------------------------------------------------------
@@ -207,13 +217,20 @@ int connect_to(std::uint16_t port) {
   return fd;
 }
 
+// Sends `bytes` as a peer of this user: it half-closes and keeps its socket
+// until the listener has closed, so the listener can still see who it is.
 void send_raw(std::uint16_t port, std::string_view bytes) {
   UniqueFd fd(connect_to(port));
   ASSERT_TRUE(fd);
   while (!bytes.empty()) {
     ssize_t n = ::send(fd.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    if (n <= 0) return;
+    if (n <= 0) break;
     bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  ::shutdown(fd.get(), SHUT_WR);
+  pollfd p{fd.get(), POLLIN, 0};
+  char buf[256];
+  while (::poll(&p, 1, 5000) > 0 && ::recv(fd.get(), buf, sizeof buf, 0) > 0) {
   }
 }
 
@@ -241,7 +258,7 @@ class Listener {
   void stop() {
     if (!thread_.joinable()) return;
     channel_->close();
-    ::close(connect_to(port_));
+    send_raw(port_, "");
     thread_.join();
   }
 
@@ -476,6 +493,85 @@ TEST(Listener, IgnoresPeersOfAnotherUser) {
   EXPECT_EQ(probe.err, "tolvan is already running (couldn't reach it to open the folder).\n");
   send_raw(listener.port(), "/mine");
   EXPECT_EQ(listener.next(), Folder("/mine"));
+}
+
+// The listener gets to a hand-off only after the sender has finished writing
+// (it was serving someone else, or was slow to be scheduled); the hand-off must
+// still count as the same user's. The kernel lists a socket that was closed
+// outright under root, so as root both sides run as another user.
+TEST(SecondStart, ReachesAListenerThatAcceptsLate) {
+  ScratchDir first_dir, second_dir;
+  std::string probe = TOLVAN_INSTANCE_PROBE;
+  std::function<std::vector<std::string>(std::vector<std::string>)> wrap =
+      [](std::vector<std::string> argv) { return argv; };
+  if (::geteuid() == 0) {
+    if (!can_switch_user()) GTEST_SKIP() << "as root, needs setpriv to act as another user";
+    const fs::path copy = first_dir.path() / "probe";
+    fs::copy_file(probe, copy);
+    fs::permissions(copy, fs::perms(0755));
+    probe = copy.string();
+    wrap = as_nobody;
+  }
+  std::uint16_t port;
+  {
+    std::optional<UniqueFd> fd = bind_instance_port(0);
+    ASSERT_TRUE(fd);
+    port = bound_port(fd->get());
+  }
+  pid_t first = spawn_process(wrap({probe}), "/", port, first_dir.path(),
+                              {"TOLVAN_PROBE_LISTEN_AFTER_MS=700"});
+  ASSERT_GT(first, 0);
+  const fs::path first_out = first_dir.path() / "out.txt";
+  for (int i = 0; i < 100 && read_file(first_out).empty(); ++i) std::this_thread::sleep_for(20ms);
+  ASSERT_EQ(read_file(first_out), "listening\n") << read_file(first_dir.path() / "err.txt");
+
+  ProcessResult second = run_process(wrap({probe, "/srv/late"}), "/", port, second_dir.path());
+  EXPECT_EQ(second.status, 0);
+  EXPECT_EQ(second.out + second.err, "");
+
+  int status = 0;
+  bool ended = false;
+  for (int i = 0; i < 150 && !ended; ++i) {
+    ended = waitpid(first, &status, WNOHANG) == first;
+    if (!ended) std::this_thread::sleep_for(20ms);
+  }
+  if (!ended) {
+    ::kill(first, SIGKILL);
+    waitpid(first, &status, 0);
+  }
+  EXPECT_EQ(read_file(first_out), "listening\nhanded over /srv/late\n");
+}
+
+// Another user's peer that has sent and closed before the listener looks at it
+// is listed under uid 0; a listener running as root must not take it for its own.
+TEST(Listener, IgnoresAnotherUsersPeerThatClosedBeforeItWasChecked) {
+  if (!can_switch_user()) GTEST_SKIP() << "needs root and setpriv to act as another user";
+  ScratchDir first_dir, raw_dir, second_dir;
+  std::uint16_t port;
+  {
+    std::optional<UniqueFd> fd = bind_instance_port(0);
+    ASSERT_TRUE(fd);
+    port = bound_port(fd->get());
+  }
+  pid_t first = spawn_process({TOLVAN_INSTANCE_PROBE}, "/", port, first_dir.path(),
+                              {"TOLVAN_PROBE_LISTEN_AFTER_MS=700"});
+  ASSERT_GT(first, 0);
+  const fs::path first_out = first_dir.path() / "out.txt";
+  for (int i = 0; i < 100 && read_file(first_out).empty(); ++i) std::this_thread::sleep_for(20ms);
+  ASSERT_EQ(read_file(first_out), "listening\n");
+
+  const std::string p = std::to_string(port);
+  ProcessResult raw = run_process(
+      as_nobody({"bash", "-c", "exec 3<>/dev/tcp/127.0.0.1/" + p + "; printf /evil >&3"}), "/",
+      port, raw_dir.path());
+  EXPECT_EQ(raw.status, 0) << raw.err;
+  ProcessResult second =
+      run_process({TOLVAN_INSTANCE_PROBE, "/mine"}, "/", port, second_dir.path());
+  EXPECT_EQ(second.out + second.err, "");
+
+  int status = 0;
+  waitpid(first, &status, 0);
+  EXPECT_EQ(read_file(first_out), "listening\nhanded over /mine\n");
 }
 
 TEST(Listener, EndsAndFreesThePortOnceTheLoopIsGone) {
