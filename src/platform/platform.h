@@ -7,8 +7,10 @@
 //   process.h        child processes with captured output, never through a shell
 //   unicode.h        lossy UTF-8, white-space trimming, counting by characters, lower-casing
 //   shell/shell.h    the window shell: event loop, windows, input events, clipboard
+//   launch/launch.h  starting the user's programs, and the folder picker
 #include "platform/app_data.h"
 #include "platform/event_channel.h"
+#include "platform/launch/launch.h"
 #include "platform/numeric.h"
 #include "platform/process.h"
 #include "platform/shell/shell.h"
