@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 #include "app/chrome_text.h"
 #include "app/session_persist.h"
 #include "app/worker_jobs.h"
 #include "git/runner.h"
+#include "platform/launch/folder_picker.h"
 #include "platform/shell/window.h"
 
 namespace tolvan {
@@ -158,6 +161,27 @@ void open_relative_folder(GitWindowState& w, std::string_view relative) {
     return;
   }
   show_message(w, std::string(relative) + " isn't checked out (git submodule update --init)");
+}
+
+void open_folder_dialog(GitWindowState& w) {
+  if (w.ports.folder_picker == nullptr) {
+    show_message(w, std::string(kNoFolderPickerMessage));
+    return;
+  }
+  std::optional<std::string> start;
+  std::error_code ec;
+  if (!w.folder.empty() && std::filesystem::is_directory(w.folder, ec)) start = w.folder;
+  const FolderPick pick = w.ports.folder_picker->pick_folder(start);
+  switch (pick.outcome) {
+    case FolderPickOutcome::Picked:
+      open_repository(w, pick.folder);
+      break;
+    case FolderPickOutcome::NoPicker:
+      show_message(w, std::string(kNoFolderPickerMessage));
+      break;
+    case FolderPickOutcome::Cancelled:
+      break;
+  }
 }
 
 TabStripMetrics tab_strip_metrics(const GitWindowState& w) {

@@ -45,6 +45,10 @@ void open_repository(GitWindowState& w, std::string_view folder);
 // one that takes its place (or the new last one) with its own draft.
 void close_repo_tab(GitWindowState& w, std::size_t index);
 
+// Asks the user for a folder with the system's picker (starting in the active
+// tab's folder when it exists) and opens it; a cancelled picker changes nothing.
+void open_folder_dialog(GitWindowState& w);
+
 // Opens a submodule, `relative` being its "/"-separated path under the active
 // tab's folder; reports one that is not checked out.
 void open_relative_folder(GitWindowState& w, std::string_view relative);

@@ -16,6 +16,7 @@
 namespace tolvan {
 
 class Window;
+class FolderPicker;
 class TextField;
 class FontSystem;
 
@@ -105,6 +106,7 @@ struct GitWindowPorts {
   JobStarter* jobs = nullptr;
   SyncGit* git = nullptr;
   CommitDraft* commit_field = nullptr;
+  FolderPicker* folder_picker = nullptr;
 };
 
 }  // namespace tolvan

@@ -388,6 +388,43 @@ TEST(TabStrip, TitlesFitTheTabBesideItsCloseBox) {
   EXPECT_TRUE(tab_slot_positions(180, 2, 2).empty());
 }
 
+TEST(OpenFolderDialog, OpensThePickedFolderAndStartsInTheActiveTabsFolder) {
+  struct Case {
+    const char* name;
+    FolderPick pick;
+    bool tab_open;  // the active tab's folder exists
+    std::vector<std::string> tabs_after;
+    std::optional<std::string> message;
+  };
+  ScratchDir existing;
+  ScratchDir picked;
+  const Case cases[] = {
+      {"picked",
+       {FolderPickOutcome::Picked, picked.path()},
+       true,
+       {existing.path(), picked.path()},
+       {}},
+      {"picked_first_tab", {FolderPickOutcome::Picked, picked.path()}, false, {picked.path()}, {}},
+      {"cancelled", {FolderPickOutcome::Cancelled, ""}, true, {existing.path()}, {}},
+      {"no_picker",
+       {FolderPickOutcome::NoPicker, ""},
+       true,
+       {existing.path()},
+       "no folder picker available"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WindowHarness h;
+    if (c.tab_open) h.add_tabs({existing.path()});
+    h.picker.next = c.pick;
+    open_folder_dialog(h.w);
+    ASSERT_EQ(h.picker.starts.size(), 1u);
+    EXPECT_EQ(h.picker.starts[0], c.tab_open ? std::optional(existing.path()) : std::nullopt);
+    EXPECT_EQ(h.tab_folders(), c.tabs_after);
+    EXPECT_EQ(h.w.status_message, c.message);
+  }
+}
+
 struct SubmoduleCase {
   const char* name;
   std::string path;  // "/"-separated, under the superproject

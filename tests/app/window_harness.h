@@ -16,6 +16,7 @@
 #include "app/repo_tabs.h"
 #include "app/window_ports.h"
 #include "git/scratch_repo.h"
+#include "platform/launch/recording_launch.h"
 #include "platform/shell/recording_window.h"
 
 namespace tolvan::testing {
@@ -99,6 +100,7 @@ struct WindowHarness {
   TableGit table_git;
   ProcessGit process_git;
   StringDraft field;
+  ScriptedFolderPicker picker;
   ScratchDir session_dir;
   GitWindowState w;
 
@@ -107,8 +109,9 @@ struct WindowHarness {
   explicit WindowHarness(bool real_git = false) {
     window.size = {1000, 700};
     GitWindowPorts ports{
-        &clock, &window, &jobs,
-        real_git ? static_cast<SyncGit*>(&process_git) : static_cast<SyncGit*>(&table_git), &field};
+        &clock, &window,
+        &jobs,  real_git ? static_cast<SyncGit*>(&process_git) : static_cast<SyncGit*>(&table_git),
+        &field, &picker};
     w = make_git_window_state(ports, EventLoopProxy{}, Config::defaults(), Session{});
     w.session_file = std::filesystem::path(session_dir.path()) / "session.json";
   }
