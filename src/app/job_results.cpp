@@ -13,7 +13,7 @@
 namespace tolvan {
 namespace {
 
-void apply_repo_loaded(GitWindowState& w, const GitEvent::RepoLoaded& loaded) {
+void apply_repo_loaded(GitWindowState& w, GitEvent::RepoLoaded loaded) {
   RepoView& v = w.view;
   // Refreshes overtake each other (a slow log on a big repository); a snapshot
   // older than one on screen would put back a state the user has already seen
@@ -26,19 +26,19 @@ void apply_repo_loaded(GitWindowState& w, const GitEvent::RepoLoaded& loaded) {
     reset_repository_view(w);
     return;
   }
-  const RepoSnapshot& snap = *loaded.snapshot;
-  v.current_branch = snap.current_branch;
-  v.status = snap.status;
+  RepoSnapshot& snap = *loaded.snapshot;
+  v.current_branch = std::move(snap.current_branch);
+  v.status = std::move(snap.status);
   GraphLanes lanes = assign_graph_lanes(snap.commits);
   v.graph_rows = std::move(lanes.rows);
   v.max_lanes = std::max<std::uint32_t>(lanes.max_lanes, 1);
-  v.commits = snap.commits;
-  v.branches = snap.branches;
-  v.tags = snap.tags;
-  v.stashes = snap.stashes;
-  v.submodules = snap.submodules;
-  v.remotes = snap.remotes;
-  v.upstream = snap.upstream;
+  v.commits = std::move(snap.commits);
+  v.branches = std::move(snap.branches);
+  v.tags = std::move(snap.tags);
+  v.stashes = std::move(snap.stashes);
+  v.submodules = std::move(snap.submodules);
+  v.remotes = std::move(snap.remotes);
+  v.upstream = std::move(snap.upstream);
   v.ahead = snap.ahead;
   v.behind = snap.behind;
   // A selection index past the new history would point at nothing.
@@ -84,15 +84,15 @@ void mark_git_missing(GitWindowState& w) {
 
 }  // namespace
 
-void apply_job_result(GitWindowState& w, const GitEvent& event) {
-  if (const auto* loaded = std::get_if<GitEvent::RepoLoaded>(&event.value)) {
-    apply_repo_loaded(w, *loaded);
+void apply_job_result(GitWindowState& w, GitEvent event) {
+  if (auto* loaded = std::get_if<GitEvent::RepoLoaded>(&event.value)) {
+    apply_repo_loaded(w, std::move(*loaded));
   } else if (const auto* done = std::get_if<GitEvent::GitDone>(&event.value)) {
     apply_git_done(w, *done);
   }
 }
 
-void handle_git_event(GitWindowState& w, const GitEvent& event) {
+void handle_git_event(GitWindowState& w, GitEvent event) {
   const std::string* folder = event_folder(event);
   if (folder == nullptr) {
     mark_git_missing(w);
@@ -101,7 +101,7 @@ void handle_git_event(GitWindowState& w, const GitEvent& event) {
   }
   const std::string key = normalize_path(*folder, w.path_style);
   if (w.active_tab && normalize_path(w.folder, w.path_style) == key) {
-    apply_job_result(w, event);
+    apply_job_result(w, std::move(event));
     request_redraw(w);
     return;
   }
@@ -124,7 +124,7 @@ void handle_git_event(GitWindowState& w, const GitEvent& event) {
   const std::optional<Instant> message_at_before = w.status_message_at;
   park_active_tab(w, std::string{});
   std::string draft = activate_tab(w, *target, false);
-  apply_job_result(w, event);
+  apply_job_result(w, std::move(event));
   park_active_tab(w, std::move(draft));
   if (previous) activate_tab(w, *previous, false);
   if (w.status_message &&

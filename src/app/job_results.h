@@ -15,13 +15,13 @@ namespace tolvan {
 // Applies a refresh result or a finished job to the live view, whose tab the
 // caller has made the event's. A GitMissing event is not for one view: use
 // handle_git_event.
-void apply_job_result(GitWindowState& w, const GitEvent& event);
+void apply_job_result(GitWindowState& w, GitEvent event);
 
 // Routes one event from a git worker: git missing marks the window and stops every
 // view's spinner; a result goes to the tab whose folder matches by normalize_path
 // (dropped when no tab matches any more). A message raised by a background tab's
 // result is prefixed with its folder's name and ": ". Ends with a redraw request.
-void handle_git_event(GitWindowState& w, const GitEvent& event);
+void handle_git_event(GitWindowState& w, GitEvent event);
 
 // Removes from `list`, keeping the order, every entry not in `keep`.
 void retain_listed(std::vector<std::string>& list, const std::vector<std::string>& keep);

@@ -92,43 +92,42 @@ TEST(MakeGitWindowState, LayoutComesFromTheSessionWithDefaultsAndClamps) {
 TEST(MakeGitWindowState, OptionsTakeTheirDefaultsAndFloors) {
   struct Case {
     const char* name;
-    Config config;
+    void (*fill)(Config&);
     float tab_bar_height, tab_width;
     std::string ui_font;
     long blink_ms;
     bool all_branches;
   };
-  auto config = [](auto fill) {
-    Config c;
-    fill(c);
-    return c;
-  };
-  const float nan = std::numeric_limits<float>::quiet_NaN();
   const Case cases[] = {
-      {"unset", {}, 30, 180, "JetBrains Mono", 530, true},
-      {"below_floors", config([](Config& c) {
+      {"unset", [](Config&) {}, 30, 180, "JetBrains Mono", 530, true},
+      {"below_floors",
+       [](Config& c) {
          c.tab_bar_height = 12;
          c.tab_bar_width = 10;
          c.cursor_blink_ms = 10;
-       }),
+       },
        20, 48, "JetBrains Mono", 50, true},
-      {"not_numbers", config([&](Config& c) {
-         c.tab_bar_height = nan;
-         c.tab_bar_width = nan;
-       }),
+      {"not_numbers",
+       [](Config& c) {
+         c.tab_bar_height = std::numeric_limits<float>::quiet_NaN();
+         c.tab_bar_width = std::numeric_limits<float>::quiet_NaN();
+       },
        20, 48, "JetBrains Mono", 530, true},
-      {"given", config([](Config& c) {
+      {"given",
+       [](Config& c) {
          c.tab_bar_height = 40;
          c.tab_bar_width = 220;
          c.ui_font = "DejaVu Sans";
          c.cursor_blink_ms = 800;
          c.git_history_all_branches = false;
-       }),
+       },
        40, 220, "DejaVu Sans", 800, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const GitWindowState w = made(c.config, Session{});
+    Config config;
+    c.fill(config);
+    const GitWindowState w = made(config, Session{});
     EXPECT_EQ(w.tab_bar_height, c.tab_bar_height);
     EXPECT_EQ(w.editor_title_height, c.tab_bar_height);
     EXPECT_EQ(w.tab_width, c.tab_width);
