@@ -146,10 +146,10 @@ void open_relative_folder(GitWindowState& w, std::string_view relative) {
   std::size_t start = 0;
   while (true) {
     const std::size_t end = relative.find('/', start);
-    const std::string_view piece = relative.substr(
+    const std::string_view component = relative.substr(
         start, end == std::string_view::npos ? std::string_view::npos : end - start);
     if (!path.empty() && !is_separator(path.back(), w.path_style)) path += sep;
-    path += piece;
+    path += component;
     if (end == std::string_view::npos) break;
     start = end + 1;
   }
