@@ -1,8 +1,14 @@
 #include "main/config_file.h"
 
 #include <fcntl.h>
+#ifdef _WIN32
+#include <io.h>
+#include <sys/stat.h>
+#else
 #include <unistd.h>
+#endif
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 #include <thread>
@@ -19,10 +25,26 @@ std::string create_error(int error) {
   return "could not create config: " + std::generic_category().message(error);
 }
 
+// Creates the file only when nothing is at the path (a dangling link counts as
+// something); a descriptor or -1 with errno.
+int create_exclusive(const std::filesystem::path& path) {
+#ifdef _WIN32
+  return ::_wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                  _S_IREAD | _S_IWRITE);
+#else
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+#endif
+}
+
 // Writes all of `bytes`, retrying short writes and interruptions; 0 or errno.
 int write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
+#ifdef _WIN32
+    int n = ::_write(fd, bytes.data(),
+                     static_cast<unsigned>(std::min<std::size_t>(bytes.size(), 1 << 20)));
+#else
     ssize_t n = ::write(fd, bytes.data(), bytes.size());
+#endif
     if (n < 0) {
       if (errno == EINTR) continue;
       return errno;
@@ -30,6 +52,23 @@ int write_all(int fd, std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
   return 0;
+}
+
+// Closes `fd`; 0 or errno. An interrupted close has still closed the file.
+int close_file(int fd) {
+#ifdef _WIN32
+  return ::_close(fd) == 0 ? 0 : errno;
+#else
+  return ::close(fd) == 0 || errno == EINTR ? 0 : errno;
+#endif
+}
+
+void remove_file(const std::filesystem::path& path) {
+#ifdef _WIN32
+  ::_wunlink(path.c_str());
+#else
+  ::unlink(path.c_str());
+#endif
 }
 
 }  // namespace
@@ -51,18 +90,19 @@ std::optional<std::string> create_default_config(const std::filesystem::path& pa
   std::error_code ignored;
   std::filesystem::create_directories(path.parent_path(), ignored);
 
-  // O_EXCL: a file that exists by now, however it got there, is the user's.
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  // A file that exists by now, however it got there, is the user's.
+  int fd = create_exclusive(path);
   if (fd < 0) {
     if (errno == EEXIST) return std::nullopt;
     return create_error(errno);
   }
   int error = write_all(fd, default_init_lua());
-  if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
+  int close_error = close_file(fd);
+  if (error == 0) error = close_error;
   if (error != 0) {
     // The file is ours and incomplete; left behind it would pass for a
     // configuration and never be completed.
-    ::unlink(path.c_str());
+    remove_file(path);
     return create_error(error);
   }
   return std::nullopt;

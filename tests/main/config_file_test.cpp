@@ -146,6 +146,17 @@ TEST(DefaultConfig, FileThatAppearsBeforeTheWriteIsKept) {
   EXPECT_EQ(read_file(folder.init_lua()), "return { cursor_blink = false }\n");
 }
 
+// A link whose target is gone is the user's arrangement (a dotfiles folder,
+// say): nothing is written through it to wherever it points.
+TEST(DefaultConfig, DanglingLinkIsLeftAlone) {
+  ConfigFolder folder;
+  fs::path target = folder.root() / "elsewhere" / "init.lua";
+  fs::create_symlink(target, folder.init_lua());
+  EXPECT_EQ(ensure_default_config(folder.init_lua()), std::nullopt);
+  EXPECT_TRUE(fs::is_symlink(folder.init_lua()));
+  EXPECT_FALSE(fs::exists(folder.root() / "elsewhere"));
+}
+
 TEST(DefaultConfig, FailureGivesTheStatusMessage) {
   struct Case {
     const char* name;
