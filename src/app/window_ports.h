@@ -99,7 +99,10 @@ class TextFieldDraft final : public CommitDraft {
   FontSystem& fonts_;
 };
 
-// The outside world of one Git window; none of them is owned here.
+// The outside world of one Git window; none of them is owned here. Tabs and jobs
+// need the clock, the job starter, git and the commit field; without a window
+// nothing is redrawn, titled or stored as geometry, and without a folder picker
+// opening a folder reports that there is none.
 struct GitWindowPorts {
   Clock* clock = nullptr;
   Window* window = nullptr;  // title, redraw, geometry
