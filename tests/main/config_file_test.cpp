@@ -194,6 +194,7 @@ TEST(DefaultConfig, FailureGivesTheStatusMessage) {
 // leave a truncated default behind: it would pass for the user's file and the
 // default would never be written whole.
 TEST(DefaultConfigDeathTest, WriteCutShortLeavesNoFile) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   ConfigFolder folder;
   fs::path path = folder.init_lua();
   EXPECT_EXIT(write_under_size_limit(path), ::testing::ExitedWithCode(0), "");
