@@ -14,9 +14,6 @@
 
 namespace tolvan {
 
-// The product's web site, named in the default init.lua.
-inline constexpr std::string_view PRODUCT_WEBSITE = "https://tolvan.dev";
-
 // The default configuration text: 32 lines, each ended by CR LF, the last one
 // too. It sets the options the program would use anyway and shows the others
 // commented out, so a new user sees what can be changed.

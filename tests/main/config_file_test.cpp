@@ -1,4 +1,5 @@
 #include "main/config_file.h"
+#include "platform/launch/open_rules.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -64,7 +65,7 @@ TEST(DefaultInitLua, ThirtyTwoLinesEachEndedByCrLf) {
     EXPECT_EQ(line.find_first_of(std::string_view("\r\n\0", 3)), std::string_view::npos) << line;
   }
   EXPECT_EQ(lines[0], "-- tolvan - your config. Ctrl+S saves it and applies it immediately.");
-  EXPECT_EQ(lines[5], "--   " + std::string(PRODUCT_WEBSITE));
+  EXPECT_EQ(lines[5], "--   " + std::string(kProductWebSite));
   EXPECT_EQ(lines[8],
             "  -- Bundled: \"eink\" (light), \"space\", \"forest\", \"deep_ocean\", \"mars\".");
   EXPECT_EQ(lines[25], "  restore_tabs = true,      -- reopen last session's tabs");

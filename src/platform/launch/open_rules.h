@@ -8,8 +8,8 @@
 
 namespace tolvan {
 
-// The address "Take me there" opens.
-inline constexpr std::string_view kProductWebSite = "https://tolvan.dev/";
+// The product web site: what "Take me there" opens, and named in the default init.lua.
+inline constexpr std::string_view kProductWebSite = "https://tolvan.dev";
 
 // File types that would run code when opened with their default program (scripts,
 // installers, shortcuts, registry files). Such a file opens in a text editor.

@@ -258,7 +258,7 @@ TEST(OpenAddress, OpensTheWebSiteWithXdgOpen) {
   StubPrograms stubs;
   stubs.add("xdg-open");
   SystemLauncher(run_inline).open_address(std::string(kProductWebSite));
-  EXPECT_EQ(stubs.calls(), (std::vector<Call>{{"xdg-open", {"https://tolvan.dev/"}}}));
+  EXPECT_EQ(stubs.calls(), (std::vector<Call>{{"xdg-open", {"https://tolvan.dev"}}}));
 }
 
 TEST(OpenFile, RelativeNameLikeAnOptionArrivesAsAnAbsolutePath) {
