@@ -2,10 +2,6 @@
 // tolvan's application layer: the Git window and what it stores.
 //   session.h        session.json: records, exact reading and writing
 //   session_merge.h  the Git window's part of session.json, merged over the stored file
-//   image.h          PNG decoding and Lanczos-3 resizing of RGBA images
-//   window_icon.h    the program icon on the windows' attributes
-//   window_chrome.h  title-bar hit tests (caption buttons, resize border) and outlines
-//   chrome_text.h    ellipsis cuts, folder names and the key-chord character of a key
 //   graph_lanes.h    the history graph's lane layout, computed once per snapshot
 //   graph_draw.h     the history table's graph, selection bar, header lines and separators
 //   repo_view.h      RepoView, what the window shows of one repository (with
@@ -18,14 +14,14 @@
 //   session_persist.h   persist_session: the window's part of session.json
 //   push_branch.h    the push of the current branch
 //   job_results.h    worker results applied to their tab
-#include "app/chrome_text.h"
+// The chrome helpers both windows share live lower down: gfx/window_chrome.h,
+// gfx/window_icon.h, gfx/image.h and platform/chrome_text.h.
 #include "app/context_menu_item.h"
 #include "app/dialog_state.h"
 #include "app/file_selection.h"
 #include "app/git_window_state.h"
 #include "app/graph_draw.h"
 #include "app/graph_lanes.h"
-#include "app/image.h"
 #include "app/job_results.h"
 #include "app/menu_action.h"
 #include "app/push_branch.h"
@@ -35,7 +31,5 @@
 #include "app/session.h"
 #include "app/session_merge.h"
 #include "app/session_persist.h"
-#include "app/window_chrome.h"
-#include "app/window_icon.h"
 #include "app/window_ports.h"
 #include "app/worker_jobs.h"

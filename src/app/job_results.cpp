@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/chrome_text.h"
+#include "platform/chrome_text.h"
 #include "app/graph_lanes.h"
 #include "app/push_branch.h"
 #include "app/repo_tabs.h"

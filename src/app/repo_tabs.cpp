@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/chrome_text.h"
+#include "platform/chrome_text.h"
 #include "app/session_persist.h"
 #include "app/worker_jobs.h"
 #include "git/runner.h"

@@ -13,9 +13,13 @@
 //   text_renderer.h   text areas to glyph quads, drawn in one draw; the viewport
 //   readback.h        reading pixels back (tests, screenshots)
 //   gl_debug.h        object labels and debug groups (KHR_debug)
+//   image.h           RGBA images: PNG decoding, Lanczos-3 resizing
+//   window_icon.h     the program icon on a window's attributes
+//   window_chrome.h   title-bar hit tests, outlines and window borders
 #include "gfx/gl_context.h"
 #include "gfx/gl_debug.h"
 #include "gfx/glyph_cache.h"
+#include "gfx/image.h"
 #include "gfx/instances.h"
 #include "gfx/line_pipeline.h"
 #include "gfx/mask_pipeline.h"
@@ -25,3 +29,5 @@
 #include "gfx/render_target.h"
 #include "gfx/text_atlas.h"
 #include "gfx/text_renderer.h"
+#include "gfx/window_chrome.h"
+#include "gfx/window_icon.h"

@@ -7,8 +7,8 @@ namespace tolvan {
 RgbaImage read_pixels(GLuint framebuffer, int width, int height) {
   RgbaImage image;
   if (width <= 0 || height <= 0) return image;
-  image.width = width;
-  image.height = height;
+  image.width = static_cast<std::uint32_t>(width);
+  image.height = static_cast<std::uint32_t>(height);
   image.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
   GLint previous = 0;
   glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);

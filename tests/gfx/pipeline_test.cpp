@@ -66,8 +66,8 @@ class PipelineTest : public test::GlTest {
 void expect_rect(const RgbaImage& image, int x0, int y0, int x1, int y1, std::array<int, 4> inside,
                  std::array<int, 4> outside) {
   int wrong = 0;
-  for (int y = 0; y < image.height; ++y)
-    for (int x = 0; x < image.width; ++x) {
+  for (int y = 0; y < static_cast<int>(image.height); ++y)
+    for (int x = 0; x < static_cast<int>(image.width); ++x) {
       const bool in = x >= x0 && x < x1 && y >= y0 && y < y1;
       if (pixel(image, x, y) != (in ? inside : outside) && ++wrong <= 3)
         ADD_FAILURE() << "pixel " << x << "," << y << (in ? " inside" : " outside");

@@ -40,8 +40,8 @@ struct Box {
 
 Box lit_box(const RgbaImage& image) {
   Box b;
-  for (int y = 0; y < image.height; ++y)
-    for (int x = 0; x < image.width; ++x) {
+  for (int y = 0; y < static_cast<int>(image.height); ++y)
+    for (int x = 0; x < static_cast<int>(image.width); ++x) {
       const auto p = pixel(image, x, y);
       if (p[0] || p[1] || p[2]) {
         b.x0 = std::min(b.x0, x);

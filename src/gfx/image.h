@@ -1,6 +1,6 @@
 #pragma once
-// Decoded images for the window icons and the configuration button's mask:
-// PNG decoding and a Lanczos-3 resize, both on 8-bit RGBA pixels.
+// RGBA images: the window icons and the configuration button's mask (PNG
+// decoding and a Lanczos-3 resize), and pixels read back from the GPU.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -15,6 +15,11 @@ struct RgbaImage {
   std::vector<std::uint8_t> pixels;
 
   bool operator==(const RgbaImage&) const = default;
+
+  // The pixel at column x, row y (no bounds check).
+  const std::uint8_t* at(std::uint32_t x, std::uint32_t y) const {
+    return pixels.data() + (static_cast<std::size_t>(y) * width + x) * 4;
+  }
 };
 
 // Decodes a PNG file's bytes into 8-bit RGBA, whatever the file's own colour type

@@ -1,4 +1,4 @@
-#include "app/chrome_text.h"
+#include "platform/chrome_text.h"
 
 #include "platform/unicode.h"
 

@@ -1,9 +1,9 @@
-#include "app/window_icon.h"
+#include "gfx/window_icon.h"
 
 #include <cstddef>
 #include <utility>
 
-#include "app/image.h"
+#include "gfx/image.h"
 #include "embedded/tolvan_icon_png.h"
 
 namespace tolvan {

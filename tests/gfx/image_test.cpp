@@ -1,4 +1,4 @@
-#include "app/image.h"
+#include "gfx/image.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/window_icon.h"
+#include "gfx/window_icon.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/image.h"
+#include "gfx/image.h"
 #include "embedded/tolvan_icon_png.h"
 
 namespace tolvan {

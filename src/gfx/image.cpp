@@ -1,4 +1,4 @@
-#include "app/image.h"
+#include "gfx/image.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "app/window_chrome.h"
+#include "gfx/window_chrome.h"
 
 #include <gtest/gtest.h>
 
