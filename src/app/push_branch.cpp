@@ -5,6 +5,18 @@
 #include "app/worker_jobs.h"
 
 namespace tolvan {
+namespace {
+
+// A remote or branch name that begins with "-" would reach git as an option: a
+// current branch named "--force" or a remote named "--mirror" (both of which git
+// lets a repository hold) would turn the push into a forced or mirroring one.
+bool refuse_option_like(GitWindowState& w, const std::string& name) {
+  if (name.empty() || name.front() != '-') return false;
+  show_message(w, "invalid name: " + name);
+  return true;
+}
+
+}  // namespace
 
 std::optional<std::string> default_push_remote(const std::optional<std::string>& upstream,
                                                const std::vector<std::string>& remotes) {
@@ -38,11 +50,13 @@ void push_current_branch(GitWindowState& w, const std::optional<std::string>& re
     run_git_command(w, std::move(line));
     return;
   }
+  if (refuse_option_like(w, *target)) return;
   line.push_back(*target);
   if (!w.view.current_branch) {
     show_message(w, "no branch to push");
     return;
   }
+  if (refuse_option_like(w, *w.view.current_branch)) return;
   line.push_back(*w.view.current_branch);
   run_git_command(w, std::move(line));
 }

@@ -16,7 +16,8 @@ std::optional<std::string> default_push_remote(const std::optional<std::string>&
 // Starts "push" for the live view's branch: with "-u", the remote and the branch
 // when the branch has no upstream yet or `set_upstream` asks for it; to the
 // upstream alone when neither a remote nor "-u" is asked for. Shows "no remotes
-// configured" or "no branch to push" instead when the line cannot be built.
+// configured" or "no branch to push" instead when the line cannot be built, and
+// "invalid name: " with the name when the remote or the branch begins with "-".
 void push_current_branch(GitWindowState& w, const std::optional<std::string>& remote,
                          bool set_upstream);
 

@@ -312,6 +312,26 @@ TEST(PushCurrentBranch, BuildsTheLineFromUpstreamRemotesAndBranch) {
        {}},
       {"no_remotes", {}, {}, "main", {}, false, {}, "no remotes configured"},
       {"detached_head", {}, {"origin"}, {}, {}, false, {}, "no branch to push"},
+      // Names git would read as options never reach it: git lets a repository
+      // have a current branch "--force" and a remote "--mirror".
+      {"branch_reads_as_option", {}, {"origin"}, "--force", {}, false, {}, "invalid name: --force"},
+      {"default_remote_reads_as_option",
+       {},
+       {"--mirror"},
+       "main",
+       {},
+       false,
+       {},
+       "invalid name: --mirror"},
+      {"chosen_remote_reads_as_option",
+       "origin/main",
+       {"origin", "-x"},
+       "main",
+       "-x",
+       false,
+       {},
+       "invalid name: -x"},
+      {"upstream_push_passes_no_name", "-x/main", {"-x"}, "-y", {}, false, CommandLine{"push"}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
