@@ -1,0 +1,169 @@
+#pragma once
+// The configuration editor window: init.lua in a borderless window with a line
+// gutter, a scrollbar, a drawn title bar with three caption buttons, a one-line
+// status bar and a modal save prompt. Its plain state (document, text buffers,
+// pointer, drags, prompt, status line, geometry) is apart from its GPU side,
+// which is absent in tests: input and frame assembly run without a window
+// system or GL.
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "document/document.h"
+#include "editor/editor_context.h"
+#include "editor/editor_frame.h"
+#include "platform/shell/event_loop.h"
+#include "platform/shell/window.h"
+#include "platform/shell/window_events.h"
+#include "text/buffer.h"
+
+namespace tolvan {
+
+// The editor window's geometry as session.json stores it: outer left and top in
+// physical pixels, client width and height in logical pixels.
+struct ConfigWindowGeometry {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::uint32_t w = 0;
+  std::uint32_t h = 0;
+  bool operator==(const ConfigWindowGeometry&) const = default;
+};
+
+// The attributes the editor's window is created with, over `base` (the shell's
+// defaults with the program icons): the title "tolvan - init.lua", no system
+// decorations, and the stored size (at least 320 by 200 logical pixels) and
+// position, or 640 by 720 with the placement left to the system.
+WindowAttributes config_editor_window_attributes(WindowAttributes base,
+                                                 const std::optional<ConfigWindowGeometry>& stored);
+
+// "\r\n" turned into "\n" (a lone "\r" stays).
+std::string normalize_newlines(std::string_view text);
+
+struct EditorGpu;
+
+struct LastPress {
+  EditorInstant at;
+  double x = 0;
+  double y = 0;
+};
+
+// The frame layout that input and drawing share, in physical pixels.
+struct EditorLayout {
+  struct Rect {
+    float x = 0, y = 0, w = 0, h = 0;
+    bool contains(double px, double py) const {  // edges included
+      return px >= x && px <= x + w && py >= y && py <= y + h;
+    }
+  };
+  float s = 1;        // scale factor
+  float W = 1, H = 1;  // surface size
+  float T = 0;        // title bar height
+  float B = 0;        // text bottom; the status bar spans B to H
+  float G = 0;        // gutter width
+  float ox = 0, oy = 0;  // where the document's first visible line is drawn
+  float line_height = 22;
+  float track = 1;
+  float content_height = 0;
+  // Top and height of the scrollbar thumb; none when the text fits.
+  std::optional<std::pair<float, float>> thumb;
+  Rect prompt_box;
+  std::array<Rect, 3> prompt_buttons;  // Save, Don't save, Cancel
+};
+
+enum class PromptButton : std::uint8_t { Save = 0, DontSave = 1, Cancel = 2 };
+
+class ConfigEditor {
+ public:
+  // Creates the window (program ends with a diagnostic when it cannot), its GL
+  // surface and renderers, and the editor over `path`.
+  static std::unique_ptr<ConfigEditor> open(ActiveEventLoop& loop, const EditorContext& context,
+                                            const std::filesystem::path& path,
+                                            const std::optional<ConfigWindowGeometry>& stored,
+                                            WindowAttributes base_attributes);
+
+  // The plain editor over an existing window, without a GPU side: nothing is
+  // drawn, frames are only assembled (tests).
+  ConfigEditor(const EditorContext& context, std::unique_ptr<Window> window,
+               const std::filesystem::path& path);
+  ~ConfigEditor();
+  ConfigEditor(const ConfigEditor&) = delete;
+  ConfigEditor& operator=(const ConfigEditor&) = delete;
+
+  // Reshapes the texts that change only with the font.
+  void set_static_texts(FontSystem& fonts, std::string_view family);
+  // Asks the shell for one redraw unless one is pending.
+  void request_redraw();
+  // The outcome at once for a document without unsaved changes; otherwise the
+  // save prompt shows (holding the outcome) and the answer is Nothing.
+  EditorOutcome request_close(EditorOutcome outcome);
+  // The geometry to store; none while maximised or minimised.
+  std::optional<ConfigWindowGeometry> window_state() const;
+  // Saves; on failure the status line says why, in the error colour.
+  bool save_with_status();
+  // Loads the file again, and says in the status line when it opened read-only.
+  void reload(FontSystem& fonts);
+  // The one entry point for the window's events.
+  EditorOutcome window_event(const EditorContext& context, const WindowEvent& event);
+
+  // Input pieces, public for the application's hit test and for tests.
+  EditorOutcome mouse_press(const EditorContext& context);
+  float gutter_width(FontSystem& fonts, std::string_view family);
+  bool scrollbar_thumb_hit(double x, double y) const;
+  // The layout with the given gutter width (the gutter needs the font system).
+  EditorLayout layout(float gutter) const;
+  // What a press at (x, y) is for the system: a resize on the border, a move on
+  // the free part of the title bar, else it reaches the program.
+  HitTestResult hit_test(double x, double y) const;
+  // Assembles the frame into lists (clears redraw_pending).
+  EditorFrame build_frame(const EditorContext& context);
+
+  Window& window() { return *window_; }
+  const Window& window() const { return *window_; }
+
+  // Plain state, read and written by the application and by tests.
+  Document document;
+  Buffer gutter_buffer;
+  Buffer title_buffer;
+  Buffer status_buffer;
+  std::array<Buffer, 3> caption_glyphs;
+  Buffer prompt_buffer;
+  std::array<Buffer, 3> button_labels;
+  std::string status_text = "Ctrl+S saves and applies";
+  bool status_is_error = false;
+  std::uint32_t surface_width = 1;
+  std::uint32_t surface_height = 1;
+  bool scrollbar_drag = false;
+  float scrollbar_grab = 0;
+  std::optional<LastPress> last_press;
+  double pointer_x = 0;
+  double pointer_y = 0;
+  float scale = 1;
+  float title_bar_height = 30;
+  std::uint32_t modifiers = 0;
+  bool maximized = false;
+  bool focused = true;
+  bool selecting = false;
+  bool redraw_pending = false;
+  std::optional<EditorOutcome> save_prompt;
+
+ private:
+  void install_hit_test();
+  void note_read_only();
+  void set_scale(FontSystem& fonts, float s);
+  EditorOutcome key_pressed(const EditorContext& context, const KeyEvent& key);
+  EditorOutcome run_chord(const EditorContext& context, KeyAction action);
+  void named_key(FontSystem& fonts, NamedKey key);
+  void pointer_moved(const EditorContext& context, double x, double y);
+  void wheel(FontSystem& fonts, float dy);
+  void draw(const EditorContext& context);
+
+  std::unique_ptr<Window> window_;
+  std::unique_ptr<EditorGpu> gpu_;
+};
+
+}  // namespace tolvan
