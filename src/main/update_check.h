@@ -1,0 +1,80 @@
+#pragma once
+// The update check: once per start, a detached thread fetches the latest
+// published version number and, when it is newer than the running one, posts
+// UserEvent::UpdateAvailable so the Git window shows its banner. Every failure
+// (no network, time-out, certificate, status, body) ends the check silently.
+//
+// The fetched text is data only: it is parsed as a version number and shown,
+// never run or interpreted otherwise.
+#include <chrono>
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "git/user_event.h"
+
+namespace tolvan {
+
+// The running version.
+inline constexpr char CURRENT_VERSION[] = "4.0.0";
+
+// The published version file: a raw file of the project's own repository, not
+// the product web site, so a release only has to push one line of text.
+inline constexpr char kVersionUrl[] =
+    "https://raw.githubusercontent.com/tolvan/tolvan/main/version.txt";
+
+// Limits on each response of the request (redirects included); a longer status
+// line or header section fails the request. The status line is counted without
+// its line end; the header section is the field lines after it with their line
+// ends, without the empty line that closes it.
+inline constexpr std::size_t kMaxStatusLineBytes = 8192;
+inline constexpr std::size_t kMaxHeaderSectionBytes = 8192;
+inline constexpr long kMaxRedirects = 100;
+
+// A parsed version number, ordered major first, then minor, then patch.
+struct Version {
+  std::uint64_t major = 0;
+  std::uint64_t minor = 0;
+  std::uint64_t patch = 0;
+  friend auto operator<=>(const Version&, const Version&) = default;
+};
+
+// The version of `text` after trimming Unicode white space at both ends: exactly
+// three pieces separated by ".", each an optional "+" and one or more ASCII
+// digits whose value fits 64 bits unsigned. Anything else gives none.
+std::optional<Version> parse_version(std::string_view text);
+
+// Where and how the version file is fetched. The program uses the defaults; tests
+// point the request at a local server with its own certificate and a short
+// time-out.
+struct FetchOptions {
+  std::string url = kVersionUrl;
+  // A PEM file of trusted certificates; empty: the system's roots.
+  std::string ca_file;
+  // For the whole request, redirects included.
+  std::chrono::milliseconds timeout{5000};
+};
+
+// One GET of the version file over HTTPS, peer and host verified, redirects
+// followed (HTTPS only, at most kMaxRedirects). Gives the body trimmed of white
+// space when the final status is 200, the body is valid UTF-8 and it parses as a
+// version; otherwise none.
+std::optional<std::string> fetch_latest_version(const FetchOptions& options = {});
+
+// The thread body: fetches the latest version and posts UserEvent::UpdateAvailable
+// with the fetched text, as received, when `current_version` is older. Posts
+// nothing on any failure, nor when either text is not a version; a failed post is
+// ignored.
+void check_for_update(const EventLoopProxy& proxy, std::string_view current_version,
+                      const FetchOptions& options = {});
+
+// Runs check_for_update on a detached thread; ends the program with "failed to
+// spawn thread" when no thread can be made. Called once per start with the Git
+// window's proxy and CURRENT_VERSION.
+void spawn_update_check(EventLoopProxy proxy, std::string current_version,
+                        FetchOptions options = {});
+
+}  // namespace tolvan
