@@ -66,8 +66,8 @@ CursorIcon cursor_for(ResizeDirection d) {
 
 }  // namespace
 
-WindowAttributes config_editor_window_attributes(WindowAttributes base,
-                                                 const std::optional<ConfigWindowGeometry>& stored) {
+WindowAttributes config_editor_window_attributes(
+    WindowAttributes base, const std::optional<ConfigWindowGeometry>& stored) {
   base.title = "tolvan - init.lua";
   base.decorations = false;
   base.resizable = true;
@@ -162,7 +162,8 @@ void ConfigEditor::set_scale(FontSystem& fonts, float s) {
   doc.set_tab_width(2);
   doc.shape_until_scroll(fonts);
   gutter_buffer.set_metrics(document_metrics(s));
-  for (Buffer* b : {&title_buffer, &status_buffer, &prompt_buffer}) b->set_metrics(chrome_metrics(s));
+  for (Buffer* b : {&title_buffer, &status_buffer, &prompt_buffer})
+    b->set_metrics(chrome_metrics(s));
   for (Buffer& b : caption_glyphs) b.set_metrics(chrome_metrics(s));
   for (Buffer& b : button_labels) b.set_metrics(chrome_metrics(s));
 }
@@ -236,8 +237,7 @@ EditorLayout ConfigEditor::layout(float gutter) const {
   l.oy = l.T + 8.0f * s;
   l.line_height = 22.0f * s;
   l.track = std::max(l.B - l.T, 1.0f);
-  l.content_height =
-      static_cast<float>(document.editor().buffer().line_count()) * l.line_height;
+  l.content_height = static_cast<float>(document.editor().buffer().line_count()) * l.line_height;
   if (l.content_height > l.track + 1.0f) {
     const float h = std::min(std::max(24.0f * s, l.track * l.track / l.content_height), l.track);
     const float f = std::clamp(
@@ -492,8 +492,9 @@ EditorOutcome ConfigEditor::mouse_press(const EditorContext& context) {
   const double x = pointer_x;
   const double y = pointer_y;
   const double near = 6.0 * scale;
-  const bool double_press = last_press && context.now - last_press->at < std::chrono::milliseconds(500) &&
-                            std::abs(x - last_press->x) < near && std::abs(y - last_press->y) < near;
+  const bool double_press =
+      last_press && context.now - last_press->at < std::chrono::milliseconds(500) &&
+      std::abs(x - last_press->x) < near && std::abs(y - last_press->y) < near;
   last_press = LastPress{context.now, x, y};
 
   if (save_prompt) {
@@ -543,7 +544,8 @@ EditorOutcome ConfigEditor::mouse_press(const EditorContext& context) {
     document.close_group();
     const std::int32_t cx = px(x - l.ox);
     const std::int32_t cy = px(y - l.oy);
-    document.apply_action(fonts, double_press ? Action::double_click(cx, cy) : Action::click(cx, cy));
+    document.apply_action(fonts,
+                          double_press ? Action::double_click(cx, cy) : Action::click(cx, cy));
     selecting = true;
   }
   return EditorOutcome::Nothing;

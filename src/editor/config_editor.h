@@ -60,11 +60,11 @@ struct EditorLayout {
       return px >= x && px <= x + w && py >= y && py <= y + h;
     }
   };
-  float s = 1;        // scale factor
-  float W = 1, H = 1;  // surface size
-  float T = 0;        // title bar height
-  float B = 0;        // text bottom; the status bar spans B to H
-  float G = 0;        // gutter width
+  float s = 1;           // scale factor
+  float W = 1, H = 1;    // surface size
+  float T = 0;           // title bar height
+  float B = 0;           // text bottom; the status bar spans B to H
+  float G = 0;           // gutter width
   float ox = 0, oy = 0;  // where the document's first visible line is drawn
   float line_height = 22;
   float track = 1;

@@ -143,8 +143,7 @@ EditorFrame ConfigEditor::build_frame(const EditorContext& context) {
   areas.push_back(
       {&gutter_buffer, 8.0f * s, first_top + oy, 1, bounds(0, T, G, B), pack_argb(theme.dim)});
   areas.push_back({&doc, ox, oy, 1, bounds(G, T, W, B), fg});
-  areas.push_back({&status_buffer, 12.0f * s, B + (H - B - 19.0f * s) / 2.0f, 1,
-                   bounds(0, B, W, H),
+  areas.push_back({&status_buffer, 12.0f * s, B + (H - B - 19.0f * s) / 2.0f, 1, bounds(0, B, W, H),
                    pack_argb(status_is_error ? theme.conflict : theme.dim)});
 
   if (cursor && focused && !save_prompt && context.caret_visible) {
