@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <mutex>
@@ -72,6 +73,8 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
   return size * count;
 }
 
+// libcurl's global set-up runs once, before the first transfer; this build's
+// set-up is itself thread-safe, the once-flag only keeps it from running twice.
 void init_curl_once() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -118,8 +121,9 @@ std::optional<std::string> fetch_latest_version(const FetchOptions& options) {
   }
   ok = ok && curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK;
   ok = ok && curl_easy_setopt(c, CURLOPT_MAXREDIRS, kMaxRedirects) == CURLE_OK;
-  ok = ok && curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(options.timeout.count())) ==
-                 CURLE_OK;
+  // libcurl reads 0 as "no time-out"; the shortest time-out it can have is 1 ms.
+  const long timeout_ms = std::max<long>(1, static_cast<long>(options.timeout.count()));
+  ok = ok && curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, timeout_ms) == CURLE_OK;
   // Signals cannot end a time-out on a worker thread; the threaded resolver
   // keeps name look-ups inside the time-out without them.
   ok = ok && curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
