@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/chrome_text.h"
+#include "app/git_actions.h"
 #include "app/graph_lanes.h"
 #include "app/push_branch.h"
 #include "app/repo_tabs.h"
 #include "app/worker_jobs.h"
 #include "git/runner.h"
+#include "platform/chrome_text.h"
 
 namespace tolvan {
 namespace {
@@ -101,7 +102,11 @@ void handle_git_event(GitWindowState& w, GitEvent event) {
   }
   const std::string key = normalize_path(*folder, w.path_style);
   if (w.active_tab && normalize_path(w.folder, w.path_style) == key) {
+    std::optional<std::string> unsent = take_failed_commit_message(w.view, event);
     apply_job_result(w, std::move(event));
+    if (unsent && w.ports.commit_field && w.ports.commit_field->text().empty()) {
+      w.ports.commit_field->set_text(*unsent);
+    }
     request_redraw(w);
     return;
   }
@@ -124,7 +129,9 @@ void handle_git_event(GitWindowState& w, GitEvent event) {
   const std::optional<Instant> message_at_before = w.status_message_at;
   park_active_tab(w, std::string{});
   std::string draft = activate_tab(w, *target, false);
+  std::optional<std::string> unsent = take_failed_commit_message(w.view, event);
   apply_job_result(w, std::move(event));
+  if (unsent && draft.empty()) draft = std::move(*unsent);
   park_active_tab(w, std::move(draft));
   if (previous) activate_tab(w, *previous, false);
   if (w.status_message &&

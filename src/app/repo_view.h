@@ -89,6 +89,10 @@ struct RepoView {
   // The commit job whose own successful result pushes; another job finishing
   // first (a fetch, say) must neither push nor use up the request.
   std::optional<std::uint64_t> push_pending;
+  // The running commit job and the message it was given: a failed commit gives
+  // the message back to an empty commit field, so no typed text is lost.
+  std::optional<std::uint64_t> commit_job;
+  std::string commit_job_message;
 
   // Selections and the diff.
   std::optional<std::size_t> history_selection;  // index into commits

@@ -1,0 +1,235 @@
+#include "app/action_lines.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <utility>
+
+#include "git/classify.h"
+
+namespace tolvan {
+namespace {
+
+ActionLines one(CommandLine line) {
+  ActionLines out;
+  out.lines.push_back(std::move(line));
+  return out;
+}
+
+ActionLines refused(std::string message) {
+  ActionLines out;
+  out.message = std::move(message);
+  return out;
+}
+
+// The first of `names` that git would read as an option, if any.
+std::optional<std::string_view> first_option_like(std::initializer_list<std::string_view> names) {
+  for (std::string_view name : names) {
+    if (reads_as_option(name)) return name;
+  }
+  return std::nullopt;
+}
+
+CommandLine with_paths(CommandLine head, const std::vector<std::string>& paths) {
+  head.insert(head.end(), paths.begin(), paths.end());
+  return head;
+}
+
+}  // namespace
+
+bool reads_as_option(std::string_view name) { return !name.empty() && name.front() == '-'; }
+
+std::string invalid_name_message(std::string_view name) {
+  return "invalid name: " + std::string(name);
+}
+
+ActionLines fetch_lines() { return one({"fetch", "--all"}); }
+
+ActionLines pull_lines(std::uint32_t behind) {
+  if (behind == 0) return refused("nothing to pull");
+  return one({"pull"});
+}
+
+ActionLines create_branch_lines(std::string_view name) {
+  if (name.empty()) return {};
+  if (reads_as_option(name)) return refused(invalid_name_message(name));
+  return one({"checkout", "-b", std::string(name)});
+}
+
+ActionLines create_tag_lines(std::string_view name) {
+  if (name.empty()) return {};
+  if (reads_as_option(name)) return refused(invalid_name_message(name));
+  return one({"tag", std::string(name)});
+}
+
+ActionLines stash_push_lines(const StashOptions& options, std::string_view message) {
+  CommandLine line{"stash", "push"};
+  if (options.include_untracked) line.push_back("--include-untracked");
+  if (options.include_ignored) line.push_back("--all");
+  if (options.keep_index) line.push_back("--keep-index");
+  if (options.only_staged) line.push_back("--staged");
+  // "-m" takes the next argument whatever it begins with, so a message may.
+  if (!message.empty()) {
+    line.push_back("-m");
+    line.emplace_back(message);
+  }
+  // Stashing untracked or ignored files ends in git cleaning them from the work
+  // tree through the pathspec ":/", which under literal pathspecs names nothing:
+  // the files would be stashed but stay, and the stash could never be applied
+  // over them. "." from the top folder (where every job runs) names the same
+  // whole tree and stays literal.
+  if (options.include_untracked || options.include_ignored) {
+    line.push_back("--");
+    line.push_back(".");
+  }
+  return one(std::move(line));
+}
+
+ActionLines apply_stash_lines(const std::optional<std::string>& reference) {
+  if (!reference || reference->empty()) return {};
+  if (reads_as_option(*reference)) return refused(invalid_name_message(*reference));
+  ActionLines out = one({"stash", "apply", *reference});
+  out.expect_conflicts = true;
+  return out;
+}
+
+ActionLines discard_all_lines() {
+  ActionLines out;
+  out.lines = {{"reset", "--hard"}, {"clean", "-fd"}};
+  return out;
+}
+
+ActionLines discard_files_lines(const std::vector<std::string>& paths,
+                                const std::vector<StatusEntry>& status) {
+  ActionLines out;
+  if (paths.empty()) return out;
+  const NewFileSplit split = split_new_files(paths, status);
+  if (!split.other_files.empty()) {
+    out.lines.push_back(with_paths({"checkout", "HEAD", "--"}, split.other_files));
+  }
+  if (!split.new_files.empty()) {
+    out.lines.push_back(with_paths({"reset", "-q", "--"}, split.new_files));
+    out.lines.push_back(with_paths({"clean", "-fq", "--"}, split.new_files));
+  }
+  return out;
+}
+
+ActionLines rename_branch_lines(const std::optional<std::string>& old_name,
+                                std::string_view new_name) {
+  if (!old_name || old_name->empty() || new_name.empty() || *old_name == new_name) return {};
+  if (auto bad = first_option_like({*old_name, new_name}))
+    return refused(invalid_name_message(*bad));
+  return one({"branch", "-m", *old_name, std::string(new_name)});
+}
+
+ActionLines merge_commit_lines(const std::vector<CommitEntry>& commits,
+                               std::optional<std::size_t> picked_row, bool commit_immediately) {
+  if (commits.empty()) return refused("no history to merge from");
+  if (!picked_row) return refused("pick a commit to merge");
+  if (*picked_row >= commits.size()) return {};
+  const std::string& hash = commits[*picked_row].hash;
+  if (reads_as_option(hash)) return refused(invalid_name_message(hash));
+  CommandLine line{"merge"};
+  if (!commit_immediately) line.push_back("--no-commit");
+  line.push_back(hash);
+  ActionLines out = one(std::move(line));
+  out.expect_conflicts = true;
+  return out;
+}
+
+ActionLines merge_into_current_lines(std::string_view branch) {
+  if (reads_as_option(branch)) return refused(invalid_name_message(branch));
+  ActionLines out = one({"merge", std::string(branch)});
+  out.expect_conflicts = true;
+  return out;
+}
+
+ActionLines checkout_lines(std::string_view name) {
+  if (reads_as_option(name)) return refused(invalid_name_message(name));
+  return one({"checkout", std::string(name), "--"});
+}
+
+std::vector<std::string> local_branch_refs(const std::vector<std::string>& refs,
+                                           const std::vector<BranchRef>& branches) {
+  std::vector<std::string> out;
+  for (const std::string& ref : refs) {
+    const bool local = std::any_of(branches.begin(), branches.end(), [&](const BranchRef& b) {
+      return !b.is_remote && b.name == ref;
+    });
+    if (local) out.push_back(ref);
+  }
+  return out;
+}
+
+ActionLines checkout_history_row_lines(const std::vector<CommitEntry>& commits,
+                                       const std::vector<BranchRef>& branches, std::size_t row) {
+  if (row >= commits.size()) return {};
+  const CommitEntry& commit = commits[row];
+  const std::vector<std::string> local = local_branch_refs(commit.refs, branches);
+  // With two branches on one commit there is no telling which the user meant, so
+  // the commit itself is checked out.
+  return checkout_lines(local.size() == 1 ? local.front() : commit.hash);
+}
+
+ActionLines stage_all_lines() { return one({"add", "-A"}); }
+
+ActionLines stage_paths_lines(const std::vector<std::string>& paths) {
+  return one(with_paths({"add", "--"}, paths));
+}
+
+ActionLines stage_selected_lines(const std::optional<FileSelection>& selection) {
+  if (!selection || selection->staged) return {};
+  return stage_paths_lines(selection->paths);
+}
+
+ActionLines unstage_all_lines() { return one({"reset"}); }
+
+ActionLines unstage_paths_lines(const std::vector<std::string>& paths) {
+  return one(with_paths({"restore", "--staged", "--"}, paths));
+}
+
+ActionLines unstage_selected_lines(const std::optional<FileSelection>& selection) {
+  if (!selection || !selection->staged) return {};
+  return unstage_paths_lines(selection->paths);
+}
+
+ActionLines commit_lines(std::string_view message, bool amend) {
+  if (message.empty() && !amend) return refused("empty commit message");
+  // Amending without a new message keeps the one the commit has: replacing it
+  // with a placeholder word would lose text the user wrote.
+  if (message.empty()) return one({"commit", "--amend", "--no-edit"});
+  CommandLine line{"commit"};
+  if (amend) line.push_back("--amend");
+  line.push_back("-m");
+  line.emplace_back(message);
+  return one(std::move(line));
+}
+
+ActionLines delete_branch_lines(std::string_view branch) {
+  if (reads_as_option(branch)) return refused(invalid_name_message(branch));
+  return one({"branch", "-d", std::string(branch)});
+}
+
+ActionLines delete_remote_branch_lines(std::string_view remote, std::string_view branch) {
+  if (remote.empty() || branch.empty()) return {};
+  if (auto bad = first_option_like({remote, branch})) return refused(invalid_name_message(*bad));
+  return one({"push", std::string(remote), "--delete", std::string(branch)});
+}
+
+ActionLines delete_tag_lines(std::string_view tag) {
+  if (reads_as_option(tag)) return refused(invalid_name_message(tag));
+  return one({"tag", "-d", std::string(tag)});
+}
+
+ActionLines delete_stash_lines(std::string_view reference) {
+  if (reads_as_option(reference)) return refused(invalid_name_message(reference));
+  return one({"stash", "drop", std::string(reference)});
+}
+
+ActionLines delete_submodule_lines(std::string_view path) {
+  ActionLines out;
+  out.lines = {{"submodule", "deinit", "-f", "--", std::string(path)},
+               {"rm", "-f", "--", std::string(path)}};
+  return out;
+}
+
+}  // namespace tolvan

@@ -1,0 +1,47 @@
+#pragma once
+// Starting the Git window's actions: the lines of action_lines.h run as one job
+// for the active tab, or their status message is shown instead; the commit from
+// the commit field with its push afterwards; the checkout of a History row; the
+// programs started for the user.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "app/action_lines.h"
+#include "app/git_window_state.h"
+#include "git/user_event.h"
+#include "platform/launch/launcher.h"
+
+namespace tolvan {
+
+// Without a tab: "open a folder first" and nothing runs. Otherwise the action's
+// message when it has one; else its lines, one as a single job and several as a
+// list that stops at its first failure, after marking the view to expect
+// conflicts when the action asks for it. Gives the started job's id.
+std::optional<std::uint64_t> start_action(GitWindowState& w, ActionLines action);
+
+// Checks out the History row `row` of the live view (its one local branch, else
+// its commit); a row outside the history does nothing.
+void checkout_history_row(GitWindowState& w, std::size_t row);
+
+// Commits the commit field's trimmed text (amending when the view's box is
+// ticked) and empties the field; an empty text without amend shows "empty commit
+// message" and keeps the field. With "Push after commit" ticked, the commit job's
+// own successful result pushes. The text is kept with the job, so a failed commit
+// can give it back (take_failed_commit_message).
+void commit_changes(GitWindowState& w);
+
+// When `event` is the result of `view`'s running commit job, forgets that job and,
+// when the commit failed, gives its message, for the caller to put back into the
+// tab's commit text if that is still empty.
+std::optional<std::string> take_failed_commit_message(RepoView& view, const GitEvent& event);
+
+// Programs started for the user; none is waited for and a failure to start is
+// ignored. Paths are absolute.
+void open_file_for_user(Launcher& launcher, const std::string& path);
+void show_in_file_manager(Launcher& launcher, const std::string& path);
+// "Take me there" of the update banner: the product's web site.
+void open_product_web_site(Launcher& launcher);
+
+}  // namespace tolvan

@@ -1,0 +1,247 @@
+// The command lines of the Git window's actions: exact argument lists per group of
+// actions, the conditions that run nothing or show a message instead, names that
+// git would read as options, and the follow-up of merges and stash applies.
+#include "app/action_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace tolvan {
+
+// Readable failures: each line in brackets, then the message.
+void PrintTo(const ActionLines& a, std::ostream* os) {
+  for (const auto& line : a.lines) {
+    *os << "[";
+    for (const auto& arg : line) *os << " '" << arg << "'";
+    *os << " ] ";
+  }
+  if (a.message) *os << "message '" << *a.message << "' ";
+  if (a.expect_conflicts) *os << "expect_conflicts";
+}
+
+namespace {
+
+struct Case {
+  const char* name;
+  ActionLines got;
+  ActionLines want;
+};
+
+ActionLines lines(std::vector<CommandLine> l, bool conflicts = false) {
+  ActionLines a;
+  a.lines = std::move(l);
+  a.expect_conflicts = conflicts;
+  return a;
+}
+
+ActionLines message(std::string m) {
+  ActionLines a;
+  a.message = std::move(m);
+  return a;
+}
+
+const ActionLines kNothing{};
+
+void check(const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.got, c.want);
+  }
+}
+
+CommitEntry commit(std::string hash, std::vector<std::string> refs) {
+  CommitEntry c;
+  c.hash = std::move(hash);
+  c.refs = std::move(refs);
+  return c;
+}
+
+TEST(ActionLines, ToolbarAndDialogActions) {
+  check({
+      {"fetch", fetch_lines(), lines({{"fetch", "--all"}})},
+      {"pull_behind", pull_lines(3), lines({{"pull"}})},
+      {"pull_nothing_behind", pull_lines(0), message("nothing to pull")},
+      {"branch", create_branch_lines("feature/a b"), lines({{"checkout", "-b", "feature/a b"}})},
+      {"branch_empty", create_branch_lines(""), kNothing},
+      {"tag", create_tag_lines("v1.0"), lines({{"tag", "v1.0"}})},
+      {"tag_empty", create_tag_lines(""), kNothing},
+      {"apply_stash", apply_stash_lines("stash@{1}"),
+       lines({{"stash", "apply", "stash@{1}"}}, true)},
+      {"apply_stash_without_reference", apply_stash_lines(std::nullopt), kNothing},
+      {"discard_all", discard_all_lines(), lines({{"reset", "--hard"}, {"clean", "-fd"}})},
+      {"rename", rename_branch_lines("old", "new"), lines({{"branch", "-m", "old", "new"}})},
+      {"rename_to_same", rename_branch_lines("old", "old"), kNothing},
+      {"rename_to_empty", rename_branch_lines("old", ""), kNothing},
+      {"rename_without_old", rename_branch_lines(std::nullopt, "new"), kNothing},
+  });
+}
+
+TEST(ActionLines, StashTakesTheTickedOptionsInTheDialogsOrder) {
+  check({
+      {"plain", stash_push_lines({}, ""), lines({{"stash", "push"}})},
+      {"message_only", stash_push_lines({}, "wip: parser"),
+       lines({{"stash", "push", "-m", "wip: parser"}})},
+      {"every_box_and_message", stash_push_lines({true, true, true, true}, "all of it"),
+       lines({{"stash", "push", "--include-untracked", "--all", "--keep-index", "--staged", "-m",
+               "all of it", "--", "."}})},
+      {"ignored_and_staged", stash_push_lines({false, true, false, true}, ""),
+       lines({{"stash", "push", "--all", "--staged", "--", "."}})},
+      {"keep_index", stash_push_lines({false, false, true, false}, ""),
+       lines({{"stash", "push", "--keep-index"}})},
+      // "-m" consumes its argument, so a message may begin with "-".
+      {"message_like_an_option", stash_push_lines({}, "--all"),
+       lines({{"stash", "push", "-m", "--all"}})},
+  });
+}
+
+TEST(ActionLines, MergeNeedsHistoryAndAPickedRow) {
+  const std::vector<CommitEntry> history = {commit("aaa111", {}), commit("bbb222", {"main"})};
+  check({
+      {"commit_immediately", merge_commit_lines(history, 1, true),
+       lines({{"merge", "bbb222"}}, true)},
+      {"no_commit", merge_commit_lines(history, 0, false),
+       lines({{"merge", "--no-commit", "aaa111"}}, true)},
+      {"no_history", merge_commit_lines({}, std::nullopt, true),
+       message("no history to merge from")},
+      {"nothing_picked", merge_commit_lines(history, std::nullopt, true),
+       message("pick a commit to merge")},
+      {"picked_outside", merge_commit_lines(history, 2, true), kNothing},
+      {"into_current", merge_into_current_lines("feature"), lines({{"merge", "feature"}}, true)},
+  });
+}
+
+TEST(ActionLines, FilesAreStagedAndUnstagedOnlyFromTheirOwnList) {
+  const FileSelection unstaged{{"b.txt", "a b.txt"}, "b.txt", 0, false};
+  const FileSelection staged{{"c.txt"}, "c.txt", 0, true};
+  check({
+      {"stage_all", stage_all_lines(), lines({{"add", "-A"}})},
+      {"stage_one", stage_paths_lines({"dir/x.txt"}), lines({{"add", "--", "dir/x.txt"}})},
+      {"stage_selected", stage_selected_lines(unstaged),
+       lines({{"add", "--", "b.txt", "a b.txt"}})},
+      {"stage_selected_from_staged_list", stage_selected_lines(staged), kNothing},
+      {"stage_without_selection", stage_selected_lines(std::nullopt), kNothing},
+      {"unstage_all", unstage_all_lines(), lines({{"reset"}})},
+      {"unstage_one", unstage_paths_lines({"-x"}), lines({{"restore", "--staged", "--", "-x"}})},
+      {"unstage_selected", unstage_selected_lines(staged),
+       lines({{"restore", "--staged", "--", "c.txt"}})},
+      {"unstage_selected_from_unstaged_list", unstage_selected_lines(unstaged), kNothing},
+  });
+}
+
+TEST(ActionLines, DiscardFilesRestoresTrackedFilesAndRemovesNewOnes) {
+  const std::vector<StatusEntry> status = {{"mod.txt", U' ', U'M'},
+                                           {"new.txt", U'?', U'?'},
+                                           {"added.txt", U'A', U' '},
+                                           {"staged.txt", U'M', U'M'}};
+  check({
+      {"modified_and_untracked", discard_files_lines({"new.txt", "mod.txt"}, status),
+       lines({{"checkout", "HEAD", "--", "mod.txt"},
+              {"reset", "-q", "--", "new.txt"},
+              {"clean", "-fq", "--", "new.txt"}})},
+      {"only_new", discard_files_lines({"added.txt", "new.txt"}, status),
+       lines({{"reset", "-q", "--", "added.txt", "new.txt"},
+              {"clean", "-fq", "--", "added.txt", "new.txt"}})},
+      {"only_tracked", discard_files_lines({"staged.txt", "mod.txt"}, status),
+       lines({{"checkout", "HEAD", "--", "staged.txt", "mod.txt"}})},
+      {"nothing", discard_files_lines({}, status), kNothing},
+  });
+}
+
+TEST(ActionLines, CommitMessageAndAmend) {
+  check({
+      {"message", commit_lines("Fix the parser\n\nDetails", false),
+       lines({{"commit", "-m", "Fix the parser\n\nDetails"}})},
+      {"amend_with_message", commit_lines("Better words", true),
+       lines({{"commit", "--amend", "-m", "Better words"}})},
+      // Amend with no message keeps the commit's own message.
+      {"amend_without_message", commit_lines("", true),
+       lines({{"commit", "--amend", "--no-edit"}})},
+      {"empty", commit_lines("", false), message("empty commit message")},
+      {"message_like_an_option", commit_lines("-v", false), lines({{"commit", "-m", "-v"}})},
+  });
+}
+
+TEST(ActionLines, ConfirmedDeletions) {
+  check({
+      {"branch", delete_branch_lines("topic"), lines({{"branch", "-d", "topic"}})},
+      {"remote_branch", delete_remote_branch_lines("origin", "feature/x"),
+       lines({{"push", "origin", "--delete", "feature/x"}})},
+      {"remote_branch_without_branch", delete_remote_branch_lines("origin", ""), kNothing},
+      {"remote_branch_without_remote", delete_remote_branch_lines("", "x"), kNothing},
+      {"tag", delete_tag_lines("v1"), lines({{"tag", "-d", "v1"}})},
+      {"stash", delete_stash_lines("stash@{0}"), lines({{"stash", "drop", "stash@{0}"}})},
+      {"submodule", delete_submodule_lines("libs/sub"),
+       lines({{"submodule", "deinit", "-f", "--", "libs/sub"}, {"rm", "-f", "--", "libs/sub"}})},
+  });
+}
+
+TEST(ActionLines, CheckoutOfANameEndsWithDoubleDash) {
+  check({
+      {"local_branch", checkout_lines("main"), lines({{"checkout", "main", "--"}})},
+      {"remote_branch_whole_name", checkout_lines("origin/feature"),
+       lines({{"checkout", "origin/feature", "--"}})},
+      {"tag", checkout_lines("v1.0"), lines({{"checkout", "v1.0", "--"}})},
+  });
+}
+
+// A History row checks out its one local branch; otherwise its commit.
+TEST(ActionLines, HistoryRowChecksOutItsOnlyLocalBranchOrItsCommit) {
+  const std::vector<BranchRef> branches = {{"main", true, false},
+                                           {"topic", false, false},
+                                           {"origin/main", false, true},
+                                           {"origin/topic", false, true}};
+  const std::vector<CommitEntry> history = {
+      commit("h0", {"main", "origin/main"}),
+      commit("h1", {"main", "topic"}),
+      commit("h2", {"origin/topic", "v1"}),
+      commit("h3", {}),
+  };
+  EXPECT_EQ(local_branch_refs(history[1].refs, branches),
+            (std::vector<std::string>{"main", "topic"}));
+  EXPECT_EQ(local_branch_refs(history[0].refs, branches), std::vector<std::string>{"main"});
+  check({
+      {"one_local_and_its_remote", checkout_history_row_lines(history, branches, 0),
+       lines({{"checkout", "main", "--"}})},
+      {"two_local", checkout_history_row_lines(history, branches, 1),
+       lines({{"checkout", "h1", "--"}})},
+      {"remote_and_tag_only", checkout_history_row_lines(history, branches, 2),
+       lines({{"checkout", "h2", "--"}})},
+      {"no_refs", checkout_history_row_lines(history, branches, 3),
+       lines({{"checkout", "h3", "--"}})},
+      {"outside", checkout_history_row_lines(history, branches, 4), kNothing},
+  });
+}
+
+// A name that begins with "-" never reaches git, whichever action carries it.
+TEST(ActionLines, NamesThatReadAsOptionsAreRefused) {
+  const std::vector<CommitEntry> history = {commit("-h", {"-b"})};
+  const std::vector<BranchRef> branches = {{"-b", false, false}};
+  check({
+      {"create_branch", create_branch_lines("-f"), message("invalid name: -f")},
+      {"create_tag", create_tag_lines("--force"), message("invalid name: --force")},
+      {"apply_stash", apply_stash_lines("-q"), message("invalid name: -q")},
+      {"rename_from", rename_branch_lines("-old", "new"), message("invalid name: -old")},
+      {"rename_to", rename_branch_lines("old", "-D"), message("invalid name: -D")},
+      {"merge_into_current", merge_into_current_lines("--abort"), message("invalid name: --abort")},
+      {"merge_commit", merge_commit_lines(history, 0, true), message("invalid name: -h")},
+      {"checkout", checkout_lines("-p"), message("invalid name: -p")},
+      {"checkout_history_branch", checkout_history_row_lines(history, branches, 0),
+       message("invalid name: -b")},
+      {"delete_branch", delete_branch_lines("-D"), message("invalid name: -D")},
+      {"delete_remote", delete_remote_branch_lines("--mirror", "x"),
+       message("invalid name: --mirror")},
+      {"delete_remote_branch_part", delete_remote_branch_lines("origin", "-x"),
+       message("invalid name: -x")},
+      {"delete_tag", delete_tag_lines("-l"), message("invalid name: -l")},
+      {"delete_stash", delete_stash_lines("--all"), message("invalid name: --all")},
+      // A dash inside a name is ordinary.
+      {"inner_dash", create_branch_lines("fix-1"), lines({{"checkout", "-b", "fix-1"}})},
+  });
+}
+
+}  // namespace
+}  // namespace tolvan
