@@ -14,11 +14,15 @@
 //   session_persist.h   persist_session: the window's part of session.json
 //   push_branch.h    the push of the current branch
 //   job_results.h    worker results applied to their tab
+//   action_lines.h   the git command lines of every user action, or why one cannot run
+//   git_actions.h    actions started as jobs; commit, History-row checkout, started programs
 // The chrome helpers both windows share live lower down: gfx/window_chrome.h,
 // gfx/window_icon.h, gfx/image.h and platform/chrome_text.h.
+#include "app/action_lines.h"
 #include "app/context_menu_item.h"
 #include "app/dialog_state.h"
 #include "app/file_selection.h"
+#include "app/git_actions.h"
 #include "app/git_window_state.h"
 #include "app/graph_draw.h"
 #include "app/graph_lanes.h"
