@@ -395,6 +395,27 @@ TEST(ActionsInGit, StashWithEveryBoxIsRefusedByGit) {
   EXPECT_EQ(read_file(repo.sub("a.txt")), "changed\n");
 }
 
+TEST(ActionsInGit, MergeOfAPickedCommitAndIntoCurrent) {
+  ScratchRepo repo;
+  repo.commit_file("a.txt", "a\n", "base");
+  repo.git({"checkout", "-q", "-b", "topic"});
+  repo.commit_file("t.txt", "t\n", "on topic");
+  repo.git({"checkout", "-q", "main"});
+  repo.commit_file("m.txt", "m\n", "on main");
+  CommitEntry picked;
+  picked.hash = repo.git({"rev-parse", "topic"}).out.substr(0, 40);
+
+  // Without "Commit merge immediately" the merge waits in the index.
+  ASSERT_TRUE(run(repo, merge_commit_lines({picked}, 0, false)).ok);
+  EXPECT_TRUE(std::filesystem::exists(repo.sub(".git/MERGE_HEAD")));
+  EXPECT_EQ(porcelain(repo), "A  t.txt|");
+  repo.git({"merge", "--abort"});
+
+  ASSERT_TRUE(run(repo, merge_into_current_lines("topic")).ok);
+  EXPECT_EQ(repo.git({"rev-list", "--count", "--merges", "HEAD"}).out, "1\n");
+  EXPECT_EQ(porcelain(repo), "");
+}
+
 TEST(ActionsInGit, TagCreateAndDelete) {
   ScratchRepo repo;
   repo.commit_file("a.txt", "a\n", "base");
