@@ -1,5 +1,5 @@
 #pragma once
-// The editor's GPU objects (private to the editor library).
+// The editor's GPU objects: what its frames are drawn with.
 #include <optional>
 
 #include "gfx/gl_context.h"
