@@ -10,6 +10,7 @@
 #include "editor/editor_gpu.h"
 #include "gfx/render_pass.h"
 #include "gfx/window_chrome.h"
+#include "gfx/window_icon.h"
 #include "platform/chrome_text.h"
 #include "platform/numeric.h"
 #include "text/helpers.h"
@@ -92,13 +93,11 @@ std::string normalize_newlines(std::string_view text) {
   return out;
 }
 
-std::unique_ptr<ConfigEditor> ConfigEditor::open(ActiveEventLoop& loop,
-                                                 const EditorContext& context,
-                                                 const std::filesystem::path& path,
-                                                 const std::optional<ConfigWindowGeometry>& stored,
-                                                 WindowAttributes base_attributes) {
-  CreatedWindow created =
-      loop.create_window(config_editor_window_attributes(std::move(base_attributes), stored));
+std::unique_ptr<ConfigEditor> ConfigEditor::open(
+    ActiveEventLoop& loop, const EditorContext& context, const std::filesystem::path& path,
+    const std::optional<ConfigWindowGeometry>& stored) {
+  CreatedWindow created = loop.create_window(
+      config_editor_window_attributes(window_attributes_with_icons(WindowAttributes{}), stored));
   if (!created.window) fatal("failed to create the configuration editor window: " + created.error);
   std::unique_ptr<EditorGpu> gpu;
   auto* sdl_window = static_cast<SDL_Window*>(created.window->native_handle());

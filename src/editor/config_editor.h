@@ -79,12 +79,13 @@ enum class PromptButton : std::uint8_t { Save = 0, DontSave = 1, Cancel = 2 };
 
 class ConfigEditor {
  public:
-  // Creates the window (program ends with a diagnostic when it cannot), its GL
-  // surface and renderers, and the editor over `path`.
+  // Creates the window with the program icons (the program ends with a
+  // diagnostic when it cannot), its GL surface and renderers when the context
+  // lends a GL context and the window has a system window, and the editor over
+  // `path`. The GL context is left current on the editor's window.
   static std::unique_ptr<ConfigEditor> open(ActiveEventLoop& loop, const EditorContext& context,
                                             const std::filesystem::path& path,
-                                            const std::optional<ConfigWindowGeometry>& stored,
-                                            WindowAttributes base_attributes);
+                                            const std::optional<ConfigWindowGeometry>& stored);
 
   // The plain editor over an existing window, without a GPU side: nothing is
   // drawn, frames are only assembled (tests).

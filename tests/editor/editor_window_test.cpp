@@ -44,9 +44,11 @@ TEST(ConfigEditorOpen, CreatesItsWindowOnTheLoop) {
                     .ui_font = "x",
                     .key_chords = chords,
                     .title_bar_height = 41};
-  auto editor = ConfigEditor::open(loop, ctx, folder.path() / "init.lua", std::nullopt, {});
+  auto editor = ConfigEditor::open(loop, ctx, folder.path() / "init.lua", std::nullopt);
   ASSERT_EQ(loop.created.size(), 1u);
   EXPECT_EQ(loop.created[0].title, "tolvan - init.lua");
+  EXPECT_TRUE(loop.created[0].large_icon);
+  EXPECT_EQ(loop.created[0].inner_size, (std::pair<double, double>{640, 720}));
   EXPECT_EQ(editor->title_bar_height, 41);
   EXPECT_EQ(editor->status_text, "Ctrl+S saves and applies");
   EXPECT_FALSE(editor->status_is_error);
