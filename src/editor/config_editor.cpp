@@ -133,8 +133,8 @@ ConfigEditor::ConfigEditor(const EditorContext& context, std::unique_ptr<Window>
 }
 
 ConfigEditor::~ConfigEditor() {
-  // The callback points at this editor; the window may outlive nothing, but the
-  // shell must never call into a destroyed editor.
+  // The callback points at this editor: the shell must never call into a
+  // destroyed one.
   if (window_) window_->set_hit_test(nullptr);
 }
 
@@ -143,9 +143,17 @@ void ConfigEditor::install_hit_test() {
 }
 
 void ConfigEditor::note_read_only() {
-  if (!document.read_only()) return;
-  status_text = "init.lua " + document.read_only_reason();
-  status_is_error = true;
+  const std::string notice = "init.lua " + document.read_only_reason();
+  if (document.read_only()) {
+    status_text = notice;
+    status_is_error = true;
+    read_only_notice_ = notice;
+  } else if (read_only_notice_ && status_text == *read_only_notice_) {
+    // The file has become editable again: a notice saying otherwise would mislead.
+    status_text = "Ctrl+S saves and applies";
+    status_is_error = false;
+    read_only_notice_.reset();
+  }
 }
 
 void ConfigEditor::reload(FontSystem& fonts) {

@@ -106,7 +106,9 @@ class ConfigEditor {
   std::optional<ConfigWindowGeometry> window_state() const;
   // Saves; on failure the status line says why, in the error colour.
   bool save_with_status();
-  // Loads the file again, and says in the status line when it opened read-only.
+  // Loads the file again and requests a redraw; the status line says when the
+  // file opened read-only, and drops that notice once it opens editable. The
+  // application's reload on a change notice should come through here too.
   void reload(FontSystem& fonts);
   // The one entry point for the window's events.
   EditorOutcome window_event(const EditorContext& context, const WindowEvent& event);
@@ -165,6 +167,8 @@ class ConfigEditor {
 
   std::unique_ptr<Window> window_;
   std::unique_ptr<EditorGpu> gpu_;
+  // The read-only notice last put in the status line.
+  std::optional<std::string> read_only_notice_;
 };
 
 }  // namespace tolvan

@@ -216,6 +216,23 @@ TEST_F(ConfigEditorWindowTest, FileThatIsNotUtf8OpensReadOnlyAndIsNeverWritten) 
   EXPECT_EQ(press(char_key("s", std::nullopt), Modifiers::kControl), EditorOutcome::Nothing);
   EXPECT_TRUE(editor->status_text.starts_with("couldn't save: ")) << editor->status_text;
   EXPECT_EQ(read_file(path), bytes);
+  // Closing needs no prompt: nothing was changed.
+  EXPECT_EQ(send(CloseRequested{}), EditorOutcome::Close);
+}
+
+TEST_F(ConfigEditorWindowTest, ReadOnlyNoticeGoesWhenTheFileOpensEditable) {
+  open("\xfe");
+  ASSERT_TRUE(editor->document.read_only());
+  write_file(path, "return {}");
+  std::filesystem::last_write_time(path,
+                                   std::filesystem::last_write_time(path) + std::chrono::hours(1));
+  send(Focused{true});
+  EXPECT_FALSE(editor->document.read_only());
+  EXPECT_EQ(editor->status_text, "Ctrl+S saves and applies");
+  EXPECT_FALSE(editor->status_is_error);
+  press(char_key("a", "a"));
+  EXPECT_EQ(press(char_key("s", std::nullopt), Modifiers::kControl), EditorOutcome::Saved);
+  EXPECT_EQ(read_file(path), "areturn {}");
 }
 
 }  // namespace
