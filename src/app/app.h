@@ -14,26 +14,47 @@
 //   session_persist.h   persist_session: the window's part of session.json
 //   push_branch.h    the push of the current branch
 //   job_results.h    worker results applied to their tab
+//   layout_rect.h    LayoutRect and LayoutPoint, the layouts' plain geometry
+//   main_layout.h    MainLayout: toolbar, left column, selectors, main area; splitter
+//   toolbar_buttons.h  TOOLBAR_BUTTONS, their slots and the slot under a point
+//   file_status_layout.h  FileStatusLayout, file rows and their stage boxes
+//   dialog_layout.h  DialogLayout of the open dialog; text fields' text origins
+//   history_table_layout.h  HistoryTableLayout, columns, rows, separators and their drag
+//   scrollbars.h     the three scrollbar thumbs, their hit test and drag
+//   update_banner_layout.h  the update banner and its two buttons
+//   history_rows_text.h  texts of the visible history rows (with text_span.h)
+//   ahead_behind_suffix.h  the " ↑n ↓m" mark of the current branch
 //   action_lines.h   the git command lines of every user action, or why one cannot run
 //   git_actions.h    actions started as jobs; commit, History-row checkout, started programs
 // The chrome helpers both windows share live lower down: gfx/window_chrome.h,
 // gfx/window_icon.h, gfx/image.h and platform/chrome_text.h.
 #include "app/action_lines.h"
+#include "app/ahead_behind_suffix.h"
 #include "app/context_menu_item.h"
+#include "app/dialog_layout.h"
 #include "app/dialog_state.h"
 #include "app/file_selection.h"
+#include "app/file_status_layout.h"
 #include "app/git_actions.h"
 #include "app/git_window_state.h"
 #include "app/graph_draw.h"
 #include "app/graph_lanes.h"
+#include "app/history_rows_text.h"
+#include "app/history_table_layout.h"
 #include "app/job_results.h"
+#include "app/layout_rect.h"
+#include "app/main_layout.h"
 #include "app/menu_action.h"
 #include "app/push_branch.h"
 #include "app/repo_tab.h"
 #include "app/repo_tabs.h"
 #include "app/repo_view.h"
+#include "app/scrollbars.h"
 #include "app/session.h"
 #include "app/session_merge.h"
 #include "app/session_persist.h"
+#include "app/text_span.h"
+#include "app/toolbar_buttons.h"
+#include "app/update_banner_layout.h"
 #include "app/window_ports.h"
 #include "app/worker_jobs.h"

@@ -1,0 +1,100 @@
+#include "app/dialog_layout.h"
+
+#include <cmath>
+
+#include "app/file_status_layout.h"
+
+namespace tolvan {
+namespace {
+
+constexpr float kPad = 16;          // inside the box
+constexpr float kTitleHeight = 19;  // one label line
+constexpr float kTitleGap = 10;     // between the title and the message
+constexpr float kMessageLine = 23;
+constexpr float kRow = 31;  // one tick box or choice
+constexpr float kBox = 15;  // its square, centred in the row
+constexpr float kInputHeight = 19 + 8;
+constexpr float kGap = 8;  // after the picker and the input, before the input
+constexpr float kButtonWidth = 96;
+constexpr float kButtonHeight = 28;
+constexpr float kButtonGap = 10;
+constexpr float kPlainWidth = 380;
+constexpr float kPickerMinWidth = 360;
+constexpr float kPickerShare = 0.88f;  // of the window, for a box with a picker
+constexpr float kPickerExtra = 120;    // the picker's least height
+constexpr float kPickerMinHeight = 60;
+
+}  // namespace
+
+DialogLayout dialog_layout_of(const DialogState& dialog, float W, float H, float scale) {
+  const float s = scale;
+  const auto n_lines = static_cast<float>(dialog.lines.size());
+  const auto n_rows = static_cast<float>(dialog.options.size() + dialog.choices.size());
+  const float IH = kInputHeight * s;
+  float C = kMessageLine * s * n_lines;
+  if (dialog.has_input) C += kGap * s + IH;
+  const float BH = kPad * s + kTitleHeight * s + kTitleGap * s + kRow * s * n_rows + C + kPad * s +
+                   kButtonHeight * s + kPad * s;
+
+  DialogLayout l;
+  float bw = kPlainWidth * s;
+  float bh = BH;
+  if (dialog.picker) {
+    bw = std::fmax(kPickerMinWidth * s, kPickerShare * W);
+    bh = std::fmax(kPickerExtra * s + BH, kPickerShare * H);
+  }
+  // A box larger than the window starts at its top-left corner rather than off it.
+  l.box = {std::fmax(0.0f, (W - bw) / 2), std::fmax(0.0f, (H - bh) / 2), bw, bh};
+  const LayoutRect& b = l.box;
+  l.title_y = b.y + kPad * s;
+  l.message_y = b.y + (kPad + kTitleHeight + kTitleGap) * s;
+
+  float y = l.message_y + kMessageLine * s * n_lines;
+  const float inner_x = b.x + kPad * s;
+  const float inner_w = b.w - 2 * kPad * s;
+  if (dialog.picker) {
+    const float PH = std::fmax(kPickerMinHeight * s, b.h - BH);
+    l.picker = LayoutRect{inner_x, y, inner_w, PH};
+    y += PH + kGap * s;
+  }
+  if (dialog.has_input) {
+    l.input = LayoutRect{inner_x, y, inner_w, IH};
+    y += IH + kGap * s;
+  }
+  const float box_offset = (kRow - kBox) * s / 2;
+  for (std::size_t i = 0; i < dialog.options.size(); ++i) {
+    l.option_boxes.push_back({inner_x, y + box_offset, kBox * s, kBox * s});
+    y += kRow * s;
+  }
+  for (std::size_t i = 0; i < dialog.choices.size(); ++i) {
+    l.choice_boxes.push_back({inner_x, y + box_offset, kBox * s, kBox * s});
+    y += kRow * s;
+  }
+
+  const float buttons_y = b.y + b.h - kPad * s - kButtonHeight * s;
+  const float cancel_x = b.x + b.w - kPad * s - kButtonWidth * s;
+  l.cancel_button = {cancel_x, buttons_y, kButtonWidth * s, kButtonHeight * s};
+  l.ok_button = {cancel_x - kButtonGap * s - kButtonWidth * s, buttons_y, kButtonWidth * s,
+                 kButtonHeight * s};
+  return l;
+}
+
+std::optional<DialogLayout> layout_dialog(const GitWindowState& w) {
+  if (!w.view.dialog) return std::nullopt;
+  return dialog_layout_of(*w.view.dialog, static_cast<float>(w.surface_width),
+                          static_cast<float>(w.surface_height), w.scale);
+}
+
+std::optional<LayoutPoint> text_field_rect(const GitWindowState& w, bool dialog) {
+  const float s = w.scale;
+  std::optional<LayoutRect> field;
+  if (dialog) {
+    if (const auto l = layout_dialog(w)) field = l->input;
+  } else {
+    field = layout_file_status(w).commit_field;
+  }
+  if (!field) return std::nullopt;
+  return LayoutPoint{field->x + 6 * s, field->y + 4 * s};
+}
+
+}  // namespace tolvan

@@ -1,0 +1,39 @@
+#pragma once
+// The open dialog's box and everything in it, sized from its message lines, tick
+// boxes, choices, input and commit picker, and centred in the window. Also the
+// text origin of the two text fields, which the press and the drag selection use.
+#include <optional>
+#include <vector>
+
+#include "app/dialog_state.h"
+#include "app/git_window_state.h"
+#include "app/layout_rect.h"
+
+namespace tolvan {
+
+struct DialogLayout {
+  LayoutRect box;
+  float title_y = 0;
+  float message_y = 0;
+  std::optional<LayoutRect> picker;  // the commit picker, when the dialog has one
+  std::optional<LayoutRect> input;   // the dialog input, when the dialog has one
+  std::vector<LayoutRect> option_boxes;
+  std::vector<LayoutRect> choice_boxes;
+  LayoutRect ok_button;      // left
+  LayoutRect cancel_button;  // right
+
+  friend bool operator==(const DialogLayout&, const DialogLayout&) = default;
+};
+
+// The layout of `dialog` in a W × H surface at `scale`.
+DialogLayout dialog_layout_of(const DialogState& dialog, float W, float H, float scale);
+
+// The live view's dialog; none without one.
+std::optional<DialogLayout> layout_dialog(const GitWindowState& w);
+
+// Where a text field's text starts: 6 s right of and 4 s below its rectangle's
+// corner. With `dialog` the dialog input's (none without a dialog or without an
+// input), else the commit field's.
+std::optional<LayoutPoint> text_field_rect(const GitWindowState& w, bool dialog);
+
+}  // namespace tolvan

@@ -1,0 +1,30 @@
+#include "app/history_rows_text.h"
+
+#include "app/ahead_behind_suffix.h"
+
+namespace tolvan {
+
+HistoryRowsText build_history_rows_text(const GitWindowState& w, const RepoView& view,
+                                        std::size_t first, std::size_t last,
+                                        std::uint32_t default_colour) {
+  HistoryRowsText out;
+  const std::vector<Rgb>& palette = w.theme.graph_colors;
+  const std::string suffix = ahead_behind_suffix(view.ahead, view.behind);
+  for (std::size_t i = first; i < last && i < view.commits.size(); ++i) {
+    const CommitEntry& c = view.commits[i];
+    const std::uint32_t counter = i < view.graph_rows.size() ? view.graph_rows[i].node_color : 0;
+    const std::uint32_t lane =
+        palette.empty() ? 0xFF808080u : pack_argb(palette[counter % palette.size()]);
+    for (const std::string& name : c.refs) {
+      const bool current = view.current_branch && name == *view.current_branch;
+      out.description_spans.push_back({"[" + name + "]" + (current ? suffix : "") + " ", lane});
+    }
+    out.description_spans.push_back({c.subject + "\n", default_colour});
+    out.dates += c.date + "\n";
+    out.authors += c.author + "\n";
+    out.ids += c.hash + "\n";
+  }
+  return out;
+}
+
+}  // namespace tolvan

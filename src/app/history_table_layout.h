@@ -1,0 +1,66 @@
+#pragma once
+// The table of commits, shown either as the History view (filling the main area)
+// or as the commit picker of the open dialog: its rectangle, column widths, scroll
+// and selection; where its columns and separators lie; which row a point is on;
+// and the column separators with their drag.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "app/git_window_state.h"
+#include "app/graph_draw.h"
+#include "app/layout_rect.h"
+
+namespace tolvan {
+
+inline constexpr float kHistoryHeaderHeight = 27;  // 19 px label + 8 px padding
+inline constexpr float kHistoryRowHeight = 22;
+inline constexpr float kMinColumnWidth = 36;  // logical px
+
+struct HistoryTableLayout {
+  std::optional<std::size_t> selected_row;
+  LayoutRect rect;  // header band included
+  // Graph, Description, Date, Author; logical px. Commit takes what is left.
+  std::array<float, 4> column_widths{};
+  float scroll = 0;        // px
+  float bottom_inset = 0;  // the rows end this far above the rectangle's bottom, px
+
+  friend bool operator==(const HistoryTableLayout&, const HistoryTableLayout&) = default;
+};
+
+// The History view's table while no dialog is open, or the open dialog's commit
+// picker; none otherwise (a dialog without a picker hides the History table).
+std::optional<HistoryTableLayout> history_table_geometry(const GitWindowState& w);
+
+// Column k's left edge (k = 0 to 4): the table's x plus s × the widths before it.
+float history_column_left(const HistoryTableLayout& table, float scale, std::size_t k);
+// Separator k (0 to 3), on the right edge of column k.
+float history_separator_x(const HistoryTableLayout& table, float scale, std::size_t k);
+
+// The five columns as drawn: each start is limited to the table's right edge and
+// each width to what remains of the table; the Commit column takes the rest.
+std::array<ColumnRange, 5> history_column_ranges(const HistoryTableLayout& table, float scale);
+
+// What the graph drawing reads of the table.
+GraphTableLayout graph_table_layout(const HistoryTableLayout& table);
+// The first four column ranges, graph first, for the graph drawing.
+std::array<ColumnRange, 4> graph_column_ranges(const HistoryTableLayout& table, float scale);
+
+// The rows' band: from 27 s below the table's top, max(0, h − 27 s − inset) long.
+float history_rows_top(const HistoryTableLayout& table, float scale);
+float history_rows_bottom(const HistoryTableLayout& table, float scale);
+
+// The row index under pointer y, ⌊(y − rows top + scroll) / 22 s⌋ saturated; none
+// outside the rows' band. Whether a commit has that index is the caller's business.
+std::optional<std::size_t> history_row_at(const HistoryTableLayout& table, float scale, float y);
+
+// The separator under (x, y): only in the header band, the first of 0..3 within
+// 5 s of the pointer.
+std::optional<std::uint8_t> hit_column_separator(const GitWindowState& w, float x, float y);
+
+// While separator k is held: column k ends at the pointer, at least 36 logical px
+// wide, in the picker's widths while a dialog is open, else in the History view's.
+void resize_column(GitWindowState& w, std::size_t k, float x);
+
+}  // namespace tolvan

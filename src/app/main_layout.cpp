@@ -1,0 +1,59 @@
+#include "app/main_layout.h"
+
+#include <cmath>
+
+namespace tolvan {
+namespace {
+
+constexpr float kToolbarHeight = 52;   // logical px
+constexpr float kSelectorInset = 6;    // selectors sit this far inside the left column
+constexpr float kSelectorHeight = 25;  // logical px
+constexpr float kSideListOffset = 72;  // side-panel list below the toolbar
+constexpr float kSplitterGrab = 4;     // logical px either side of the splitter
+
+// max(0, v) that also turns a NaN into 0.
+float non_negative(float v) { return std::fmax(0.0f, v); }
+
+}  // namespace
+
+LayoutMetrics layout_metrics(const GitWindowState& w) {
+  LayoutMetrics m;
+  m.s = w.scale;
+  m.W = static_cast<float>(w.surface_width);
+  m.H = static_cast<float>(w.surface_height);
+  m.T = std::round(w.tab_bar_height * m.s);
+  m.TOP = m.T + kToolbarHeight * m.s;
+  m.SIDE = w.side_panel_width * m.s;
+  return m;
+}
+
+MainLayout main_layout_rects(const GitWindowState& w) {
+  const LayoutMetrics m = layout_metrics(w);
+  const float s = m.s;
+  const float selector_w = non_negative(m.SIDE - 2 * kSelectorInset * s);
+  const float list_top = m.TOP + kSideListOffset * s;
+  MainLayout l;
+  l.toolbar = {0, m.T, m.W, kToolbarHeight * s};
+  l.left_column = {0, m.TOP, m.SIDE, non_negative(m.H - m.TOP)};
+  l.side_list = {0, list_top, m.SIDE, non_negative(m.H - list_top)};
+  l.file_status_selector = {kSelectorInset * s, m.TOP + kSelectorInset * s, selector_w,
+                            kSelectorHeight * s};
+  // 2 s below the File Status selector.
+  l.history_selector = {kSelectorInset * s, m.TOP + 33 * s, selector_w, kSelectorHeight * s};
+  l.main_area = {m.SIDE, m.TOP, non_negative(m.W - m.SIDE), non_negative(m.H - m.TOP)};
+  return l;
+}
+
+bool hit_sidebar_splitter(const GitWindowState& w, float x, float y) {
+  const LayoutMetrics m = layout_metrics(w);
+  return m.TOP <= y && y <= m.TOP + non_negative(m.H - m.TOP) &&
+         std::fabs(x - m.SIDE) <= kSplitterGrab * m.s;
+}
+
+void drag_sidebar_splitter(GitWindowState& w, float pointer_x) {
+  // fmin/fmax keep a NaN (a zero scale) inside the range instead of storing it.
+  w.side_panel_width =
+      std::fmax(kMinSidePanelWidth, std::fmin(kMaxSidePanelWidth, pointer_x / w.scale));
+}
+
+}  // namespace tolvan

@@ -1,0 +1,44 @@
+#pragma once
+// The Git window's frame: the title/tab band, the toolbar, the left column with
+// its two view selectors and side-panel list, and the main area, recomputed from
+// the window's numbers on every use so that drawing and input always agree. The
+// side-panel splitter between the left column and the main area lives here too.
+#include "app/git_window_state.h"
+#include "app/layout_rect.h"
+
+namespace tolvan {
+
+// The handful of numbers every layout starts from, physical px.
+struct LayoutMetrics {
+  float s = 1;     // scale factor
+  float W = 0;     // surface width
+  float H = 0;     // surface height
+  float T = 0;     // title/tab band height: tab_bar_height × s, rounded half away from zero
+  float TOP = 0;   // top of the side panel and the main area: T + 52 s
+  float SIDE = 0;  // side-panel width: side_panel_width × s
+};
+LayoutMetrics layout_metrics(const GitWindowState& w);
+
+struct MainLayout {
+  LayoutRect toolbar;
+  LayoutRect left_column;
+  LayoutRect side_list;
+  LayoutRect file_status_selector;
+  LayoutRect history_selector;
+  LayoutRect main_area;
+
+  friend bool operator==(const MainLayout&, const MainLayout&) = default;
+};
+MainLayout main_layout_rects(const GitWindowState& w);
+
+// The splitter is a band 4 s either side of the side panel's right edge, over the
+// whole height below the toolbar.
+bool hit_sidebar_splitter(const GitWindowState& w, float x, float y);
+
+// While the splitter is held: the side panel ends at the pointer, kept between the
+// narrowest and widest side panel that construction also allows.
+inline constexpr float kMinSidePanelWidth = 130;  // logical px
+inline constexpr float kMaxSidePanelWidth = 420;  // logical px
+void drag_sidebar_splitter(GitWindowState& w, float pointer_x);
+
+}  // namespace tolvan

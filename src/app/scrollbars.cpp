@@ -1,0 +1,157 @@
+#include "app/scrollbars.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/file_status_layout.h"
+#include "app/main_layout.h"
+
+namespace tolvan {
+namespace {
+
+constexpr float kRowHeight = 22;       // logical px, every list
+constexpr float kMinThumb = 24;        // logical px
+constexpr float kHitBand = 9;          // logical px, at the area's right edge
+constexpr float kHeaderHeight = 27;    // History table header
+constexpr float kSideListOffset = 72;  // side-panel list below the toolbar
+
+// Everything a scrollbar is computed from.
+struct Track {
+  float y0 = 0;
+  float length = 1;
+  float content = 0;
+  float scroll = 0;
+  float right = 0;  // right edge of the hit band
+};
+
+float non_negative(float v) { return std::fmax(0.0f, v); }
+
+std::optional<Track> track_of(const GitWindowState& w, ScrollbarId id) {
+  const LayoutMetrics m = layout_metrics(w);
+  const float s = m.s;
+  const RepoView& v = w.view;
+  switch (id) {
+    case ScrollbarId::History:
+      if (v.view_mode != ViewMode::History) return std::nullopt;
+      return Track{m.TOP + kHeaderHeight * s,
+                   std::fmax(1.0f, non_negative(m.H - m.TOP) - kHeaderHeight * s),
+                   static_cast<float>(v.commits.size()) * kRowHeight * s, v.history_scroll,
+                   m.SIDE + non_negative(m.W - m.SIDE)};
+    case ScrollbarId::SidePanel: {
+      const float top = m.TOP + kSideListOffset * s;
+      return Track{top, std::fmax(1.0f, m.H - top),
+                   static_cast<float>(side_panel_row_count(v)) * kRowHeight * s, v.side_scroll,
+                   m.SIDE};
+    }
+    case ScrollbarId::Diff: {
+      const std::optional<DiffContentExtent> e = diff_content_extent(w);
+      if (!e) return std::nullopt;
+      const LayoutRect area = layout_file_status(w).diff_area;
+      return Track{e->area_y, e->area_height, e->content_height, v.diff_scroll, area.x + area.w};
+    }
+    case ScrollbarId::None:
+      break;
+  }
+  return std::nullopt;
+}
+
+std::optional<ScrollbarThumb> thumb_of(const GitWindowState& w, const Track& t) {
+  return scrollbar_thumb(t.y0, t.length, t.content, t.scroll, w.scale);
+}
+
+float* scroll_field(RepoView& v, ScrollbarId id) {
+  switch (id) {
+    case ScrollbarId::History:
+      return &v.history_scroll;
+    case ScrollbarId::SidePanel:
+      return &v.side_scroll;
+    case ScrollbarId::Diff:
+      return &v.diff_scroll;
+    case ScrollbarId::None:
+      break;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::optional<ScrollbarThumb> scrollbar_thumb(float y0, float track, float content, float scroll,
+                                              float scale) {
+  if (!(content > track + 1)) return std::nullopt;
+  const float length = std::fmin(track, std::fmax(kMinThumb * scale, track * track / content));
+  // fmin/fmax rather than std::clamp: a NaN scroll lands at the top.
+  const float f = std::fmin(1.0f, std::fmax(0.0f, scroll / std::fmax(1.0f, content - track)));
+  return ScrollbarThumb{y0 + (track - length) * f, length};
+}
+
+std::optional<ScrollbarThumb> history_scrollbar(const GitWindowState& w) {
+  const std::optional<Track> t = track_of(w, ScrollbarId::History);
+  return t ? thumb_of(w, *t) : std::nullopt;
+}
+
+std::optional<ScrollbarThumb> side_panel_scrollbar(const GitWindowState& w) {
+  const std::optional<Track> t = track_of(w, ScrollbarId::SidePanel);
+  return t ? thumb_of(w, *t) : std::nullopt;
+}
+
+std::optional<ScrollbarThumb> diff_scrollbar(const GitWindowState& w) {
+  const std::optional<Track> t = track_of(w, ScrollbarId::Diff);
+  return t ? thumb_of(w, *t) : std::nullopt;
+}
+
+std::size_t diff_line_count(std::string_view text) {
+  if (text.empty()) return 0;
+  const auto feeds = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  return text.back() == '\n' ? feeds : feeds + 1;
+}
+
+std::optional<DiffContentExtent> diff_content_extent(const GitWindowState& w) {
+  const RepoView& v = w.view;
+  if (v.view_mode != ViewMode::FileStatus || !v.file_selection || v.diff_text.empty()) {
+    return std::nullopt;
+  }
+  const LayoutRect area = layout_file_status(w).diff_area;
+  return DiffContentExtent{static_cast<float>(diff_line_count(v.diff_text)) * kRowHeight * w.scale,
+                           area.y, std::fmax(1.0f, area.h)};
+}
+
+std::size_t side_panel_row_count(const RepoView& view) {
+  std::size_t local = 0;
+  for (const BranchRef& b : view.branches) local += b.is_remote ? 0 : 1;
+  const std::size_t entries[5] = {local, view.branches.size() - local, view.tags.size(),
+                                  view.stashes.size(), view.submodules.size()};
+  std::size_t rows = 0;
+  for (std::size_t k = 0; k < 5; ++k) rows += 1 + (view.layout.collapsed[k] ? 0 : entries[k]);
+  return rows;
+}
+
+std::optional<ScrollbarHit> scrollbar_at(const GitWindowState& w, float x, float y) {
+  const float band = kHitBand * w.scale;
+  for (ScrollbarId id : {ScrollbarId::History, ScrollbarId::SidePanel, ScrollbarId::Diff}) {
+    const std::optional<Track> t = track_of(w, id);
+    if (!t) continue;
+    const std::optional<ScrollbarThumb> thumb = thumb_of(w, *t);
+    if (!thumb) continue;
+    if (t->right - band <= x && x <= t->right && thumb->y <= y && y <= thumb->y + thumb->length) {
+      return ScrollbarHit{id, thumb->y};
+    }
+  }
+  return std::nullopt;
+}
+
+bool hit_scrollbar(const GitWindowState& w, float x, float y) {
+  return scrollbar_at(w, x, y).has_value();
+}
+
+void drag_scrollbar(GitWindowState& w, float pointer_y) {
+  const ScrollbarId id = w.dragged_scrollbar;
+  const std::optional<Track> t = track_of(w, id);
+  if (!t) return;
+  const std::optional<ScrollbarThumb> thumb = thumb_of(w, *t);
+  if (!thumb) return;
+  const float travel = std::fmax(1.0f, t->length - thumb->length);
+  const float at = std::fmin(t->y0 + travel, std::fmax(t->y0, pointer_y - w.scrollbar_grab));
+  *scroll_field(w.view, id) = (at - t->y0) / travel * std::fmax(1.0f, t->content - t->length);
+}
+
+}  // namespace tolvan

@@ -1,0 +1,208 @@
+#include "app/dialog_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "layout_fixture.h"
+
+namespace tolvan {
+namespace {
+
+using testing::layout_window;
+using testing::RectNear;
+using testing::SaneRect;
+
+DialogState dialog_with(std::size_t lines, std::size_t options, std::size_t choices, bool input,
+                        bool picker) {
+  DialogState d;
+  d.title = "Title";
+  for (std::size_t i = 0; i < lines; ++i) d.lines.push_back("line " + std::to_string(i));
+  for (std::size_t i = 0; i < options; ++i) d.options.push_back({"option", false});
+  for (std::size_t i = 0; i < choices; ++i) d.choices.push_back("choice");
+  d.has_input = input;
+  d.picker = picker;
+  return d;
+}
+
+struct DialogCase {
+  const char* name;
+  float scale;
+  std::uint32_t width, height;
+  DialogState dialog;
+  LayoutRect box;
+  float title_y, message_y;
+  std::optional<LayoutRect> picker;
+  std::optional<LayoutRect> input;
+  std::vector<LayoutRect> options;
+  std::vector<LayoutRect> choices;
+  LayoutRect ok, cancel;
+};
+
+class DialogLayouts : public ::testing::TestWithParam<DialogCase> {};
+
+TEST_P(DialogLayouts, Rectangles) {
+  const DialogCase& c = GetParam();
+  GitWindowState w = layout_window(c.scale, c.width, c.height);
+  w.view.dialog = c.dialog;
+  const std::optional<DialogLayout> l = layout_dialog(w);
+  ASSERT_TRUE(l);
+  EXPECT_TRUE(RectNear(l->box, c.box)) << "box";
+  EXPECT_NEAR(l->title_y, c.title_y, 1e-3);
+  EXPECT_NEAR(l->message_y, c.message_y, 1e-3);
+  ASSERT_EQ(l->picker.has_value(), c.picker.has_value());
+  if (c.picker) {
+    EXPECT_TRUE(RectNear(*l->picker, *c.picker)) << "picker";
+  }
+  ASSERT_EQ(l->input.has_value(), c.input.has_value());
+  if (c.input) {
+    EXPECT_TRUE(RectNear(*l->input, *c.input)) << "input";
+  }
+  ASSERT_EQ(l->option_boxes.size(), c.options.size());
+  for (std::size_t i = 0; i < c.options.size(); ++i) {
+    EXPECT_TRUE(RectNear(l->option_boxes[i], c.options[i])) << "option " << i;
+  }
+  ASSERT_EQ(l->choice_boxes.size(), c.choices.size());
+  for (std::size_t i = 0; i < c.choices.size(); ++i) {
+    EXPECT_TRUE(RectNear(l->choice_boxes[i], c.choices[i])) << "choice " << i;
+  }
+  EXPECT_TRUE(RectNear(l->ok_button, c.ok)) << "OK";
+  EXPECT_TRUE(RectNear(l->cancel_button, c.cancel)) << "Cancel";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, DialogLayouts,
+    ::testing::Values(
+        // Two lines, one option and an input: 217 px high, centred.
+        DialogCase{"lines_option_input",
+                   1,
+                   1000,
+                   700,
+                   dialog_with(2, 1, 0, true, false),
+                   {310, 241.5f, 380, 217},
+                   257.5f,
+                   286.5f,
+                   std::nullopt,
+                   LayoutRect{326, 332.5f, 348, 27},
+                   {{326, 375.5f, 15, 15}},
+                   {},
+                   {472, 414.5f, 96, 28},
+                   {578, 414.5f, 96, 28}},
+        DialogCase{"scale2",
+                   2,
+                   2000,
+                   1400,
+                   dialog_with(2, 1, 0, true, false),
+                   {620, 483, 760, 434},
+                   515,
+                   573,
+                   std::nullopt,
+                   LayoutRect{652, 665, 696, 54},
+                   {{652, 751, 30, 30}},
+                   {},
+                   {944, 829, 192, 56},
+                   {1156, 829, 192, 56}},
+        // Choices continue the options' rows: 252 px high.
+        DialogCase{"options_then_choices",
+                   1,
+                   1000,
+                   700,
+                   dialog_with(1, 2, 2, false, false),
+                   {310, 224, 380, 252},
+                   240,
+                   269,
+                   std::nullopt,
+                   std::nullopt,
+                   {{326, 300, 15, 15}, {326, 331, 15, 15}},
+                   {{326, 362, 15, 15}, {326, 393, 15, 15}},
+                   {472, 432, 96, 28},
+                   {578, 432, 96, 28}},
+        // A picker takes 88% of the window; it gets what the box has beyond the
+        // natural height (616 − 151).
+        DialogCase{"picker_large_window",
+                   1,
+                   1000,
+                   700,
+                   dialog_with(2, 0, 0, false, true),
+                   {60, 42, 880, 616},
+                   58,
+                   87,
+                   LayoutRect{76, 133, 848, 465},
+                   std::nullopt,
+                   {},
+                   {},
+                   {722, 614, 96, 28},
+                   {828, 614, 96, 28}},
+        // In a small window the box stays 360 wide and 120 + 151 high, reaching past
+        // the window's edges from its top-left corner.
+        DialogCase{"picker_small_window",
+                   1,
+                   300,
+                   200,
+                   dialog_with(2, 0, 0, false, true),
+                   {0, 0, 360, 271},
+                   16,
+                   45,
+                   LayoutRect{16, 91, 328, 120},
+                   std::nullopt,
+                   {},
+                   {},
+                   {142, 227, 96, 28},
+                   {248, 227, 96, 28}},
+        // Picker and input (natural height 163): the input follows the picker 8 px below.
+        DialogCase{"picker_and_input",
+                   1,
+                   1000,
+                   700,
+                   dialog_with(1, 0, 0, true, true),
+                   {60, 42, 880, 616},
+                   58,
+                   87,
+                   LayoutRect{76, 110, 848, 453},
+                   LayoutRect{76, 571, 848, 27},
+                   {},
+                   {},
+                   {722, 614, 96, 28},
+                   {828, 614, 96, 28}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DialogLayout, NoneWithoutADialog) { EXPECT_FALSE(layout_dialog(layout_window(1, 1000, 700))); }
+
+// A window smaller than any dialog keeps every box at its natural size and the
+// dialog at the top-left corner.
+TEST(DialogLayout, TinyWindowStaysSane) {
+  for (const bool picker : {false, true}) {
+    GitWindowState w = layout_window(2, 1, 1);
+    w.view.dialog = dialog_with(3, 2, 2, true, picker);
+    const std::optional<DialogLayout> l = layout_dialog(w);
+    ASSERT_TRUE(l);
+    EXPECT_EQ(l->box.x, 0);
+    EXPECT_EQ(l->box.y, 0);
+    for (const LayoutRect& r : {l->box, *l->input, l->ok_button, l->cancel_button}) {
+      EXPECT_TRUE(SaneRect(r));
+    }
+    if (picker) {
+      EXPECT_GE(l->picker->h, 240);
+    }
+  }
+}
+
+TEST(TextFieldRect, OriginsOfBothFields) {
+  GitWindowState w = layout_window(1, 1000, 700);
+  // The commit field's origin, whatever the view shows.
+  EXPECT_EQ(text_field_rect(w, false), (LayoutPoint{224, 594}));
+  EXPECT_FALSE(text_field_rect(w, true));
+  w.view.dialog = dialog_with(2, 1, 0, false, false);
+  EXPECT_FALSE(text_field_rect(w, true));
+  w.view.dialog->has_input = true;
+  EXPECT_EQ(text_field_rect(w, true), (LayoutPoint{332, 336.5f}));
+
+  GitWindowState w2 = layout_window(2, 2000, 1400);
+  EXPECT_EQ(text_field_rect(w2, false), (LayoutPoint{448, 1188}));
+}
+
+}  // namespace
+}  // namespace tolvan

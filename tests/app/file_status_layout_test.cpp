@@ -1,0 +1,181 @@
+#include "app/file_status_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+
+#include "layout_fixture.h"
+
+namespace tolvan {
+namespace {
+
+using testing::layout_window;
+using testing::RectNear;
+using testing::SaneRect;
+using testing::scaled;
+
+// 1000 × 700 at scale 1: AW 790, AH 618, LH 500, LW 332, HALF 250.
+const FileStatusLayout kReference = [] {
+  FileStatusLayout l;
+  l.staged_header = {210, 82, 332, 27};
+  l.staged_list = {210, 109, 332, 223};
+  l.unstaged_header = {210, 332, 332, 27};
+  l.unstaged_list = {210, 359, 332, 223};
+  l.diff_area = {542, 82, 458, 500};
+  l.commit_field = {218, 590, 774, 68};
+  l.push_after_commit_box = {218, 671.5f, 15, 15};
+  l.amend_box = {391.6f, 671.5f, 15, 15};
+  l.commit_button = {900, 666, 92, 26};
+  l.unstage_all_button = {291.4f, 85, 99.8f, 21};
+  l.unstage_selected_button = {397.2f, 85, 138.8f, 21};
+  l.stage_all_button = {322.6f, 335, 84.2f, 21};
+  l.stage_selected_button = {412.8f, 335, 123.2f, 21};
+  return l;
+}();
+
+void ExpectLayout(const FileStatusLayout& got, const FileStatusLayout& want) {
+  EXPECT_TRUE(RectNear(got.staged_header, want.staged_header)) << "staged_header";
+  EXPECT_TRUE(RectNear(got.staged_list, want.staged_list)) << "staged_list";
+  EXPECT_TRUE(RectNear(got.unstaged_header, want.unstaged_header)) << "unstaged_header";
+  EXPECT_TRUE(RectNear(got.unstaged_list, want.unstaged_list)) << "unstaged_list";
+  EXPECT_TRUE(RectNear(got.diff_area, want.diff_area)) << "diff_area";
+  EXPECT_TRUE(RectNear(got.commit_field, want.commit_field)) << "commit_field";
+  EXPECT_TRUE(RectNear(got.push_after_commit_box, want.push_after_commit_box)) << "push box";
+  EXPECT_TRUE(RectNear(got.amend_box, want.amend_box)) << "amend_box";
+  EXPECT_TRUE(RectNear(got.commit_button, want.commit_button)) << "commit_button";
+  EXPECT_TRUE(RectNear(got.unstage_all_button, want.unstage_all_button)) << "Unstage All";
+  EXPECT_TRUE(RectNear(got.unstage_selected_button, want.unstage_selected_button))
+      << "Unstage Selected";
+  EXPECT_TRUE(RectNear(got.stage_all_button, want.stage_all_button)) << "Stage All";
+  EXPECT_TRUE(RectNear(got.stage_selected_button, want.stage_selected_button)) << "Stage Selected";
+}
+
+TEST(FileStatusLayout, ReferenceWindowAtScale1) {
+  ExpectLayout(layout_file_status(layout_window(1, 1000, 700)), kReference);
+}
+
+// Twice the window at twice the scale is the same picture, pixel for pixel doubled:
+// every metric is scaled, the rounded ones included.
+TEST(FileStatusLayout, Scale2DoublesEveryRectangle) {
+  FileStatusLayout want;
+  want.staged_header = scaled(kReference.staged_header, 2);
+  want.staged_list = scaled(kReference.staged_list, 2);
+  want.unstaged_header = scaled(kReference.unstaged_header, 2);
+  want.unstaged_list = scaled(kReference.unstaged_list, 2);
+  want.diff_area = scaled(kReference.diff_area, 2);
+  want.commit_field = scaled(kReference.commit_field, 2);
+  want.push_after_commit_box = scaled(kReference.push_after_commit_box, 2);
+  want.amend_box = scaled(kReference.amend_box, 2);
+  want.commit_button = scaled(kReference.commit_button, 2);
+  want.unstage_all_button = scaled(kReference.unstage_all_button, 2);
+  want.unstage_selected_button = scaled(kReference.unstage_selected_button, 2);
+  want.stage_all_button = scaled(kReference.stage_all_button, 2);
+  want.stage_selected_button = scaled(kReference.stage_selected_button, 2);
+  ExpectLayout(layout_file_status(layout_window(2, 2000, 1400)), want);
+}
+
+// An odd list height splits with the extra pixel going to the staged half, and the
+// commit field shrinks to its 20 s floor in a low window.
+TEST(FileStatusLayout, OddHeightsAndTheCommitFieldFloor) {
+  const FileStatusLayout l = layout_file_status(layout_window(1, 1001, 401));
+  // AW 791 → LW round(332.22) = 332; AH 319, LH 201, HALF round(100.5) = 101.
+  EXPECT_TRUE(RectNear(l.staged_list, {210, 109, 332, 74}));
+  EXPECT_TRUE(RectNear(l.unstaged_header, {210, 183, 332, 27}));
+  EXPECT_TRUE(RectNear(l.unstaged_list, {210, 210, 332, 73}));
+  EXPECT_TRUE(RectNear(l.diff_area, {542, 82, 459, 201}));
+  // ROW = 401 − 8 − 26 = 367; the field would be 367 − 8 − 291 = 68 high.
+  EXPECT_TRUE(RectNear(l.commit_field, {218, 291, 775, 68}));
+
+  const FileStatusLayout low = layout_file_status(layout_window(1, 1000, 150));
+  // AH 68 leaves no list height; ROW = 116 would leave the field 18 px.
+  EXPECT_TRUE(RectNear(low.diff_area, {542, 82, 458, 0}));
+  EXPECT_TRUE(RectNear(low.commit_field, {218, 90, 774, 20}));
+  EXPECT_TRUE(RectNear(low.commit_button, {900, 116, 92, 26}));
+}
+
+struct TinyCase {
+  float scale;
+  std::uint32_t width, height;
+};
+
+class TinyFileStatus : public ::testing::TestWithParam<TinyCase> {};
+
+// A window narrower than the side panel or lower than the toolbar collapses the
+// view: no size is negative or not a number, except the staged list, whose height
+// goes negative so that it holds no point at all.
+TEST_P(TinyFileStatus, CollapsesWithoutNegativeSizes) {
+  const TinyCase& c = GetParam();
+  const FileStatusLayout l = layout_file_status(layout_window(c.scale, c.width, c.height));
+  for (const LayoutRect& r :
+       {l.staged_header, l.unstaged_header, l.unstaged_list, l.diff_area, l.commit_field,
+        l.push_after_commit_box, l.amend_box, l.commit_button, l.unstage_all_button,
+        l.unstage_selected_button, l.stage_all_button, l.stage_selected_button}) {
+    EXPECT_TRUE(SaneRect(r));
+  }
+  EXPECT_TRUE(std::isfinite(l.staged_list.y) && std::isfinite(l.staged_list.h));
+  EXPECT_LT(l.staged_list.h, 0);
+  for (float y = l.staged_list.y - 40 * c.scale; y < l.staged_list.y + 40 * c.scale; y += 0.5f) {
+    EXPECT_FALSE(l.staged_list.contains(l.staged_list.x, y)) << y;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TinyFileStatus,
+                         ::testing::Values(TinyCase{1, 1, 1}, TinyCase{2, 1, 1},
+                                           TinyCase{1, 150, 90}, TinyCase{1, 1000, 150},
+                                           TinyCase{2, 300, 200}));
+
+struct RowCase {
+  float scale;
+  float scroll;
+  float y;
+  std::size_t row;
+};
+
+class FileListRow : public ::testing::TestWithParam<RowCase> {};
+
+// Rows are 22 s high from the list's top, moved up by the scroll offset; a point
+// above the list gives row 0 rather than wrapping.
+TEST_P(FileListRow, RowUnderThePoint) {
+  const RowCase& c = GetParam();
+  const LayoutRect list{210 * c.scale, 109 * c.scale, 332 * c.scale, 223 * c.scale};
+  EXPECT_EQ(file_list_row_at(list, c.scroll, c.y, c.scale), c.row);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, FileListRow,
+                         ::testing::Values(RowCase{1, 0, 109.5f, 0}, RowCase{1, 0, 130.5f, 0},
+                                           RowCase{1, 0, 131.5f, 1}, RowCase{1, 10, 120.5f, 0},
+                                           RowCase{1, 10, 121.5f, 1}, RowCase{1, 0, 100, 0},
+                                           RowCase{1, 0, -1e30f, 0}, RowCase{2, 0, 261.5f, 0},
+                                           RowCase{2, 0, 262.5f, 1}, RowCase{2, 44, 218.5f, 1}));
+
+struct BoxCase {
+  float x, y;
+  bool inside;
+};
+
+class FileRowBox : public ::testing::TestWithParam<BoxCase> {};
+
+// Row 2 of the reference staged list scrolled by 5: the row starts at 148, its box
+// at (520, 151), 16 px square, 6 px inside the list's right edge at 542.
+TEST_P(FileRowBox, BoxEdges) {
+  const BoxCase& c = GetParam();
+  const LayoutRect box = file_row_box(kReference.staged_list, 5, 2, 1);
+  EXPECT_TRUE(RectNear(box, {520, 151, 16, 16}));
+  EXPECT_EQ(box.contains(c.x, c.y), c.inside);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, FileRowBox,
+                         ::testing::Values(BoxCase{519.5f, 159, false}, BoxCase{520.5f, 159, true},
+                                           BoxCase{535.5f, 159, true}, BoxCase{536.5f, 159, false},
+                                           BoxCase{528, 150.5f, false}, BoxCase{528, 151.5f, true},
+                                           BoxCase{528, 166.5f, true},
+                                           BoxCase{528, 167.5f, false}));
+
+TEST(FileRowBox, Scale2) {
+  const FileStatusLayout l = layout_file_status(layout_window(2, 2000, 1400));
+  EXPECT_TRUE(RectNear(file_row_box(l.unstaged_list, 0, 1, 2), {1040, 768, 32, 32}));
+}
+
+}  // namespace
+}  // namespace tolvan

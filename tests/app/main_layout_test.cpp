@@ -1,0 +1,251 @@
+#include "app/main_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+#include "app/toolbar_buttons.h"
+#include "app/update_banner_layout.h"
+#include "layout_fixture.h"
+
+namespace tolvan {
+namespace {
+
+using testing::layout_window;
+using testing::RectNear;
+using testing::SaneRect;
+
+struct FrameCase {
+  const char* name;
+  float scale;
+  float tab_bar_height;
+  float T, TOP;
+  MainLayout want;
+};
+
+class MainLayoutRects : public ::testing::TestWithParam<FrameCase> {};
+
+TEST_P(MainLayoutRects, FrameRectangles) {
+  const FrameCase& c = GetParam();
+  GitWindowState w = layout_window(c.scale, 1000, 700);
+  w.tab_bar_height = c.tab_bar_height;
+  const LayoutMetrics m = layout_metrics(w);
+  EXPECT_EQ(m.T, c.T);
+  EXPECT_FLOAT_EQ(m.TOP, c.TOP);
+  const MainLayout l = main_layout_rects(w);
+  EXPECT_TRUE(RectNear(l.toolbar, c.want.toolbar));
+  EXPECT_TRUE(RectNear(l.left_column, c.want.left_column));
+  EXPECT_TRUE(RectNear(l.side_list, c.want.side_list));
+  EXPECT_TRUE(RectNear(l.file_status_selector, c.want.file_status_selector));
+  EXPECT_TRUE(RectNear(l.history_selector, c.want.history_selector));
+  EXPECT_TRUE(RectNear(l.main_area, c.want.main_area));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scales, MainLayoutRects,
+    ::testing::Values(
+        // The side-panel list starts at 154, the selectors span 88..113 and 115..140.
+        FrameCase{"scale1",
+                  1,
+                  30,
+                  30,
+                  82,
+                  {{0, 30, 1000, 52},
+                   {0, 82, 210, 618},
+                   {0, 154, 210, 546},
+                   {6, 88, 198, 25},
+                   {6, 115, 198, 25},
+                   {210, 82, 790, 618}}},
+        FrameCase{"scale2",
+                  2,
+                  30,
+                  60,
+                  164,
+                  {{0, 60, 1000, 104},
+                   {0, 164, 420, 536},
+                   {0, 308, 420, 392},
+                   {12, 176, 396, 50},
+                   {12, 230, 396, 50},
+                   {420, 164, 580, 536}}},
+        // 30 × 1.25 = 37.5: the band's height rounds half away from zero.
+        FrameCase{"scale1_25_rounds_half_up",
+                  1.25f,
+                  30,
+                  38,
+                  103,
+                  {{0, 38, 1000, 65},
+                   {0, 103, 262.5f, 597},
+                   {0, 193, 262.5f, 507},
+                   {7.5f, 110.5f, 247.5f, 31.25f},
+                   {7.5f, 144.25f, 247.5f, 31.25f},
+                   {262.5f, 103, 737.5f, 597}}},
+        // 29 × 1.5 = 43.5 rounds to 44.
+        FrameCase{"scale1_5_band29",
+                  1.5f,
+                  29,
+                  44,
+                  122,
+                  {{0, 44, 1000, 78},
+                   {0, 122, 315, 578},
+                   {0, 230, 315, 470},
+                   {9, 131, 297, 37.5f},
+                   {9, 171.5f, 297, 37.5f},
+                   {315, 122, 685, 578}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct TinyWindow {
+  float scale;
+  std::uint32_t width, height;
+};
+
+class TinyWindows : public ::testing::TestWithParam<TinyWindow> {};
+
+// A window smaller than the toolbar or the side panel collapses the frame's
+// rectangles to nothing; none of them turns negative or not a number.
+TEST_P(TinyWindows, FrameStaysSane) {
+  const TinyWindow& c = GetParam();
+  const MainLayout l = main_layout_rects(layout_window(c.scale, c.width, c.height));
+  for (const LayoutRect& r : {l.toolbar, l.left_column, l.side_list, l.file_status_selector,
+                              l.history_selector, l.main_area}) {
+    EXPECT_TRUE(SaneRect(r));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TinyWindows,
+                         ::testing::Values(TinyWindow{1, 1, 1}, TinyWindow{2, 1, 1},
+                                           TinyWindow{1, 100, 60}, TinyWindow{2, 300, 150},
+                                           TinyWindow{1, 211, 83}));
+
+struct PointCase {
+  float scale;
+  float x, y;
+  bool hit;
+};
+
+class SplitterHit : public ::testing::TestWithParam<PointCase> {};
+
+// The band reaches 4 s either side of the side panel's edge, from the toolbar's
+// bottom to the window's bottom.
+TEST_P(SplitterHit, BandAroundTheSidePanelEdge) {
+  const PointCase& c = GetParam();
+  EXPECT_EQ(hit_sidebar_splitter(layout_window(c.scale, 1000, 700), c.x, c.y), c.hit);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, SplitterHit,
+    ::testing::Values(PointCase{1, 213.5f, 300, true}, PointCase{1, 214.5f, 300, false},
+                      PointCase{1, 206.5f, 300, true}, PointCase{1, 205.5f, 300, false},
+                      PointCase{1, 210, 81.5f, false}, PointCase{1, 210, 82.5f, true},
+                      PointCase{1, 210, 699.5f, true}, PointCase{1, 210, 700.5f, false},
+                      // Scale 2: the edge at 420, the band 8 px either side, TOP 164.
+                      PointCase{2, 427.5f, 300, true}, PointCase{2, 428.5f, 300, false},
+                      PointCase{2, 412.5f, 300, true}, PointCase{2, 411.5f, 300, false},
+                      PointCase{2, 420, 163.5f, false}, PointCase{2, 420, 164.5f, true}));
+
+struct SplitterDrag {
+  float scale;
+  float pointer_x;
+  float width;
+};
+
+class SplitterDrags : public ::testing::TestWithParam<SplitterDrag> {};
+
+TEST_P(SplitterDrags, WidthFollowsThePointerWithinItsRange) {
+  const SplitterDrag& c = GetParam();
+  GitWindowState w = layout_window(c.scale, 1000, 700);
+  drag_sidebar_splitter(w, c.pointer_x);
+  EXPECT_FLOAT_EQ(w.side_panel_width, c.width);
+}
+
+INSTANTIATE_TEST_SUITE_P(Range, SplitterDrags,
+                         ::testing::Values(SplitterDrag{1, 50, 130}, SplitterDrag{1, 2000, 420},
+                                           SplitterDrag{1, 300, 300}, SplitterDrag{2, 600, 300},
+                                           SplitterDrag{2, 200, 130}, SplitterDrag{2, 900, 420},
+                                           // Not a number never reaches the stored width.
+                                           SplitterDrag{1, std::numeric_limits<float>::quiet_NaN(),
+                                                        420}));
+
+struct SlotCase {
+  float scale;
+  std::uint32_t width;
+  float x, y;
+  std::optional<std::size_t> slot;
+};
+
+class ToolbarSlots : public ::testing::TestWithParam<SlotCase> {};
+
+TEST_P(ToolbarSlots, SlotUnderThePoint) {
+  const SlotCase& c = GetParam();
+  EXPECT_EQ(toolbar_slot_at(layout_window(c.scale, c.width, 700), c.x, c.y), c.slot);
+}
+
+constexpr std::optional<std::size_t> kNoSlot;
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, ToolbarSlots,
+    ::testing::Values(SlotCase{1, 1000, 7.5f, 50, kNoSlot}, SlotCase{1, 1000, 8.5f, 50, 0},
+                      SlotCase{1, 1000, 69.5f, 50, 0},
+                      // The 22 px gap between the Commit group and Fetch, Pull, Push.
+                      SlotCase{1, 1000, 70.5f, 50, kNoSlot}, SlotCase{1, 1000, 91.5f, 50, kNoSlot},
+                      SlotCase{1, 1000, 92.5f, 50, 1},
+                      // The 6 px gap inside a group.
+                      SlotCase{1, 1000, 153.5f, 50, 1}, SlotCase{1, 1000, 154.5f, 50, kNoSlot},
+                      SlotCase{1, 1000, 160.5f, 50, 2}, SlotCase{1, 1000, 289.5f, 50, 3},
+                      SlotCase{1, 1000, 312.5f, 50, 4}, SlotCase{1, 1000, 400, 50, 5},
+                      SlotCase{1, 1000, 464.5f, 50, 6}, SlotCase{1, 1000, 532.5f, 50, 7},
+                      SlotCase{1, 1000, 661.5f, 50, 8}, SlotCase{1, 1000, 662.5f, 50, kNoSlot},
+                      // The whole band from T to TOP, nothing above or below.
+                      SlotCase{1, 1000, 30, 29.5f, kNoSlot}, SlotCase{1, 1000, 30, 30.5f, 0},
+                      SlotCase{1, 1000, 30, 81.5f, 0}, SlotCase{1, 1000, 30, 82.5f, kNoSlot},
+                      // A slot past the window's right edge cannot be pressed.
+                      SlotCase{1, 605, 605.5f, 50, kNoSlot}, SlotCase{1, 605, 604.5f, 50, 8},
+                      SlotCase{2, 1400, 15.5f, 100, kNoSlot}, SlotCase{2, 1400, 16.5f, 100, 0},
+                      SlotCase{2, 1400, 1323.5f, 100, 8}, SlotCase{2, 1400, 1324.5f, 100, kNoSlot},
+                      SlotCase{2, 1400, 20, 59.5f, kNoSlot}, SlotCase{2, 1400, 20, 163.5f, 0}));
+
+TEST(ToolbarButtons, LabelsInSlotOrder) {
+  const char* labels[] = {"Commit", "Fetch", "Pull",    "Push", "Branch",
+                          "Merge",  "Stash", "Discard", "Tag"};
+  for (std::size_t i = 0; i < TOOLBAR_BUTTONS.size(); ++i) {
+    EXPECT_EQ(TOOLBAR_BUTTONS[i].label, labels[i]);
+    EXPECT_EQ(static_cast<std::size_t>(TOOLBAR_BUTTONS[i].action), i);
+  }
+}
+
+struct BannerCase {
+  const char* name;
+  float scale;
+  std::uint32_t width;
+  UpdateBannerLayout want;
+};
+
+class UpdateBanner : public ::testing::TestWithParam<BannerCase> {};
+
+TEST_P(UpdateBanner, BoxAndButtons) {
+  const BannerCase& c = GetParam();
+  const UpdateBannerLayout l = update_banner_layout(layout_window(c.scale, c.width, 700));
+  EXPECT_TRUE(RectNear(l.banner, c.want.banner));
+  EXPECT_TRUE(RectNear(l.take_me_there, c.want.take_me_there));
+  EXPECT_TRUE(RectNear(l.close, c.want.close));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, UpdateBanner,
+    ::testing::Values(
+        BannerCase{"wide", 1, 1000, {{736, 96, 250, 74}, {769, 130, 116, 26}, {893, 130, 60, 26}}},
+        // Narrower than 264 px: the banner sticks to the left edge.
+        BannerCase{"narrow", 1, 200, {{0, 96, 250, 74}, {33, 130, 116, 26}, {157, 130, 60, 26}}},
+        BannerCase{
+            "scale2", 2, 1000, {{472, 192, 500, 148}, {538, 260, 232, 52}, {786, 260, 120, 52}}},
+        // 33 × 1.5 = 49.5: the buttons' offset is rounded to a whole pixel.
+        BannerCase{"scale1_5",
+                   1.5f,
+                   1000,
+                   {{604, 144, 375, 111}, {654, 195, 174, 39}, {840, 195, 90, 39}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tolvan

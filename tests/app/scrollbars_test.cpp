@@ -1,0 +1,348 @@
+#include "app/scrollbars.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "layout_fixture.h"
+
+namespace tolvan {
+namespace {
+
+using testing::layout_window;
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+struct ThumbCase {
+  const char* name;
+  float y0, track, content, scroll, scale;
+  std::optional<ScrollbarThumb> want;
+};
+
+class Thumb : public ::testing::TestWithParam<ThumbCase> {};
+
+TEST_P(Thumb, LengthAndPosition) {
+  const ThumbCase& c = GetParam();
+  const std::optional<ScrollbarThumb> got =
+      scrollbar_thumb(c.y0, c.track, c.content, c.scroll, c.scale);
+  ASSERT_EQ(got.has_value(), c.want.has_value());
+  if (!got) return;
+  EXPECT_NEAR(got->y, c.want->y, 1e-3);
+  EXPECT_NEAR(got->length, c.want->length, 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rule, Thumb,
+    ::testing::Values(
+        // Content that fits with one pixel to spare has no thumb.
+        ThumbCase{"fits_with_a_pixel", 100, 200, 201, 0, 1, std::nullopt},
+        ThumbCase{"just_over", 100, 200, 201.5f, 0, 1, ScrollbarThumb{100, 200.f * 200.f / 201.5f}},
+        ThumbCase{"proportional_top", 100, 200, 400, 0, 1, ScrollbarThumb{100, 100}},
+        ThumbCase{"proportional_middle", 100, 200, 400, 100, 1, ScrollbarThumb{150, 100}},
+        ThumbCase{"scrolled_past_end", 100, 200, 400, 5000, 1, ScrollbarThumb{200, 100}},
+        ThumbCase{"scrolled_above_top", 100, 200, 400, -50, 1, ScrollbarThumb{100, 100}},
+        ThumbCase{"not_a_number_scroll", 100, 200, 400, kNaN, 1, ScrollbarThumb{100, 100}},
+        // A very long content keeps the thumb at 24 s.
+        ThumbCase{"long_scale1", 0, 200, 100000, 0, 1, ScrollbarThumb{0, 24}},
+        ThumbCase{"long_scale2", 0, 200, 100000, 99800, 2, ScrollbarThumb{152, 48}},
+        // ... but never longer than the track.
+        ThumbCase{"short_track", 50, 10, 1000, 0, 1, ScrollbarThumb{50, 10}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+std::vector<CommitEntry> commits(std::size_t n) {
+  std::vector<CommitEntry> out(n);
+  for (std::size_t i = 0; i < n; ++i) out[i].hash = std::to_string(i);
+  return out;
+}
+
+struct HistoryCase {
+  const char* name;
+  float scale;
+  std::uint32_t height;
+  std::size_t commit_count;
+  ViewMode mode;
+  std::optional<ScrollbarThumb> want;
+};
+
+class HistoryThumb : public ::testing::TestWithParam<HistoryCase> {};
+
+// The track runs from TOP + 27 s to the window's bottom.
+TEST_P(HistoryThumb, OnlyInTheHistoryView) {
+  const HistoryCase& c = GetParam();
+  GitWindowState w = layout_window(c.scale, 1000, c.height);
+  w.view.view_mode = c.mode;
+  w.view.commits = commits(c.commit_count);
+  const std::optional<ScrollbarThumb> got = history_scrollbar(w);
+  ASSERT_EQ(got.has_value(), c.want.has_value());
+  if (!got) return;
+  EXPECT_NEAR(got->y, c.want->y, 1e-3);
+  EXPECT_NEAR(got->length, c.want->length, 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, HistoryThumb,
+    ::testing::Values(
+        // Track 593 for 27 rows (594 px): they fit with the pixel to spare.
+        HistoryCase{"rows_fit", 1, 702, 27, ViewMode::History, std::nullopt},
+        HistoryCase{"one_pixel_less", 1, 701, 27, ViewMode::History,
+                    ScrollbarThumb{109, 592.f * 592.f / 594.f}},
+        HistoryCase{"long_history", 1, 300, 500, ViewMode::History, ScrollbarThumb{109, 24}},
+        HistoryCase{"long_history_scale2", 2, 600, 500, ViewMode::History, ScrollbarThumb{218, 48}},
+        HistoryCase{"file_status_view", 1, 300, 500, ViewMode::FileStatus, std::nullopt},
+        // A window lower than the header band still has a 1 px track.
+        HistoryCase{"tiny_window", 1, 1, 500, ViewMode::History, ScrollbarThumb{109, 1}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SidePanelRowCount, HeadersAndOpenSections) {
+  RepoView v;
+  v.branches = {{"main", true, false}, {"dev", false, false}, {"origin/main", false, true}};
+  v.tags = {"v1", "v2", "v3"};
+  v.stashes = {"stash@{0}: WIP"};
+  v.submodules = {"lib/a", "lib/b"};
+  EXPECT_EQ(side_panel_row_count(v), 5u + 2 + 1 + 3 + 1 + 2);
+  v.layout.collapsed = {false, true, true, false, false};  // remotes and tags folded
+  EXPECT_EQ(side_panel_row_count(v), 5u + 2 + 1 + 2);
+  v.layout.collapsed = {true, true, true, true, true};
+  EXPECT_EQ(side_panel_row_count(v), 5u);
+  EXPECT_EQ(side_panel_row_count(RepoView{}), 5u);
+}
+
+// The side-panel list starts at 154 (scale 1); 30 rows of 22 px in a 246 px track.
+TEST(SidePanelThumb, FromTheRowsAndFolding) {
+  GitWindowState w = layout_window(1, 1000, 400);
+  for (int i = 0; i < 25; ++i) w.view.tags.push_back("t" + std::to_string(i));
+  const std::optional<ScrollbarThumb> t = side_panel_scrollbar(w);
+  ASSERT_TRUE(t);
+  EXPECT_NEAR(t->y, 154, 1e-3);
+  EXPECT_NEAR(t->length, 246.f * 246.f / 660.f, 1e-3);
+  w.view.layout.collapsed[2] = true;  // five headers fit
+  EXPECT_FALSE(side_panel_scrollbar(w));
+}
+
+struct LineCountCase {
+  const char* text;
+  std::size_t lines;
+};
+
+class DiffLines : public ::testing::TestWithParam<LineCountCase> {};
+
+TEST_P(DiffLines, FinalLineFeedStartsNoLine) {
+  EXPECT_EQ(diff_line_count(GetParam().text), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, DiffLines,
+                         ::testing::Values(LineCountCase{"", 0}, LineCountCase{"x\n", 1},
+                                           LineCountCase{"x", 1}, LineCountCase{"a\nb", 2},
+                                           LineCountCase{"a\nb\nc\n", 3}, LineCountCase{"a\n\n", 2},
+                                           LineCountCase{"\n", 1}, LineCountCase{"a\r\nb\r\n", 2}));
+
+GitWindowState diff_window(float scale, std::string diff) {
+  GitWindowState w = layout_window(scale, static_cast<std::uint32_t>(1000 * scale),
+                                   static_cast<std::uint32_t>(700 * scale));
+  w.view.view_mode = ViewMode::FileStatus;
+  w.view.file_selection = FileSelection{{"a.txt"}, "a.txt", 0, false};
+  w.view.diff_text = std::move(diff);
+  return w;
+}
+
+std::string diff_of(std::size_t lines) {
+  std::string out;
+  for (std::size_t i = 0; i < lines; ++i) out += "+line\n";
+  return out;
+}
+
+TEST(DiffExtent, PresentOnlyForAShownDiff) {
+  GitWindowState w = diff_window(1, "x\n");
+  std::optional<DiffContentExtent> e = diff_content_extent(w);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->content_height, 22);  // one line
+  EXPECT_EQ(e->area_y, 82);
+  EXPECT_EQ(e->area_height, 500);
+
+  e = diff_content_extent(diff_window(2, "a\nb"));
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->content_height, 88);
+  EXPECT_EQ(e->area_y, 164);
+  EXPECT_EQ(e->area_height, 1000);
+
+  GitWindowState empty = diff_window(1, "");
+  EXPECT_FALSE(diff_content_extent(empty));
+  EXPECT_FALSE(diff_scrollbar(empty));
+  GitWindowState history = diff_window(1, diff_of(100));
+  history.view.view_mode = ViewMode::History;
+  EXPECT_FALSE(diff_content_extent(history));
+  EXPECT_FALSE(diff_scrollbar(history));
+  GitWindowState unselected = diff_window(1, diff_of(100));
+  unselected.view.file_selection.reset();
+  EXPECT_FALSE(diff_content_extent(unselected));
+
+  // A window too low for the lists still gives a 1 px area.
+  GitWindowState low = diff_window(1, "x\n");
+  low.surface_height = 150;
+  EXPECT_EQ(diff_content_extent(low)->area_height, 1);
+}
+
+TEST(DiffThumb, OverTheDiffArea) {
+  // 500 px area from 82, 50 lines (1100 px), scrolled to the end.
+  GitWindowState w = diff_window(1, diff_of(50));
+  w.view.diff_scroll = 600;
+  const std::optional<ScrollbarThumb> t = diff_scrollbar(w);
+  ASSERT_TRUE(t);
+  const float length = 500.f * 500.f / 1100.f;
+  EXPECT_NEAR(t->length, length, 1e-3);
+  EXPECT_NEAR(t->y, 82 + 500 - length, 1e-3);
+}
+
+struct HitCase {
+  const char* name;
+  float x, y;
+  std::optional<ScrollbarId> hit;
+};
+
+// History: 1000 × 300, 500 commits, right edge 1000, thumb 109..133, band 991..1000.
+// Side panel: 60 tags, right edge 210, track 154..300 (146), thumb 154..178.
+class HitHistoryAndSide : public ::testing::TestWithParam<HitCase> {};
+
+TEST_P(HitHistoryAndSide, BandAndThumbEdges) {
+  const HitCase& c = GetParam();
+  GitWindowState w = layout_window(1, 1000, 300);
+  w.view.commits = commits(500);
+  for (int i = 0; i < 60; ++i) w.view.tags.push_back("t" + std::to_string(i));
+  const std::optional<ScrollbarHit> got = scrollbar_at(w, c.x, c.y);
+  EXPECT_EQ(hit_scrollbar(w, c.x, c.y), c.hit.has_value());
+  ASSERT_EQ(got.has_value(), c.hit.has_value());
+  if (got) {
+    EXPECT_EQ(got->id, *c.hit);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, HitHistoryAndSide,
+    ::testing::Values(HitCase{"history_left_of_band", 990.5f, 120, std::nullopt},
+                      HitCase{"history_band_left", 991.5f, 120, ScrollbarId::History},
+                      HitCase{"history_band_right", 999.5f, 120, ScrollbarId::History},
+                      HitCase{"history_past_edge", 1000.5f, 120, std::nullopt},
+                      HitCase{"history_above_thumb", 995, 108.5f, std::nullopt},
+                      HitCase{"history_thumb_top", 995, 109.5f, ScrollbarId::History},
+                      HitCase{"history_thumb_bottom", 995, 132.5f, ScrollbarId::History},
+                      HitCase{"history_below_thumb", 995, 133.5f, std::nullopt},
+                      HitCase{"side_left_of_band", 200.5f, 160, std::nullopt},
+                      HitCase{"side_band_left", 201.5f, 160, ScrollbarId::SidePanel},
+                      HitCase{"side_band_right", 209.5f, 160, ScrollbarId::SidePanel},
+                      HitCase{"side_past_edge", 210.5f, 160, std::nullopt},
+                      HitCase{"side_above_thumb", 205, 153.5f, std::nullopt},
+                      HitCase{"side_thumb_bottom", 205, 177.5f, ScrollbarId::SidePanel},
+                      HitCase{"side_below_thumb", 205, 178.5f, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The diff pane's thumb at scale 2: area (1084, 164, 916, 1000), band 1982..2000,
+// 100 lines (4400 px): thumb length 1000 × 1000 / 4400 from 164.
+TEST(DiffThumbHit, BandAndThumbEdgesAtScale2) {
+  GitWindowState w = diff_window(2, diff_of(100));
+  w.view.commits = commits(500);  // the History thumb is not there in File Status
+  const float length = 1000.f * 1000.f / 4400.f;
+  const struct {
+    float x, y;
+    bool hit;
+  } rows[] = {{1981.5f, 200, false},
+              {1982.5f, 200, true},
+              {1999.5f, 200, true},
+              {2000.5f, 200, false},
+              {1990, 163.5f, false},
+              {1990, 164.5f, true},
+              {1990, 164 + length - 0.5f, true},
+              {1990, 164 + length + 0.5f, false}};
+  for (const auto& r : rows) {
+    const std::optional<ScrollbarHit> got = scrollbar_at(w, r.x, r.y);
+    EXPECT_EQ(got.has_value(), r.hit) << r.x << ", " << r.y;
+    if (got) {
+      EXPECT_EQ(got->id, ScrollbarId::Diff);
+      EXPECT_EQ(got->thumb_y, 164);
+    }
+  }
+}
+
+struct DragCase {
+  const char* name;
+  ScrollbarId id;
+  float grab;
+  float pointer_y;
+  float want_scroll;
+};
+
+// History: 1000 × 300 at scale 1, 500 commits: track 109 + 191, thumb 24, travel
+// 167, scrollable 11000 − 191 = 10809. Side panel: 60 tags, 65 rows (1430 px) on a
+// track 154 + 146, thumb 24, travel 122, scrollable 1284. Diff: not shown (History).
+class DragScrollbar : public ::testing::TestWithParam<DragCase> {};
+
+TEST_P(DragScrollbar, ThumbFollowsThePointer) {
+  const DragCase& c = GetParam();
+  GitWindowState w = layout_window(1, 1000, 300);
+  w.view.commits = commits(500);
+  for (int i = 0; i < 60; ++i) w.view.tags.push_back("t" + std::to_string(i));
+  w.view.history_scroll = 7;
+  w.view.side_scroll = 9;
+  w.view.diff_scroll = 11;
+  w.dragged_scrollbar = c.id;
+  w.scrollbar_grab = c.grab;
+  drag_scrollbar(w, c.pointer_y);
+  const float* field = c.id == ScrollbarId::SidePanel ? &w.view.side_scroll
+                       : c.id == ScrollbarId::Diff    ? &w.view.diff_scroll
+                                                      : &w.view.history_scroll;
+  EXPECT_NEAR(*field, c.want_scroll, 1e-2);
+  // The other offsets stay.
+  if (c.id != ScrollbarId::History) {
+    EXPECT_EQ(w.view.history_scroll, 7);
+  }
+  if (c.id != ScrollbarId::SidePanel) {
+    EXPECT_EQ(w.view.side_scroll, 9);
+  }
+  if (c.id != ScrollbarId::Diff) {
+    EXPECT_EQ(w.view.diff_scroll, 11);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drags, DragScrollbar,
+    ::testing::Values(
+        DragCase{"history_middle", ScrollbarId::History, 10, 109 + 83.5f + 10, 83.5f / 167 * 10809},
+        DragCase{"history_above_track", ScrollbarId::History, 10, 50, 0},
+        DragCase{"history_below_track", ScrollbarId::History, 0, 900, 10809},
+        DragCase{"side_middle", ScrollbarId::SidePanel, 5, 154 + 61 + 5, 61.f / 122 * 1284},
+        DragCase{"side_below_track", ScrollbarId::SidePanel, 5, 1000, 1284},
+        DragCase{"none_dragged", ScrollbarId::None, 0, 200, 7},
+        // The diff pane is not shown in the History view: its drag does nothing.
+        DragCase{"diff_not_shown", ScrollbarId::Diff, 0, 200, 11}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// After a drag the recomputed thumb sits where the pointer put it, so the thumb
+// does not jump away from the pointer.
+TEST(DragScrollbar, ThumbLandsUnderThePointer) {
+  for (const float scale : {1.0f, 2.0f}) {
+    GitWindowState w = diff_window(scale, diff_of(300));
+    const ScrollbarThumb before = *diff_scrollbar(w);
+    w.dragged_scrollbar = ScrollbarId::Diff;
+    w.scrollbar_grab = before.length / 3;
+    const float pointer = before.y + w.scrollbar_grab + 123.25f * scale;
+    drag_scrollbar(w, pointer);
+    EXPECT_NEAR(diff_scrollbar(w)->y, pointer - w.scrollbar_grab, 1e-2) << scale;
+  }
+}
+
+// A history drag stops once the view has switched to File Status.
+TEST(DragScrollbar, HistoryDragStopsOutsideTheHistoryView) {
+  GitWindowState w = layout_window(1, 1000, 300);
+  w.view.commits = commits(500);
+  w.view.view_mode = ViewMode::FileStatus;
+  w.dragged_scrollbar = ScrollbarId::History;
+  drag_scrollbar(w, 200);
+  EXPECT_EQ(w.view.history_scroll, 0);
+}
+
+}  // namespace
+}  // namespace tolvan
