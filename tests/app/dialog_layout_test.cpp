@@ -169,6 +169,42 @@ INSTANTIATE_TEST_SUITE_P(
                    {828, 614, 96, 28}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Every widget of a dialog lies inside its box and no two share a pixel, for
+// every mix of parts the dialogs use.
+TEST(DialogLayout, WidgetsInsideTheBoxAndApart) {
+  const DialogState dialogs[] = {
+      dialog_with(1, 0, 0, false, false), dialog_with(2, 1, 0, true, false),
+      dialog_with(1, 3, 2, true, false),  dialog_with(2, 0, 0, false, true),
+      dialog_with(1, 1, 0, true, true),
+  };
+  for (const float scale : {1.0f, 2.0f}) {
+    for (const DialogState& d : dialogs) {
+      const DialogLayout l = dialog_layout_of(d, 1000 * scale, 700 * scale, scale);
+      std::vector<LayoutRect> parts = l.option_boxes;
+      parts.insert(parts.end(), l.choice_boxes.begin(), l.choice_boxes.end());
+      parts.push_back(l.ok_button);
+      parts.push_back(l.cancel_button);
+      if (l.picker) parts.push_back(*l.picker);
+      if (l.input) parts.push_back(*l.input);
+      for (std::size_t i = 0; i < parts.size(); ++i) {
+        const LayoutRect& a = parts[i];
+        EXPECT_TRUE(l.box.x <= a.x && a.x + a.w <= l.box.x + l.box.w && l.box.y <= a.y &&
+                    a.y + a.h <= l.box.y + l.box.h)
+            << "part " << i << " leaves the box";
+        for (std::size_t j = i + 1; j < parts.size(); ++j) {
+          const LayoutRect& b = parts[j];
+          const bool apart =
+              a.x + a.w < b.x || b.x + b.w < a.x || a.y + a.h < b.y || b.y + b.h < a.y;
+          EXPECT_TRUE(apart) << "parts " << i << " and " << j << " overlap";
+        }
+      }
+      // The widgets start below the message lines.
+      const float message_end = l.message_y + 23 * scale * static_cast<float>(d.lines.size());
+      for (const LayoutRect& r : parts) EXPECT_GE(r.y, message_end);
+    }
+  }
+}
+
 TEST(DialogLayout, NoneWithoutADialog) { EXPECT_FALSE(layout_dialog(layout_window(1, 1000, 700))); }
 
 // A window smaller than any dialog keeps every box at its natural size and the

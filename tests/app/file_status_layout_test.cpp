@@ -94,6 +94,50 @@ TEST(FileStatusLayout, OddHeightsAndTheCommitFieldFloor) {
   EXPECT_TRUE(RectNear(low.commit_button, {900, 116, 92, 26}));
 }
 
+struct PressAreasCase {
+  float scale;
+  std::uint32_t width, height;
+};
+
+class PressAreas : public ::testing::TestWithParam<PressAreasCase> {};
+
+// In a window large enough to show the view, the areas a press is dispatched by
+// (buttons, check boxes with their labels, the commit field and the two lists)
+// never share a pixel, so the order in which a press tests them cannot matter.
+TEST_P(PressAreas, Disjoint) {
+  const PressAreasCase& c = GetParam();
+  const float s = c.scale;
+  const FileStatusLayout l = layout_file_status(layout_window(s, c.width, c.height));
+  const float label = (15 + 6 + 17 * 7.8f) * s;  // box, gap and 17-character label
+  const LayoutRect areas[] = {
+      l.unstage_all_button,
+      l.unstage_selected_button,
+      l.stage_all_button,
+      l.stage_selected_button,
+      l.commit_button,
+      {l.push_after_commit_box.x, l.push_after_commit_box.y, label, 15 * s},
+      {l.amend_box.x, l.amend_box.y, label, 15 * s},
+      l.commit_field,
+      l.staged_list,
+      l.unstaged_list,
+  };
+  for (std::uint32_t py = 0; py < c.height; ++py) {
+    for (std::uint32_t px = 0; px < c.width; ++px) {
+      const float x = static_cast<float>(px) + 0.5f;
+      const float y = static_cast<float>(py) + 0.5f;
+      int hits = 0;
+      for (const LayoutRect& r : areas) hits += r.contains(x, y) ? 1 : 0;
+      ASSERT_LE(hits, 1) << "pixel " << px << ", " << py;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, PressAreas,
+                         ::testing::Values(PressAreasCase{1, 1000, 700},
+                                           PressAreasCase{1, 800, 400},
+                                           PressAreasCase{2, 1600, 1000},
+                                           PressAreasCase{1.5f, 1200, 900}));
+
 struct TinyCase {
   float scale;
   std::uint32_t width, height;
