@@ -12,17 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/shell/window_state.h"
+
 namespace tolvan {
-
-// Geometry of one window.
-struct WindowState {
-  std::int32_t x = 0;   // outer left edge, physical pixels
-  std::int32_t y = 0;   // outer top edge, physical pixels
-  std::uint32_t w = 0;  // client width, logical pixels
-  std::uint32_t h = 0;  // client height, logical pixels
-
-  bool operator==(const WindowState&) const = default;
-};
 
 struct Session {
   std::optional<WindowState> git_window;

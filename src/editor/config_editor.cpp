@@ -68,7 +68,7 @@ CursorIcon cursor_for(ResizeDirection d) {
 }  // namespace
 
 WindowAttributes config_editor_window_attributes(
-    WindowAttributes base, const std::optional<ConfigWindowGeometry>& stored) {
+    WindowAttributes base, const std::optional<WindowState>& stored) {
   base.title = "tolvan - init.lua";
   base.decorations = false;
   base.resizable = true;
@@ -95,7 +95,7 @@ std::string normalize_newlines(std::string_view text) {
 
 std::unique_ptr<ConfigEditor> ConfigEditor::open(
     ActiveEventLoop& loop, const EditorContext& context, const std::filesystem::path& path,
-    const std::optional<ConfigWindowGeometry>& stored) {
+    const std::optional<WindowState>& stored) {
   CreatedWindow created = loop.create_window(
       config_editor_window_attributes(window_attributes_with_icons(WindowAttributes{}), stored));
   if (!created.window) fatal("failed to create the configuration editor window: " + created.error);
@@ -203,7 +203,7 @@ EditorOutcome ConfigEditor::request_close(EditorOutcome outcome) {
   return EditorOutcome::Nothing;
 }
 
-std::optional<ConfigWindowGeometry> ConfigEditor::window_state() const {
+std::optional<WindowState> ConfigEditor::window_state() const {
   if (maximized || window_->is_minimized() || surface_width <= 1) return std::nullopt;
   const PhysicalPosition pos = window_->outer_position();
   const PhysicalSize size = window_->inner_size();
@@ -212,7 +212,7 @@ std::optional<ConfigWindowGeometry> ConfigEditor::window_state() const {
     return std::max<std::uint32_t>(
         saturating_cast<std::uint32_t>(std::round(static_cast<double>(v) / s)), 1);
   };
-  return ConfigWindowGeometry{pos.x, pos.y, logical(size.width), logical(size.height)};
+  return WindowState{pos.x, pos.y, logical(size.width), logical(size.height)};
 }
 
 bool ConfigEditor::save_with_status() {

@@ -20,26 +20,17 @@
 #include "platform/shell/event_loop.h"
 #include "platform/shell/window.h"
 #include "platform/shell/window_events.h"
+#include "platform/shell/window_state.h"
 #include "text/buffer.h"
 
 namespace tolvan {
-
-// The editor window's geometry as session.json stores it: outer left and top in
-// physical pixels, client width and height in logical pixels.
-struct ConfigWindowGeometry {
-  std::int32_t x = 0;
-  std::int32_t y = 0;
-  std::uint32_t w = 0;
-  std::uint32_t h = 0;
-  bool operator==(const ConfigWindowGeometry&) const = default;
-};
 
 // The attributes the editor's window is created with, over `base` (the shell's
 // defaults with the program icons): the title "tolvan - init.lua", no system
 // decorations, and the stored size (at least 320 by 200 logical pixels) and
 // position, or 640 by 720 with the placement left to the system.
 WindowAttributes config_editor_window_attributes(WindowAttributes base,
-                                                 const std::optional<ConfigWindowGeometry>& stored);
+                                                 const std::optional<WindowState>& stored);
 
 // "\r\n" turned into "\n" (a lone "\r" stays).
 std::string normalize_newlines(std::string_view text);
@@ -85,7 +76,7 @@ class ConfigEditor {
   // `path`. The GL context is left current on the editor's window.
   static std::unique_ptr<ConfigEditor> open(ActiveEventLoop& loop, const EditorContext& context,
                                             const std::filesystem::path& path,
-                                            const std::optional<ConfigWindowGeometry>& stored);
+                                            const std::optional<WindowState>& stored);
 
   // The plain editor over an existing window, without a GPU side: nothing is
   // drawn, frames are only assembled (tests).
@@ -103,7 +94,7 @@ class ConfigEditor {
   // save prompt shows (holding the outcome) and the answer is Nothing.
   EditorOutcome request_close(EditorOutcome outcome);
   // The geometry to store; none while maximised or minimised.
-  std::optional<ConfigWindowGeometry> window_state() const;
+  std::optional<WindowState> window_state() const;
   // Saves; on failure the status line says why, in the error colour.
   bool save_with_status();
   // Loads the file again and requests a redraw; the status line says when the

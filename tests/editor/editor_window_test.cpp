@@ -10,13 +10,13 @@ namespace {
 TEST(ConfigEditorAttributes, StoredGeometryIsClampedAndPlaced) {
   struct Case {
     const char* name;
-    std::optional<ConfigWindowGeometry> stored;
+    std::optional<WindowState> stored;
     std::pair<double, double> size;
     std::optional<PhysicalPosition> position;
   };
   const Case cases[] = {
-      {"too small", ConfigWindowGeometry{10, 20, 100, 50}, {320, 200}, PhysicalPosition{10, 20}},
-      {"kept", ConfigWindowGeometry{-5, 7, 900, 1000}, {900, 1000}, PhysicalPosition{-5, 7}},
+      {"too small", WindowState{10, 20, 100, 50}, {320, 200}, PhysicalPosition{10, 20}},
+      {"kept", WindowState{-5, 7, 900, 1000}, {900, 1000}, PhysicalPosition{-5, 7}},
       {"none stored", std::nullopt, {640, 720}, std::nullopt},
   };
   for (const Case& c : cases) {
@@ -183,16 +183,16 @@ TEST_F(ConfigEditorWindowTest, WindowStateOnlyForANormalWindow) {
     bool minimized;
     PhysicalSize size;
     double scale;
-    std::optional<ConfigWindowGeometry> expected;
+    std::optional<WindowState> expected;
   };
   const Case cases[] = {
-      {"normal", false, false, {800, 600}, 1.0, ConfigWindowGeometry{-3, 40, 800, 600}},
+      {"normal", false, false, {800, 600}, 1.0, WindowState{-3, 40, 800, 600}},
       {"scaled and rounded",
        false,
        false,
        {1001, 600},
        2.0,
-       ConfigWindowGeometry{-3, 40, 501, 300}},
+       WindowState{-3, 40, 501, 300}},
       {"maximised", true, false, {800, 600}, 1.0, std::nullopt},
       {"minimised", false, true, {800, 600}, 1.0, std::nullopt},
       {"no width", false, false, {0, 600}, 1.0, std::nullopt},

@@ -4,8 +4,10 @@
 // fake; sdl_event_loop.h is the implementation on SDL2.
 //   window_events.h     events, keys, modifiers, hit-test answers
 //   window.h            Window, WindowAttributes, Icon, CursorIcon, Clipboard
+//   window_state.h      WindowState, a window's stored geometry
 //   event_loop.h        ControlFlow, ActiveEventLoop, ApplicationHandler
 //   recording_window.h  recording fakes of a window, the loop and the clipboard
 #include "platform/shell/event_loop.h"
 #include "platform/shell/window.h"
 #include "platform/shell/window_events.h"
+#include "platform/shell/window_state.h"
