@@ -98,6 +98,56 @@ INSTANTIATE_TEST_SUITE_P(
         HistoryCase{"tiny_window", 1, 1, 500, ViewMode::History, ScrollbarThumb{109, 1}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+std::string diff_of(std::size_t lines) {
+  std::string out;
+  for (std::size_t i = 0; i < lines; ++i) out += "+line\n";
+  return out;
+}
+
+struct TinyCase {
+  float scale;
+  std::uint32_t width, height;
+  ViewMode mode;
+};
+
+class TinyWindowThumbs : public ::testing::TestWithParam<TinyCase> {};
+
+// A window lower than its toolbar still gives every scrollbar a 1 px track: the
+// thumbs are finite, inside their track and can be dragged without producing a
+// scroll offset that is not a number.
+TEST_P(TinyWindowThumbs, FiniteAndDraggable) {
+  const TinyCase& c = GetParam();
+  GitWindowState w = layout_window(c.scale, c.width, c.height);
+  w.view.view_mode = c.mode;
+  w.view.commits = commits(300);
+  for (int i = 0; i < 40; ++i) w.view.tags.push_back("t" + std::to_string(i));
+  w.view.file_selection = FileSelection{{"a"}, "a", 0, false};
+  w.view.diff_text = diff_of(200);
+  for (const ScrollbarId id : {ScrollbarId::History, ScrollbarId::SidePanel, ScrollbarId::Diff}) {
+    const std::optional<ScrollbarThumb> t = id == ScrollbarId::History     ? history_scrollbar(w)
+                                            : id == ScrollbarId::SidePanel ? side_panel_scrollbar(w)
+                                                                           : diff_scrollbar(w);
+    if (t) {
+      EXPECT_TRUE(std::isfinite(t->y));
+      EXPECT_GT(t->length, 0);
+      EXPECT_LE(t->length, 1);
+    }
+    w.dragged_scrollbar = id;
+    w.scrollbar_grab = 0;
+    drag_scrollbar(w, 10000);
+  }
+  EXPECT_TRUE(std::isfinite(w.view.history_scroll));
+  EXPECT_TRUE(std::isfinite(w.view.side_scroll));
+  EXPECT_TRUE(std::isfinite(w.view.diff_scroll));
+  EXPECT_GE(w.view.history_scroll + w.view.side_scroll + w.view.diff_scroll, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TinyWindowThumbs,
+                         ::testing::Values(TinyCase{1, 1, 1, ViewMode::History},
+                                           TinyCase{2, 1, 1, ViewMode::History},
+                                           TinyCase{1, 1, 1, ViewMode::FileStatus},
+                                           TinyCase{2, 300, 120, ViewMode::FileStatus}));
+
 TEST(SidePanelRowCount, HeadersAndOpenSections) {
   RepoView v;
   v.branches = {{"main", true, false}, {"dev", false, false}, {"origin/main", false, true}};
@@ -148,12 +198,6 @@ GitWindowState diff_window(float scale, std::string diff) {
   w.view.file_selection = FileSelection{{"a.txt"}, "a.txt", 0, false};
   w.view.diff_text = std::move(diff);
   return w;
-}
-
-std::string diff_of(std::size_t lines) {
-  std::string out;
-  for (std::size_t i = 0; i < lines; ++i) out += "+line\n";
-  return out;
 }
 
 TEST(DiffExtent, PresentOnlyForAShownDiff) {
