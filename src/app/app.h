@@ -26,6 +26,7 @@
 //   ahead_behind_suffix.h  the " ↑n ↓m" mark of the current branch
 //   action_lines.h   the git command lines of every user action, or why one cannot run
 //   git_actions.h    actions started as jobs; commit, History-row checkout, started programs
+//   plan_next_wake.h  the pass before each wait: tab slide, message expiry, caret blink
 // The chrome helpers both windows share live lower down: gfx/window_chrome.h,
 // gfx/window_icon.h, gfx/image.h and platform/chrome_text.h.
 #include "app/action_lines.h"
@@ -45,6 +46,7 @@
 #include "app/layout_rect.h"
 #include "app/main_layout.h"
 #include "app/menu_action.h"
+#include "app/plan_next_wake.h"
 #include "app/push_branch.h"
 #include "app/repo_tab.h"
 #include "app/repo_tabs.h"
