@@ -27,13 +27,19 @@
 //   action_lines.h   the git command lines of every user action, or why one cannot run
 //   git_actions.h    actions started as jobs; commit, History-row checkout, started programs
 //   plan_next_wake.h  the pass before each wait: tab slide, message expiry, caret blink
+//   config_editor_host.h  what the window lends the configuration editor and apply_config
+//   editor_lifecycle.h  open and close the configuration editor; its geometry in session.json
+//   config_apply.h   apply_config: init.lua into both windows; the file-change notice
 // The chrome helpers both windows share live lower down: gfx/window_chrome.h,
 // gfx/window_icon.h, gfx/image.h and platform/chrome_text.h.
 #include "app/action_lines.h"
 #include "app/ahead_behind_suffix.h"
+#include "app/config_apply.h"
+#include "app/config_editor_host.h"
 #include "app/context_menu_item.h"
 #include "app/dialog_layout.h"
 #include "app/dialog_state.h"
+#include "app/editor_lifecycle.h"
 #include "app/file_selection.h"
 #include "app/file_status_layout.h"
 #include "app/git_actions.h"

@@ -26,6 +26,15 @@
 namespace tolvan {
 
 class Clipboard;
+class ConfigEditor;
+
+// Deletes the configuration editor out of line, so this header needs only its
+// name. Takes over the editor of a std::unique_ptr (ConfigEditor::open's).
+struct ConfigEditorDeleter {
+  ConfigEditorDeleter() = default;
+  ConfigEditorDeleter(std::default_delete<ConfigEditor>) {}  // NOLINT: implicit on purpose
+  void operator()(ConfigEditor* editor) const noexcept;
+};
 
 // A press-and-drag of the active tab: pending until the pointer has moved far
 // enough sideways, then moving.
@@ -38,8 +47,9 @@ struct TabDrag {
   friend bool operator==(const TabDrag&, const TabDrag&) = default;
 };
 
-// The previous left press, for double-click detection.
-struct LastPress {
+// The previous left press, for double-click detection. (Not LastPress: the
+// configuration editor's header names its own record so.)
+struct PreviousPress {
   Instant at{};
   double x = 0, y = 0;  // physical px
 };
@@ -84,7 +94,7 @@ struct GitWindowState {
 
   // Pointer, drags and layout.
   double pointer_x = 0, pointer_y = 0;  // physical px
-  std::optional<LastPress> last_press;
+  std::optional<PreviousPress> last_press;
   std::uint32_t modifiers = 0;
   float side_panel_width = 210;  // logical px
   bool splitter_drag = false;
@@ -114,6 +124,8 @@ struct GitWindowState {
   Instant last_tick{};
   Instant last_blink{};
   bool caret_visible = true;
+  // The configuration editor while it is open; at most one exists.
+  std::unique_ptr<ConfigEditor, ConfigEditorDeleter> config_editor;
 
   // Numbers handed to refreshes and jobs, so their results can be told apart.
   std::uint64_t last_refresh_sequence = 0;

@@ -1,0 +1,45 @@
+#pragma once
+// Applying init.lua to the running program: after a save in the configuration
+// editor and whenever the watcher sees the file change, the configuration is
+// loaded again and copied into the Git window (and the editor, when open), so a
+// change takes effect without a restart.
+#include <string_view>
+
+#include "app/config_editor_host.h"
+#include "app/git_window_state.h"
+#include "config/load_config.h"
+
+namespace tolvan {
+
+// A Lua error's first line: the text up to its first line feed, without a
+// carriage return just before it.
+std::string_view first_error_line(std::string_view error);
+
+// A configured size raised to a floor; none, or a value that is not a finite
+// number, gives `unset`.
+float configured_size(std::optional<float> value, float floor, float unset);
+
+// load_config(), then apply_config_load with its result.
+void apply_config(GitWindowState& w, const ConfigEditorHost& host);
+
+// Copies one load into the Git window and the editor:
+// - the status message: an error shows "init.lua: " and the error's first line;
+//   a clean load removes a message beginning "init.lua: " (others stay);
+// - theme (or the built-in "eink", or the fallback), UI font, blink, key chords
+//   and flags; tab width (at least 48, else 180) with every tab put at its new
+//   slot at once and the strip's scroll kept within its overflow; tab-bar height
+//   (at least 20, else 30) for both windows' title bars;
+// - the Git window's labels and fields in the UI font; a refresh of the active
+//   tab when the history's all-branches flag changed; a redraw;
+// - an open editor: title-bar height, fonts, highlighting in the new theme, and
+//   its status line, "Saved and applied" or "Lua error, using defaults: " with
+//   the whole error. A read-only document keeps its notice after a clean load:
+//   nothing of it was saved or applied.
+void apply_config_load(GitWindowState& w, const ConfigEditorHost& host, const ConfigLoad& load);
+
+// UserEvent::ConfigChanged: an open editor without unsaved edits reloads its
+// document when the file's last-write time differs from the one it last saw
+// (appearing or disappearing counts); then apply_config, then a redraw.
+void config_changed(GitWindowState& w, const ConfigEditorHost& host);
+
+}  // namespace tolvan

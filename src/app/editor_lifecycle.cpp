@@ -1,0 +1,64 @@
+#include "app/editor_lifecycle.h"
+
+#include <memory>
+#include <utility>
+
+#include "app/session.h"
+#include "app/worker_jobs.h"
+#include "config/load_config.h"
+#include "editor/config_editor.h"
+#include "platform/shell/event_loop.h"
+
+namespace tolvan {
+
+void ConfigEditorDeleter::operator()(ConfigEditor* editor) const noexcept { delete editor; }
+
+EditorContext editor_context(const GitWindowState& w, const ConfigEditorHost& host,
+                             EditorInstant now) {
+  return EditorContext{.font_system = host.fonts,
+                       .theme = w.theme,
+                       .ui_font = w.ui_font,
+                       .key_chords = w.key_chords,
+                       .title_bar_height = w.editor_title_height,
+                       .caret_visible = w.cursor_blink ? w.caret_visible : true,
+                       .clipboard = w.clipboard.get(),
+                       .gl = host.gl,
+                       .glyph_cache = host.glyph_cache,
+                       .now = now};
+}
+
+void open_config_editor(GitWindowState& w, ActiveEventLoop& loop, const ConfigEditorHost& host,
+                        const EnsureConfigFile& ensure_config) {
+  if (w.config_editor) {
+    Window& window = w.config_editor->window();
+    window.set_minimized(false);
+    window.focus_window();
+    return;
+  }
+  const std::optional<std::filesystem::path> path = config_path();
+  if (!path) {
+    show_message(w, "no config directory available");
+    return;
+  }
+  if (std::optional<std::string> error = ensure_config(*path)) {
+    show_message(w, std::move(*error));
+    return;
+  }
+  const Session session = load_session(w.session_file);
+  const Instant now = w.ports.clock ? w.ports.clock->now() : std::chrono::steady_clock::now();
+  EditorContext context = editor_context(w, host, now);
+  context.caret_visible = true;
+  w.config_editor = ConfigEditor::open(loop, context, *path, session.config_window);
+}
+
+void close_config_editor(GitWindowState& w) {
+  std::unique_ptr<ConfigEditor, ConfigEditorDeleter> editor = std::move(w.config_editor);
+  if (!editor) return;
+  if (std::optional<WindowState> geometry = editor->window_state()) {
+    Session session = load_session(w.session_file);
+    session.config_window = *geometry;
+    save_session(session, w.session_file);
+  }
+}
+
+}  // namespace tolvan

@@ -1,0 +1,403 @@
+// apply_config: init.lua copied into the Git window and the open editor, with
+// its defaults, clamps and error messages; and the file-change notice that
+// reloads an unedited editor before applying.
+#include "app/config_apply.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/config_test_env.h"
+#include "app/repo_tabs.h"
+#include "text/helpers.h"
+
+namespace tolvan {
+namespace {
+
+using testing::ConfigEnv;
+namespace fs = std::filesystem;
+
+TEST(FirstErrorLine, StopsAtTheFirstLineFeed) {
+  struct Case {
+    std::string_view error, line;
+  };
+  for (const Case& c : std::vector<Case>{{"", ""},
+                                         {"one", "one"},
+                                         {"one\ntwo", "one"},
+                                         {"one\r\ntwo", "one"},
+                                         {"one\r", "one\r"},
+                                         {"\ntwo", ""},
+                                         {"one\r\r\ntwo", "one\r"}}) {
+    EXPECT_EQ(first_error_line(c.error), c.line) << c.error;
+  }
+}
+
+struct Expected {
+  std::optional<std::string> theme;  // built-in name; none: the fallback
+  std::string ui_font = "JetBrains Mono";
+  bool cursor_blink = true;
+  int blink_ms = 530;
+  bool flags = true;  // tab_reorder, animations, restore_tabs, all_branches
+  float tab_width = 180;
+  float tab_bar_height = 30;
+};
+
+TEST(ApplyConfig, CopiesOptionsWithDefaultsAndLimits) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> init;  // none: no init.lua
+    Expected expected;
+  };
+  const std::vector<Case> cases = {
+      {"no file gives the defaults", std::nullopt, {.theme = "eink"}},
+      {"every option set",
+       "return { theme = 'mars', ui_font = 'Fira Code', cursor_blink = false,\n"
+       "  cursor_blink_ms = 800, tab_reorder = false, animations = false,\n"
+       "  restore_tabs = false, git_history_all_branches = false,\n"
+       "  tab_bar_width = 250.5, tab_bar_height = 40 }",
+       {.theme = "mars",
+        .ui_font = "Fira Code",
+        .cursor_blink = false,
+        .blink_ms = 800,
+        .flags = false,
+        .tab_width = 250.5f,
+        .tab_bar_height = 40}},
+      {"sizes and period below their floors",
+       "return { tab_bar_width = 10, tab_bar_height = 12, cursor_blink_ms = 0 }",
+       {.theme = "eink", .blink_ms = 50, .tab_width = 48, .tab_bar_height = 20}},
+      {"sizes that are no finite number count as unset",
+       "return { tab_bar_width = 0/0, tab_bar_height = math.huge }",
+       {.theme = "eink", .tab_width = 180, .tab_bar_height = 30}},
+      {"an infinitely small size counts as unset too",
+       "return { tab_bar_width = -math.huge, tab_bar_height = -math.huge }",
+       {.theme = "eink", .tab_width = 180, .tab_bar_height = 30}},
+      {"a Lua error gives the defaults",
+       "return { theme = 'mars', tab_bar_width = 300, ui_font = {} }",
+       {.theme = "eink"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConfigEnv env;
+    if (c.init) env.write_init(*c.init);
+    // Start from values that differ from every expectation.
+    GitWindowState& w = env.h.w;
+    w.theme = Theme::fallback();
+    w.ui_font = "Old Font";
+    w.blink_period = std::chrono::milliseconds(1234);
+    w.tab_width = 77;
+    w.tab_bar_height = 33;
+    w.editor_title_height = 33;
+
+    apply_config(w, env.host);
+
+    const Expected& e = c.expected;
+    EXPECT_EQ(w.theme, e.theme ? *builtin_theme(*e.theme) : Theme::fallback());
+    EXPECT_EQ(w.ui_font, e.ui_font);
+    EXPECT_EQ(w.cursor_blink, e.cursor_blink);
+    EXPECT_EQ(w.blink_period, std::chrono::milliseconds(e.blink_ms));
+    EXPECT_EQ(w.tab_reorder, e.flags);
+    EXPECT_EQ(w.animations, e.flags);
+    EXPECT_EQ(w.restore_tabs, e.flags);
+    EXPECT_EQ(w.all_branches, e.flags);
+    EXPECT_EQ(w.tab_width, e.tab_width);
+    EXPECT_EQ(w.tab_bar_height, e.tab_bar_height);
+    EXPECT_EQ(w.editor_title_height, e.tab_bar_height);
+    EXPECT_EQ(env.git_texts.families, std::vector<std::string>{e.ui_font});
+  }
+}
+
+TEST(ApplyConfig, TakesTheKeyChordsOfTheFile) {
+  ConfigEnv env;
+  env.write_init("return { keys = { open_folder = 'ctrl+p' } }");
+  apply_config(env.h.w, env.host);
+  EXPECT_EQ(lookup_key_chord(env.h.w.key_chords, U'p', true, false, false), KeyAction::open_folder);
+  EXPECT_EQ(lookup_key_chord(env.h.w.key_chords, U'o', true, false, false), KeyAction::none);
+
+  // Removing the remap brings the default chord back.
+  env.write_init("return {}");
+  apply_config(env.h.w, env.host);
+  EXPECT_EQ(lookup_key_chord(env.h.w.key_chords, U'o', true, false, false), KeyAction::open_folder);
+}
+
+TEST(ApplyConfig, StatusMessageFollowsTheLoad) {
+  using namespace std::chrono_literals;
+  struct Case {
+    const char* name;
+    std::optional<std::string> before;
+    std::string init;
+    // none: no message; otherwise its text, and whether it was stamped now.
+    std::optional<std::string> after;
+    bool stamped_now;
+  };
+  const std::string multi_line_error = "error('first line\\r\\nsecond line', 0)";
+  const std::vector<Case> cases = {
+      {"clean load removes an init.lua message", "init.lua: old error", "return {}", std::nullopt,
+       false},
+      {"clean load keeps another message", "nothing to pull", "return {}", "nothing to pull",
+       false},
+      {"clean load keeps a message only looking alike", "init.lua:1 changed", "return {}",
+       "init.lua:1 changed", false},
+      {"error shows its first line only", std::nullopt, multi_line_error,
+       "init.lua: runtime error: first line", true},
+      {"error replaces another message", "nothing to pull", multi_line_error,
+       "init.lua: runtime error: first line", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConfigEnv env;
+    env.write_init(c.init);
+    GitWindowState& w = env.h.w;
+    const Instant earlier = env.h.clock.t;
+    if (c.before) {
+      w.status_message = c.before;
+      w.status_message_at = earlier;
+    }
+    env.h.clock.t += 3s;
+
+    apply_config(w, env.host);
+
+    EXPECT_EQ(w.status_message, c.after);
+    if (!c.after) {
+      EXPECT_FALSE(w.status_message_at);
+    } else {
+      EXPECT_EQ(w.status_message_at, c.stamped_now ? env.h.clock.t : earlier);
+    }
+  }
+}
+
+TEST(ApplyConfig, TabWidthPutsEveryTabAtItsNewSlot) {
+  struct Case {
+    const char* name;
+    std::size_t tabs;
+    std::string init;
+    std::vector<float> positions_before;
+    float scroll_before;
+    std::vector<float> positions_after;
+    float scroll_after;
+  };
+  // The strip of a 1000 px window leaves 754 px for tabs.
+  const std::vector<Case> cases = {
+      {"new width jumps mid-slide tabs to their slots",
+       3,
+       "return { tab_bar_width = 100 }",
+       {0, 150, 333},
+       0,
+       {0, 100, 200},
+       0},
+      {"same width leaves a slide running", 3, "return {}", {0, 150, 333}, 0, {0, 150, 333}, 0},
+      {"same width rebuilds a list of the wrong length", 3, "return {}", {0}, 0, {0, 180, 360}, 0},
+      {"narrower tabs pull the scroll back within the overflow",
+       6,
+       "return { tab_bar_width = 150 }",
+       {0, 180, 360, 540, 720, 900},
+       300,
+       {0, 150, 300, 450, 600, 750},
+       146},
+      {"tabs that all fit leave no scroll",
+       6,
+       "return { tab_bar_width = 100 }",
+       {0, 180, 360, 540, 720, 900},
+       300,
+       {0, 100, 200, 300, 400, 500},
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConfigEnv env;
+    std::vector<std::string> folders;
+    for (std::size_t i = 0; i < c.tabs; ++i) folders.push_back("/repo" + std::to_string(i));
+    env.h.add_tabs(folders);
+    env.write_init(c.init);
+    env.h.w.tab_positions = c.positions_before;
+    env.h.w.tab_scroll = c.scroll_before;
+
+    apply_config(env.h.w, env.host);
+
+    EXPECT_EQ(env.h.w.tab_positions, c.positions_after);
+    EXPECT_FLOAT_EQ(env.h.w.tab_scroll, c.scroll_after);
+  }
+}
+
+TEST(ApplyConfig, RefreshesTheActiveTabOnlyWhenAllBranchesChanges) {
+  ConfigEnv env;
+  env.h.add_tabs({"/repo"});
+  env.h.jobs.refreshes.clear();
+  struct Step {
+    std::string init;
+    std::vector<bool> refreshes;  // all_branches of every refresh so far
+  };
+  const std::vector<Step> steps = {
+      {"return { git_history_all_branches = true }", {}},
+      {"return { git_history_all_branches = false }", {false}},
+      {"return { git_history_all_branches = false }", {false}},
+      {"return {}", {false, true}},                                      // unset is true again
+      {"return { git_history_all_branches = 1 + nil }", {false, true}},  // error: defaults
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.init);
+    env.write_init(step.init);
+    apply_config(env.h.w, env.host);
+    std::vector<bool> seen;
+    for (const auto& r : env.h.jobs.refreshes) {
+      EXPECT_EQ(r.folder, "/repo");
+      seen.push_back(r.all_branches);
+    }
+    EXPECT_EQ(seen, step.refreshes);
+  }
+}
+
+TEST(ApplyConfig, AllBranchesChangeWithoutATabStartsNothing) {
+  ConfigEnv env;
+  env.write_init("return { git_history_all_branches = false }");
+  apply_config(env.h.w, env.host);
+  EXPECT_FALSE(env.h.w.all_branches);
+  EXPECT_TRUE(env.h.jobs.refreshes.empty());
+}
+
+TEST(ApplyConfig, RequestsOneRedrawOfTheGitWindow) {
+  ConfigEnv env;
+  env.write_init("return { theme = 'forest' }");
+  env.h.draw_frame();
+  const int before = env.h.window.redraw_requests;
+  apply_config(env.h.w, env.host);
+  EXPECT_EQ(env.h.window.redraw_requests, before + 1);
+  EXPECT_TRUE(env.h.w.redraw_pending);
+}
+
+TEST(ApplyConfig, ReachesAnOpenEditor) {
+  struct Case {
+    const char* name;
+    std::string init;
+    std::string status;
+    bool is_error;
+    std::string font;
+    float title_bar;
+  };
+  const std::vector<Case> cases = {
+      {"clean", "return { ui_font = 'Fira Code', tab_bar_height = 12 }", "Saved and applied", false,
+       "Fira Code", 20},
+      // The whole error, traceback and all, after the prefix.
+      {"error", "error('first\\nsecond', 0)",
+       "Lua error, using defaults: runtime error: first\nsecond\nstack traceback:", true,
+       "JetBrains Mono", 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConfigEnv env;
+    env.write_init(c.init);
+    env.h.w.ui_font = "Old Font";
+    RecordingWindow* window = env.put_editor();
+    ConfigEditor& editor = *env.h.w.config_editor;
+    editor.status_text = "something earlier";
+    editor.status_is_error = !c.is_error;
+    editor.title_bar_height = 99;
+    editor.document.needs_highlight = false;
+    editor.redraw_pending = false;
+    window->redraw_requests = 0;
+
+    apply_config(env.h.w, env.host);
+
+    EXPECT_TRUE(editor.status_text.starts_with(c.status)) << editor.status_text;
+    EXPECT_EQ(editor.status_is_error, c.is_error);
+    EXPECT_EQ(editor.title_bar_height, c.title_bar);
+    EXPECT_EQ(editor.document.font_family, c.font);
+    EXPECT_TRUE(editor.document.needs_highlight);
+    EXPECT_EQ(window->redraw_requests, 1);  // coalesced
+    // The document's text is the file's; applying never reloads it.
+    EXPECT_EQ(buffer_text(editor.document.editor()), c.init);
+  }
+}
+
+TEST(ApplyConfig, AReadOnlyDocumentKeepsItsNotice) {
+  ConfigEnv env;
+  env.write_init("return { theme = 'mars' } -- \xff\xfe");
+  env.put_editor();
+  ConfigEditor& editor = *env.h.w.config_editor;
+  ASSERT_TRUE(editor.document.read_only());
+  const std::string notice = editor.status_text;
+  ASSERT_TRUE(editor.status_is_error);
+
+  apply_config(env.h.w, env.host);  // the file loads as the defaults, with no error
+
+  EXPECT_EQ(editor.status_text, notice);
+  EXPECT_TRUE(editor.status_is_error);
+  EXPECT_EQ(env.h.w.theme, *builtin_theme("eink"));
+}
+
+// Moves the file's last-write time away from what the editor saw, so the test
+// never depends on the file system's time resolution.
+void touch(const fs::path& p, int seconds) {
+  fs::last_write_time(p, fs::last_write_time(p) + std::chrono::seconds(seconds));
+}
+
+TEST(ConfigChanged, ReloadsAnUneditedEditorWhoseFileChanged) {
+  struct Case {
+    const char* name;
+    bool edited;
+    enum { Rewritten, Untouched, Deleted } file;
+    std::string text_after;
+  };
+  const std::string original = "return { theme = 'space' }";
+  const std::string rewritten = "return { theme = 'mars' }";
+  const std::vector<Case> cases = {
+      {"file rewritten", false, Case::Rewritten, rewritten},
+      {"file deleted reloads as empty", false, Case::Deleted, ""},
+      {"same last-write time", false, Case::Untouched, original},
+      {"unsaved edits are never replaced", true, Case::Rewritten, "x" + original},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConfigEnv env;
+    env.write_init(original);
+    env.put_editor();
+    ConfigEditor& editor = *env.h.w.config_editor;
+    if (c.edited) editor.document.insert_text(env.fonts, "x");
+    if (c.file == Case::Rewritten) {
+      env.write_init(rewritten);
+      touch(env.init_lua(), 5);
+    } else if (c.file == Case::Deleted) {
+      fs::remove(env.init_lua());
+    }
+    env.h.draw_frame();
+
+    config_changed(env.h.w, env.host);
+
+    EXPECT_EQ(buffer_text(editor.document.editor()), c.text_after);
+    // The configuration is applied in every case, from the file as it is now.
+    const char* theme = c.file == Case::Rewritten ? "mars"
+                        : c.file == Case::Deleted ? "eink"
+                                                  : "space";
+    EXPECT_EQ(env.h.w.theme, *builtin_theme(theme));
+    EXPECT_TRUE(env.h.w.redraw_pending);
+  }
+}
+
+TEST(ConfigChanged, TheNoticeOfTheEditorsOwnSaveDoesNotReload) {
+  ConfigEnv env;
+  env.write_init("return {}");
+  env.put_editor();
+  ConfigEditor& editor = *env.h.w.config_editor;
+  editor.document.insert_text(env.fonts, "-- note\n");
+  ASSERT_FALSE(editor.document.save());
+  apply_config(env.h.w, env.host);  // what the save chord's outcome runs
+  const std::uint64_t revision = editor.document.revision;
+
+  config_changed(env.h.w, env.host);  // the watcher saw the same write
+
+  EXPECT_EQ(editor.document.revision, revision);
+  EXPECT_EQ(editor.status_text, "Saved and applied");
+}
+
+TEST(ConfigChanged, WithoutAnEditorOnlyApplies) {
+  ConfigEnv env;
+  env.write_init("return { tab_bar_height = 50 }");
+  config_changed(env.h.w, env.host);
+  EXPECT_EQ(env.h.w.tab_bar_height, 50);
+}
+
+}  // namespace
+}  // namespace tolvan
