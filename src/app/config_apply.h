@@ -3,6 +3,7 @@
 // editor and whenever the watcher sees the file change, the configuration is
 // loaded again and copied into the Git window (and the editor, when open), so a
 // change takes effect without a restart.
+#include <optional>
 #include <string_view>
 
 #include "app/config_editor_host.h"
