@@ -81,11 +81,6 @@ std::string_view first_error_line(std::string_view error) {
   return line;
 }
 
-float configured_size(std::optional<float> value, float floor, float unset) {
-  if (!value || !std::isfinite(*value)) return unset;
-  return std::max(*value, floor);
-}
-
 void apply_config(GitWindowState& w, const ConfigEditorHost& host) {
   apply_config_load(w, host, load_config());
 }

@@ -16,10 +16,6 @@ namespace tolvan {
 // carriage return just before it.
 std::string_view first_error_line(std::string_view error);
 
-// A configured size raised to a floor; none, or a value that is not a finite
-// number, gives `unset`.
-float configured_size(std::optional<float> value, float floor, float unset);
-
 // load_config(), then apply_config_load with its result.
 void apply_config(GitWindowState& w, const ConfigEditorHost& host);
 

@@ -11,14 +11,12 @@ namespace {
 
 constexpr std::array<float, 4> kDefaultColumnWidths{150, 360, 120, 140};
 
-// A configured size raised to a floor; a value that is not a number gives the
-// floor (std::fmax drops the NaN).
-float at_least(std::optional<float> value, float floor, float unset) {
-  if (!value) return unset;
+}  // namespace
+
+float configured_size(std::optional<float> value, float floor, float unset) {
+  if (!value || (std::isinf(*value) && *value > 0)) return unset;
   return static_cast<float>(std::fmax(*value, floor));
 }
-
-}  // namespace
 
 GitWindowState make_git_window_state(GitWindowPorts ports, EventLoopProxy proxy,
                                      const Config& config, const Session& session) {
@@ -28,9 +26,9 @@ GitWindowState make_git_window_state(GitWindowPorts ports, EventLoopProxy proxy,
   w.session_file = session_path();
 
   w.ui_font = config.ui_font.value_or("JetBrains Mono");
-  w.tab_bar_height = at_least(config.tab_bar_height, 20, 30);
+  w.tab_bar_height = configured_size(config.tab_bar_height, 20, 30);
   w.editor_title_height = w.tab_bar_height;
-  w.tab_width = at_least(config.tab_bar_width, 48, 180);
+  w.tab_width = configured_size(config.tab_bar_width, 48, 180);
 
   ViewLayout layout;
   layout.history_column_widths = session.git_cols.value_or(kDefaultColumnWidths);

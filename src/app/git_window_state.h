@@ -132,6 +132,11 @@ struct GitWindowState {
   std::uint64_t last_job_id = 0;
 };
 
+// A configured size raised to a floor: none gives `unset`; a value that is not a
+// number gives the floor (std::fmax drops the NaN); an infinite size would wreck
+// every rectangle of the window, so it counts as unset too.
+float configured_size(std::optional<float> value, float floor, float unset);
+
 // The window-wide values a new Git window starts from: the configuration's
 // options with their defaults and clamps, and the layout stored in the session.
 // No tab is open and no refresh runs; start-up opens them afterwards.

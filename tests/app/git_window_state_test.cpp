@@ -113,6 +113,12 @@ TEST(MakeGitWindowState, OptionsTakeTheirDefaultsAndFloors) {
          c.tab_bar_width = std::numeric_limits<float>::quiet_NaN();
        },
        20, 48, "JetBrains Mono", 530, true},
+      {"infinite",
+       [](Config& c) {
+         c.tab_bar_height = std::numeric_limits<float>::infinity();
+         c.tab_bar_width = std::numeric_limits<float>::infinity();
+       },
+       30, 180, "JetBrains Mono", 530, true},
       {"given",
        [](Config& c) {
          c.tab_bar_height = 40;
