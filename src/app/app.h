@@ -30,6 +30,9 @@
 //   config_editor_host.h  what the window lends the configuration editor and apply_config
 //   editor_lifecycle.h  open and close the configuration editor; its geometry in session.json
 //   config_apply.h   apply_config: init.lua into both windows; the file-change notice
+//   stash_ref.h      stash_ref_of, the stash reference at the head of a stash-list line
+//   side_panel_rows.h  SidePanelRow: the side panel's sections and rows, cut to its width
+//   ref_navigation.h  presses on side-panel rows and History rows; jump_to_ref; first load
 // The chrome helpers both windows share live lower down: gfx/window_chrome.h,
 // gfx/window_icon.h, gfx/image.h and platform/chrome_text.h.
 #include "app/action_lines.h"
@@ -54,6 +57,7 @@
 #include "app/menu_action.h"
 #include "app/plan_next_wake.h"
 #include "app/push_branch.h"
+#include "app/ref_navigation.h"
 #include "app/repo_tab.h"
 #include "app/repo_tabs.h"
 #include "app/repo_view.h"
@@ -61,6 +65,8 @@
 #include "app/session.h"
 #include "app/session_merge.h"
 #include "app/session_persist.h"
+#include "app/side_panel_rows.h"
+#include "app/stash_ref.h"
 #include "app/text_span.h"
 #include "app/toolbar_buttons.h"
 #include "app/update_banner_layout.h"

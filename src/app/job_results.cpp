@@ -6,6 +6,7 @@
 #include "app/git_actions.h"
 #include "app/graph_lanes.h"
 #include "app/push_branch.h"
+#include "app/ref_navigation.h"
 #include "app/repo_tabs.h"
 #include "app/worker_jobs.h"
 #include "git/runner.h"
@@ -44,7 +45,9 @@ void apply_repo_loaded(GitWindowState& w, GitEvent::RepoLoaded loaded) {
   v.behind = snap.behind;
   // A selection index past the new history would point at nothing.
   if (v.history_selection && *v.history_selection >= v.commits.size()) v.history_selection.reset();
-  v.first_load = false;
+  // The first snapshot of a folder shows where the work stands: the current
+  // branch's commit, or the commit a detached HEAD points at.
+  if (std::exchange(v.first_load, false)) place_first_load(w);
   request_redraw(w);
 }
 

@@ -1,0 +1,120 @@
+#include "app/ref_navigation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <variant>
+
+#include "app/action_lines.h"
+#include "app/git_actions.h"
+#include "app/history_table_layout.h"
+#include "app/main_layout.h"
+#include "app/repo_tabs.h"
+#include "app/session_persist.h"
+#include "app/side_panel_rows.h"
+#include "app/worker_jobs.h"
+
+namespace tolvan {
+namespace {
+
+constexpr float kJumpPosition = 0.4f;  // of the visible rows, from their top
+
+// Selects History row `row` and scrolls it into place.
+void show_history_row(GitWindowState& w, std::size_t row) {
+  RepoView& v = w.view;
+  v.view_mode = ViewMode::History;
+  v.history_selection = row;
+  v.history_scroll = history_scroll_for_row(row, v.commits.size(), history_rows_height(w), w.scale);
+}
+
+}  // namespace
+
+float history_rows_height(const GitWindowState& w) {
+  const LayoutMetrics m = layout_metrics(w);
+  return std::fmax(1.0f, std::fmax(0.0f, m.H - m.TOP) - kHistoryHeaderHeight * m.s);
+}
+
+float history_scroll_for_row(std::size_t row, std::size_t count, float visible, float scale) {
+  const float step = kHistoryRowHeight * scale;
+  const float end = std::fmax(0.0f, static_cast<float>(count) * step - visible);
+  return std::fmin(end, std::fmax(0.0f, static_cast<float>(row) * step - kJumpPosition * visible));
+}
+
+void jump_to_ref(GitWindowState& w, std::string_view name) {
+  const std::vector<CommitEntry>& commits = w.view.commits;
+  for (std::size_t a = 0; a < commits.size(); ++a) {
+    const std::vector<std::string>& refs = commits[a].refs;
+    if (std::find(refs.begin(), refs.end(), name) != refs.end()) {
+      show_history_row(w, a);
+      return;
+    }
+  }
+  // At most the newest few hundred commits are loaded; an older ref has no row.
+  show_message(w, std::string(name) + ": not in loaded history");
+}
+
+void click_side_panel(GitWindowState& w, float y, bool double_press,
+                      const OpenApplyStashDialog& open_apply_stash_dialog) {
+  const std::size_t index = side_panel_row_index(w, y);
+  std::vector<SidePanelRow> rows = build_side_panel_rows(w);
+  if (index >= rows.size()) return;
+  SidePanelRow& row = rows[index];
+  if (const auto* header = std::get_if<SidePanelRowKind::Header>(&row.kind.value)) {
+    bool& folded = w.view.layout.collapsed[header->section];
+    folded = !folded;
+    // The folding is kept across runs.
+    persist_session(w);
+    return;
+  }
+  const std::optional<SideSelection> selection = side_selection_of(row);
+  if (!selection) return;  // a stash line that names no stash
+  w.view.side_selection = selection;
+  switch (selection->kind) {
+    case SideKind::LocalBranch:
+    case SideKind::RemoteBranch:
+    case SideKind::Tag:
+      // The first press of a double press has already jumped; the second checks
+      // out the whole name (a remote branch as remote/branch: a detached checkout).
+      if (double_press) {
+        start_action(w, checkout_lines(selection->name));
+      } else {
+        jump_to_ref(w, selection->name);
+      }
+      break;
+    case SideKind::Stash:
+      if (double_press && open_apply_stash_dialog) open_apply_stash_dialog(w, selection->name);
+      break;
+    case SideKind::Submodule:
+      if (double_press) open_relative_folder(w, selection->name);
+      break;
+  }
+}
+
+void click_history_table(GitWindowState& w, float y, bool double_press) {
+  const std::optional<HistoryTableLayout> table = history_table_geometry(w);
+  // Only the History view's own table; the commit picker of a dialog has its own
+  // press handling.
+  if (!table || w.view.dialog) return;
+  const std::optional<std::size_t> row = history_row_at(*table, w.scale, y);
+  if (!row || *row >= w.view.commits.size()) return;
+  w.view.history_selection = *row;
+  if (double_press) checkout_history_row(w, *row);
+}
+
+void place_first_load(GitWindowState& w) {
+  RepoView& v = w.view;
+  if (v.current_branch) {
+    v.side_selection = SideSelection{SideKind::LocalBranch, *v.current_branch};
+    const std::string name = *v.current_branch;
+    jump_to_ref(w, name);
+    return;
+  }
+  const auto head = std::find_if(v.commits.begin(), v.commits.end(),
+                                 [](const CommitEntry& c) { return c.is_head; });
+  if (head != v.commits.end()) {
+    show_history_row(w, static_cast<std::size_t>(head - v.commits.begin()));
+  }
+}
+
+}  // namespace tolvan
