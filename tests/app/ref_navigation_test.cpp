@@ -287,6 +287,15 @@ TEST(ClickSidePanel, AHeaderFoldsAndUnfoldsItsSectionAndStoresIt) {
   EXPECT_TRUE(h.jobs.jobs.empty());
 }
 
+TEST(ClickSidePanel, HeadersFoldWithNoTabOpen) {
+  WindowHarness h;
+  click_side_panel(h.w, row_y(2), false, nullptr);  // TAGS: every section is empty
+  EXPECT_EQ(h.w.view.layout.collapsed, (std::array<bool, 5>{false, false, true, false, false}));
+  EXPECT_EQ(load_session(h.w.session_file).git_collapsed,
+            (std::vector<bool>{false, false, true, false, false}));
+  EXPECT_FALSE(h.w.status_message);
+}
+
 TEST(ClickSidePanel, DoublePressOnASubmoduleOpensItsRepository) {
   struct Case {
     const char* name;
