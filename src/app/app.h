@@ -30,6 +30,8 @@
 //   config_editor_host.h  what the window lends the configuration editor and apply_config
 //   editor_lifecycle.h  open and close the configuration editor; its geometry in session.json
 //   config_apply.h   apply_config: init.lua into both windows; the file-change notice
+//   selected_diff.h  the diff pane's text: the focused file's diff, untracked files read whole
+//   file_status_press.h  presses in File Status: buttons, row boxes, selecting rows; Ctrl+Enter
 //   stash_ref.h      stash_ref_of, the stash reference at the head of a stash-list line
 //   side_panel_rows.h  SidePanelRow: the side panel's sections and rows, cut to its width
 //   ref_navigation.h  presses on side-panel rows and History rows; jump_to_ref; first load
@@ -45,6 +47,7 @@
 #include "app/editor_lifecycle.h"
 #include "app/file_selection.h"
 #include "app/file_status_layout.h"
+#include "app/file_status_press.h"
 #include "app/git_actions.h"
 #include "app/git_window_state.h"
 #include "app/graph_draw.h"
@@ -62,6 +65,7 @@
 #include "app/repo_tabs.h"
 #include "app/repo_view.h"
 #include "app/scrollbars.h"
+#include "app/selected_diff.h"
 #include "app/session.h"
 #include "app/session_merge.h"
 #include "app/session_persist.h"

@@ -1,9 +1,13 @@
 #pragma once
-// The selected files of one File Status list. The click and key handlers that
-// grow and shrink it, and the diff of its focus, live with the File Status view.
+// The selected files of one File Status list, and how a press with modifiers and
+// a refresh change them. Plain values only: the press handler and the diff load
+// that use them live in file_status_press.h and selected_diff.h.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "git/parsers.h"
 
 namespace tolvan {
 
@@ -17,5 +21,25 @@ struct FileSelection {
 
   friend bool operator==(const FileSelection&, const FileSelection&) = default;
 };
+
+// The paths of the Staged (true) or Unstaged (false) list, in the status order.
+std::vector<std::string> status_list_paths(const std::vector<StatusEntry>& status, bool staged);
+
+// The selection after a press on row `index` of `list` (the paths of the list
+// named by `staged`). Ctrl means Control or Super. A row past the end leaves
+// `current` as it is. A selection in the other list, or one whose anchor no
+// longer fits the list, is dropped and the press starts afresh. Shift selects the
+// range from the anchor (added to the selection with Ctrl); Ctrl alone toggles
+// the row; without modifiers the row alone is selected. Removing the last path
+// gives none.
+std::optional<FileSelection> select_file_row(std::optional<FileSelection> current,
+                                             const std::vector<std::string>& list, bool staged,
+                                             std::size_t index, bool shift, bool ctrl);
+
+// The selection after a refresh, against `names`, the new paths of its list: the
+// paths still there keep their order; the focus stays when it is among them, else
+// it moves to the last one; the anchor follows the focus. None when no path is left.
+std::optional<FileSelection> restore_file_selection(FileSelection selection,
+                                                    const std::vector<std::string>& names);
 
 }  // namespace tolvan

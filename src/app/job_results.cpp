@@ -3,17 +3,35 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/file_selection.h"
 #include "app/git_actions.h"
 #include "app/graph_lanes.h"
 #include "app/push_branch.h"
 #include "app/ref_navigation.h"
 #include "app/repo_tabs.h"
+#include "app/selected_diff.h"
 #include "app/worker_jobs.h"
 #include "git/runner.h"
 #include "platform/chrome_text.h"
 
 namespace tolvan {
 namespace {
+
+// The selected files that are still in their list stay selected, and the diff
+// pane is fetched again: the file may have changed even when its name did not.
+void restore_selection_after_refresh(GitWindowState& w) {
+  RepoView& v = w.view;
+  if (!v.file_selection) return;
+  const bool staged = v.file_selection->staged;
+  v.file_selection = restore_file_selection(std::move(*v.file_selection),
+                                            status_list_paths(v.status, staged));
+  v.diff_key.reset();
+  if (v.file_selection) {
+    load_selected_diff(w);
+  } else {
+    v.diff_text.clear();
+  }
+}
 
 void apply_repo_loaded(GitWindowState& w, GitEvent::RepoLoaded loaded) {
   RepoView& v = w.view;
@@ -48,6 +66,7 @@ void apply_repo_loaded(GitWindowState& w, GitEvent::RepoLoaded loaded) {
   // The first snapshot of a folder shows where the work stands: the current
   // branch's commit, or the commit a detached HEAD points at.
   if (std::exchange(v.first_load, false)) place_first_load(w);
+  restore_selection_after_refresh(w);
   request_redraw(w);
 }
 

@@ -1,0 +1,107 @@
+#include "app/file_status_press.h"
+
+#include <string>
+#include <vector>
+
+#include "app/action_lines.h"
+#include "app/file_selection.h"
+#include "app/file_status_layout.h"
+#include "app/git_actions.h"
+#include "app/selected_diff.h"
+#include "platform/shell/window_events.h"
+
+namespace tolvan {
+namespace {
+
+constexpr float kBoxSize = 15;  // logical px, the check boxes
+constexpr float kLabelGap = 6;  // between a box and its label
+constexpr float kCharWidth = 7.8f;
+constexpr float kLabelChars = 17;  // both check-box labels
+
+// A check box answers on its label too, so the whole "[x] label" is one target.
+bool on_check_box(const LayoutRect& box, float x, float y, float s) {
+  const float right = box.x + kBoxSize * s + kLabelGap * s + kLabelChars * kCharWidth * s;
+  return box.x <= x && x <= right && box.y <= y && y <= box.y + kBoxSize * s;
+}
+
+// A press on a list: the row's box stages or unstages that one file and leaves
+// the selection and the diff alone; elsewhere on the row it selects.
+void press_list(GitWindowState& w, const LayoutRect& list, float scroll, bool staged, float x,
+                float y) {
+  w.view.commit_focused = false;
+  const std::vector<std::string> paths = status_list_paths(w.view.status, staged);
+  const std::size_t row = file_list_row_at(list, scroll, y, w.scale);
+  if (row >= paths.size()) return;
+  if (file_row_box(list, scroll, row, w.scale).contains(x, y)) {
+    start_action(w, staged ? unstage_paths_lines({paths[row]}) : stage_paths_lines({paths[row]}));
+    return;
+  }
+  select_status_entry(w, staged, row);
+}
+
+}  // namespace
+
+bool ctrl_held(const GitWindowState& w) {
+  return (w.modifiers & (Modifiers::kControl | Modifiers::kSuper)) != 0;
+}
+
+void click_file_status(GitWindowState& w, bool double_press,
+                       const CommitFieldPress& click_commit_field) {
+  const FileStatusLayout l = layout_file_status(w);
+  const float x = static_cast<float>(w.pointer_x);
+  const float y = static_cast<float>(w.pointer_y);
+  const float s = w.scale;
+  RepoView& v = w.view;
+
+  if (l.unstage_all_button.contains(x, y)) {
+    start_action(w, unstage_all_lines());
+  } else if (l.unstage_selected_button.contains(x, y)) {
+    start_action(w, unstage_selected_lines(v.file_selection));
+  } else if (l.stage_all_button.contains(x, y)) {
+    start_action(w, stage_all_lines());
+  } else if (l.stage_selected_button.contains(x, y)) {
+    start_action(w, stage_selected_lines(v.file_selection));
+  } else if (l.commit_button.contains(x, y)) {
+    commit_changes(w);
+  } else if (on_check_box(l.push_after_commit_box, x, y, s)) {
+    v.push_after_commit = !v.push_after_commit;
+  } else if (on_check_box(l.amend_box, x, y, s)) {
+    v.amend = !v.amend;
+  } else if (l.commit_field.contains(x, y)) {
+    // The field's own press gives it the focus; without the text side (tests, a
+    // window still starting) the focus is given here all the same.
+    v.commit_focused = true;
+    if (click_commit_field) click_commit_field(x, y, double_press);
+  } else if (l.staged_list.contains(x, y)) {
+    press_list(w, l.staged_list, v.staged_scroll, true, x, y);
+  } else if (l.unstaged_list.contains(x, y)) {
+    press_list(w, l.unstaged_list, v.unstaged_scroll, false, x, y);
+  } else {
+    v.commit_focused = false;
+  }
+}
+
+void select_status_entry(GitWindowState& w, bool staged, std::size_t index) {
+  RepoView& v = w.view;
+  const std::vector<std::string> list = status_list_paths(v.status, staged);
+  const Modifiers mods{w.modifiers};
+  v.file_selection =
+      select_file_row(std::move(v.file_selection), list, staged, index, mods.shift(), ctrl_held(w));
+  if (!v.file_selection) {
+    v.diff_text.clear();
+    v.diff_key.reset();
+    return;
+  }
+  load_selected_diff(w);
+}
+
+bool commit_on_ctrl_enter(GitWindowState& w) {
+  const RepoView& v = w.view;
+  if (v.dialog || v.view_mode != ViewMode::FileStatus || !v.commit_focused || !ctrl_held(w)) {
+    return false;
+  }
+  commit_changes(w);
+  return true;
+}
+
+}  // namespace tolvan

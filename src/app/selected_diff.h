@@ -1,0 +1,36 @@
+#pragma once
+// The diff pane's text: the diff of the file selection's focus, fetched from git
+// on the UI thread (or, for a file git does not track, read from disk and shown
+// whole as added lines), and fetched again only when the focused file or its list
+// changes, or after a refresh cleared the key.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/git_window_state.h"
+
+namespace tolvan {
+
+// Larger untracked files are not shown: reading and laying out a big file would
+// stall the window on every press.
+inline constexpr std::uintmax_t kMaxUntrackedDiffBytes = 8u * 1024 * 1024;
+
+// Makes the live view's diff text the diff of the selection's focus unless the
+// diff key already names it (then nothing is fetched). Every load sets the key and
+// scrolls the pane back to the top; without a selection nothing happens.
+void load_selected_diff(GitWindowState& w);
+
+// A file's text as added lines: "+" before every line, a "\r" before a line end
+// dropped, a final line feed starting no empty line, lines joined by "\n" with no
+// line feed after the last. An empty text gives an empty text.
+std::string added_lines(std::string_view text);
+
+// The whole text of an untracked file, or none when it is not a regular file (a
+// symbolic link, a FIFO, a folder), is larger than kMaxUntrackedDiffBytes, cannot
+// be opened or read, or is not valid UTF-8. A link is never followed and a FIFO
+// never waited on.
+std::optional<std::string> read_untracked_text(const std::filesystem::path& file);
+
+}  // namespace tolvan

@@ -1,0 +1,211 @@
+// The diff pane's text: untracked files read from disk as added lines (only
+// regular, small, valid UTF-8 files), tracked ones from real git, and the key that
+// keeps a press on the focused row from running git again.
+#include "app/selected_diff.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/window_harness.h"
+#include "git/refresh.h"
+
+namespace tolvan {
+namespace {
+
+using testing::ScratchDir;
+using testing::ScratchRepo;
+using testing::WindowHarness;
+
+TEST(AddedLines, PrefixesEveryLineAndDropsCarriageReturnsBeforeLineEnds) {
+  struct Case {
+    std::string text;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"a\r\nb\n", "+a\n+b"}, {"", ""}, {"a", "+a"}, {"\n", "+"}, {"a\n\nb", "+a\n+\n+b"},
+      {"a\rb\r", "+a\rb\r"},  // a carriage return not before a line feed is text
+      {"x\r\n\r\n", "+x\n+"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.text));
+    EXPECT_EQ(added_lines(c.text), c.shown);
+  }
+}
+
+void write_bytes(const std::filesystem::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+// What an untracked file's reader gives for each kind of file; a FIFO with no
+// writer must not block the window.
+TEST(ReadUntrackedText, OnlyRegularSmallValidUtf8FilesAreRead) {
+  ScratchDir dir;
+  const std::filesystem::path d = dir.path();
+  write_bytes(d / "plain.txt", "h\xc3\xa9llo\n");
+  write_bytes(d / "bad.txt", "ok\xff\xfe\n");
+  write_bytes(d / "empty.txt", "");
+  write_bytes(d / "limit.txt", std::string(kMaxUntrackedDiffBytes, 'x'));
+  write_bytes(d / "large.txt", std::string(kMaxUntrackedDiffBytes + 1, 'x'));
+  std::filesystem::create_symlink("plain.txt", d / "link");
+  ASSERT_EQ(::mkfifo((d / "fifo").c_str(), 0600), 0);
+  std::filesystem::create_directory(d / "folder");
+
+  struct Case {
+    const char* name;
+    std::optional<std::string> text;
+  };
+  const Case cases[] = {
+      {"plain.txt", "h\xc3\xa9llo\n"},
+      {"empty.txt", ""},
+      {"limit.txt", std::string(kMaxUntrackedDiffBytes, 'x')},
+      {"large.txt", std::nullopt},
+      {"bad.txt", std::nullopt},
+      {"link", std::nullopt},
+      {"fifo", std::nullopt},
+      {"folder", std::nullopt},
+      {"missing.txt", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(read_untracked_text(d / c.name), c.text);
+  }
+}
+
+// Real git answering, counted, so a test can see when the diff is fetched again.
+class CountingGit final : public SyncGit {
+ public:
+  ProcessGit real;
+  std::vector<std::pair<std::string, bool>> asked;
+  std::optional<std::string> toplevel(std::string_view folder) override {
+    return real.toplevel(folder);
+  }
+  std::string diff(std::string_view folder, std::string_view path, bool cached) override {
+    asked.emplace_back(std::string(path), cached);
+    return real.diff(folder, path, cached);
+  }
+};
+
+std::vector<StatusEntry> status_of(const ScratchRepo& repo) {
+  const GitResult r = query_status(repo.path());
+  EXPECT_TRUE(r.ok);
+  return parse_status(r.output);
+}
+
+// A view on `repo` with its current status and the given selection.
+struct DiffFixture {
+  WindowHarness h;
+  CountingGit git;
+  explicit DiffFixture(const ScratchRepo& repo) {
+    h.w.ports.git = &git;
+    h.add_tabs({repo.path()});
+    h.w.view.status = status_of(repo);
+  }
+  void select(const std::string& path, bool staged) {
+    h.w.view.file_selection = FileSelection{{path}, path, 0, staged};
+    load_selected_diff(h.w);
+  }
+};
+
+TEST(LoadSelectedDiff, ShowsTheFocusedFilesDiffForEachKindOfChange) {
+  ScratchRepo repo;
+  repo.commit_file("edited.txt", "one\n", "base");
+  repo.commit_file("old_name.txt", "moved content\n", "base");
+  repo.commit_file("conflict.txt", "base\n", "base");
+  // A conflict: two branches change the same line.
+  repo.git({"checkout", "-q", "-b", "other"});
+  repo.commit_file("conflict.txt", "theirs\n", "theirs");
+  repo.git({"checkout", "-q", "main"});
+  repo.commit_file("conflict.txt", "ours\n", "ours");
+  EXPECT_NE(repo.try_git({"merge", "-q", "other"}).exit_code, 0);
+  repo.write("edited.txt", "two\n");
+  repo.git({"mv", "old_name.txt", "new_name.txt"});
+  repo.write("new.txt", "a\r\nb\n");
+  repo.write("broken.txt", "caf\xe9\n");  // Latin-1, not UTF-8
+  repo.write("gone.txt", "soon deleted\n");
+  std::filesystem::create_symlink("edited.txt", repo.sub("link"));
+
+  DiffFixture f(repo);
+  // Deleted after the refresh that listed it, before it is pressed.
+  std::filesystem::remove(repo.sub("gone.txt"));
+
+  struct Case {
+    const char* path;
+    bool staged;
+    std::vector<std::string> contains;  // empty: the pane is empty
+    bool asks_git;
+  };
+  const Case cases[] = {
+      {"edited.txt", false, {"-one", "+two", "--- a/edited.txt"}, true},
+      {"new_name.txt", true, {"+++ b/new_name.txt", "+moved content"}, true},
+      {"conflict.txt", false, {"<<<<<<<", "ours", "theirs"}, true},
+      {"new.txt", false, {"+a\n+b"}, false},
+      {"broken.txt", false, {}, false},
+      {"gone.txt", false, {}, false},
+      {"link", false, {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    f.git.asked.clear();
+    f.h.w.view.diff_scroll = 40;
+    f.select(c.path, c.staged);
+    for (const std::string& piece : c.contains) {
+      EXPECT_NE(f.h.w.view.diff_text.find(piece), std::string::npos) << f.h.w.view.diff_text;
+    }
+    if (c.contains.empty()) {
+      EXPECT_EQ(f.h.w.view.diff_text, "");
+    }
+    if (c.path == std::string("new.txt")) {
+      EXPECT_EQ(f.h.w.view.diff_text, "+a\n+b");
+    }
+    EXPECT_EQ(f.git.asked.size(), c.asks_git ? 1u : 0u);
+    EXPECT_EQ(f.h.w.view.diff_key, (DiffKey{c.staged, c.path}));
+    EXPECT_EQ(f.h.w.view.diff_scroll, 0);
+  }
+}
+
+TEST(LoadSelectedDiff, FetchesAgainOnlyWhenTheFocusOrItsListChangesOrTheKeyIsCleared) {
+  ScratchRepo repo;
+  repo.commit_file("a.txt", "a\n", "base");
+  repo.commit_file("b.txt", "b\n", "base");
+  repo.write("a.txt", "a2\n");
+  repo.write("b.txt", "b2\n");
+  repo.git({"add", "b.txt"});
+  repo.write("b.txt", "b3\n");
+  DiffFixture f(repo);
+
+  f.select("a.txt", false);
+  f.h.w.view.diff_scroll = 30;
+  load_selected_diff(f.h.w);  // same key: kept, not fetched, not scrolled back
+  EXPECT_EQ(f.git.asked.size(), 1u);
+  EXPECT_EQ(f.h.w.view.diff_scroll, 30);
+
+  f.select("b.txt", false);
+  EXPECT_NE(f.h.w.view.diff_text.find("+b3"), std::string::npos);
+  f.select("b.txt", true);  // the same path in the other list is another diff
+  EXPECT_NE(f.h.w.view.diff_text.find("+b2"), std::string::npos);
+  f.h.w.view.diff_key.reset();
+  load_selected_diff(f.h.w);
+  using Asked = std::vector<std::pair<std::string, bool>>;
+  EXPECT_EQ(f.git.asked,
+            (Asked{{"a.txt", false}, {"b.txt", false}, {"b.txt", true}, {"b.txt", true}}));
+}
+
+TEST(LoadSelectedDiff, WithoutASelectionNothingChanges) {
+  WindowHarness h;
+  h.add_tabs({"/r/a"});
+  h.w.view.diff_text = "kept";
+  h.w.view.diff_key = DiffKey{false, "x"};
+  load_selected_diff(h.w);
+  EXPECT_EQ(h.w.view.diff_text, "kept");
+  EXPECT_EQ(h.w.view.diff_key, (DiffKey{false, "x"}));
+}
+
+}  // namespace
+}  // namespace tolvan
