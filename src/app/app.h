@@ -30,6 +30,11 @@
 //   config_editor_host.h  what the window lends the configuration editor and apply_config
 //   editor_lifecycle.h  open and close the configuration editor; its geometry in session.json
 //   config_apply.h   apply_config: init.lua into both windows; the file-change notice
+//   git_window_text.h  the font system, every text buffer the frame draws, the two text inputs
+//   git_window_gpu.h  GL context, surface, pipelines, glyph cache, atlas, two text renderers
+//   drawing_helpers.h  spinner, text-field wash and caret, spans, diff colours, file rows
+//   git_frame.h      one frame as lists: chrome, layers, split; its upload and draw
+//   frame_views.h    the views' part of a frame, called at their places in its order
 //   selected_diff.h  the diff pane's text: the focused file's diff, untracked files read whole
 //   file_status_press.h  presses in File Status: buttons, row boxes, selecting rows; Ctrl+Enter
 //   stash_ref.h      stash_ref_of, the stash reference at the head of a stash-list line
@@ -44,12 +49,17 @@
 #include "app/context_menu_item.h"
 #include "app/dialog_layout.h"
 #include "app/dialog_state.h"
+#include "app/drawing_helpers.h"
 #include "app/editor_lifecycle.h"
 #include "app/file_selection.h"
 #include "app/file_status_layout.h"
+#include "app/frame_views.h"
 #include "app/file_status_press.h"
 #include "app/git_actions.h"
+#include "app/git_frame.h"
+#include "app/git_window_gpu.h"
 #include "app/git_window_state.h"
+#include "app/git_window_text.h"
 #include "app/graph_draw.h"
 #include "app/graph_lanes.h"
 #include "app/history_rows_text.h"

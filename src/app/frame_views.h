@@ -1,0 +1,39 @@
+#pragma once
+// The views' part of a Git window frame: the left column (view selectors, side
+// panel, its selection, scrollbar and splitter), the File Status view, the
+// History table, and the floating layers (update banner, dialog, context menu).
+// build_git_frame calls each at its place in the frame's order; each appends to
+// the frame's lists and sets the texts it draws. Until a view's drawing exists its
+// function appends nothing, so the chrome around it still draws.
+#include "app/git_frame.h"
+
+namespace tolvan {
+
+struct FrameContext {
+  const GitWindowState& w;
+  GitWindowText& text;
+  const FrameGeometry& g;
+  GitFrame& frame;
+  Instant now;
+};
+
+// Texts of the frame's preparation: side-panel rows, File Status lists and diff,
+// History rows (and the commit picker's), caret target, banner, dialog and menu
+// texts.
+void prepare_view_texts(FrameContext& c);
+// Base layer, after the status spinner: the History table or the File Status view.
+void draw_view_content(FrameContext& c);
+// Base layer, after the view content: the view selectors and the line under them.
+void draw_left_column(FrameContext& c);
+// Base text, after the caption glyphs: selector labels and the side-panel rows.
+void push_left_column_texts(FrameContext& c);
+// Base text, after the badges: the texts of the History or File Status view.
+void push_view_texts(FrameContext& c);
+// Overlay layer, first: History scrollbar, side-panel selected row and scrollbar,
+// diff scrollbar, splitter.
+void draw_view_overlay(FrameContext& c);
+// Overlay layer, after the large spinner: update banner, dialog, context menu,
+// each with its overlay texts.
+void draw_floating_layers(FrameContext& c);
+
+}  // namespace tolvan

@@ -1,0 +1,76 @@
+#pragma once
+// One frame of the Git window, assembled into lists before anything touches the
+// GPU: quads and lines of the base layer (before the split) and of the overlay
+// layer (after it), the configuration button's mask, and the text areas of both
+// layers. build_git_frame draws the window chrome itself (title bar with the tab
+// strip and caption buttons, toolbar, status line, empty state, border) and calls
+// the view drawing of frame_views.h at its places in the frame's order.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "app/git_window_state.h"
+#include "app/git_window_text.h"
+#include "app/main_layout.h"
+#include "gfx/instances.h"
+#include "gfx/text_renderer.h"
+
+namespace tolvan {
+
+struct GitWindowGpu;
+class RenderPass;
+
+struct GitFrame {
+  std::uint32_t width = 1;  // the surface, physical px
+  std::uint32_t height = 1;
+  std::array<float, 4> clear{};  // theme bg, linear, alpha 1
+  std::vector<QuadInstance> quads;
+  std::vector<LineInstance> lines;
+  std::vector<MaskInstance> masks;
+  std::vector<TextArea> base_areas;
+  std::vector<TextArea> overlay_areas;
+  // Where the overlay layer starts: quads [0, quad_split) and lines [0,
+  // line_split) lie under the base text, the rest over it.
+  std::size_t quad_split = 0;
+  std::size_t line_split = 0;
+};
+
+// The numbers every part of a frame starts from, physical px.
+struct FrameGeometry {
+  float s = 1;   // scale factor
+  float W = 1;   // surface width
+  float H = 1;   // surface height
+  float T = 0;   // title bar: tab_bar_height × s rounded half away from zero
+  float t = 1;   // line thickness: max(1, s)
+  float px = 0;  // pointer
+  float py = 0;
+  float side = 0;  // side-panel width
+  MainLayout layout;
+};
+
+// Packs a float text bound as the text renderer's integer: truncated toward zero,
+// saturating, NaN giving 0.
+TextBounds text_bounds(float left, float top, float right, float bottom);
+
+// Assembles the frame from the window's state. Writes back only what a frame
+// owns: the redraw mark (cleared), the tab positions (snapped when their count
+// differs from the tab count), the clamped tab-strip scroll, the tab title
+// buffers (one per tab), the texts of the buffers it uses and the text fields'
+// sizes. `now` turns the busy spinners.
+GitFrame build_git_frame(GitWindowState& w, GitWindowText& text, Instant now);
+
+// Uploads the lists and prepares both text layers (base, then overlay); an error
+// when the text cannot be prepared.
+TextResult prepare_git_frame(GitWindowGpu& gpu, const GitFrame& frame);
+
+// Draws a prepared frame into `pass`: base quads, base lines, the mask, the base
+// text, overlay quads, overlay lines, the overlay text.
+TextResult draw_git_frame(GitWindowGpu& gpu, const GitFrame& frame, const RenderPass& pass);
+
+// Draws one frame onto the window and presents it, then trims the atlas. A
+// minimised window skips the frame (nothing to draw into). Text that cannot be
+// prepared or drawn ends the program with a diagnostic.
+void render_git_window(GitWindowState& w, GitWindowText& text, GitWindowGpu& gpu, Instant now);
+
+}  // namespace tolvan
