@@ -1,0 +1,113 @@
+// The Git window's GPU side built on a hidden window of the real shell, one frame
+// of a window with two tabs drawn into an offscreen target, read back and saved
+// as app-git-frame.png in the build folder for a person to look at. Needs a
+// display (skipped without one).
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/git_frame.h"
+#include "app/git_window_gpu.h"
+#include "app/git_window_text.h"
+#include "gfx/readback.h"
+#include "gfx/render_pass.h"
+#include "gfx/render_target.h"
+#include "layout_fixture.h"
+#include "platform/shell/sdl_event_loop.h"
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+// SDL's D-Bus connection holds memory until the process ends; it is libdbus's.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
+namespace tolvan {
+namespace {
+
+// The sRGB bytes a theme colour is stored as: the target encodes the linear
+// value back, so they are the theme's own bytes give or take rounding.
+bool near(const RgbaImage& image, int x, int y, Rgb c) {
+  const std::uint8_t* p = image.at(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+  return std::abs(p[0] - c.r) <= 2 && std::abs(p[1] - c.g) <= 2 && std::abs(p[2] - c.b) <= 2;
+}
+
+int differing(const RgbaImage& image, int x0, int y0, int x1, int y1, Rgb c) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) n += !near(image, x, y, c);
+  return n;
+}
+
+TEST(GitWindowGl, DrawsAFrameWithTwoTabs) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X display (DISPLAY is unset)";
+  std::string error;
+  auto loop = SdlEventLoop::create(&error);
+  ASSERT_TRUE(loop) << error;
+  GlContext::set_window_attributes();
+  WindowAttributes attributes;
+  attributes.title = "tolvan frame test";
+  attributes.inner_size = std::pair<double, double>{1000, 640};
+  attributes.visible = false;
+  CreatedWindow created = loop->create_window(attributes);
+  ASSERT_TRUE(created.window) << created.error;
+  auto gpu = create_git_window_gpu(*created.window, error);
+  ASSERT_TRUE(gpu) << error;
+  EXPECT_TRUE(gpu->mask_pipeline.has_texture());
+
+  GitWindowText text(FontSystem{}, "JetBrains Mono", 1.0f);
+  GitWindowState w = testing::layout_window(1, 1000, 640);
+  w.theme = builtin_theme("space").value_or(Theme::fallback());
+  w.tabs = {RepoTab{"/home/user/alpha", std::nullopt}, RepoTab{"/home/user/beta", std::nullopt}};
+  w.active_tab = 1;
+  w.folder = w.tabs[1].folder;
+  w.status_message = "Fetched origin";
+  w.view.ahead = 2;
+  w.pointer_x = 230;  // on Push
+  w.pointer_y = 50;
+  const GitFrame frame = build_git_frame(w, text, Instant{});
+
+  auto target = RenderTarget::create(1000, 640, "git frame test");
+  ASSERT_TRUE(target);
+  ASSERT_TRUE(prepare_git_frame(*gpu, frame));
+  {
+    RenderPass pass(target->framebuffer(), 1000, 640, kGitWindowPassLabel, frame.clear);
+    ASSERT_TRUE(draw_git_frame(*gpu, frame, pass));
+  }
+  gpu->text_atlas.trim();
+  const RgbaImage image = read_pixels(target->framebuffer(), 1000, 640);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  const std::string path = std::string(TOLVAN_BINARY_DIR) + "/app-git-frame.png";
+  stbi_write_png(path.c_str(), 1000, 640, 4, image.pixels.data(), 1000 * 4);
+  std::printf("saved %s\n", path.c_str());
+
+  const Theme& th = w.theme;
+  // Title bar in the panel colour; the active second tab in the page colour above
+  // its title; the first tab stays panel.
+  EXPECT_TRUE(near(image, 100, 3, th.panel));
+  EXPECT_TRUE(near(image, 300, 3, th.bg));
+  // Tab titles, the toolbar labels and the status text put glyphs where they
+  // belong, not around them.
+  EXPECT_GT(differing(image, 190, 5, 240, 25, th.bg), 20);      // "beta"
+  EXPECT_GT(differing(image, 10, 58, 70, 77, th.panel), 20);    // "Commit"
+  EXPECT_GT(differing(image, 860, 42, 984, 62, th.panel), 20);  // the status text
+  // The configuration button's three dots show through the mask.
+  EXPECT_GT(differing(image, 844, 8, 858, 22, th.panel), 6);
+  // The Push button's hover wash is not the panel colour; the Fetch button has none.
+  EXPECT_FALSE(near(image, 230, 34, th.panel));
+  EXPECT_TRUE(near(image, 94, 34, th.panel));
+  // The left column is panel-coloured, the main area the page, the border along
+  // every edge its own colour.
+  EXPECT_TRUE(near(image, 100, 400, th.panel));
+  EXPECT_TRUE(near(image, 600, 400, th.bg));
+  EXPECT_TRUE(near(image, 0, 300, th.border));
+  EXPECT_TRUE(near(image, 999, 300, th.border));
+  EXPECT_TRUE(near(image, 500, 639, th.border));
+}
+
+}  // namespace
+}  // namespace tolvan
