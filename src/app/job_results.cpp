@@ -1,7 +1,9 @@
 #include "app/job_results.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "app/file_selection.h"
 #include "app/git_actions.h"
@@ -11,6 +13,7 @@
 #include "app/repo_tabs.h"
 #include "app/selected_diff.h"
 #include "app/worker_jobs.h"
+#include "git/classify.h"
 #include "git/runner.h"
 #include "platform/chrome_text.h"
 
@@ -23,14 +26,31 @@ void restore_selection_after_refresh(GitWindowState& w) {
   RepoView& v = w.view;
   if (!v.file_selection) return;
   const bool staged = v.file_selection->staged;
-  v.file_selection = restore_file_selection(std::move(*v.file_selection),
-                                            status_list_paths(v.status, staged));
+  v.file_selection =
+      restore_file_selection(std::move(*v.file_selection), status_list_paths(v.status, staged));
   v.diff_key.reset();
   if (v.file_selection) {
     load_selected_diff(w);
   } else {
     v.diff_text.clear();
   }
+}
+
+// After a merge or a stash apply: conflicts send the user to File Status with the
+// first conflicted file selected, and say how many there are. Its diff is loaded
+// by the selection restore that follows, so git runs once for it.
+void report_conflicts(GitWindowState& w) {
+  RepoView& v = w.view;
+  if (!std::exchange(v.expect_conflicts, false)) return;
+  const std::vector<std::string> conflicts = conflicted_paths(v.status);
+  if (conflicts.empty()) return;
+  v.view_mode = ViewMode::FileStatus;
+  v.history_scroll = 0;
+  v.file_selection = FileSelection{{conflicts.front()}, conflicts.front(), 0, false};
+  const std::size_t n = conflicts.size();
+  show_message(w, std::to_string(n) + (n == 1 ? " conflict" : " conflicts") +
+                      ": resolve, stage, then commit");
+  request_redraw(w);
 }
 
 void apply_repo_loaded(GitWindowState& w, GitEvent::RepoLoaded loaded) {
@@ -63,6 +83,7 @@ void apply_repo_loaded(GitWindowState& w, GitEvent::RepoLoaded loaded) {
   v.behind = snap.behind;
   // A selection index past the new history would point at nothing.
   if (v.history_selection && *v.history_selection >= v.commits.size()) v.history_selection.reset();
+  report_conflicts(w);
   // The first snapshot of a folder shows where the work stands: the current
   // branch's commit, or the commit a detached HEAD points at.
   if (std::exchange(v.first_load, false)) place_first_load(w);

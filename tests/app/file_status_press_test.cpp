@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "app/job_results.h"
 #include "app/selected_diff.h"
 #include "app/window_harness.h"
+#include "git/classify.h"
 #include "platform/shell/window_events.h"
 
 namespace tolvan {
@@ -418,6 +420,54 @@ TEST(RefreshRestore, WithoutASelectionTheDiffPaneIsLeftAsItIs) {
   EXPECT_EQ(f.h.w.view.diff_text, "left");
   EXPECT_EQ(f.h.w.view.diff_key, (DiffKey{true, "s0"}));
   EXPECT_TRUE(f.git.asked.empty());
+}
+
+// After a merge or a stash apply, the snapshot's conflicts take the view to File
+// Status with the first conflicted file selected and its diff shown.
+TEST(ConflictReport, SelectsTheFirstConflictAndCountsThem) {
+  struct Case {
+    const char* name;
+    bool expected;  // a merge or stash apply ran
+    std::vector<StatusEntry> status;
+    std::optional<std::string> message;
+  };
+  const std::vector<StatusEntry> one = {{"a", U'M', U' '}, {"m", U' ', U'M'}, {"c1", U'U', U'U'}};
+  const std::vector<StatusEntry> three = {
+      {"m", U' ', U'M'}, {"c1", U'A', U'A'}, {"c2", U'U', U'D'}, {"c3", U'D', U'D'}};
+  const Case cases[] = {
+      {"one conflict", true, one, "1 conflict: resolve, stage, then commit"},
+      {"three conflicts", true, three, "3 conflicts: resolve, stage, then commit"},
+      {"a clean merge", true, {{"m", U' ', U'M'}}, std::nullopt},
+      {"conflicts nobody asked about", false, one, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PressFixture f;
+    f.h.w.view.first_load = false;
+    f.h.w.view.view_mode = ViewMode::History;
+    f.h.w.view.history_scroll = 50;
+    f.h.w.view.expect_conflicts = c.expected;
+    f.h.w.view.refresh_started = 1;
+    f.h.w.status_message.reset();
+    handle_git_event(f.h.w, loaded("/r/a", c.status, 1));
+    EXPECT_FALSE(f.h.w.view.expect_conflicts);
+    EXPECT_EQ(f.h.w.status_message, c.message);
+    if (c.message) {
+      const std::string first = conflicted_paths(c.status).front();
+      const std::vector<std::string> names = status_list_paths(c.status, false);
+      const std::size_t row =
+          static_cast<std::size_t>(std::find(names.begin(), names.end(), first) - names.begin());
+      EXPECT_EQ(f.h.w.view.view_mode, ViewMode::FileStatus);
+      EXPECT_EQ(f.h.w.view.history_scroll, 0);
+      EXPECT_EQ(f.h.w.view.file_selection, sel({first}, first, row, false));
+      EXPECT_EQ(f.h.w.view.diff_text, "diff of unstaged:" + first);
+      EXPECT_EQ(f.git.asked, std::vector<std::string>{"unstaged:" + first});
+    } else {
+      EXPECT_EQ(f.h.w.view.view_mode, ViewMode::History);
+      EXPECT_EQ(f.h.w.view.history_scroll, 50);
+      EXPECT_FALSE(f.h.w.view.file_selection);
+    }
+  }
 }
 
 }  // namespace
