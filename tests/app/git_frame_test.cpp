@@ -218,54 +218,75 @@ TEST(GitFrame, CaptionButtonsAndConfigurationIconAtScaleOneAndTwo) {
 }
 
 TEST(GitFrame, TabsSeparatorsHoverAndActiveOnTop) {
-  Fixture fx(1, 1000, 700);
-  fx.add_tabs({"/r/alpha", "/r/beta", "/r/gamma", "/r/delta"}, 1);
-  // Pointer on the close box of tab 3 (x 540..720, close box from 696).
-  fx.w.pointer_x = 710;
-  fx.w.pointer_y = 15;
-  const GitFrame f = fx.frame();
-  const Theme& th = fx.w.theme;
-  const auto sep = lin(th.dim, 0.35f);
-  // Tab 0 sits just before the active tab: no separator; tabs 2 and 3 have theirs.
-  EXPECT_EQ(find_quad(f, {179, 7.5f, 1, 15}, sep), -1);
-  EXPECT_NE(find_quad(f, {539, 7.5f, 1, 15}, sep), -1);
-  EXPECT_NE(find_quad(f, {719, 7.5f, 1, 15}, sep), -1);
-  EXPECT_EQ(count_colour(f, sep), 2u);
-  // The hovered tab's wash and its close box.
-  const long wash = find_quad(f, {540, 0, 180, 30}, lin(th.sel, 0.15f));
-  EXPECT_NE(wash, -1);
-  EXPECT_NE(find_quad(f, {699, 6, 18, 18}, lin(th.sel, 0.35f)), -1);
-  // The active tab's page-coloured body is drawn after every other tab.
-  const long active = find_quad(f, {180, 0, 180, 30}, lin(th.bg, 1));
-  EXPECT_GT(active, wash);
-  EXPECT_GT(active, find_quad(f, {719, 7.5f, 1, 15}, sep));
+  // Every length here scales with s, the line thickness max(1, s) included, so
+  // one table of logical numbers serves both scales.
+  for (const float s : {1.0f, 2.0f}) {
+    SCOPED_TRACE(s);
+    Fixture fx(s, static_cast<std::uint32_t>(1000 * s), static_cast<std::uint32_t>(700 * s));
+    fx.add_tabs({"/r/alpha", "/r/beta", "/r/gamma", "/r/delta"}, 1);
+    // Pointer on the close box of tab 3 (x 540..720, close box from 696).
+    fx.w.pointer_x = 710 * s;
+    fx.w.pointer_y = 15 * s;
+    const GitFrame f = fx.frame();
+    const Theme& th = fx.w.theme;
+    auto at = [s](std::array<float, 4> r) {
+      for (float& v : r) v *= s;
+      return r;
+    };
+    const auto sep = lin(th.dim, 0.35f);
+    // Tab 0 sits just before the active tab: no separator; tabs 2 and 3 have theirs.
+    EXPECT_EQ(find_quad(f, at({179, 7.5f, 1, 15}), sep), -1);
+    EXPECT_NE(find_quad(f, at({539, 7.5f, 1, 15}), sep), -1);
+    EXPECT_NE(find_quad(f, at({719, 7.5f, 1, 15}), sep), -1);
+    EXPECT_EQ(count_colour(f, sep), 2u);
+    // The hovered tab's wash and its close box.
+    const long wash = find_quad(f, at({540, 0, 180, 30}), lin(th.sel, 0.15f));
+    EXPECT_NE(wash, -1);
+    EXPECT_NE(find_quad(f, at({699, 6, 18, 18}), lin(th.sel, 0.35f)), -1);
+    // The active tab's page-coloured body is drawn after every other tab.
+    const long active = find_quad(f, at({180, 0, 180, 30}), lin(th.bg, 1));
+    EXPECT_GT(active, wash);
+    EXPECT_GT(active, find_quad(f, at({719, 7.5f, 1, 15}), sep));
 
-  // Titles: the active and the hovered tab in fg, the others dim; close glyphs
-  // only on those two, the hovered close box's in fg.
-  ASSERT_EQ(fx.text->tab_title_buffers.size(), 4u);
-  EXPECT_EQ(text_of(fx.text->tab_title_buffers[2]), "gamma");
-  const std::array<std::uint32_t, 4> colours = {pack_argb(th.dim), pack_argb(th.fg),
-                                                pack_argb(th.dim), pack_argb(th.fg)};
-  for (std::size_t i = 0; i < 4; ++i) {
-    const TextArea* a = area_of(f.base_areas, fx.text->tab_title_buffers[i]);
-    ASSERT_NE(a, nullptr);
-    EXPECT_FLOAT_EQ(a->left, 180.0f * static_cast<float>(i) + 10);
-    EXPECT_EQ(a->bounds.right, static_cast<std::int32_t>(180 * i + 156));
-    EXPECT_EQ(a->default_color, colours[i]) << i;
+    // Titles: the active and the hovered tab in fg, the others dim; close glyphs
+    // only on those two, the hovered close box's in fg.
+    ASSERT_EQ(fx.text->tab_title_buffers.size(), 4u);
+    EXPECT_EQ(text_of(fx.text->tab_title_buffers[2]), "gamma");
+    const std::array<std::uint32_t, 4> colours = {pack_argb(th.dim), pack_argb(th.fg),
+                                                  pack_argb(th.dim), pack_argb(th.fg)};
+    for (std::size_t i = 0; i < 4; ++i) {
+      const TextArea* a = area_of(f.base_areas, fx.text->tab_title_buffers[i]);
+      ASSERT_NE(a, nullptr);
+      const auto k = static_cast<float>(i);
+      EXPECT_FLOAT_EQ(a->left, (180 * k + 10) * s);
+      EXPECT_FLOAT_EQ(a->top, (30 - 19) * s / 2);
+      EXPECT_EQ(a->bounds.right, static_cast<std::int32_t>((180 * k + 156) * s));
+      EXPECT_EQ(a->default_color, colours[i]) << i;
+    }
+    std::vector<std::pair<float, std::uint32_t>> closes;
+    for (std::size_t i = 3; i < f.base_areas.size(); ++i) {
+      if (f.base_areas[i].buffer == &fx.text->caption_glyphs[2])
+        closes.emplace_back(f.base_areas[i].left, f.base_areas[i].default_color);
+    }
+    const std::vector<std::pair<float, std::uint32_t>> expected = {{343 * s, pack_argb(th.dim)},
+                                                                   {703 * s, pack_argb(th.fg)}};
+    EXPECT_EQ(closes, expected);
+    // "+" after the visible tabs, not hovered.
+    const TextArea* plus = area_of(f.base_areas, fx.text->new_tab_glyph);
+    ASSERT_NE(plus, nullptr);
+    EXPECT_FLOAT_EQ(plus->left, (720 + (32 - 7.8f) / 2) * s);
+    EXPECT_EQ(plus->default_color, pack_argb(th.dim));
   }
-  std::vector<std::pair<float, std::uint32_t>> closes;
-  for (std::size_t i = 3; i < f.base_areas.size(); ++i) {
-    if (f.base_areas[i].buffer == &fx.text->caption_glyphs[2])
-      closes.emplace_back(f.base_areas[i].left, f.base_areas[i].default_color);
-  }
-  const std::vector<std::pair<float, std::uint32_t>> expected = {{343, pack_argb(th.dim)},
-                                                                 {703, pack_argb(th.fg)}};
-  EXPECT_EQ(closes, expected);
-  // "+" after the visible tabs, hovered or not.
-  const TextArea* plus = area_of(f.base_areas, fx.text->new_tab_glyph);
-  ASSERT_NE(plus, nullptr);
-  EXPECT_FLOAT_EQ(plus->left, 720 + (32 - 7.8f) / 2);
-  EXPECT_EQ(plus->default_color, pack_argb(th.dim));
+}
+
+TEST(GitFrame, NewTabButtonHover) {
+  Fixture fx(2, 2000, 1400);
+  fx.add_tabs({"/r/alpha"}, 0);
+  fx.w.pointer_x = 360 + 10;  // "+" starts where the one tab ends
+  fx.w.pointer_y = 30;
+  const GitFrame f = fx.frame();
+  EXPECT_NE(find_quad(f, {368, 8, 48, 44}, lin(fx.w.theme.sel, 0.25f)), -1);
+  EXPECT_EQ(area_of(f.base_areas, fx.text->new_tab_glyph)->default_color, pack_argb(fx.w.theme.fg));
 }
 
 TEST(GitFrame, NoHoverWhileATabDragMoves) {
