@@ -42,6 +42,7 @@
 //   stash_ref.h      stash_ref_of, the stash reference at the head of a stash-list line
 //   side_panel_rows.h  SidePanelRow: the side panel's sections and rows, cut to its width
 //   ref_navigation.h  presses on side-panel rows and History rows; jump_to_ref; first load
+//   dialogs.h        the modal dialogs: opening each, OK, Cancel, tick boxes, commit picker
 // The chrome helpers both windows share live lower down: gfx/window_chrome.h,
 // gfx/window_icon.h, gfx/image.h and platform/chrome_text.h.
 #include "app/action_lines.h"
@@ -52,6 +53,7 @@
 #include "app/dialog_layout.h"
 #include "app/dialog_state.h"
 #include "app/drawing_helpers.h"
+#include "app/dialogs.h"
 #include "app/editor_lifecycle.h"
 #include "app/file_selection.h"
 #include "app/file_status_layout.h"
