@@ -20,7 +20,9 @@ namespace tolvan {
 class Window;
 
 // Members are destroyed in reverse order, so every GL object goes while the
-// context still exists; the context must be current on the window then.
+// context still exists; the context must be current on the window then. The
+// configuration editor's GPU objects live on the same context: close the editor
+// before this record goes.
 struct GitWindowGpu {
   GlContext gl;
   WindowSurface surface;

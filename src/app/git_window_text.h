@@ -50,6 +50,10 @@ struct GitWindowText {
   // Builds every buffer at `scale` (physical px per logical px); the fixed texts
   // are set and shaped at once, in `ui_font` or JetBrains Mono as above.
   GitWindowText(FontSystem fonts, std::string_view ui_font, float scale);
+  // The commit field is lent by reference (TextFieldDraft) and the text areas of a
+  // frame point at these buffers, so the record stays where it was built.
+  GitWindowText(const GitWindowText&) = delete;
+  GitWindowText& operator=(const GitWindowText&) = delete;
 };
 
 // Where a buffer's line height is given in logical px.

@@ -107,6 +107,13 @@ TEST(GitWindowGl, DrawsAFrameWithTwoTabs) {
   EXPECT_TRUE(near(image, 0, 300, th.border));
   EXPECT_TRUE(near(image, 999, 300, th.border));
   EXPECT_TRUE(near(image, 500, 639, th.border));
+
+  // The same state drawn onto the window itself and presented.
+  w.ports.window = created.window.get();
+  w.redraw_pending = true;
+  render_git_window(w, text, *gpu, Instant{});
+  EXPECT_FALSE(w.redraw_pending);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 }  // namespace
