@@ -30,8 +30,6 @@
 //   config_editor_host.h  what the window lends the configuration editor and apply_config
 //   editor_lifecycle.h  open and close the configuration editor; its geometry in session.json
 //   config_apply.h   apply_config: init.lua into both windows; the file-change notice
-//   selected_diff.h  the diff pane's text: the focused file's diff, untracked files read whole
-//   file_status_press.h  presses in File Status: buttons, row boxes, selecting rows; Ctrl+Enter
 //   git_window_text.h  the font system, every text buffer the frame draws, the two text inputs
 //   git_window_gpu.h  GL context, surface, pipelines, glyph cache, atlas, two text renderers
 //   drawing_helpers.h  spinner, text-field wash and caret, spans, diff colours, file rows
@@ -57,7 +55,6 @@
 #include "app/editor_lifecycle.h"
 #include "app/file_selection.h"
 #include "app/file_status_layout.h"
-#include "app/file_status_press.h"
 #include "app/frame_views.h"
 #include "app/file_status_press.h"
 #include "app/git_actions.h"
@@ -80,7 +77,6 @@
 #include "app/repo_tabs.h"
 #include "app/repo_view.h"
 #include "app/scrollbars.h"
-#include "app/selected_diff.h"
 #include "app/selected_diff.h"
 #include "app/session.h"
 #include "app/session_merge.h"
