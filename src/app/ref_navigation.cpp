@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <utility>
 #include <variant>
 
 #include "app/action_lines.h"
@@ -57,9 +56,9 @@ void jump_to_ref(GitWindowState& w, std::string_view name) {
 void click_side_panel(GitWindowState& w, float y, bool double_press,
                       const OpenApplyStashDialog& open_apply_stash_dialog) {
   const std::size_t index = side_panel_row_index(w, y);
-  std::vector<SidePanelRow> rows = build_side_panel_rows(w);
+  const std::vector<SidePanelRow> rows = build_side_panel_rows(w);
   if (index >= rows.size()) return;
-  SidePanelRow& row = rows[index];
+  const SidePanelRow& row = rows[index];
   if (const auto* header = std::get_if<SidePanelRowKind::Header>(&row.kind.value)) {
     bool& folded = w.view.layout.collapsed[header->section];
     folded = !folded;
@@ -106,8 +105,7 @@ void place_first_load(GitWindowState& w) {
   RepoView& v = w.view;
   if (v.current_branch) {
     v.side_selection = SideSelection{SideKind::LocalBranch, *v.current_branch};
-    const std::string name = *v.current_branch;
-    jump_to_ref(w, name);
+    jump_to_ref(w, *v.current_branch);
     return;
   }
   const auto head = std::find_if(v.commits.begin(), v.commits.end(),
