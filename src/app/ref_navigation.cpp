@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "app/action_lines.h"
+#include "app/dialogs.h"
 #include "app/git_actions.h"
 #include "app/history_table_layout.h"
 #include "app/main_layout.h"
@@ -53,8 +54,7 @@ void jump_to_ref(GitWindowState& w, std::string_view name) {
   show_message(w, std::string(name) + ": not in loaded history");
 }
 
-void click_side_panel(GitWindowState& w, float y, bool double_press,
-                      const OpenApplyStashDialog& open_apply_stash_dialog) {
+void click_side_panel(GitWindowState& w, float y, bool double_press) {
   const std::size_t index = side_panel_row_index(w, y);
   const std::vector<SidePanelRow> rows = build_side_panel_rows(w);
   if (index >= rows.size()) return;
@@ -82,7 +82,7 @@ void click_side_panel(GitWindowState& w, float y, bool double_press,
       }
       break;
     case SideKind::Stash:
-      if (double_press && open_apply_stash_dialog) open_apply_stash_dialog(w, selection->name);
+      if (double_press) open_apply_stash_dialog(w, selection->name);
       break;
     case SideKind::Submodule:
       if (double_press) open_relative_folder(w, selection->name);

@@ -5,7 +5,6 @@
 // on a submodule opens it in a tab; a press on a header folds or unfolds its
 // section. The first snapshot of a folder places the History view the same way.
 #include <cstddef>
-#include <functional>
 #include <string_view>
 
 #include "app/git_window_state.h"
@@ -27,15 +26,10 @@ float history_scroll_for_row(std::size_t row, std::size_t count, float visible, 
 // view alone. Requests no redraw of its own beyond the message's.
 void jump_to_ref(GitWindowState& w, std::string_view name);
 
-// What a double press on a stash row opens for its reference: the Apply stash
-// confirmation, supplied by the dialog handling.
-using OpenApplyStashDialog = std::function<void(GitWindowState&, std::string_view reference)>;
-
 // A left press at pointer y inside the side-panel list, `double_press` as the
 // press's own double-click test gave it. Below the last row, and on a stash line
 // without a reference, nothing happens. The caller requests the redraw.
-void click_side_panel(GitWindowState& w, float y, bool double_press,
-                      const OpenApplyStashDialog& open_apply_stash_dialog);
+void click_side_panel(GitWindowState& w, float y, bool double_press);
 
 // A left press at pointer y on the History table (History view, no dialog open):
 // selects the commit under it, and a double press checks that row out. Presses on

@@ -128,10 +128,10 @@ struct PressCase {
   const char* name;
   std::size_t row;
   bool double_press;
-  std::optional<SideSelection> selection;  // after the press
-  std::optional<std::size_t> history_row;  // after the press
-  std::vector<CommandLine> jobs;           // started by the press
-  std::vector<std::string> stash_dialogs;  // references the dialog was asked for
+  std::optional<SideSelection> selection;   // after the press
+  std::optional<std::size_t> history_row;   // after the press
+  std::vector<CommandLine> jobs;            // started by the press
+  std::optional<std::string> apply_dialog;  // the stash the Apply stash dialog opened for
   std::optional<std::string> message;
 };
 
@@ -216,9 +216,7 @@ TEST(ClickSidePanel, EachKindOfRow) {
     fill_view(h.w.view);
     h.w.view.side_selection = before;
     const std::size_t jobs_before = h.jobs.jobs.size();
-    std::vector<std::string> asked;
-    click_side_panel(h.w, row_y(c.row), c.double_press,
-                     [&](GitWindowState&, std::string_view ref) { asked.emplace_back(ref); });
+    click_side_panel(h.w, row_y(c.row), c.double_press);
     EXPECT_EQ(h.w.view.side_selection, c.selection);
     EXPECT_EQ(h.w.view.history_selection, c.history_row);
     std::vector<CommandLine> started;
@@ -227,7 +225,13 @@ TEST(ClickSidePanel, EachKindOfRow) {
       for (const CommandLine& line : h.jobs.jobs[i].lines) started.push_back(line);
     }
     EXPECT_EQ(started, c.jobs);
-    EXPECT_EQ(asked, c.stash_dialogs);
+    if (c.apply_dialog) {
+      ASSERT_TRUE(h.w.view.dialog);
+      EXPECT_EQ(h.w.view.dialog->kind, DialogKind::ApplyStash);
+      EXPECT_EQ(h.w.view.dialog->payload, c.apply_dialog);
+    } else {
+      EXPECT_FALSE(h.w.view.dialog);
+    }
     EXPECT_EQ(h.w.status_message, c.message);
     EXPECT_EQ(h.w.view.layout.collapsed, (std::array<bool, 5>{}));
   }
@@ -257,7 +261,7 @@ TEST(ClickSidePanel, ScrolledAndScaledRowsAreHitWhereTheyAreDrawn) {
     h.add_tabs({"/r/a"});
     fill_view(h.w.view);
     h.w.view.side_scroll = c.scroll;
-    click_side_panel(h.w, c.y, false, nullptr);
+    click_side_panel(h.w, c.y, false);
     EXPECT_EQ(h.w.view.side_selection, c.selection);
   }
 }
@@ -270,15 +274,15 @@ TEST(ClickSidePanel, AHeaderFoldsAndUnfoldsItsSectionAndStoresIt) {
   const SideSelection selected{SideKind::Tag, "v1.0"};
   h.w.view.side_selection = selected;
   // Fold REMOTES (row 3); TAGS moves up to row 4.
-  click_side_panel(h.w, row_y(3), false, nullptr);
+  click_side_panel(h.w, row_y(3), false);
   EXPECT_EQ(h.w.view.layout.collapsed, (std::array<bool, 5>{false, true, false, false, false}));
   EXPECT_EQ(load_session(h.w.session_file).git_collapsed,
             (std::vector<bool>{false, true, false, false, false}));
   // Both presses of a double press on a header fold: the second one unfolds.
-  click_side_panel(h.w, row_y(4), false, nullptr);
-  click_side_panel(h.w, row_y(4), true, nullptr);
+  click_side_panel(h.w, row_y(4), false);
+  click_side_panel(h.w, row_y(4), true);
   EXPECT_EQ(h.w.view.layout.collapsed, (std::array<bool, 5>{false, true, false, false, false}));
-  click_side_panel(h.w, row_y(3), true, nullptr);
+  click_side_panel(h.w, row_y(3), true);
   EXPECT_EQ(h.w.view.layout.collapsed, (std::array<bool, 5>{}));
   EXPECT_EQ(load_session(h.w.session_file).git_collapsed, std::vector<bool>(5, false));
   // Folding neither selects nor jumps.
@@ -289,7 +293,7 @@ TEST(ClickSidePanel, AHeaderFoldsAndUnfoldsItsSectionAndStoresIt) {
 
 TEST(ClickSidePanel, HeadersFoldWithNoTabOpen) {
   WindowHarness h;
-  click_side_panel(h.w, row_y(2), false, nullptr);  // TAGS: every section is empty
+  click_side_panel(h.w, row_y(2), false);  // TAGS: every section is empty
   EXPECT_EQ(h.w.view.layout.collapsed, (std::array<bool, 5>{false, false, true, false, false}));
   EXPECT_EQ(load_session(h.w.session_file).git_collapsed,
             (std::vector<bool>{false, false, true, false, false}));
@@ -317,7 +321,7 @@ TEST(ClickSidePanel, DoublePressOnASubmoduleOpensItsRepository) {
     if (c.toplevel) h.table_git.toplevels["/r/a/lib/core"] = *c.toplevel;
     h.add_tabs({"/r/a"});
     fill_view(h.w.view);
-    click_side_panel(h.w, row_y(12), true, nullptr);
+    click_side_panel(h.w, row_y(12), true);
     EXPECT_EQ(h.tab_folders(), c.tabs);
     EXPECT_EQ(h.w.status_message, c.message);
   }
@@ -514,25 +518,24 @@ TEST_F(RealRepository, RowsJumpToTheirCommits) {
     SCOPED_TRACE(c.row.name);
     const std::optional<std::size_t> row = row_of(c.row);
     ASSERT_TRUE(row);
-    click_side_panel(h_.w, 154 + 22.0f * static_cast<float>(*row) + 11, false, nullptr);
+    click_side_panel(h_.w, 154 + 22.0f * static_cast<float>(*row) + 11, false);
     EXPECT_EQ(h_.w.view.side_selection, c.row);
     EXPECT_EQ(selected_subject(), c.subject);
     EXPECT_FALSE(h_.w.status_message);
   }
   // git's own stash line gives the reference the dialog applies.
-  std::vector<std::string> asked;
   const std::optional<std::size_t> stash = row_of({SideKind::Stash, "stash@{0}"});
   ASSERT_TRUE(stash);
-  click_side_panel(h_.w, 154 + 22.0f * static_cast<float>(*stash) + 11, true,
-                   [&](GitWindowState&, std::string_view ref) { asked.emplace_back(ref); });
-  EXPECT_EQ(asked, std::vector<std::string>{"stash@{0}"});
+  click_side_panel(h_.w, 154 + 22.0f * static_cast<float>(*stash) + 11, true);
+  ASSERT_TRUE(h_.w.view.dialog);
+  EXPECT_EQ(h_.w.view.dialog->payload, "stash@{0}");
 }
 
 TEST_F(RealRepository, DoublePressOnARemoteBranchChecksOutItsCommit) {
   load();
   const std::optional<std::size_t> row = row_of({SideKind::RemoteBranch, "origin/feature"});
   ASSERT_TRUE(row);
-  click_side_panel(h_.w, 154 + 22.0f * static_cast<float>(*row) + 11, true, nullptr);
+  click_side_panel(h_.w, 154 + 22.0f * static_cast<float>(*row) + 11, true);
   ASSERT_EQ(h_.jobs.jobs.size(), 1u);
   ASSERT_EQ(h_.jobs.jobs[0].lines.size(), 1u);
   const GitOutcome out = run_git_checked(clone_.path(), h_.jobs.jobs[0].lines[0]);
