@@ -41,6 +41,8 @@
 //   side_panel_rows.h  SidePanelRow: the side panel's sections and rows, cut to its width
 //   ref_navigation.h  presses on side-panel rows and History rows; jump_to_ref; first load
 //   dialogs.h        the modal dialogs: opening each, OK, Cancel, tick boxes, commit picker
+//   mouse_input.h    content presses: double press, banner, toolbar, views, dialog, text fields
+//   left_press.h     one left press routed by precedence: thumbs, splitter, separators, tab strip
 // The chrome helpers both windows share live lower down: gfx/window_chrome.h,
 // gfx/window_icon.h, gfx/image.h and platform/chrome_text.h.
 #include "app/action_lines.h"
@@ -68,8 +70,10 @@
 #include "app/history_table_layout.h"
 #include "app/job_results.h"
 #include "app/layout_rect.h"
+#include "app/left_press.h"
 #include "app/main_layout.h"
 #include "app/menu_action.h"
+#include "app/mouse_input.h"
 #include "app/plan_next_wake.h"
 #include "app/push_branch.h"
 #include "app/ref_navigation.h"
