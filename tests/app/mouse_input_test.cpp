@@ -385,6 +385,36 @@ TEST(LeftPress, TitleBandAndDrags) {
          EXPECT_EQ(m.h.tab_folders(), (std::vector<std::string>{"/r/b"}));
          EXPECT_FALSE(m.w().tab_drag);
        }},
+      {"the tab strip's thumb is held with its grab offset", true,
+       [](MouseHarness& m) {
+         for (const char* f : {"/r/c", "/r/d", "/r/e", "/r/f"}) {
+           m.w().tabs.push_back(RepoTab{f, std::nullopt});
+         }
+         m.w().tab_scroll = tab_strip_metrics(m.w()).overflow / 2;
+       },
+       [](MouseHarness& m) {
+         const auto thumb = tab_scrollbar_thumb(m.w());
+         return LayoutPoint{thumb->first + 3, layout_metrics(m.w()).T - 2 * m.w().scale};
+       },
+       [](MouseHarness& m) {
+         EXPECT_TRUE(m.w().tab_scrollbar_drag);
+         EXPECT_FLOAT_EQ(m.w().tab_scrollbar_grab, 3);
+         EXPECT_EQ(m.w().active_tab, 0u);
+         EXPECT_FALSE(m.w().tab_drag);
+       }},
+      {"the empty strip beyond + is the window system's move", true, nullptr,
+       [](MouseHarness& m) {
+         const TabStripMetrics t = tab_strip_metrics(m.w());
+         return LayoutPoint{t.plus_x + t.plus_width + 10 * m.w().scale,
+                            layout_metrics(m.w()).T / 2};
+       },
+       [](MouseHarness& m) {
+         EXPECT_TRUE(m.h.picker.starts.empty());
+         EXPECT_EQ(m.w().active_tab, 0u);
+         EXPECT_FALSE(m.w().tab_drag);
+         EXPECT_FALSE(m.w().tab_scrollbar_drag);
+         EXPECT_TRUE(m.hooks_called.empty());
+       }},
       {"+ opens the folder picker", true, nullptr,
        [](MouseHarness& m) { return tab_part(m, 0, TabStripHit::NewTab); },
        [](MouseHarness& m) { EXPECT_EQ(m.h.picker.starts.size(), 1u); }},
