@@ -41,6 +41,7 @@
 //   side_panel_rows.h  SidePanelRow: the side panel's sections and rows, cut to its width
 //   ref_navigation.h  presses on side-panel rows and History rows; jump_to_ref; first load
 //   dialogs.h        the modal dialogs: opening each, OK, Cancel, tick boxes, commit picker
+//   context_menu.h   the right-click menu: items per row, placement, hit test, running an item
 //   mouse_input.h    content presses: double press, banner, toolbar, views, dialog, text fields
 //   left_press.h     one left press routed by precedence: thumbs, splitter, separators, tab strip
 // The chrome helpers both windows share live lower down: gfx/window_chrome.h,
@@ -49,6 +50,7 @@
 #include "app/ahead_behind_suffix.h"
 #include "app/config_apply.h"
 #include "app/config_editor_host.h"
+#include "app/context_menu.h"
 #include "app/context_menu_item.h"
 #include "app/dialog_layout.h"
 #include "app/dialog_state.h"

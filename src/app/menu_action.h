@@ -2,6 +2,7 @@
 // What one row of the right-click menu runs. Every payload is a copy taken when
 // the menu opens, so a refresh that arrives while the menu is open cannot change
 // what a click on it does.
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -61,6 +62,9 @@ struct MenuAction {
     std::vector<CommandLine> commands;
     std::string title;
     std::string ok_label;
+    // Set when the name would reach git as an option: the click shows this status
+    // message instead of asking to confirm something that can never run.
+    std::optional<std::string> refusal;
     friend bool operator==(const Confirm&, const Confirm&) = default;
   };
 
