@@ -15,10 +15,13 @@
 
 #include "app/dialogs.h"
 #include "app/file_status_layout.h"
+#include "app/job_results.h"
 #include "app/main_layout.h"
 #include "app/side_panel_rows.h"
 #include "app/window_harness.h"
+#include "app/worker_jobs.h"
 #include "field/text_field.h"
+#include "git/refresh.h"
 #include "platform/launch/recording_launch.h"
 #include "platform/shell/recording_window.h"
 #include "text/text_fixture.h"
@@ -35,6 +38,7 @@ void PrintTo(const ContextMenuItem& item, std::ostream* os) {
 
 namespace {
 
+using testing::ScratchRepo;
 using testing::StartedJob;
 using testing::WindowHarness;
 
@@ -668,6 +672,55 @@ TEST(ContextMenu, CopyPathOnWindowsGivesTheFolderAndBackslashedParts) {
   f.press_item(4);
   EXPECT_EQ(f.clipboard->text, "C:\\work\\repo\\src\\app\\b.cpp");
   EXPECT_EQ(v.file_selection->paths, (std::vector<std::string>{"a.txt", "src/app/b.cpp"}));
+}
+
+// Real repositories: the remote-branch row carries the name git reports, and the
+// menu's lines do what the labels say when git runs them.
+TEST(ContextMenuWithGit, RemoteBranchChecksOutATrackingBranchAndDeletesOnTheServer) {
+  ScratchRepo origin;
+  origin.commit_file("a.txt", "1\n", "first");
+  origin.git({"branch", "feature/x"});
+  ScratchRepo clone = ScratchRepo::clone_of(origin.path());
+  WindowHarness h(true);
+  TextField input{testing::kMetrics, "JetBrains Mono"};
+  RecordingLauncher launcher;
+  h.w.surface_width = 1000;
+  h.w.surface_height = 700;
+  h.add_tabs({clone.path()});
+  const auto load = [&] {
+    RepoSnapshot s = assemble_snapshot(refresh_fan_out(clone.path(), log_arguments(true)));
+    handle_git_event(h.w, GitEvent{GitEvent::RepoLoaded{clone.path(), std::move(s),
+                                                        h.jobs.refreshes.back().sequence}});
+    h.jobs.refreshes.clear();
+    refresh_repository_async(h.w);
+  };
+  // Right press on the row, left press on item `index`, then run what was started.
+  const auto use_item = [&](std::size_t index) {
+    const SideSelection want{SideKind::RemoteBranch, "origin/feature/x"};
+    const std::optional<std::size_t> row = selected_side_row(build_side_panel_rows(h.w), want);
+    ASSERT_TRUE(row);
+    h.w.pointer_x = 30;
+    h.w.pointer_y = main_layout_rects(h.w).side_list.y + (static_cast<float>(*row) + 0.5f) * 22;
+    open_context_menu(h.w);
+    ASSERT_TRUE(h.w.view.context_menu);
+    h.w.pointer_y = h.w.view.menu_origin[1] + (static_cast<float>(index) + 0.5f) * 24;
+    click_context_menu(h.w, {launcher, {input, testing::fixed_fonts()}});
+    if (h.w.view.dialog) confirm_dialog(h.w, input);
+    ASSERT_EQ(h.jobs.jobs.size(), 1u);
+    for (const CommandLine& line : h.jobs.jobs[0].lines) clone.git(line);
+    h.jobs.jobs.clear();
+  };
+
+  load();
+  use_item(0);  // Checkout
+  EXPECT_EQ(clone.git({"rev-parse", "--abbrev-ref", "HEAD"}).out, "feature/x\n");
+  EXPECT_EQ(clone.git({"rev-parse", "--abbrev-ref", "@{upstream}"}).out, "origin/feature/x\n");
+
+  clone.git({"checkout", "main"});
+  load();
+  use_item(1);  // Delete, confirmed
+  EXPECT_EQ(origin.try_git({"rev-parse", "--verify", "--quiet", "refs/heads/feature/x"}).exit_code,
+            1);
 }
 
 }  // namespace
