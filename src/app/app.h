@@ -41,6 +41,7 @@
 //   side_panel_rows.h  SidePanelRow: the side panel's sections and rows, cut to its width
 //   ref_navigation.h  presses on side-panel rows and History rows; jump_to_ref; first load
 //   dialogs.h        the modal dialogs: opening each, OK, Cancel, tick boxes, commit picker
+//   keyboard_input.h  keys of the Git window: chords, dialog keys, field keys, clipboard
 //   context_menu.h   the right-click menu: items per row, placement, hit test, running an item
 //   mouse_input.h    content presses: double press, banner, toolbar, views, dialog, text fields
 //   left_press.h     one left press routed by precedence: thumbs, splitter, separators, tab strip
@@ -71,6 +72,7 @@
 #include "app/history_rows_text.h"
 #include "app/history_table_layout.h"
 #include "app/job_results.h"
+#include "app/keyboard_input.h"
 #include "app/layout_rect.h"
 #include "app/left_press.h"
 #include "app/main_layout.h"
