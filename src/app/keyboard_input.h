@@ -34,7 +34,8 @@ FocusedField focused_field(const GitWindowState& w);
 // restarts its blink; Ctrl (or Super) with Tab cycles tabs when no dialog is open;
 // a key with a character is looked up in the window's key chords and runs its
 // command, and whatever no command takes goes to handle_key_press. Ends with a
-// redraw request, except where a tab change or closed tab already asked for one.
+// redraw request; Ctrl+Tab and the close-tab chord leave it to the tab change
+// they make (and make none under a dialog or without a tab).
 void handle_keyboard_input(GitWindowState& w, KeyboardFields fields, const KeyEvent& event);
 
 // A key that no command took. With a dialog open: Up and Down move the picked
