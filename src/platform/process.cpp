@@ -25,6 +25,13 @@ class Fd {
   explicit Fd(int fd) : fd_(fd) {}
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
+  Fd& operator=(Fd&& other) noexcept {
+    if (this != &other) {
+      reset();
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
   ~Fd() { reset(); }
   int get() const { return fd_; }
   void reset() {
@@ -96,17 +103,22 @@ int read_both(int out_fd, int err_fd, std::string& out, std::string& err) {
 
 ProcessResult run_process(const ProcessSpec& spec) {
   ProcessResult result;
-  int out_pipe[2], err_pipe[2];
-  if (::pipe2(out_pipe, O_CLOEXEC) != 0) {
-    result.error = errno_text("pipe", errno);
-    return result;
+  Fd out_read, out_write, err_read, err_write;
+  if (spec.capture_output) {
+    int out_pipe[2], err_pipe[2];
+    if (::pipe2(out_pipe, O_CLOEXEC) != 0) {
+      result.error = errno_text("pipe", errno);
+      return result;
+    }
+    out_read = Fd(out_pipe[0]);
+    out_write = Fd(out_pipe[1]);
+    if (::pipe2(err_pipe, O_CLOEXEC) != 0) {
+      result.error = errno_text("pipe", errno);
+      return result;
+    }
+    err_read = Fd(err_pipe[0]);
+    err_write = Fd(err_pipe[1]);
   }
-  Fd out_read(out_pipe[0]), out_write(out_pipe[1]);
-  if (::pipe2(err_pipe, O_CLOEXEC) != 0) {
-    result.error = errno_text("pipe", errno);
-    return result;
-  }
-  Fd err_read(err_pipe[0]), err_write(err_pipe[1]);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -114,9 +126,14 @@ ProcessResult run_process(const ProcessSpec& spec) {
   posix_spawnattr_init(&attr);
 
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  // dup2 onto 1 and 2 clears close-on-exec there; the originals close on exec.
-  posix_spawn_file_actions_adddup2(&actions, out_write.get(), 1);
-  posix_spawn_file_actions_adddup2(&actions, err_write.get(), 2);
+  if (spec.capture_output) {
+    // dup2 onto 1 and 2 clears close-on-exec there; the originals close on exec.
+    posix_spawn_file_actions_adddup2(&actions, out_write.get(), 1);
+    posix_spawn_file_actions_adddup2(&actions, err_write.get(), 2);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  }
   // Descriptors that other threads opened without close-on-exec (sockets,
   // watched files) must not leak into git or outlive us through it.
   // (Without closefrom the pipes are still close-on-exec; only descriptors others
@@ -158,7 +175,8 @@ ProcessResult run_process(const ProcessSpec& spec) {
   out_write.reset();
   err_write.reset();
 
-  const int read_error = read_both(out_read.get(), err_read.get(), result.out, result.err);
+  const int read_error =
+      spec.capture_output ? read_both(out_read.get(), err_read.get(), result.out, result.err) : 0;
   out_read.reset();  // a child still writing gets SIGPIPE instead of blocking
   err_read.reset();
 

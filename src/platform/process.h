@@ -19,6 +19,9 @@ struct ProcessSpec {
   std::vector<std::pair<std::string, std::string>> env;
   // Windows only: start the child without a console window (CREATE_NO_WINDOW).
   bool no_window = false;
+  // False: standard output and error go to the null device and nothing is read
+  // (a program started for the user, which may outlive any pipe of ours).
+  bool capture_output = true;
 };
 
 struct ProcessResult {
