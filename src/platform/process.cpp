@@ -210,44 +210,15 @@ ProcessResult run_process(const ProcessSpec& spec) {
 
 #include <windows.h>
 
+#include "platform/win_text.h"
+
 #include <thread>
 
 namespace tolvan {
 namespace {
 
-std::wstring widen(const std::string& s) {
-  if (s.empty()) return {};
-  const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-  std::wstring w(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
-  return w;
-}
-
-// Quotes one argument so that the C runtime's command-line parser gives it back
-// unchanged (backslashes are literal except before a double quote).
-void append_quoted(std::wstring& line, const std::wstring& arg) {
-  if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
-    line += arg;
-    return;
-  }
-  line += L'"';
-  std::size_t backslashes = 0;
-  for (wchar_t c : arg) {
-    if (c == L'\\') {
-      ++backslashes;
-    } else if (c == L'"') {
-      line.append(backslashes * 2 + 1, L'\\');
-      line += L'"';
-      backslashes = 0;
-    } else {
-      line.append(backslashes, L'\\');
-      line += c;
-      backslashes = 0;
-    }
-  }
-  line.append(backslashes * 2, L'\\');
-  line += L'"';
-}
+using win::widen;
+using win::append_quoted;
 
 std::wstring environment_block(const std::vector<std::pair<std::string, std::string>>& extra) {
   std::wstring block;

@@ -61,6 +61,8 @@ FolderPick SystemFolderPicker::pick_folder(const std::optional<std::string>& sta
 #include <shobjidl.h>
 // clang-format on
 
+#include "platform/win_text.h"
+
 #ifdef _MSC_VER
 #pragma comment(lib, "ole32.lib")
 #pragma comment(lib, "shell32.lib")
@@ -69,13 +71,7 @@ FolderPick SystemFolderPicker::pick_folder(const std::optional<std::string>& sta
 namespace tolvan {
 namespace {
 
-std::wstring widen(const std::string& s) {
-  if (s.empty()) return {};
-  const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-  std::wstring w(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
-  return w;
-}
+using win::widen;
 
 std::string narrow(const wchar_t* w) {
   const int len = static_cast<int>(wcslen(w));
