@@ -45,9 +45,12 @@
 //   context_menu.h   the right-click menu: items per row, placement, hit test, running an item
 //   mouse_input.h    content presses: double press, banner, toolbar, views, dialog, text fields
 //   left_press.h     one left press routed by precedence: thumbs, splitter, separators, tab strip
+//   pointer_input.h  pointer motion with its drags and shapes, wheel, left release, middle press
+//   app_handler.h    App, the event loop's handler: start-up, posted events, window events
 // The chrome helpers both windows share live lower down: gfx/window_chrome.h,
 // gfx/window_icon.h, gfx/image.h and platform/chrome_text.h.
 #include "app/action_lines.h"
+#include "app/app_handler.h"
 #include "app/ahead_behind_suffix.h"
 #include "app/config_apply.h"
 #include "app/config_editor_host.h"
@@ -79,6 +82,7 @@
 #include "app/menu_action.h"
 #include "app/mouse_input.h"
 #include "app/plan_next_wake.h"
+#include "app/pointer_input.h"
 #include "app/push_branch.h"
 #include "app/ref_navigation.h"
 #include "app/repo_tab.h"

@@ -1,13 +1,41 @@
-// Program entry: the first start runs the event loop and keeps the single-instance
-// port; a later start hands its folder over and ends.
+// Program entry: the first start runs the event loop with the Git window's
+// application and keeps the single-instance port; a later start hands its folder
+// over and ends.
+#include <memory>
+#include <utility>
+
+#include "app/app_handler.h"
+#include "app/git_window_gpu.h"
+#include "main/config_file.h"
 #include "main/entry.h"
 #include "main/first_instance.h"
+#include "main/update_check.h"
+
+namespace {
+
+std::unique_ptr<tolvan::ApplicationHandler> make_application(
+    tolvan::UserEventChannel channel, std::optional<std::string> start_folder) {
+  tolvan::AppServices services;
+  services.spawn_update_check = [](tolvan::EventLoopProxy proxy) {
+    tolvan::spawn_update_check(std::move(proxy), tolvan::CURRENT_VERSION);
+  };
+  services.spawn_config_watcher = [](tolvan::EventLoopProxy proxy) {
+    tolvan::spawn_config_watcher(std::move(proxy));
+  };
+  services.ensure_config = tolvan::ensure_default_config;
+  services.create_gpu = [](tolvan::Window& window, std::string& error) {
+    return tolvan::create_git_window_gpu(window, error);
+  };
+  return std::make_unique<tolvan::App>(std::move(channel), std::move(start_folder),
+                                       std::move(services));
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   return tolvan::run_program(argc, argv, tolvan::kInstancePort,
                              [](tolvan::UniqueFd listener, std::optional<std::string> folder) {
                                return tolvan::run_first_instance(
-                                   std::move(listener), std::move(folder),
-                                   tolvan::make_placeholder_application);
+                                   std::move(listener), std::move(folder), make_application);
                              });
 }

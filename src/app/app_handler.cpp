@@ -1,0 +1,409 @@
+#include "app/app_handler.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "app/config_apply.h"
+#include "app/context_menu.h"
+#include "app/dialogs.h"
+#include "app/git_frame.h"
+#include "app/git_window_gpu.h"
+#include "app/git_window_text.h"
+#include "app/history_table_layout.h"
+#include "app/job_results.h"
+#include "app/keyboard_input.h"
+#include "app/left_press.h"
+#include "app/main_layout.h"
+#include "app/mouse_input.h"
+#include "app/plan_next_wake.h"
+#include "app/pointer_input.h"
+#include "app/repo_tabs.h"
+#include "app/scrollbars.h"
+#include "app/session_persist.h"
+#include "app/worker_jobs.h"
+#include "config/load_config.h"
+#include "editor/config_editor.h"
+#include "gfx/gl_context.h"
+#include "gfx/window_chrome.h"
+#include "gfx/window_icon.h"
+#include "git/runner.h"
+#include "platform/launch/folder_picker.h"
+#include "platform/launch/launcher.h"
+
+namespace tolvan {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool is_folder(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && fs::is_directory(path, ec);
+}
+
+// Folders compared as tabs are told apart at restore: backslashes as slashes,
+// case folded, trailing slashes kept.
+std::string restore_key(std::string_view folder) {
+  std::string key(folder);
+  for (char& c : key) {
+    if (c == '\\') c = '/';
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return key;
+}
+
+float tab_bar_px(const GitWindowState& w) { return std::round(w.tab_bar_height * w.scale); }
+
+}  // namespace
+
+void restore_tabs(GitWindowState& w, const Session& session) {
+  if (!w.restore_tabs) return;
+  std::vector<std::string> list = session.tabs;
+  if (list.empty() && session.dir) list.push_back(*session.dir);
+  std::optional<std::string> wanted;
+  if (session.active_tab && *session.active_tab < list.size())
+    wanted = normalize_path(list[*session.active_tab], w.path_style);
+  std::vector<std::string> keys;
+  for (const std::string& folder : list) {
+    if (!is_folder(folder)) continue;
+    std::string key = restore_key(folder);
+    if (std::find(keys.begin(), keys.end(), key) != keys.end()) continue;
+    keys.push_back(std::move(key));
+    w.tabs.push_back(RepoTab{folder, std::nullopt});
+  }
+  if (w.tabs.empty()) return;
+  std::size_t active = 0;
+  if (wanted) {
+    for (std::size_t i = 0; i < w.tabs.size(); ++i) {
+      if (normalize_path(w.tabs[i].folder, w.path_style) == *wanted) {
+        active = i;
+        break;
+      }
+    }
+  }
+  activate_tab(w, active, true);
+}
+
+std::optional<std::string> folder_to_open(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  std::string folder(text);
+  std::error_code ec;
+  const fs::path path(folder);
+  if (fs::is_regular_file(path, ec) && path.has_parent_path()) folder = path.parent_path().string();
+  if (!is_folder(folder)) return std::nullopt;
+  return folder;
+}
+
+void open_start_folder(GitWindowState& w, std::optional<std::string> start_folder) {
+  if (start_folder) {
+    if (const auto folder = folder_to_open(*start_folder)) {
+      const auto before = w.active_tab;
+      const std::size_t tabs_before = w.tabs.size();
+      open_repository(w, *folder);
+      // Already the active tab's repository: open_repository changed nothing, so
+      // the title, session and first refresh still have to happen.
+      if (w.active_tab == before && w.tabs.size() == tabs_before) after_tab_change(w);
+      return;
+    }
+  }
+  if (!w.tabs.empty()) {
+    after_tab_change(w);
+    return;
+  }
+  std::error_code ec;
+  const fs::path cwd = fs::current_path(ec);
+  if (!ec) {
+    if (const auto top = repo_toplevel(cwd.string(), w.path_style)) {
+      open_repository(w, *top);
+      return;
+    }
+  }
+  after_tab_change(w);
+}
+
+void open_handed_folder(GitWindowState& w, const std::optional<std::string>& folder) {
+  if (folder) {
+    if (const auto target = folder_to_open(*folder)) {
+      if (!w.view.dialog)
+        open_repository(w, *target);
+      else
+        show_message(w, "close the dialog to open another repo");
+    }
+  }
+  if (Window* window = w.ports.window) {
+    window->set_minimized(false);
+    window->focus_window();
+  }
+  request_redraw(w);
+}
+
+void handle_user_event(GitWindowState& w, const ConfigEditorHost& host, UserEvent event) {
+  std::visit(
+      [&](auto& e) {
+        using E = std::decay_t<decltype(e)>;
+        if constexpr (std::is_same_v<E, UserEvent::OpenFolder>) {
+          open_handed_folder(w, e.folder);
+        } else if constexpr (std::is_same_v<E, UserEvent::Git>) {
+          handle_git_event(w, std::move(e.event));
+        } else if constexpr (std::is_same_v<E, UserEvent::UpdateAvailable>) {
+          w.available_version = std::move(e.version);
+          request_redraw(w);
+        } else {
+          config_changed(w, host);
+          request_redraw(w);
+        }
+      },
+      event.value);
+}
+
+HitTestResult git_window_hit_test(const GitWindowState& w, double x, double y) {
+  const auto fx = static_cast<float>(x);
+  const auto fy = static_cast<float>(y);
+  // A scrollbar thumb at the right edge wins over the border band beside it.
+  if (const auto dir =
+          hit_resize_border(w.maximized, fx, fy, w.scale, w.surface_width, w.surface_height);
+      dir && !hit_scrollbar(w, fx, fy))
+    return HitTestResult::resize(*dir);
+  if (fy < tab_bar_px(w) && !w.view.dialog &&
+      hit_caption_button(w.tab_bar_height, w.scale, w.surface_width, fx, fy) == CaptionButton{} &&
+      hit_tab_strip(w, x, y).first == TabStripHit::Empty)
+    return HitTestResult::move();
+  return HitTestResult::normal();
+}
+
+App::App(std::shared_ptr<EventChannel<UserEvent>> channel, std::optional<std::string> start_folder,
+         AppServices services)
+    : channel_(std::move(channel)),
+      proxy_(channel_),
+      start_folder_(std::move(start_folder)),
+      services_(std::move(services)) {}
+
+App::~App() {
+  if (state_) state_->config_editor.reset();
+}
+
+ConfigEditorHost App::host() {
+  return ConfigEditorHost{text_->font_system, gpu_ ? &gpu_->gl : nullptr,
+                          gpu_ ? &gpu_->glyph_cache : nullptr, ui_font_.get()};
+}
+
+void App::start_main_window(ActiveEventLoop& loop) {
+  if (started_) return;
+  started_ = true;
+  Session session = load_session();
+
+  WindowAttributes attributes;
+  attributes = window_attributes_with_icons(attributes);
+  attributes.title = "tolvan";
+  attributes.decorations = false;
+  const std::optional<WindowState>& record =
+      session.git_window ? session.git_window : session.window;
+  if (record) {
+    attributes.inner_size = std::pair<double, double>{std::max<double>(record->w, 360),
+                                                      std::max<double>(record->h, 240)};
+    attributes.position = PhysicalPosition{record->x, record->y};
+  } else {
+    attributes.inner_size = std::pair<double, double>{1200, 800};
+  }
+  if (services_.create_gpu) GlContext::set_window_attributes();
+  CreatedWindow created = loop.create_window(attributes);
+  if (!created.window) {
+    std::fprintf(stderr, "tolvan: could not create the window: %s\n", created.error.c_str());
+    std::exit(1);
+  }
+  window_ = std::move(created.window);
+  if (services_.create_gpu) {
+    std::string error;
+    gpu_ = services_.create_gpu(*window_, error);
+    if (!gpu_ && services_.require_gpu) {
+      std::fprintf(stderr, "tolvan: could not set up drawing: %s\n", error.c_str());
+      std::exit(1);
+    }
+  }
+
+  const ConfigLoad config = load_config();
+  const auto scale = static_cast<float>(window_->scale_factor());
+  text_ = std::make_unique<GitWindowText>(
+      services_.fixed_advance_fonts ? FontSystem{FixedAdvance{}} : FontSystem{},
+      config.config.ui_font.value_or("JetBrains Mono"), scale);
+  ui_font_ = std::make_unique<GitWindowUiFont>(*text_);
+
+  if (!services_.clock) own_clock_ = std::make_unique<SteadyClock>();
+  if (!services_.jobs) own_jobs_ = std::make_unique<ThreadJobStarter>();
+  if (!services_.git) own_git_ = std::make_unique<ProcessGit>();
+  if (!services_.folder_picker) own_picker_ = std::make_unique<SystemFolderPicker>();
+  if (!services_.launcher) own_launcher_ = std::make_unique<SystemLauncher>();
+  commit_draft_ = std::make_unique<TextFieldDraft>(text_->commit_field, text_->font_system);
+  GitWindowPorts ports;
+  ports.clock = services_.clock ? services_.clock : own_clock_.get();
+  ports.window = window_.get();
+  ports.jobs = services_.jobs ? services_.jobs : own_jobs_.get();
+  ports.git = services_.git ? services_.git : own_git_.get();
+  ports.commit_field = commit_draft_.get();
+  ports.folder_picker = services_.folder_picker ? services_.folder_picker : own_picker_.get();
+
+  state_ = std::make_unique<GitWindowState>(
+      make_git_window_state(ports, proxy_, config.config, session));
+  GitWindowState& w = *state_;
+  w.scale = scale;
+  const PhysicalSize size = window_->inner_size();
+  w.surface_width = std::max<std::uint32_t>(size.width, 1);
+  w.surface_height = std::max<std::uint32_t>(size.height, 1);
+  w.maximized = window_->is_maximized();
+  w.clipboard = loop.clipboard();
+  const Instant now = ports.clock->now();
+  w.spinner_epoch = now;
+  w.last_tick = now;
+  w.last_blink = now;
+  if (config.error) apply_config_load(w, host(), config);
+  window_->set_hit_test([this](double x, double y) { return git_window_hit_test(*state_, x, y); });
+
+  restore_tabs(w, session);
+  open_start_folder(w, std::exchange(start_folder_, std::nullopt));
+  if (services_.spawn_update_check) services_.spawn_update_check(w.proxy);
+  if (services_.spawn_config_watcher) services_.spawn_config_watcher(proxy_);
+}
+
+void App::user_wake(ActiveEventLoop& loop) {
+  if (!channel_) return;
+  for (UserEvent& event : channel_->drain()) handle_user_event(loop, std::move(event));
+}
+
+void App::handle_user_event(ActiveEventLoop&, UserEvent event) {
+  if (!state_) return;
+  tolvan::handle_user_event(*state_, host(), std::move(event));
+}
+
+void App::plan_next_wake(ActiveEventLoop& loop) {
+  if (!state_) return;
+  std::optional<EditorCaretInput> editor;
+  if (state_->config_editor)
+    editor = EditorCaretInput{state_->config_editor->focused,
+                              state_->config_editor->save_prompt.has_value()};
+  const WakePlan plan = tolvan::plan_next_wake(*state_, editor);
+  if (plan.redraw_editor && state_->config_editor) state_->config_editor->request_redraw();
+  loop.set_control_flow(plan.flow);
+}
+
+void App::close_main_window(ActiveEventLoop& loop) {
+  GitWindowState& w = *state_;
+  if (w.config_editor) {
+    if (w.config_editor->request_close(EditorOutcome::CloseAndExit) == EditorOutcome::Nothing)
+      return;
+    close_config_editor(w);
+  }
+  persist_session(w);
+  loop.exit();
+}
+
+void App::handle_window_event(ActiveEventLoop& loop, WindowId window, const WindowEvent& event) {
+  if (!state_) return;
+  if (window == window_->id()) {
+    handle_git_window_event(loop, event);
+  } else if (state_->config_editor && state_->config_editor->window().id() == window) {
+    handle_editor_event(loop, event);
+  }
+}
+
+void App::handle_editor_event(ActiveEventLoop& loop, const WindowEvent& event) {
+  GitWindowState& w = *state_;
+  const ConfigEditorHost h = host();
+  const EditorOutcome outcome =
+      w.config_editor->window_event(editor_context(w, h, std::chrono::steady_clock::now()), event);
+  if (std::holds_alternative<KeyboardInput>(event) || std::holds_alternative<MouseInput>(event)) {
+    w.caret_visible = true;
+    w.last_blink = w.ports.clock->now();
+  }
+  switch (outcome) {
+    case EditorOutcome::Nothing:
+      break;
+    case EditorOutcome::Saved:
+      apply_config(w, h);
+      break;
+    case EditorOutcome::Close:
+      close_config_editor(w);
+      break;
+    case EditorOutcome::CloseAndExit:
+      close_config_editor(w);
+      close_main_window(loop);
+      break;
+  }
+}
+
+void App::handle_git_window_event(ActiveEventLoop& loop, const WindowEvent& event) {
+  GitWindowState& w = *state_;
+  Launcher& launcher = services_.launcher ? *services_.launcher : *own_launcher_;
+  const PressTargets targets{text_->commit_field, text_->dialog_input, text_->font_system,
+                             launcher};
+  std::visit(
+      [&](const auto& e) {
+        using E = std::decay_t<decltype(e)>;
+        if constexpr (std::is_same_v<E, Resized>) {
+          w.maximized = window_->is_maximized();
+          w.surface_width = std::max<std::uint32_t>(e.width, 1);
+          w.surface_height = std::max<std::uint32_t>(e.height, 1);
+          // The GL surface takes its size from each frame; nothing to reconfigure.
+          persist_session(w);
+          request_redraw(w);
+        } else if constexpr (std::is_same_v<E, Moved>) {
+          persist_session(w);
+        } else if constexpr (std::is_same_v<E, CloseRequested>) {
+          close_main_window(loop);
+        } else if constexpr (std::is_same_v<E, Focused>) {
+          w.focused = e.gained;
+          if (e.gained) refresh_repository_async(w);
+          request_redraw(w);
+        } else if constexpr (std::is_same_v<E, ModifiersChanged>) {
+          w.modifiers = e.modifiers.bits;
+        } else if constexpr (std::is_same_v<E, KeyboardInput>) {
+          handle_keyboard_input(
+              w, KeyboardFields{text_->commit_field, text_->dialog_input, text_->font_system},
+              e.event);
+        } else if constexpr (std::is_same_v<E, CursorMoved>) {
+          handle_pointer_motion(w, targets, e.x, e.y);
+        } else if constexpr (std::is_same_v<E, MouseWheel>) {
+          handle_wheel(w, text_->commit_field, text_->font_system, e.dx, e.dy);
+        } else if constexpr (std::is_same_v<E, MouseInput>) {
+          if (e.button == MouseButton::Left && !e.pressed) {
+            handle_left_release(w);
+          } else if (e.button == MouseButton::Middle && e.pressed) {
+            handle_middle_press(w);
+          } else if (e.button == MouseButton::Right && e.pressed) {
+            open_context_menu(w);
+            request_redraw(w);
+          } else if (e.button == MouseButton::Left && e.pressed) {
+            LeftPressHooks hooks;
+            hooks.click_context_menu = [&] {
+              click_context_menu(
+                  w, MenuTools{launcher, DialogInput{text_->dialog_input, text_->font_system}});
+            };
+            hooks.close_main_window = [&] { close_main_window(loop); };
+            hooks.open_config_editor = [&] {
+              open_config_editor(w, loop, host(), services_.ensure_config);
+            };
+            handle_left_press(w, targets, hooks);
+          }
+        } else if constexpr (std::is_same_v<E, ScaleFactorChanged>) {
+          w.scale = static_cast<float>(e.scale);
+          set_git_text_scale(*text_, w.scale);
+          request_redraw(w);
+        } else if constexpr (std::is_same_v<E, RedrawRequested>) {
+          if (gpu_)
+            render_git_window(w, *text_, *gpu_, w.ports.clock->now());
+          else
+            w.redraw_pending = false;
+        } else if constexpr (std::is_same_v<E, HitTestPress>) {
+          // The system took the press for a move or resize; it still counts as the
+          // previous press, so a double press on the strip is seen.
+          w.last_press = PreviousPress{w.ports.clock->now(), e.x, e.y};
+        }
+      },
+      event);
+}
+
+}  // namespace tolvan

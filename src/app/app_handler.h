@@ -1,0 +1,127 @@
+#pragma once
+// App: the event loop's handler, owning the Git window on the UI thread. It opens
+// the window on the first resume, drains the worker threads' UserEvents on every
+// wake, routes window events to the Git window or the configuration editor, and
+// plans each wait.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/config_editor_host.h"
+#include "app/editor_lifecycle.h"
+#include "app/git_window_state.h"
+#include "git/user_event.h"
+#include "platform/shell/event_loop.h"
+
+namespace tolvan {
+
+struct GitWindowGpu;
+class GitWindowText;
+class GitWindowUiFont;
+class Launcher;
+
+// What the program around App lends it. The two background threads live with the
+// program's entry, so they come in as callbacks; the ports are the real ones when
+// left null (tests put their fakes here).
+struct AppServices {
+  std::function<void(EventLoopProxy)> spawn_update_check;
+  std::function<void(EventLoopProxy)> spawn_config_watcher;
+  EnsureConfigFile ensure_config;
+  // The GPU side of a new window; none (or a null answer) runs the window without
+  // drawing, which only tests want. The error ends the program otherwise.
+  std::function<std::unique_ptr<GitWindowGpu>(Window&, std::string& error)> create_gpu;
+  bool require_gpu = true;
+  // Text built with fixed-advance fonts when set (tests).
+  bool fixed_advance_fonts = false;
+  Clock* clock = nullptr;
+  JobStarter* jobs = nullptr;
+  SyncGit* git = nullptr;
+  FolderPicker* folder_picker = nullptr;
+  Launcher* launcher = nullptr;
+};
+
+// The tabs of the stored session, when the window restores tabs: existing
+// folders only, each once (backslashes as slashes, case folded), then the stored
+// active tab activated when it is still there, else the first.
+void restore_tabs(GitWindowState& w, const Session& session);
+
+// The folder a given path stands for: a file's own folder; none unless the result
+// is an existing folder.
+std::optional<std::string> folder_to_open(std::string_view text);
+
+// The start folder when it names one, else the restored tabs, else the current
+// directory's repository; ends with the title, the session and the first refresh.
+void open_start_folder(GitWindowState& w, std::optional<std::string> start_folder);
+
+// A folder handed over by a second instance: opened unless a dialog is open (then
+// the window says why not); the window comes forward either way.
+void open_handed_folder(GitWindowState& w, const std::optional<std::string>& folder);
+
+// One posted event applied to the Git window; ends with a redraw request.
+void handle_user_event(GitWindowState& w, const ConfigEditorHost& host, UserEvent event);
+
+// Where a left press belongs to the window system: the resize border, and the
+// empty part of the tab strip for a move.
+HitTestResult git_window_hit_test(const GitWindowState& w, double x, double y);
+
+class App final : public ApplicationHandler {
+ public:
+  App(std::shared_ptr<EventChannel<UserEvent>> channel, std::optional<std::string> start_folder,
+      AppServices services);
+  ~App() override;
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  void resumed(ActiveEventLoop& loop) override { start_main_window(loop); }
+  void user_wake(ActiveEventLoop& loop) override;
+  void window_event(ActiveEventLoop& loop, WindowId window, const WindowEvent& event) override {
+    handle_window_event(loop, window, event);
+  }
+  void about_to_wait(ActiveEventLoop& loop) override { plan_next_wake(loop); }
+
+  // Only the first call does anything.
+  void start_main_window(ActiveEventLoop& loop);
+  // Dropped while there is no Git window.
+  void handle_user_event(ActiveEventLoop& loop, UserEvent event);
+  void handle_window_event(ActiveEventLoop& loop, WindowId window, const WindowEvent& event);
+  void plan_next_wake(ActiveEventLoop& loop);
+  // The orderly shut-down: an editor with unsaved edits may keep both windows
+  // open; otherwise the editor closes, the session is stored and the loop ends.
+  void close_main_window(ActiveEventLoop& loop);
+
+  // The Git window's state; null before the first resume.
+  GitWindowState* git_window() { return state_.get(); }
+  Window* window() { return window_.get(); }
+
+ private:
+  void handle_git_window_event(ActiveEventLoop& loop, const WindowEvent& event);
+  void handle_editor_event(ActiveEventLoop& loop, const WindowEvent& event);
+  ConfigEditorHost host();
+
+  std::shared_ptr<EventChannel<UserEvent>> channel_;
+  EventLoopProxy proxy_;
+  std::optional<std::string> start_folder_;
+  AppServices services_;
+  bool started_ = false;
+
+  // Real ports where the services lend none.
+  std::unique_ptr<Clock> own_clock_;
+  std::unique_ptr<JobStarter> own_jobs_;
+  std::unique_ptr<SyncGit> own_git_;
+  std::unique_ptr<FolderPicker> own_picker_;
+  std::unique_ptr<Launcher> own_launcher_;
+  std::unique_ptr<CommitDraft> commit_draft_;
+
+  // Declared in the order they are built; destroyed editor first (with the
+  // state), then text, GPU and the window last.
+  std::unique_ptr<Window> window_;
+  std::unique_ptr<GitWindowGpu> gpu_;
+  std::unique_ptr<GitWindowText> text_;
+  std::unique_ptr<GitWindowUiFont> ui_font_;
+  std::unique_ptr<GitWindowState> state_;
+};
+
+}  // namespace tolvan

@@ -1,0 +1,206 @@
+#include "app/pointer_input.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/dialog_layout.h"
+#include "app/file_selection.h"
+#include "app/file_status_layout.h"
+#include "app/history_table_layout.h"
+#include "app/main_layout.h"
+#include "app/repo_tabs.h"
+#include "app/scrollbars.h"
+#include "app/session_persist.h"
+#include "app/side_panel_rows.h"
+#include "app/worker_jobs.h"
+#include "field/text_field.h"
+#include "gfx/window_chrome.h"
+#include "platform/shell/window.h"
+
+namespace tolvan {
+namespace {
+
+float tab_px(const GitWindowState& w) { return std::round(w.tab_bar_height * w.scale); }
+
+CursorIcon resize_cursor(ResizeDirection d) {
+  switch (d) {
+    case ResizeDirection::East:
+    case ResizeDirection::West:
+      return CursorIcon::EwResize;
+    case ResizeDirection::North:
+    case ResizeDirection::South:
+      return CursorIcon::NsResize;
+    case ResizeDirection::NorthEast:
+    case ResizeDirection::SouthWest:
+      return CursorIcon::NeswResize;
+    case ResizeDirection::NorthWest:
+    case ResizeDirection::SouthEast:
+      return CursorIcon::NwseResize;
+  }
+  return CursorIcon::Default;
+}
+
+void set_cursor(GitWindowState& w, CursorIcon icon) {
+  if (w.ports.window) w.ports.window->set_cursor(icon);
+}
+
+// A moving tab drag: the strip scrolls when the pointer leaves it, and the
+// dragged tab takes the slot under it.
+void move_dragged_tab(GitWindowState& w, double x) {
+  if (!w.active_tab || w.tabs.empty()) return;
+  const TabStripMetrics m = tab_strip_metrics(w);
+  const auto px = static_cast<float>(x);
+  const float edge = std::min(m.content_width, m.visible_width);
+  if (px < 0)
+    w.tab_scroll += px;
+  else if (px > edge)
+    w.tab_scroll += px - edge;
+  w.tab_scroll = std::clamp(w.tab_scroll, 0.0f, m.overflow);
+  const std::size_t count = w.tabs.size();
+  if (w.tab_positions.size() != count) w.tab_positions = tab_slot_positions(w.tab_width, 0, count);
+  const float p = std::clamp((px + w.tab_scroll) / w.scale - w.tab_drag->grab, 0.0f,
+                             w.tab_width * static_cast<float>(count - 1));
+  const std::size_t target =
+      std::min(count - 1, static_cast<std::size_t>(std::lround(p / w.tab_width)));
+  const std::size_t from = *w.active_tab;
+  if (target != from) {
+    RepoTab tab = std::move(w.tabs[from]);
+    w.tabs.erase(w.tabs.begin() + static_cast<std::ptrdiff_t>(from));
+    w.tabs.insert(w.tabs.begin() + static_cast<std::ptrdiff_t>(target), std::move(tab));
+    const float pos = w.tab_positions[from];
+    w.tab_positions.erase(w.tab_positions.begin() + static_cast<std::ptrdiff_t>(from));
+    w.tab_positions.insert(w.tab_positions.begin() + static_cast<std::ptrdiff_t>(target), pos);
+    w.active_tab = target;
+  }
+  w.tab_positions[*w.active_tab] = p;
+}
+
+float scrolled(float offset, float d, float content, float visible) {
+  return std::clamp(offset + d, 0.0f, std::max(content - visible, 0.0f));
+}
+
+// Lines of a diff text: a final line feed starts no extra line; empty has none.
+float line_count(const std::string& text) {
+  if (text.empty()) return 0;
+  auto n = static_cast<float>(std::count(text.begin(), text.end(), '\n'));
+  if (text.back() != '\n') n += 1;
+  return n;
+}
+
+}  // namespace
+
+void handle_pointer_motion(GitWindowState& w, const PressTargets& targets, double x, double y) {
+  w.pointer_x = x;
+  w.pointer_y = y;
+  const auto fx = static_cast<float>(x);
+  const auto fy = static_cast<float>(y);
+  if (w.tab_drag && w.tab_drag->state == TabDrag::State::Pending &&
+      std::abs(x - w.tab_drag->press_x) > 5.0)
+    w.tab_drag->state = TabDrag::State::Moving;
+  if (w.tab_drag && w.tab_drag->state == TabDrag::State::Moving) {
+    move_dragged_tab(w, x);
+  } else if (w.tab_scrollbar_drag) {
+    const TabStripMetrics m = tab_strip_metrics(w);
+    if (m.overflow > 0) {
+      const float visible = std::min(m.visible_width, m.content_width);
+      const float thumb = std::max(24.0f * w.scale, visible * visible / m.content_width);
+      const float f =
+          std::clamp((fx - w.tab_scrollbar_grab) / std::max(visible - thumb, 1.0f), 0.0f, 1.0f);
+      w.tab_scroll = m.overflow * f;
+    }
+  } else if (w.dragged_scrollbar == ScrollbarId::None) {
+    if (w.splitter_drag) {
+      w.side_panel_width = std::clamp(fx / w.scale, 130.0f, 420.0f);
+    } else if (w.column_drag) {
+      resize_column(w, *w.column_drag, fx);
+    } else if (w.text_drag == TextDrag::None) {
+      if (hit_scrollbar(w, fx, fy)) {
+        set_cursor(w, CursorIcon::Default);
+      } else if (const auto dir = hit_resize_border(w.maximized, fx, fy, w.scale, w.surface_width,
+                                                    w.surface_height)) {
+        set_cursor(w, resize_cursor(*dir));
+      } else if (hit_sidebar_splitter(w, fx, fy) || hit_column_separator(w, fx, fy)) {
+        set_cursor(w, CursorIcon::EwResize);
+      } else {
+        set_cursor(w, CursorIcon::Default);
+      }
+    } else {
+      const bool dialog = w.text_drag == TextDrag::DialogInput;
+      drag_select_text(w, dialog, fx, fy, dialog ? targets.dialog_input : targets.commit_field,
+                       targets.fonts);
+    }
+  } else {
+    drag_scrollbar(w, fy);
+  }
+  request_redraw(w);
+}
+
+void handle_wheel(GitWindowState& w, TextField& commit_field, FontSystem& fonts, float dx,
+                  float dy) {
+  w.view.context_menu.reset();
+  const float s = w.scale;
+  const auto px = static_cast<float>(w.pointer_x);
+  const auto py = static_cast<float>(w.pointer_y);
+  const float T = tab_px(w);
+  const auto H = static_cast<float>(w.surface_height);
+  if (py < T) {
+    const TabStripMetrics m = tab_strip_metrics(w);
+    w.tab_scroll += (dx + dy) * (-0.5f * std::round(w.tab_width * s));
+    w.tab_scroll = std::clamp(w.tab_scroll, 0.0f, m.overflow);
+    request_redraw(w);
+    return;
+  }
+  const float row = 22.0f * s;
+  const float d = -3.0f * row * dy;
+  RepoView& v = w.view;
+  if (v.dialog) {
+    const DialogLayout l = dialog_layout_of(*v.dialog, static_cast<float>(w.surface_width), H, s);
+    if (l.picker) {
+      const float visible = std::max(l.picker->h - 27.0f * s, 0.0f);
+      v.dialog->picker_scroll =
+          scrolled(v.dialog->picker_scroll, d, row * static_cast<float>(v.commits.size()), visible);
+    }
+  } else if (px < w.side_panel_width * s) {
+    const auto rows = static_cast<float>(build_side_panel_rows(w).size());
+    v.side_scroll = scrolled(v.side_scroll, d, row * rows, std::max(H - T - 124.0f * s, 0.0f));
+  } else if (v.view_mode == ViewMode::History) {
+    const float visible = std::max(std::max(H - T - 52.0f * s, 0.0f) - 27.0f * s, 1.0f);
+    v.history_scroll =
+        scrolled(v.history_scroll, d, row * static_cast<float>(v.commits.size()), visible);
+  } else {
+    const FileStatusLayout l = layout_file_status(w);
+    if (l.staged_list.contains(px, py)) {
+      const auto n = static_cast<float>(status_list_paths(v.status, true).size());
+      v.staged_scroll = scrolled(v.staged_scroll, d, row * n, l.staged_list.h);
+    } else if (l.unstaged_list.contains(px, py)) {
+      const auto n = static_cast<float>(status_list_paths(v.status, false).size());
+      v.unstaged_scroll = scrolled(v.unstaged_scroll, d, row * n, l.unstaged_list.h);
+    } else if (l.diff_area.contains(px, py)) {
+      v.diff_scroll = scrolled(v.diff_scroll, d, row * line_count(v.diff_text), l.diff_area.h);
+    } else if (l.commit_field.contains(px, py)) {
+      commit_field.scroll_lines(fonts, d / row);
+    }
+  }
+  request_redraw(w);
+}
+
+void handle_left_release(GitWindowState& w) {
+  const bool tab_moved = w.tab_drag && w.tab_drag->state == TabDrag::State::Moving;
+  const bool layout_dragged = w.column_drag.has_value() || w.splitter_drag;
+  w.tab_drag.reset();
+  w.tab_scrollbar_drag = false;
+  w.dragged_scrollbar = ScrollbarId::None;
+  w.scrollbar_grab = 0;
+  w.text_drag = TextDrag::None;
+  w.column_drag.reset();
+  w.splitter_drag = false;
+  if (tab_moved || layout_dragged) persist_session(w);
+}
+
+void handle_middle_press(GitWindowState& w) {
+  if (w.pointer_y >= tab_px(w) || w.view.dialog) return;
+  const auto [hit, index] = hit_tab_strip(w, w.pointer_x, w.pointer_y);
+  if (hit == TabStripHit::Tab || hit == TabStripHit::CloseBox) close_repo_tab(w, index);
+}
+
+}  // namespace tolvan
