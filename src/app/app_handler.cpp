@@ -118,7 +118,9 @@ void open_start_folder(GitWindowState& w, std::optional<std::string> start_folde
   std::error_code ec;
   const fs::path cwd = fs::current_path(ec);
   if (!ec) {
-    if (const auto top = repo_toplevel(cwd.string(), w.path_style)) {
+    const auto top = w.ports.git ? w.ports.git->toplevel(cwd.string())
+                                 : repo_toplevel(cwd.string(), w.path_style);
+    if (top) {
       open_repository(w, *top);
       return;
     }

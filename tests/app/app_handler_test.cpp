@@ -1,0 +1,329 @@
+// App over the shell's recording fakes: start-up from a stored session and a
+// start folder, posted events drained on a wake, handed-over folders, focus
+// refreshes and the close request. The configuration folder is a scratch one.
+#include "app/app_handler.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/dialogs.h"
+#include "app/session.h"
+#include "config_test_env.h"
+#include "window_harness.h"
+
+namespace tolvan {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ConfigFolder;
+using testing::ScopedEnv;
+
+struct AppFixture {
+  ConfigFolder config;
+  ScopedEnv xdg{"XDG_CONFIG_HOME", config.root().c_str()};
+  testing::ManualClock clock;
+  testing::RecordingJobStarter jobs;
+  testing::TableGit git;
+  ScriptedFolderPicker picker;
+  RecordingLauncher launcher;
+  RecordingEventLoop loop;
+  std::shared_ptr<EventChannel<UserEvent>> channel = std::make_shared<EventChannel<UserEvent>>();
+  std::vector<std::string> spawned;
+  fs::path folders = config.root() / "repos";
+
+  AppFixture() { fs::create_directories(folders); }
+
+  std::string folder(const std::string& name) {
+    fs::create_directories(folders / name);
+    return (folders / name).string();
+  }
+
+  std::unique_ptr<App> make(std::optional<std::string> start) {
+    AppServices s;
+    s.spawn_update_check = [this](EventLoopProxy) { spawned.push_back("update"); };
+    s.spawn_config_watcher = [this](EventLoopProxy) { spawned.push_back("watcher"); };
+    s.fixed_advance_fonts = true;
+    s.clock = &clock;
+    s.jobs = &jobs;
+    s.git = &git;
+    s.folder_picker = &picker;
+    s.launcher = &launcher;
+    return std::make_unique<App>(channel, std::move(start), std::move(s));
+  }
+
+  void store(const Session& session) { save_session(session); }
+
+  std::vector<std::string> refreshed() const {
+    std::vector<std::string> out;
+    for (const auto& r : jobs.refreshes) out.push_back(r.folder);
+    return out;
+  }
+};
+
+std::vector<std::string> tab_folders(const GitWindowState& w) {
+  std::vector<std::string> out;
+  for (const auto& t : w.tabs) out.push_back(t.folder);
+  return out;
+}
+
+TEST(AppStart, OpensTheWindowWithStoredGeometryOrTheDefaultSize) {
+  struct Case {
+    const char* name;
+    std::optional<WindowState> git_window, legacy;
+    std::pair<double, double> size;
+    std::optional<PhysicalPosition> position;
+  };
+  const Case cases[] = {
+      {"no record", std::nullopt, std::nullopt, {1200, 800}, std::nullopt},
+      {"stored", WindowState{10, 20, 900, 600}, std::nullopt, {900, 600}, PhysicalPosition{10, 20}},
+      {"too small", WindowState{0, 0, 100, 50}, std::nullopt, {360, 240}, PhysicalPosition{0, 0}},
+      {"legacy only",
+       std::nullopt,
+       WindowState{5, 6, 700, 500},
+       {700, 500},
+       PhysicalPosition{5, 6}},
+      {"new wins",
+       WindowState{1, 2, 800, 500},
+       WindowState{5, 6, 700, 400},
+       {800, 500},
+       PhysicalPosition{1, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AppFixture f;
+    // The older record is only ever read, so it is written by hand.
+    auto record = [](const WindowState& r) {
+      return "{\"x\":" + std::to_string(r.x) + ",\"y\":" + std::to_string(r.y) +
+             ",\"w\":" + std::to_string(r.w) + ",\"h\":" + std::to_string(r.h) + "}";
+    };
+    std::string json = "{";
+    if (c.git_window) json += "\"git_window\":" + record(*c.git_window);
+    if (c.legacy) json += std::string(c.git_window ? "," : "") + "\"window\":" + record(*c.legacy);
+    json += "}";
+    testing::write_bytes(*session_path(), json);
+    auto app = f.make(std::nullopt);
+    app->resumed(f.loop);
+    app->resumed(f.loop);  // later resumes do nothing
+    ASSERT_EQ(f.loop.created.size(), 1u);
+    const WindowAttributes& a = f.loop.created[0];
+    EXPECT_FALSE(a.decorations);
+    EXPECT_EQ(a.inner_size, c.size);
+    EXPECT_EQ(a.position.has_value(), c.position.has_value());
+    if (c.position && a.position) {
+      EXPECT_EQ(a.position->x, c.position->x);
+      EXPECT_EQ(a.position->y, c.position->y);
+    }
+    EXPECT_TRUE(a.large_icon || a.small_icon);
+    EXPECT_EQ(f.spawned, (std::vector<std::string>{"update", "watcher"}));
+    EXPECT_EQ(f.loop.windows[0]->title, "tolvan");
+  }
+}
+
+TEST(AppStart, RestoresTabsAndOpensTheStartFolder) {
+  AppFixture f;
+  const std::string a = f.folder("alpha"), b = f.folder("beta"), c = f.folder("gamma");
+  std::ofstream(f.folders / "gamma" / "notes.txt") << "x";
+  f.git.toplevels[c] = c;
+  struct Case {
+    const char* name;
+    std::vector<std::string> stored;
+    std::optional<std::size_t> active;
+    std::optional<std::string> start;
+    std::vector<std::string> tabs;
+    std::size_t active_after;
+    std::vector<std::string> refreshed;
+  };
+  const Case cases[] = {
+      {"stored active tab", {a, b}, 1, std::nullopt, {a, b}, 1, {b}},
+      {"missing folders and duplicates skipped",
+       {a, "/no/such/dir", a, b},
+       3,
+       std::nullopt,
+       {a, b},
+       1,
+       {b}},
+      {"active index out of range", {a, b}, 7, std::nullopt, {a, b}, 0, {a}},
+      {"a file stands for its folder",
+       {a},
+       0,
+       (f.folders / "gamma" / "notes.txt").string(),
+       {a, c},
+       1,
+       {c}},
+      {"start folder already the active tab", {a, b}, 1, b, {a, b}, 1, {b}},
+      {"start folder that does not exist", {a}, 0, "/no/such/dir", {a}, 0, {a}},
+  };
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.name);
+    f.jobs.refreshes.clear();
+    f.loop = RecordingEventLoop{};
+    Session s;
+    s.tabs = cs.stored;
+    s.active_tab = cs.active;
+    f.store(s);
+    auto app = f.make(cs.start);
+    app->resumed(f.loop);
+    const GitWindowState& w = *app->git_window();
+    EXPECT_EQ(tab_folders(w), cs.tabs);
+    EXPECT_EQ(w.active_tab, cs.active_after);
+    EXPECT_EQ(f.refreshed(), cs.refreshed);
+    EXPECT_EQ(f.loop.windows[0]->title,
+              "tolvan - " + fs::path(cs.tabs[cs.active_after]).filename().string());
+    // The session on disk already holds the tabs.
+    EXPECT_EQ(load_session().tabs, cs.tabs);
+  }
+}
+
+TEST(AppStart, WithoutTabsOpensTheCurrentDirectorysRepository) {
+  AppFixture f;
+  const std::string cwd = fs::current_path().string();
+  f.git.toplevels[cwd] = f.folder("top");
+  auto app = f.make(std::nullopt);
+  app->resumed(f.loop);
+  EXPECT_EQ(tab_folders(*app->git_window()), (std::vector<std::string>{f.folder("top")}));
+
+  AppFixture none;  // the current directory is in no repository
+  auto bare = none.make(std::nullopt);
+  bare->resumed(none.loop);
+  EXPECT_TRUE(bare->git_window()->tabs.empty());
+  EXPECT_EQ(none.loop.windows[0]->title, "tolvan");
+  EXPECT_TRUE(none.jobs.refreshes.empty());
+}
+
+TEST(AppUserEvents, DroppedBeforeTheWindowAndDrainedInOrderAfter) {
+  AppFixture f;
+  auto app = f.make(std::nullopt);
+  EventLoopProxy proxy(f.channel);
+  proxy.post(UserEvent{UserEvent::UpdateAvailable{"9.9.9"}});
+  app->user_wake(f.loop);  // no window yet: dropped unread
+  app->resumed(f.loop);
+  GitWindowState& w = *app->git_window();
+  EXPECT_FALSE(w.available_version);
+  proxy.post(UserEvent{UserEvent::UpdateAvailable{"5.0.0"}});
+  proxy.post(UserEvent{UserEvent::UpdateAvailable{"5.1.0"}});
+  proxy.post(UserEvent{UserEvent::Git{GitEvent{GitEvent::GitMissing{}}}});
+  app->user_wake(f.loop);
+  EXPECT_EQ(w.available_version, "5.1.0");
+  EXPECT_TRUE(w.git_missing);
+  EXPECT_TRUE(w.redraw_pending);
+}
+
+TEST(AppUserEvents, ARefreshResultReachesItsOwnTab) {
+  AppFixture f;
+  const std::string a = f.folder("alpha"), b = f.folder("beta");
+  Session s;
+  s.tabs = {a, b};
+  s.active_tab = 0;
+  f.store(s);
+  auto app = f.make(std::nullopt);
+  app->resumed(f.loop);
+  GitWindowState& w = *app->git_window();
+  RepoSnapshot snap;
+  snap.current_branch = "topic";
+  EventLoopProxy(f.channel).post(
+      UserEvent{UserEvent::Git{GitEvent{GitEvent::RepoLoaded{b, snap, 0}}}});
+  app->user_wake(f.loop);
+  EXPECT_EQ(w.active_tab, 0u);
+  EXPECT_NE(w.view.current_branch, "topic");
+  ASSERT_TRUE(w.tabs[1].parked);
+  EXPECT_EQ(w.tabs[1].parked->view.current_branch, "topic");
+}
+
+TEST(AppUserEvents, AHandedOverFolderOpensAndBringsTheWindowForward) {
+  AppFixture f;
+  const std::string a = f.folder("alpha"), b = f.folder("beta");
+  std::ofstream(f.folders / "beta" / "file.txt") << "x";
+  struct Case {
+    const char* name;
+    std::optional<std::string> handed;
+    bool dialog;
+    std::vector<std::string> tabs;
+    std::optional<std::string> message;
+  };
+  const Case cases[] = {
+      {"no folder", std::nullopt, false, {a}, std::nullopt},
+      {"a folder", b, false, {a, b}, std::nullopt},
+      {"a file", (f.folders / "beta" / "file.txt").string(), false, {a, b}, std::nullopt},
+      {"nothing there", "/no/such/dir", false, {a}, std::nullopt},
+      {"dialog open", b, true, {a}, "close the dialog to open another repo"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    f.loop = RecordingEventLoop{};
+    Session s;
+    s.tabs = {a};
+    s.active_tab = 0;
+    f.store(s);
+    auto app = f.make(std::nullopt);
+    app->resumed(f.loop);
+    GitWindowState& w = *app->git_window();
+    if (c.dialog) open_apply_stash_dialog(w, "stash@{0}");
+    RecordingWindow& win = *f.loop.windows[0];
+    win.minimized = true;
+    win.calls.clear();
+    EventLoopProxy(f.channel).post(UserEvent{UserEvent::OpenFolder{c.handed}});
+    app->user_wake(f.loop);
+    EXPECT_EQ(tab_folders(w), c.tabs);
+    EXPECT_EQ(w.status_message, c.message);
+    EXPECT_FALSE(win.minimized);
+    EXPECT_NE(std::find(win.calls.begin(), win.calls.end(), "focus_window"), win.calls.end());
+  }
+}
+
+TEST(AppWindowEvents, FocusGainRefreshesTheActiveTab) {
+  AppFixture f;
+  const std::string a = f.folder("alpha");
+  Session s;
+  s.tabs = {a};
+  f.store(s);
+  auto app = f.make(std::nullopt);
+  app->resumed(f.loop);
+  const WindowId id = f.loop.windows[0]->id();
+  f.jobs.refreshes.clear();
+  app->window_event(f.loop, id, Focused{false});
+  EXPECT_TRUE(f.jobs.refreshes.empty());
+  EXPECT_FALSE(app->git_window()->focused);
+  app->window_event(f.loop, id, Focused{true});
+  EXPECT_EQ(f.refreshed(), (std::vector<std::string>{a}));
+  EXPECT_TRUE(app->git_window()->focused);
+  // Another window's events go nowhere.
+  app->window_event(f.loop, id + 40, Focused{true});
+  EXPECT_EQ(f.jobs.refreshes.size(), 1u);
+}
+
+TEST(AppWindowEvents, CloseRequestStoresTheSessionAndEndsTheLoop) {
+  AppFixture f;
+  const std::string a = f.folder("alpha"), b = f.folder("beta");
+  Session s;
+  s.tabs = {a};
+  f.store(s);
+  auto app = f.make(b);
+  app->resumed(f.loop);
+  const WindowId id = f.loop.windows[0]->id();
+  app->window_event(f.loop, id, Resized{700, 500});
+  EXPECT_EQ(app->git_window()->surface_width, 700u);
+  // Something else wrote the file meanwhile; the close writes the window's keys.
+  Session other;
+  other.tabs = {"/elsewhere"};
+  f.store(other);
+  app->window_event(f.loop, id, CloseRequested{});
+  EXPECT_TRUE(f.loop.exit_requested);
+  EXPECT_EQ(load_session().tabs, (std::vector<std::string>{a, b}));
+  EXPECT_EQ(load_session().active_tab, 1u);
+}
+
+TEST(AppWindowEvents, ResizedToNothingKeepsAOnePixelSurface) {
+  AppFixture f;
+  auto app = f.make(std::nullopt);
+  app->resumed(f.loop);
+  app->window_event(f.loop, f.loop.windows[0]->id(), Resized{0, 0});
+  EXPECT_EQ(app->git_window()->surface_width, 1u);
+  EXPECT_EQ(app->git_window()->surface_height, 1u);
+}
+
+}  // namespace
+}  // namespace tolvan
