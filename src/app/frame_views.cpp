@@ -1,14 +1,523 @@
 #include "app/frame_views.h"
 
-namespace tolvan {
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
 
-// Each view's drawing fills in its own function; none draws anything yet.
-void prepare_view_texts(FrameContext&) {}
-void draw_view_content(FrameContext&) {}
-void draw_left_column(FrameContext&) {}
-void push_left_column_texts(FrameContext&) {}
-void push_view_texts(FrameContext&) {}
-void draw_view_overlay(FrameContext&) {}
+#include "app/drawing_helpers.h"
+#include "app/file_status_layout.h"
+#include "app/graph_draw.h"
+#include "app/history_rows_text.h"
+#include "app/history_table_layout.h"
+#include "app/history_text_areas.h"
+#include "app/scrollbars.h"
+#include "app/side_panel_rows.h"
+#include "gfx/window_chrome.h"
+#include "git/classify.h"
+#include "platform/numeric.h"
+
+namespace tolvan {
+namespace {
+
+constexpr float kRow = 22;          // logical px, list rows
+constexpr float kHeader = 27;       // logical px, the History table's header band
+constexpr float kCharWidth = 7.8f;  // logical px, what a centred label counts per character
+constexpr float kBox = 16;          // logical px, a file row's stage box
+
+// Fixed labels of the File Status view, by their buffer in file_status_labels.
+enum FileStatusLabel : std::size_t {
+  kStagedLabel,
+  kUnstagedLabel,
+  kUnstageAll,
+  kUnstageSelected,
+  kStageAll,
+  kStageSelected,
+  kNoDiff,
+  kPushAfterCommit,
+  kAmend,
+  kCommit,
+};
+constexpr std::array<const char*, 10> kFileStatusTexts = {"Staged",
+                                                          "Unstaged",
+                                                          "Unstage All",
+                                                          "Unstage Selected",
+                                                          "Stage All",
+                                                          "Stage Selected",
+                                                          "Select a file to view the diff",
+                                                          kPushAfterCommitLabel,
+                                                          kAmendLabel,
+                                                          "Commit"};
+
+std::array<float, 4> lin(Rgb c, float alpha) { return srgb_to_linear(c, alpha); }
+
+void quad(GitFrame& f, float x, float y, float w, float h, const std::array<float, 4>& colour) {
+  f.quads.push_back(QuadInstance{{x, y, w, h}, colour});
+}
+
+void quad(GitFrame& f, const LayoutRect& r, const std::array<float, 4>& colour) {
+  quad(f, r.x, r.y, r.w, r.h, colour);
+}
+
+bool inside(const LayoutRect& r, float x, float y) {
+  return r.x <= x && x <= r.x + r.w && r.y <= y && y <= r.y + r.h;
+}
+
+TextBounds clip(const LayoutRect& r) { return text_bounds(r.x, r.y, r.x + r.w, r.y + r.h); }
+
+std::size_t to_index(float v) { return saturating_cast<std::size_t>(std::max(0.0f, v)); }
+
+bool file_status_shown(const FrameContext& c) {
+  return c.w.active_tab.has_value() && c.w.view.view_mode == ViewMode::FileStatus;
+}
+
+bool history_shown(const FrameContext& c) {
+  return c.w.active_tab.has_value() && c.w.view.view_mode == ViewMode::History;
+}
+
+// The side-panel list: from under the view selectors to the window's bottom.
+LayoutRect side_list(const FrameGeometry& g) {
+  const float top = g.T + 124 * g.s;
+  return {0, top, g.side, std::max(0.0f, g.H - top)};
+}
+
+// A scrollbar thumb: wide and stronger while dragged or under the pointer.
+void push_thumb(FrameContext& c, float right, const ScrollbarThumb& thumb, ScrollbarId id) {
+  const float s = c.g.s;
+  const bool hot =
+      c.w.dragged_scrollbar == id || (right - 9 * s <= c.g.px && c.g.px <= right &&
+                                      thumb.y <= c.g.py && c.g.py <= thumb.y + thumb.length);
+  if (hot) {
+    quad(c.frame, right - 9 * s, thumb.y, 9 * s, thumb.length, lin(c.w.theme.dim, 0.7f));
+  } else {
+    quad(c.frame, right - 4 * s, thumb.y, 4 * s, thumb.length, lin(c.w.theme.dim, 0.4f));
+  }
+}
+
+// What one file list shows this frame.
+struct FileList {
+  std::vector<ChangedFile> files;
+  std::vector<SelectedRow> selected;
+  float scroll = 0;
+};
+
+struct FileLists {
+  FileList staged;
+  FileList unstaged;
+};
+
+FileLists file_lists(const GitWindowState& w) {
+  FileLists l;
+  l.staged.files = staged_entries(w.view.status);
+  l.unstaged.files = unstaged_entries(w.view.status);
+  l.staged.scroll = w.view.staged_scroll;
+  l.unstaged.scroll = w.view.unstaged_scroll;
+  if (const auto& sel = w.view.file_selection) {
+    FileList& list = sel->staged ? l.staged : l.unstaged;
+    list.selected = selected_rows(list.files, *sel);
+  }
+  return l;
+}
+
+DiffColours diff_colours(const Theme& theme) {
+  return {pack_argb(theme.dim), pack_argb(theme.diff_add), pack_argb(theme.diff_removed),
+          pack_argb(theme.diff_hunk), pack_argb(theme.fg)};
+}
+
+bool diff_shown(const GitWindowState& w) {
+  return w.view.file_selection.has_value() && !w.view.diff_text.empty();
+}
+
+// The diff's first drawn line: the pane shows only the lines in view, and the
+// buffer is placed that many rows down so scrolling does not jump.
+std::size_t diff_skip(const FrameContext& c) {
+  return to_index(c.w.view.diff_scroll / (kRow * c.g.s));
+}
+
+// Rows [first, last) of a file list that may be in view.
+struct RowRange {
+  std::size_t first = 0;
+  std::size_t last = 0;
+};
+
+RowRange visible_file_rows(const LayoutRect& list, float scroll, std::size_t count, float s) {
+  const float lh = kRow * s;
+  const std::size_t first = to_index(scroll / lh);
+  const std::size_t last = std::min(count, first + to_index(list.h / lh) + 2);
+  return {first, std::max(first, last)};
+}
+
+// The text field that shows a caret this frame, if any.
+enum class CaretTarget { None, CommitField, DialogInput };
+
+CaretTarget caret_target(const GitWindowState& w) {
+  if (!w.focused || (w.cursor_blink && !w.caret_visible)) return CaretTarget::None;
+  if (w.view.dialog) return CaretTarget::None;  // the dialog's own drawing owns its caret
+  if (w.view.view_mode == ViewMode::FileStatus && w.view.commit_focused)
+    return CaretTarget::CommitField;
+  return CaretTarget::None;
+}
+
+// The History view's table: the view's selection, the main area, its widths and
+// scroll, no inset.
+HistoryTableLayout history_table(const FrameContext& c) {
+  HistoryTableLayout t;
+  t.selected_row = c.w.view.history_selection;
+  t.rect = c.g.layout.main_area;
+  t.column_widths = c.w.view.layout.history_column_widths;
+  t.scroll = c.w.view.history_scroll;
+  t.bottom_inset = 0;
+  return t;
+}
+
+float history_visible_height(const FrameGeometry& g) {
+  return std::max(0.0f, std::max(0.0f, g.H - (g.T + 52 * g.s)) - kHeader * g.s);
+}
+
+RowRange visible_history_rows(const FrameContext& c) {
+  const float lh = kRow * c.g.s;
+  const std::size_t first = to_index(c.w.view.history_scroll / lh);
+  const std::size_t last =
+      std::min(c.w.view.commits.size(), first + to_index(history_visible_height(c.g) / lh) + 3);
+  return {first, std::max(first, last)};
+}
+
+}  // namespace
+
+void history_text_areas(const HistoryTableLayout& table, const std::array<ColumnRange, 5>& columns,
+                        std::size_t first_row, const std::array<Buffer, 5>& headers,
+                        const std::array<Buffer, 4>& column_texts,
+                        const std::array<Buffer, 2>& node_glyphs, const Theme& theme, float s,
+                        std::uint32_t default_colour, std::uint32_t secondary_colour,
+                        const std::vector<GraphNode>& nodes, std::vector<TextArea>& areas) {
+  const float y = table.rect.y;
+  const float band = y + kHeader * s;
+  for (std::size_t k = 0; k < 5; ++k) {
+    areas.push_back({&headers[k], columns[k].x + 6 * s, y + 4 * s, 1,
+                     text_bounds(columns[k].x, y, columns[k].x + columns[k].width, band),
+                     secondary_colour});
+  }
+  const float bottom = band + std::max(0.0f, table.rect.h - kHeader * s - table.bottom_inset);
+  const float top = band + static_cast<float>(first_row) * kRow * s - table.scroll;
+  for (std::size_t k = 0; k < 4; ++k) {
+    const ColumnRange& col = columns[k + 1];
+    areas.push_back({&column_texts[k], col.x + 6 * s, top, 1,
+                     text_bounds(col.x, band, col.x + col.width, bottom),
+                     k == 0 ? default_colour : secondary_colour});
+  }
+  const float scale = theme.graph_node_scale;
+  const TextBounds graph = text_bounds(columns[0].x, band, columns[0].x + columns[0].width, bottom);
+  for (const GraphNode& n : nodes) {
+    areas.push_back(
+        {&node_glyphs[0], n.x - 3.9f * s * scale, n.y - 11 * s * scale, scale, graph, n.color});
+  }
+  for (const GraphNode& n : nodes) {
+    if (!n.is_head) continue;
+    areas.push_back({&node_glyphs[1], n.x - 3.9f * s * scale, n.y - 11 * s * scale, scale, graph,
+                     pack_argb(theme.head_dot)});
+  }
+}
+
+void prepare_view_texts(FrameContext& c) {
+  const GitWindowState& w = c.w;
+  GitWindowText& text = c.text;
+  FontSystem& fonts = text.font_system;
+  const std::string& family = w.ui_font;
+  const float s = c.g.s;
+
+  set_label_text(text.view_labels[0], fonts, "File Status", family);
+  set_label_text(text.view_labels[1], fonts, "History", family);
+
+  // Side panel: one label per line; the selected row's index is also its line.
+  {
+    const std::vector<SidePanelRow> rows = build_side_panel_rows(w);
+    std::string joined;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (i != 0) joined += '\n';
+      joined += rows[i].label;
+    }
+    set_label_text(text.side_panel_text, fonts, joined, family);
+  }
+
+  if (file_status_shown(c)) {
+    for (std::size_t i = 0; i < kFileStatusTexts.size(); ++i)
+      set_label_text(text.file_status_labels[i], fonts, kFileStatusTexts[i], family);
+    const FileStatusLayout fs = layout_file_status(w);
+    const FileLists lists = file_lists(w);
+    const std::vector<std::string> conflicted = conflicted_paths(w.view.status);
+    const float list_width = fs.staged_header.w;
+    const auto limit = saturating_cast<std::size_t>(
+        std::max(6.0f, std::trunc((list_width - 36 * s) / (kCharWidth * s))));
+    const std::uint32_t fg = pack_argb(w.theme.fg);
+    const std::uint32_t conflict = pack_argb(w.theme.conflict);
+    set_buffer_spans(text.file_texts[0], fonts,
+                     collect_panel_row_labels(lists.staged.files, conflicted, conflict, fg, limit),
+                     family);
+    set_buffer_spans(
+        text.file_texts[1], fonts,
+        collect_panel_row_labels(lists.unstaged.files, conflicted, conflict, fg, limit), family);
+    if (diff_shown(w)) {
+      const std::size_t take = to_index(fs.diff_area.h / (kRow * s)) + 3;
+      set_buffer_spans(
+          text.file_texts[2], fonts,
+          collect_diff_lines(w.view.diff_text, diff_skip(c), take, diff_colours(w.theme)), family);
+    }
+  }
+
+  if (history_shown(c) && !w.view.dialog) {
+    const RowRange rows = visible_history_rows(c);
+    const HistoryRowsText t =
+        build_history_rows_text(w, w.view, rows.first, rows.last, pack_argb(w.theme.fg));
+    set_buffer_spans(text.history_columns[0], fonts, t.description_spans, family);
+    set_label_text(text.history_columns[1], fonts, t.dates, family);
+    set_label_text(text.history_columns[2], fonts, t.authors, family);
+    set_label_text(text.history_columns[3], fonts, t.ids, family);
+    const std::array<const char*, 5> headers = {"Graph", "Description", "Date", "Author", "Commit"};
+    for (std::size_t i = 0; i < headers.size(); ++i)
+      set_label_text(text.history_headers[i], fonts, headers[i], family);
+  }
+}
+
+void draw_view_content(FrameContext& c) {
+  const GitWindowState& w = c.w;
+  const Theme& theme = w.theme;
+  GitFrame& f = c.frame;
+  const float s = c.g.s, t = c.g.t;
+
+  if (history_shown(c)) {
+    const HistoryTableLayout table = history_table(c);
+    const GraphViewRows rows{w.view.graph_rows, w.view.commits, w.view.max_lanes};
+    std::vector<GraphNode> nodes;  // drawn as text, with the view's texts
+    draw_commit_graph(graph_table_layout(table), graph_column_ranges(table, s), rows, theme, s,
+                      c.g.px, c.g.py, w.column_drag, f.quads, f.lines, nodes);
+    return;
+  }
+  if (!file_status_shown(c)) return;
+
+  const FileStatusLayout fs = layout_file_status(w);
+  const LayoutRect& main = c.g.layout.main_area;
+  const float px = c.g.px, py = c.g.py;
+  quad(f, fs.staged_header, lin(theme.panel, 1));
+  quad(f, fs.unstaged_header, lin(theme.panel, 1));
+
+  const auto divider = lin(theme.dim, 0.5f);
+  push_rect_outline(f.quads, main.x, main.y, main.w, main.h, t, divider);
+  const LayoutRect& diff = fs.diff_area;
+  const float lists_width = fs.staged_header.w;
+  quad(f, diff.x, main.y, t, diff.h, divider);
+  quad(f, main.x, fs.unstaged_header.y, lists_width, t, divider);
+  quad(f, main.x, diff.y + diff.h, main.w, t, divider);
+  quad(f, main.x, fs.staged_list.y, lists_width, t, divider);
+  quad(f, main.x, fs.unstaged_list.y, lists_width, t, divider);
+
+  for (const LayoutRect* b : {&fs.unstage_all_button, &fs.unstage_selected_button,
+                              &fs.stage_all_button, &fs.stage_selected_button}) {
+    quad(f, *b, lin(theme.sel, inside(*b, px, py) ? 0.4f : 0.2f));
+  }
+
+  const float lh = kRow * s;
+  const FileLists lists = file_lists(w);
+  const std::array<std::pair<const LayoutRect*, const FileList*>, 2> both = {
+      {{&fs.staged_list, &lists.staged}, {&fs.unstaged_list, &lists.unstaged}}};
+  for (const auto& [list, fl] : both) {
+    for (const SelectedRow& r : fl->selected) {
+      const float y = list->y + static_cast<float>(r.row) * lh - fl->scroll;
+      if (!(list->y - lh <= y && y < list->y + list->h)) continue;
+      const float a = std::max(list->y, y);
+      const float b = std::min(list->y + list->h, y + lh);
+      if (a < b) quad(f, list->x, a, list->w, b - a, lin(theme.sel, r.focus ? 0.38f : 0.24f));
+    }
+  }
+  for (const auto& [list, fl] : both) {
+    const RowRange rows = visible_file_rows(*list, fl->scroll, fl->files.size(), s);
+    for (std::size_t row = rows.first; row < rows.last; ++row) {
+      const float y = list->y + static_cast<float>(row) * lh - fl->scroll;
+      if (!(list->y - lh <= y && y <= list->y + list->h)) continue;
+      const float bx = list->x + list->w - 6 * s - kBox * s;
+      const float by = y + 3 * s;
+      const float a = std::max(list->y, by);
+      const float b = std::min(list->y + list->h, by + kBox * s);
+      if (b <= a) continue;
+      const bool hot = bx <= px && px <= bx + kBox * s && by <= py && py <= by + kBox * s;
+      quad(f, bx, a, kBox * s, b - a, lin(theme.sel, hot ? 0.4f : 0.2f));
+    }
+  }
+
+  const LayoutRect& field = fs.commit_field;
+  quad(f, field, lin(theme.panel, 1));
+  push_rect_outline(f.quads, field.x, field.y, field.w, field.h, t, lin(theme.dim, 0.5f));
+  push_text_selection(f.quads, c.text.commit_field, field.y, field.h, field.x + 6 * s,
+                      field.y + 4 * s, theme.fg, theme.sel, s,
+                      caret_target(w) == CaretTarget::CommitField);
+
+  const std::array<std::pair<const LayoutRect*, bool>, 2> boxes = {
+      {{&fs.push_after_commit_box, w.view.push_after_commit}, {&fs.amend_box, w.view.amend}}};
+  for (const auto& [box, ticked] : boxes) {
+    quad(f, *box, lin(theme.bg, 1));
+    push_rect_outline(f.quads, box->x, box->y, box->w, box->h, t, lin(theme.dim, 0.8f));
+    if (ticked)
+      quad(f, box->x + box->w / 4, box->y + box->h / 4, box->w / 2, box->h / 2, lin(theme.fg, 1));
+  }
+  quad(f, fs.commit_button, lin(theme.sel, inside(fs.commit_button, px, py) ? 0.6f : 0.4f));
+}
+
+void draw_left_column(FrameContext& c) {
+  const GitWindowState& w = c.w;
+  const float s = c.g.s, T = c.g.T, side = c.g.side;
+  const bool file_status = w.view.view_mode == ViewMode::FileStatus;
+  const std::array<std::pair<LayoutRect, bool>, 2> selectors = {
+      {{{6 * s, T + 58 * s, side - 12 * s, 25 * s}, file_status},
+       {{6 * s, T + 85 * s, side - 12 * s, 25 * s}, !file_status}}};
+  for (const auto& [r, active] : selectors) {
+    if (active) {
+      quad(c.frame, r, lin(w.theme.sel, 0.4f));
+    } else if (inside(r, c.g.px, c.g.py)) {
+      quad(c.frame, r, lin(w.theme.sel, 0.18f));
+    }
+  }
+  quad(c.frame, 12 * s, std::round(T + 117 * s), side - 24 * s, c.g.t, lin(w.theme.dim, 0.6f));
+}
+
+void push_left_column_texts(FrameContext& c) {
+  const float s = c.g.s, T = c.g.T, side = c.g.side;
+  const std::uint32_t fg = pack_argb(c.w.theme.fg);
+  auto& areas = c.frame.base_areas;
+  areas.push_back({&c.text.view_labels[0], 14 * s, T + 61 * s, 1,
+                   text_bounds(6 * s, T + 58 * s, side - 6 * s, T + 83 * s), fg});
+  areas.push_back({&c.text.view_labels[1], 14 * s, T + 88 * s, 1,
+                   text_bounds(6 * s, T + 85 * s, side - 6 * s, T + 110 * s), fg});
+  const LayoutRect list = side_list(c.g);
+  areas.push_back({&c.text.side_panel_text, 10 * s, list.y - c.w.view.side_scroll, 1,
+                   text_bounds(0, list.y, side, list.y + list.h), fg});
+}
+
+void push_view_texts(FrameContext& c) {
+  const GitWindowState& w = c.w;
+  GitWindowText& text = c.text;
+  const float s = c.g.s;
+  const std::uint32_t fg = pack_argb(w.theme.fg);
+  const std::uint32_t dim = pack_argb(w.theme.dim);
+  auto& areas = c.frame.base_areas;
+
+  if (history_shown(c)) {
+    // The nodes come from the graph drawing; its quads and lines were already
+    // taken for the base layer, so this pass keeps only the nodes.
+    const HistoryTableLayout table = history_table(c);
+    const GraphViewRows rows{w.view.graph_rows, w.view.commits, w.view.max_lanes};
+    std::vector<QuadInstance> quads;
+    std::vector<LineInstance> lines;
+    std::vector<GraphNode> nodes;
+    draw_commit_graph(graph_table_layout(table), graph_column_ranges(table, s), rows, w.theme, s,
+                      c.g.px, c.g.py, w.column_drag, quads, lines, nodes);
+    history_text_areas(table, history_column_ranges(table, s), visible_history_rows(c).first,
+                       text.history_headers, text.history_columns, text.node_glyphs, w.theme, s, fg,
+                       dim, nodes, areas);
+    return;
+  }
+  if (!file_status_shown(c)) return;
+
+  const FileStatusLayout fs = layout_file_status(w);
+  const auto& labels = text.file_status_labels;
+  const float label_h = 19 * s;
+  for (const auto& [header, k] : {std::pair{&fs.staged_header, kStagedLabel},
+                                  std::pair{&fs.unstaged_header, kUnstagedLabel}}) {
+    areas.push_back({&labels[k], header->x + 6 * s, header->y + (header->h - label_h) / 2, 1,
+                     clip(*header), fg});
+  }
+  for (const auto& [button, k] : {std::pair{&fs.unstage_all_button, kUnstageAll},
+                                  std::pair{&fs.unstage_selected_button, kUnstageSelected},
+                                  std::pair{&fs.stage_all_button, kStageAll},
+                                  std::pair{&fs.stage_selected_button, kStageSelected}}) {
+    const float n = static_cast<float>(std::string_view(kFileStatusTexts[k]).size());
+    areas.push_back({&labels[k], button->x + (button->w - n * kCharWidth * s) / 2,
+                     button->y + (button->h - label_h) / 2, 1, clip(*button), fg});
+  }
+
+  const float lh = kRow * s;
+  const FileLists lists = file_lists(w);
+  const std::array<std::tuple<const LayoutRect*, const FileList*, std::size_t>, 2> both = {
+      {{&fs.staged_list, &lists.staged, 0}, {&fs.unstaged_list, &lists.unstaged, 1}}};
+  for (const auto& [list, fl, k] : both) {
+    areas.push_back(
+        {&text.file_texts[k], list->x + 6 * s, list->y - fl->scroll, 1, clip(*list), fg});
+  }
+  for (const auto& [list, fl, k] : both) {
+    // Staged rows unstage ("-"), unstaged rows stage ("+").
+    const Buffer& glyph = text.stage_glyphs[k == 0 ? 1 : 0];
+    const RowRange rows = visible_file_rows(*list, fl->scroll, fl->files.size(), s);
+    for (std::size_t row = rows.first; row < rows.last; ++row) {
+      const float y = list->y + static_cast<float>(row) * lh - fl->scroll;
+      if (!(list->y - lh <= y && y <= list->y + list->h)) continue;
+      const float bx = list->x + list->w - 6 * s - kBox * s;
+      areas.push_back(
+          {&glyph, bx + (kBox * s - kCharWidth * s) / 2, y + 1.5f * s, 1, clip(*list), fg});
+    }
+  }
+
+  const LayoutRect& diff = fs.diff_area;
+  if (diff_shown(w)) {
+    const float top = diff.y + 6 * s - w.view.diff_scroll + static_cast<float>(diff_skip(c)) * lh;
+    areas.push_back({&text.file_texts[2], diff.x + 8 * s, top, 1, clip(diff), fg});
+  } else {
+    areas.push_back(
+        {&labels[kNoDiff], diff.x + 6 * s, diff.y + (diff.h - label_h) / 2, 1, clip(diff), dim});
+  }
+
+  const LayoutRect& field = fs.commit_field;
+  areas.push_back(
+      {&text.commit_field.buffer(), field.x + 6 * s, field.y + 4 * s, 1, clip(field), fg});
+  for (const auto& [box, k] :
+       {std::pair{&fs.push_after_commit_box, kPushAfterCommit}, std::pair{&fs.amend_box, kAmend}}) {
+    const float left = box->x + box->w + 6 * s;
+    areas.push_back({&labels[k], left, box->y - s, 1,
+                     text_bounds(left, box->y, left + 140 * s, box->y + box->h), fg});
+  }
+  const LayoutRect& button = fs.commit_button;
+  areas.push_back({&labels[kCommit], button.x + (button.w - 6 * kCharWidth * s) / 2,
+                   button.y + (button.h - label_h) / 2, 1, clip(button), fg});
+}
+
+void draw_view_overlay(FrameContext& c) {
+  const GitWindowState& w = c.w;
+  const float s = c.g.s, T = c.g.T, H = c.g.H, side = c.g.side, t = c.g.t;
+  const float lh = kRow * s;
+
+  if (history_shown(c)) {
+    const LayoutRect& main = c.g.layout.main_area;
+    const float v = history_visible_height(c.g);
+    const float content = static_cast<float>(w.view.commits.size()) * lh;
+    if (const auto thumb =
+            scrollbar_thumb(main.y + kHeader * s, v, content, w.view.history_scroll, s)) {
+      push_thumb(c, main.x + main.w, *thumb, ScrollbarId::History);
+    }
+  }
+
+  // Side panel: the selected row over its text, then the thumb.
+  const LayoutRect list = side_list(c.g);
+  const std::vector<SidePanelRow> rows = build_side_panel_rows(w);
+  if (const auto i = selected_side_row(rows, w.view.side_selection)) {
+    const float y = list.y + static_cast<float>(*i) * lh - w.view.side_scroll;
+    const float a = std::max(list.y, y);
+    const float b = std::min(list.y + list.h, y + lh);
+    if (a < b) quad(c.frame, 0, a, side, b - a, lin(w.theme.sel, 0.38f));
+  }
+  if (const auto thumb = side_panel_scrollbar(w))
+    push_thumb(c, side, *thumb, ScrollbarId::SidePanel);
+
+  if (file_status_shown(c) && diff_shown(w)) {
+    const LayoutRect& diff = layout_file_status(w).diff_area;
+    if (const auto thumb = diff_scrollbar(w))
+      push_thumb(c, diff.x + diff.w, *thumb, ScrollbarId::Diff);
+  }
+
+  const float top = T + 52 * s;
+  const bool hovered = top <= c.g.py && c.g.py <= H && std::fabs(c.g.px - side) <= 4 * s;
+  if (hovered || w.splitter_drag)
+    quad(c.frame, side - t / 2, top, t, std::max(0.0f, H - top), lin(w.theme.dim, 0.8f));
+}
+
 void draw_floating_layers(FrameContext&) {}
 
 }  // namespace tolvan

@@ -343,7 +343,12 @@ TEST(GitFrame, TabStripScrollThumbAndNarrowWindow) {
     if (c.thumb) {
       EXPECT_NE(find_quad(f, *c.thumb, lin(dim, c.alpha)), -1);
     } else {
-      EXPECT_EQ(count_colour(f, lin(dim, 0.5f)), 0u);
+      // No thumb in the title bar (the History table below draws its own lines).
+      EXPECT_EQ(std::count_if(f.quads.begin(), f.quads.end(),
+                              [&](const QuadInstance& q) {
+                                return q.rect[1] < 30 && same_colour(q.color, lin(dim, 0.5f));
+                              }),
+                0);
     }
     if (c.width == 200) {
       // Nothing of a tab shows; "+" sits at the strip's start.

@@ -1,0 +1,331 @@
+// What the views add to a Git window frame for a small repository state: the
+// side panel's selection, the File Status lists, boxes, diff and its scrollbar,
+// and the History table's texts, node glyphs and scrollbar, at scale 1 and 2.
+#include "app/frame_views.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "app/file_status_layout.h"
+#include "app/git_window_text.h"
+#include "app/graph_lanes.h"
+#include "app/history_table_layout.h"
+#include "layout_fixture.h"
+
+namespace tolvan {
+namespace {
+
+FontSystem fixed_fonts() { return FontSystem(FixedAdvance{0.6f, 0.8f, 0.2f}); }
+
+Theme test_theme() {
+  Theme t = Theme::fallback();
+  t.bg = {250, 250, 250};
+  t.fg = {10, 10, 10};
+  t.sel = {40, 90, 200};
+  t.dim = {120, 120, 120};
+  t.panel = {230, 230, 230};
+  t.head_dot = {200, 200, 20};
+  return t;
+}
+
+std::array<float, 4> lin(Rgb c, float a) { return srgb_to_linear(c, a); }
+
+struct Fixture {
+  GitWindowState w;
+  std::unique_ptr<GitWindowText> text;
+
+  Fixture(float s, std::uint32_t width, std::uint32_t height)
+      : w(testing::layout_window(s, width, height)),
+        text(std::make_unique<GitWindowText>(fixed_fonts(), "JetBrains Mono", s)) {
+    w.theme = test_theme();
+    w.pointer_x = -100;
+    w.pointer_y = -100;
+    w.tabs.push_back(RepoTab{"/r/repo", std::nullopt});
+    w.active_tab = 0;
+    w.folder = "/r/repo";
+  }
+  GitFrame frame() { return build_git_frame(w, *text, Instant{}); }
+};
+
+bool near(float a, float b) { return std::fabs(a - b) <= 1e-3f; }
+
+bool same_colour(const std::array<float, 4>& a, const std::array<float, 4>& b) {
+  for (std::size_t i = 0; i < 4; ++i)
+    if (std::fabs(a[i] - b[i]) > 1e-5f) return false;
+  return true;
+}
+
+bool has_quad(const GitFrame& f, const std::array<float, 4>& r, const std::array<float, 4>& c) {
+  return std::any_of(f.quads.begin(), f.quads.end(), [&](const QuadInstance& q) {
+    return near(q.rect[0], r[0]) && near(q.rect[1], r[1]) && near(q.rect[2], r[2]) &&
+           near(q.rect[3], r[3]) && same_colour(q.color, c);
+  });
+}
+
+// Quads of that colour whose top lies in [y0, y1).
+std::vector<QuadInstance> quads_in(const GitFrame& f, const std::array<float, 4>& c, float y0,
+                                   float y1) {
+  std::vector<QuadInstance> out;
+  for (const QuadInstance& q : f.quads)
+    if (same_colour(q.color, c) && q.rect[1] >= y0 && q.rect[1] < y1) out.push_back(q);
+  return out;
+}
+
+std::vector<const TextArea*> areas_of(const std::vector<TextArea>& areas, const Buffer& b) {
+  std::vector<const TextArea*> out;
+  for (const TextArea& a : areas)
+    if (a.buffer == &b) out.push_back(&a);
+  return out;
+}
+
+void add_files(GitWindowState& w) {
+  w.view.view_mode = ViewMode::FileStatus;
+  w.view.status = {
+      {"a.txt", U'M', U' '}, {"b.txt", U' ', U'M'}, {"c.txt", U' ', U'M'}, {"d.txt", U'U', U'U'}};
+}
+
+TEST(FrameViews, FileStatusSelectionBoxesAndClipping) {
+  struct Case {
+    const char* name;
+    float s;
+    float unstaged_scroll;  // logical px
+  };
+  const Case cases[] = {
+      {"scale 1", 1, 0},
+      {"scale 2", 2, 0},
+      {"half a row scrolled out", 1, 11},
+      {"half a row scrolled out at scale 2", 2, 11},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const float s = c.s, lh = 22 * s;
+    Fixture fx(s, static_cast<std::uint32_t>(1200 * s), static_cast<std::uint32_t>(800 * s));
+    add_files(fx.w);
+    fx.w.view.unstaged_scroll = c.unstaged_scroll * s;
+    fx.w.view.file_selection = FileSelection{{"b.txt", "c.txt"}, "c.txt", 0, false};
+    const GitFrame f = fx.frame();
+    const FileStatusLayout fs = layout_file_status(fx.w);
+    const LayoutRect& un = fs.unstaged_list;
+    const LayoutRect& st = fs.staged_list;
+    const float scroll = fx.w.view.unstaged_scroll;
+    const auto sel = fx.w.theme.sel;
+
+    // Row 0 (b.txt, selected) is cut at the list's top when scrolled; row 1 is
+    // the focus and stronger.
+    const float y0 = un.y - scroll;
+    EXPECT_TRUE(has_quad(f, {un.x, un.y, un.w, std::min(lh, y0 + lh - un.y)}, lin(sel, 0.24f)));
+    EXPECT_TRUE(has_quad(f, {un.x, y0 + lh, un.w, lh}, lin(sel, 0.38f)));
+    // The staged list has no selection drawn.
+    EXPECT_TRUE(quads_in(f, lin(sel, 0.24f), st.y, st.y + st.h).empty());
+    EXPECT_TRUE(quads_in(f, lin(sel, 0.38f), st.y, st.y + st.h).empty());
+
+    // Row boxes: one per staged row, three unstaged; the first cut when scrolled.
+    const float bx = un.x + un.w - 22 * s;
+    const float by0 = y0 + 3 * s;
+    const float a = std::max(un.y, by0);
+    EXPECT_TRUE(has_quad(f, {bx, a, 16 * s, by0 + 16 * s - a}, lin(sel, 0.2f)));
+    EXPECT_TRUE(has_quad(f, {bx, y0 + 2 * lh + 3 * s, 16 * s, 16 * s}, lin(sel, 0.2f)));
+    EXPECT_TRUE(has_quad(f, {st.x + st.w - 22 * s, st.y + 3 * s, 16 * s, 16 * s}, lin(sel, 0.2f)));
+
+    // Row texts drawn from the scrolled top, clipped to the list; "-" on staged
+    // rows and "+" on unstaged ones.
+    const auto rows = areas_of(f.base_areas, fx.text->file_texts[1]);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_FLOAT_EQ(rows[0]->left, un.x + 6 * s);
+    EXPECT_FLOAT_EQ(rows[0]->top, un.y - scroll);
+    EXPECT_EQ(rows[0]->bounds.top, static_cast<std::int32_t>(un.y));
+    EXPECT_EQ(areas_of(f.base_areas, fx.text->stage_glyphs[1]).size(), 1u);
+    EXPECT_EQ(areas_of(f.base_areas, fx.text->stage_glyphs[0]).size(), 3u);
+  }
+}
+
+TEST(FrameViews, DiffPaneTextAndScrollbar) {
+  std::string diff = "diff --git a/b.txt b/b.txt\n@@ -1,80 +1,80 @@\n";
+  for (int i = 0; i < 80; ++i) diff += (i % 2 ? "+added " : "-removed ") + std::to_string(i) + "\n";
+  struct Case {
+    const char* name;
+    float s;
+    bool selected;
+    std::string diff;
+    float scroll_lines;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"no file selected", 1, false, diff, 0, false},
+      {"empty diff", 1, true, "", 0, false},
+      {"diff at the top", 1, true, diff, 0, true},
+      {"diff scrolled to line 40", 1, true, diff, 40, true},
+      {"diff scrolled to line 40 at scale 2", 2, true, diff, 40, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const float s = c.s, lh = 22 * s;
+    Fixture fx(s, static_cast<std::uint32_t>(1200 * s), static_cast<std::uint32_t>(800 * s));
+    add_files(fx.w);
+    if (c.selected) fx.w.view.file_selection = FileSelection{{"b.txt"}, "b.txt", 0, false};
+    fx.w.view.diff_text = c.diff;
+    fx.w.view.diff_scroll = c.scroll_lines * lh;
+    const GitFrame f = fx.frame();
+    const LayoutRect diff_area = layout_file_status(fx.w).diff_area;
+    const auto placeholder = areas_of(f.base_areas, fx.text->file_status_labels[6]);
+    const auto text = areas_of(f.base_areas, fx.text->file_texts[2]);
+    const float right = diff_area.x + diff_area.w;
+    const auto thumbs = std::count_if(f.quads.begin(), f.quads.end(), [&](const QuadInstance& q) {
+      return near(q.rect[0], right - 4 * s) && near(q.rect[2], 4 * s) &&
+             same_colour(q.color, lin(fx.w.theme.dim, 0.4f));
+    });
+    if (!c.shown) {
+      ASSERT_EQ(placeholder.size(), 1u);
+      EXPECT_EQ(placeholder[0]->default_color, pack_argb(fx.w.theme.dim));
+      EXPECT_TRUE(text.empty());
+      EXPECT_EQ(thumbs, 0);
+      continue;
+    }
+    EXPECT_TRUE(placeholder.empty());
+    ASSERT_EQ(text.size(), 1u);
+    // The buffer starts at the first line in view and is placed that many rows
+    // down, so its first line lands where it would unscrolled.
+    EXPECT_FLOAT_EQ(text[0]->top, diff_area.y + 6 * s);
+    EXPECT_FLOAT_EQ(text[0]->left, diff_area.x + 8 * s);
+    const std::string first = fx.text->file_texts[2].lines().front().text();
+    if (c.scroll_lines == 0) {
+      EXPECT_EQ(first, "diff --git a/b.txt b/b.txt");
+    } else {
+      EXPECT_EQ(first, "-removed 38");  // line 40: two header lines, then 38 more
+    }
+    EXPECT_EQ(thumbs, 1);
+  }
+}
+
+TEST(FrameViews, SidePanelSelectionFollowsFolding) {
+  struct Case {
+    const char* name;
+    float s;
+    bool fold_nothing_above;
+    float row;  // expected line of the selection in the panel
+  };
+  // Rows: BRANCHES, main, feature, REMOTES, origin/main, TAGS, v1 ...
+  const Case cases[] = {
+      {"unfolded", 1, true, 6},
+      {"branches folded", 1, false, 4},
+      {"branches folded at scale 2", 2, false, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const float s = c.s;
+    Fixture fx(s, static_cast<std::uint32_t>(1000 * s), static_cast<std::uint32_t>(700 * s));
+    fx.w.view.branches = {
+        {"main", true, false}, {"feature", false, false}, {"origin/main", false, true}};
+    fx.w.view.tags = {"v1"};
+    fx.w.view.layout.collapsed[0] = !c.fold_nothing_above;
+    fx.w.view.side_selection = SideSelection{SideKind::Tag, "v1"};
+    const GitFrame f = fx.frame();
+    const float top = fx.w.tab_bar_height * s + 124 * s;
+    const float side = 210 * s;
+    EXPECT_TRUE(has_quad(f, {0, top + c.row * 22 * s, side, 22 * s}, lin(fx.w.theme.sel, 0.38f)));
+    // It lies over the text: in the overlay layer.
+    EXPECT_TRUE(quads_in(f, lin(fx.w.theme.sel, 0.38f), top, top + 1000 * s).size() >= 1u);
+    const auto text = areas_of(f.base_areas, fx.text->side_panel_text);
+    ASSERT_EQ(text.size(), 1u);
+    EXPECT_FLOAT_EQ(text[0]->top, top);
+    EXPECT_FLOAT_EQ(text[0]->left, 10 * s);
+  }
+}
+
+std::vector<CommitEntry> linear_commits(std::size_t n) {
+  std::vector<CommitEntry> out;
+  for (std::size_t i = 0; i < n; ++i) {
+    CommitEntry e;
+    e.hash = "c" + std::to_string(i);
+    e.author = "A U Thor";
+    e.date = "2 days ago";
+    e.subject = "commit " + std::to_string(i);
+    if (i + 1 < n) e.parents = {"c" + std::to_string(i + 1)};
+    e.is_head = i == 0;
+    if (i == 0) e.refs = {"main"};
+    out.push_back(e);
+  }
+  return out;
+}
+
+TEST(FrameViews, HistoryTableTextsNodesAndScrollbar) {
+  struct Case {
+    const char* name;
+    float s;
+    std::size_t commits;
+    float node_scale;
+    bool scrollbar;
+  };
+  const Case cases[] = {
+      {"one commit, no scrollbar", 1, 1, 1, false},
+      {"many commits", 1, 60, 1, true},
+      {"many commits at scale 2", 2, 60, 1, true},
+      {"node scale 3 stays centred", 1, 3, 3, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const float s = c.s, lh = 22 * s;
+    Fixture fx(s, static_cast<std::uint32_t>(1000 * s), static_cast<std::uint32_t>(700 * s));
+    fx.w.theme.graph_node_scale = c.node_scale;
+    fx.w.view.commits = linear_commits(c.commits);
+    const GraphLanes lanes = assign_graph_lanes(fx.w.view.commits);
+    fx.w.view.graph_rows = lanes.rows;
+    fx.w.view.max_lanes = lanes.max_lanes;
+    fx.w.view.layout.history_column_widths = {80, 300, 120, 140};
+    const GitFrame f = fx.frame();
+    const LayoutRect main = main_layout_rects(fx.w).main_area;
+
+    const auto headers = areas_of(f.base_areas, fx.text->history_headers[1]);
+    ASSERT_EQ(headers.size(), 1u);
+    EXPECT_FLOAT_EQ(headers[0]->left, main.x + 80 * s + 6 * s);
+    EXPECT_FLOAT_EQ(headers[0]->top, main.y + 4 * s);
+    EXPECT_EQ(headers[0]->bounds.bottom, static_cast<std::int32_t>(main.y + 27 * s));
+    const auto ids = areas_of(f.base_areas, fx.text->history_columns[3]);
+    ASSERT_EQ(ids.size(), 1u);
+    EXPECT_EQ(ids[0]->bounds.top, static_cast<std::int32_t>(main.y + 27 * s));
+    EXPECT_EQ(ids[0]->default_color, pack_argb(fx.w.theme.dim));
+
+    // One node per visible row, centred on its lane; one HEAD dot in head_dot.
+    const auto nodes = areas_of(f.base_areas, fx.text->node_glyphs[0]);
+    // Rows whose band reaches into the list area.
+    const auto visible = std::min<std::size_t>(
+        c.commits, static_cast<std::size_t>(std::ceil((main.h - 27 * s) / lh)));
+    ASSERT_EQ(nodes.size(), visible);
+    const float k = c.node_scale;
+    EXPECT_FLOAT_EQ(nodes[0]->scale, k);
+    const float node_y = nodes[0]->top + 11 * s * k;  // the glyph's centre line
+    EXPECT_NEAR(node_y, main.y + 27 * s + lh / 2, 1e-3f);
+    const auto dots = areas_of(f.base_areas, fx.text->node_glyphs[1]);
+    ASSERT_EQ(dots.size(), 1u);
+    EXPECT_EQ(dots[0]->default_color, pack_argb(fx.w.theme.head_dot));
+    EXPECT_FLOAT_EQ(dots[0]->left, nodes[0]->left);
+
+    const float right = main.x + main.w;
+    const bool thumb =
+        std::any_of(f.quads.begin() + static_cast<std::ptrdiff_t>(f.quad_split), f.quads.end(),
+                    [&](const QuadInstance& q) {
+                      return near(q.rect[0], right - 4 * s) && near(q.rect[1], main.y + 27 * s);
+                    });
+    EXPECT_EQ(thumb, c.scrollbar);
+  }
+}
+
+TEST(FrameViews, HistoryColumnsWiderThanTableLeaveCommitEmpty) {
+  Fixture fx(1, 700, 600);
+  fx.w.view.commits = linear_commits(2);
+  fx.w.view.layout.history_column_widths = {80, 600, 120, 140};
+  const GitFrame f = fx.frame();
+  const LayoutRect main = main_layout_rects(fx.w).main_area;
+  const auto commit = areas_of(f.base_areas, fx.text->history_columns[3]);
+  ASSERT_EQ(commit.size(), 1u);
+  const auto r = static_cast<std::int32_t>(main.x + main.w);
+  EXPECT_EQ(commit[0]->bounds.left, r);
+  EXPECT_EQ(commit[0]->bounds.right, r);
+}
+
+}  // namespace
+}  // namespace tolvan
