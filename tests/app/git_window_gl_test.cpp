@@ -10,9 +10,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/file_status_layout.h"
 #include "app/git_frame.h"
 #include "app/git_window_gpu.h"
 #include "app/git_window_text.h"
+#include "app/graph_lanes.h"
+#include "app/main_layout.h"
 #include "gfx/readback.h"
 #include "gfx/render_pass.h"
 #include "gfx/render_target.h"
@@ -114,6 +117,120 @@ TEST(GitWindowGl, DrawsAFrameWithTwoTabs) {
   render_git_window(w, text, *gpu, Instant{});
   EXPECT_FALSE(w.redraw_pending);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A repository's state drawn through GL: the side panel with a selected branch,
+// then the History table with its graph, then File Status with a selected file and
+// its diff; each saved as a PNG in the build folder for a person to look at.
+TEST(GitWindowGl, DrawsSidePanelHistoryAndFileStatus) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X display (DISPLAY is unset)";
+  std::string error;
+  auto loop = SdlEventLoop::create(&error);
+  ASSERT_TRUE(loop) << error;
+  GlContext::set_window_attributes();
+  WindowAttributes attributes;
+  attributes.title = "tolvan views test";
+  attributes.inner_size = std::pair<double, double>{1000, 640};
+  attributes.visible = false;
+  CreatedWindow created = loop->create_window(attributes);
+  ASSERT_TRUE(created.window) << created.error;
+  auto gpu = create_git_window_gpu(*created.window, error);
+  ASSERT_TRUE(gpu) << error;
+
+  GitWindowText text(FontSystem{}, "JetBrains Mono", 1.0f);
+  GitWindowState w = testing::layout_window(1, 1000, 640);
+  w.theme = builtin_theme("space").value_or(Theme::fallback());
+  w.tabs = {RepoTab{"/home/user/alpha", std::nullopt}};
+  w.active_tab = 0;
+  w.folder = w.tabs[0].folder;
+  w.pointer_x = -100;
+  w.pointer_y = -100;
+  RepoView& v = w.view;
+  v.branches = {
+      {"main", true, false}, {"feature/graph", false, false}, {"origin/main", false, true}};
+  v.current_branch = "main";
+  v.tags = {"v1.0"};
+  v.side_selection = SideSelection{SideKind::LocalBranch, "feature/graph"};
+  v.layout.history_column_widths = {90, 380, 120, 140};
+  // main: c0 merges c1 (feature/graph) into c2; both come from c3.
+  const auto commit = [](std::string id, std::string subject, std::vector<std::string> parents,
+                         std::vector<std::string> refs, bool head) {
+    CommitEntry e;
+    e.hash = std::move(id);
+    e.author = "A U Thor";
+    e.date = "3 days ago";
+    e.subject = std::move(subject);
+    e.parents = std::move(parents);
+    e.refs = std::move(refs);
+    e.is_head = head;
+    return e;
+  };
+  v.commits = {commit("c0", "Merge feature/graph", {"c2", "c1"}, {"main"}, true),
+               commit("c1", "Draw the graph", {"c3"}, {"feature/graph"}, false),
+               commit("c2", "Fix the tabs", {"c3"}, {}, false),
+               commit("c3", "First commit", {}, {"v1.0"}, false)};
+  const GraphLanes lanes = assign_graph_lanes(v.commits);
+  v.graph_rows = lanes.rows;
+  v.max_lanes = lanes.max_lanes;
+  v.history_selection = 2;
+
+  auto target = RenderTarget::create(1000, 640, "views test");
+  ASSERT_TRUE(target);
+  const auto draw = [&](const char* name) {
+    const GitFrame frame = build_git_frame(w, text, Instant{});
+    EXPECT_TRUE(prepare_git_frame(*gpu, frame));
+    {
+      RenderPass pass(target->framebuffer(), 1000, 640, kGitWindowPassLabel, frame.clear);
+      EXPECT_TRUE(draw_git_frame(*gpu, frame, pass));
+    }
+    gpu->text_atlas.trim();
+    RgbaImage image = read_pixels(target->framebuffer(), 1000, 640);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    const std::string path = std::string(TOLVAN_BINARY_DIR) + "/" + name;
+    stbi_write_png(path.c_str(), 1000, 640, 4, image.pixels.data(), 1000 * 4);
+    std::printf("saved %s\n", path.c_str());
+    return image;
+  };
+  const Theme& th = w.theme;
+
+  const RgbaImage history = draw("app-views-history.png");
+  const LayoutRect main = main_layout_rects(w).main_area;
+  // The selected branch's row (third line of the panel) is washed, the one above
+  // it is not; the History selector is active.
+  const int list_top = static_cast<int>(w.tab_bar_height + 124);
+  EXPECT_FALSE(near(history, 200, list_top + 2 * 22 + 11, th.panel));
+  EXPECT_TRUE(near(history, 200, list_top + 1 * 22 + 11, th.panel));
+  EXPECT_FALSE(near(history, 200, static_cast<int>(w.tab_bar_height + 85 + 2), th.panel));
+  // Subjects in the Description column, hashes in Commit, glyphs on the graph.
+  const int row0 = static_cast<int>(main.y + 27);
+  const int desc = static_cast<int>(main.x + 90);
+  EXPECT_GT(differing(history, desc, row0, desc + 200, row0 + 22, th.bg), 20);
+  EXPECT_GT(differing(history, static_cast<int>(main.x), row0, static_cast<int>(main.x) + 90,
+                      row0 + 4 * 22, th.bg),
+            40);
+
+  v.view_mode = ViewMode::FileStatus;
+  v.status = {{"src/app.cpp", U'M', U' '}, {"README.md", U' ', U'M'}, {"notes.txt", U'?', U'?'}};
+  v.file_selection = FileSelection{{"README.md"}, "README.md", 0, false};
+  v.diff_text =
+      "diff --git a/README.md b/README.md\n--- a/README.md\n+++ b/README.md\n"
+      "@@ -1,3 +1,3 @@\n # tolvan\n-A git client.\n+A desktop git client.\n more\n";
+  v.push_after_commit = true;
+  const RgbaImage status = draw("app-views-file-status.png");
+  const FileStatusLayout fs = layout_file_status(w);
+  // The focused unstaged row is washed; the staged row is not.
+  const int un_y = static_cast<int>(fs.unstaged_list.y + 11);
+  const int st_y = static_cast<int>(fs.staged_list.y + 11);
+  const int mid_x = static_cast<int>(fs.unstaged_list.x + fs.unstaged_list.w - 40);
+  EXPECT_FALSE(near(status, mid_x, un_y, th.bg));
+  EXPECT_TRUE(near(status, mid_x, st_y, th.bg));
+  // The diff's lines are drawn, an added line in the added colour somewhere.
+  const LayoutRect& d = fs.diff_area;
+  int added = 0;
+  for (int y = static_cast<int>(d.y); y < static_cast<int>(d.y + 9 * 22); ++y)
+    for (int x = static_cast<int>(d.x); x < static_cast<int>(d.x + 300); ++x)
+      added += near(status, x, y, th.diff_add);
+  EXPECT_GT(added, 10);
 }
 
 }  // namespace
