@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/dialog_layout.h"
 #include "app/file_selection.h"
 #include "app/file_status_layout.h"
 #include "app/history_table_layout.h"
@@ -154,9 +153,10 @@ void handle_wheel(GitWindowState& w, TextField& commit_field, FontSystem& fonts,
   const float d = -3.0f * row * dy;
   RepoView& v = w.view;
   if (v.dialog) {
-    const DialogLayout l = dialog_layout_of(*v.dialog, static_cast<float>(w.surface_width), H, s);
-    if (l.picker) {
-      const float visible = std::max(l.picker->h - 27.0f * s, 0.0f);
+    // Only a dialog with a commit picker has a table here.
+    if (const auto table = history_table_geometry(w)) {
+      const float visible =
+          std::max(table->rect.h - kHistoryHeaderHeight * s - table->bottom_inset, 0.0f);
       v.dialog->picker_scroll =
           scrolled(v.dialog->picker_scroll, d, row * static_cast<float>(v.commits.size()), visible);
     }

@@ -12,7 +12,9 @@
 
 #include "app/dialogs.h"
 #include "app/session.h"
+#include "config/load_config.h"
 #include "config_test_env.h"
+#include "editor/config_editor.h"
 #include "window_harness.h"
 
 namespace tolvan {
@@ -314,6 +316,55 @@ TEST(AppWindowEvents, CloseRequestStoresTheSessionAndEndsTheLoop) {
   EXPECT_TRUE(f.loop.exit_requested);
   EXPECT_EQ(load_session().tabs, (std::vector<std::string>{a, b}));
   EXPECT_EQ(load_session().active_tab, 1u);
+}
+
+// The editor in a recording window of its own (id 9), over the scratch init.lua.
+RecordingWindow* put_editor(GitWindowState& w, FontSystem& fonts) {
+  auto window = std::make_unique<RecordingWindow>(9);
+  window->size = {640, 720};
+  window->focused = true;
+  RecordingWindow* raw = window.get();
+  const EditorContext context{
+      .font_system = fonts, .theme = w.theme, .ui_font = w.ui_font, .key_chords = w.key_chords};
+  w.config_editor = std::make_unique<ConfigEditor>(context, std::move(window), *config_path());
+  return raw;
+}
+
+TEST(AppWindowEvents, CloseWaitsForAnEditorWithUnsavedEdits) {
+  struct Case {
+    const char* name;
+    bool edit;
+    bool exits;
+  };
+  const Case cases[] = {{"unsaved edits", true, false}, {"nothing edited", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AppFixture f;
+    testing::write_bytes(*config_path(), "return {}\n");
+    auto app = f.make(std::nullopt);
+    app->resumed(f.loop);
+    GitWindowState& w = *app->git_window();
+    FontSystem fonts{FixedAdvance{}};
+    RecordingWindow* editor_window = put_editor(w, fonts);
+    editor_window->position = {33, 44};
+    // Keys reach the editor through the application.
+    if (c.edit) {
+      KeyEvent key;
+      key.logical_key = Key::of("x");
+      key.key_without_modifiers = Key::of("x");
+      key.text = "x";
+      app->window_event(f.loop, 9, KeyboardInput{key});
+    }
+    app->window_event(f.loop, f.loop.windows[0]->id(), CloseRequested{});
+    EXPECT_EQ(f.loop.exit_requested, c.exits);
+    EXPECT_EQ(w.config_editor == nullptr, c.exits);
+    if (c.exits) {
+      ASSERT_TRUE(load_session().config_window);
+      EXPECT_EQ(load_session().config_window->x, 33);
+    } else {
+      EXPECT_TRUE(w.config_editor->save_prompt);
+    }
+  }
 }
 
 TEST(AppWindowEvents, ResizedToNothingKeepsAOnePixelSurface) {
