@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/dialog_layout.h"
 #include "app/drawing_helpers.h"
 #include "app/file_status_layout.h"
 #include "app/graph_draw.h"
@@ -15,9 +16,12 @@
 #include "app/history_text_areas.h"
 #include "app/scrollbars.h"
 #include "app/side_panel_rows.h"
+#include "app/update_banner_layout.h"
 #include "gfx/window_chrome.h"
 #include "git/classify.h"
+#include "platform/chrome_text.h"
 #include "platform/numeric.h"
+#include "platform/unicode.h"
 
 namespace tolvan {
 namespace {
@@ -154,7 +158,7 @@ enum class CaretTarget { None, CommitField, DialogInput };
 
 CaretTarget caret_target(const GitWindowState& w) {
   if (!w.focused || (w.cursor_blink && !w.caret_visible)) return CaretTarget::None;
-  if (w.view.dialog) return CaretTarget::None;  // the dialog's own drawing owns its caret
+  if (w.view.dialog) return w.view.dialog->has_input ? CaretTarget::DialogInput : CaretTarget::None;
   if (w.view.view_mode == ViewMode::FileStatus && w.view.commit_focused)
     return CaretTarget::CommitField;
   return CaretTarget::None;
@@ -182,6 +186,30 @@ RowRange visible_history_rows(const FrameContext& c) {
   const std::size_t last =
       std::min(c.w.view.commits.size(), first + to_index(history_visible_height(c.g) / lh) + 3);
   return {first, std::max(first, last)};
+}
+
+std::string join_lines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i != 0) out += '\n';
+    out += lines[i];
+  }
+  return out;
+}
+
+// The dialog's message as shown: a Merge dialog's second line names the picked
+// commit (or asks for one) without changing the dialog's own lines.
+std::string dialog_message(const DialogState& d, const std::vector<CommitEntry>& commits) {
+  std::vector<std::string> lines = d.lines;
+  if (d.picker && lines.size() >= 2) {
+    if (d.picked_row && *d.picked_row < commits.size()) {
+      const CommitEntry& c = commits[*d.picked_row];
+      lines[1] = "Merging: " + c.hash + " " + truncate_with_ellipsis(c.subject, 56);
+    } else {
+      lines[1] = "Merging: select a commit below";
+    }
+  }
+  return join_lines(lines);
 }
 
 }  // namespace
@@ -266,14 +294,50 @@ void prepare_view_texts(FrameContext& c) {
     }
   }
 
-  if (history_shown(c) && !w.view.dialog) {
-    const RowRange rows = visible_history_rows(c);
-    const HistoryRowsText t =
-        build_history_rows_text(w, w.view, rows.first, rows.last, pack_argb(w.theme.fg));
-    set_buffer_spans(text.history_columns[0], fonts, t.description_spans, family);
-    set_label_text(text.history_columns[1], fonts, t.dates, family);
-    set_label_text(text.history_columns[2], fonts, t.authors, family);
-    set_label_text(text.history_columns[3], fonts, t.ids, family);
+  if (w.available_version) {
+    set_label_text(text.update_texts[0], fonts, "tolvan " + *w.available_version + " is available",
+                   family);
+  }
+  if (const auto& d = w.view.dialog) {
+    set_label_text(text.dialog_texts[0], fonts, d->title, family);
+    set_label_text(text.dialog_texts[1], fonts, dialog_message(*d, w.view.commits), family);
+    std::vector<std::string> options;
+    for (const DialogOption& o : d->options) options.push_back(o.label);
+    set_label_text(text.dialog_texts[2], fonts, join_lines(options), family);
+    set_label_text(text.dialog_texts[3], fonts, join_lines(d->choices), family);
+    set_label_text(text.dialog_texts[4], fonts, d->ok_label, family);
+    set_label_text(text.dialog_texts[5], fonts, "Cancel", family);
+    if (d->picker) {
+      if (const auto table = history_table_geometry(w)) {
+        const float lh = kRow * s;
+        const std::size_t first = to_index(d->picker_scroll / lh);
+        const float v = std::max(0.0f, table->rect.h - kHeader * s - table->bottom_inset);
+        const std::size_t last = std::min(w.view.commits.size(), first + to_index(v / lh) + 3);
+        const HistoryRowsText t =
+            build_history_rows_text(w, w.view, first, std::max(first, last), pack_argb(w.theme.fg));
+        set_buffer_spans(text.picker_columns[0], fonts, t.description_spans, family);
+        set_label_text(text.picker_columns[1], fonts, t.dates, family);
+        set_label_text(text.picker_columns[2], fonts, t.authors, family);
+        set_label_text(text.picker_columns[3], fonts, t.ids, family);
+      }
+    }
+  }
+  if (const auto& menu = w.view.context_menu) {
+    std::vector<std::string> labels;
+    for (const ContextMenuItem& item : *menu) labels.push_back(item.label);
+    set_label_text(text.menu_text, fonts, join_lines(labels), family);
+  }
+
+  if (history_shown(c) || (w.view.dialog && w.view.dialog->picker)) {
+    if (history_shown(c)) {
+      const RowRange rows = visible_history_rows(c);
+      const HistoryRowsText t =
+          build_history_rows_text(w, w.view, rows.first, rows.last, pack_argb(w.theme.fg));
+      set_buffer_spans(text.history_columns[0], fonts, t.description_spans, family);
+      set_label_text(text.history_columns[1], fonts, t.dates, family);
+      set_label_text(text.history_columns[2], fonts, t.authors, family);
+      set_label_text(text.history_columns[3], fonts, t.ids, family);
+    }
     const std::array<const char*, 5> headers = {"Graph", "Description", "Date", "Author", "Commit"};
     for (std::size_t i = 0; i < headers.size(); ++i)
       set_label_text(text.history_headers[i], fonts, headers[i], family);
@@ -348,6 +412,9 @@ void draw_view_content(FrameContext& c) {
   const LayoutRect& field = fs.commit_field;
   quad(f, field, lin(theme.panel, 1));
   push_rect_outline(f.quads, field.x, field.y, field.w, field.h, t, lin(theme.dim, 0.5f));
+  // The frame has just sized the field; a changed width leaves its rows to be
+  // laid out again before the wash and caret can be placed.
+  c.text.commit_field.buffer().shape_until_scroll(c.text.font_system);
   push_text_selection(f.quads, c.text.commit_field, field.y, field.h, field.x + 6 * s,
                       field.y + 4 * s, theme.fg, theme.sel, s,
                       caret_target(w) == CaretTarget::CommitField);
@@ -518,6 +585,118 @@ void draw_view_overlay(FrameContext& c) {
     quad(c.frame, side - t / 2, top, t, std::max(0.0f, H - top), lin(w.theme.dim, 0.8f));
 }
 
-void draw_floating_layers(FrameContext&) {}
+void draw_floating_layers(FrameContext& c) {
+  const GitWindowState& w = c.w;
+  const Theme& theme = w.theme;
+  GitFrame& f = c.frame;
+  GitWindowText& text = c.text;
+  const float s = c.g.s, t = c.g.t, px = c.g.px, py = c.g.py;
+  const std::uint32_t fg = pack_argb(theme.fg);
+  auto& areas = f.overlay_areas;
+  const float label_h = 19 * s;
+
+  // The banner waits while a dialog is open and comes back when it closes.
+  if (w.available_version && !w.view.dialog) {
+    const UpdateBannerLayout b = update_banner_layout(w);
+    const LayoutRect& r = b.banner;
+    const float m = std::max(1.0f, std::round(s));
+    quad(f, r.x - m, r.y - m, r.w + 2 * m, r.h + 2 * m, lin(theme.dim, 1));
+    quad(f, r, lin(theme.bg, 1));
+    quad(f, b.take_me_there, lin(theme.sel, inside(b.take_me_there, px, py) ? 0.95f : 0.6f));
+    quad(f, b.close, lin(theme.panel, 1));
+    if (inside(b.close, px, py)) quad(f, b.close, lin(theme.sel, 0.25f));
+    const float m1 = text.update_texts[0].first_line_width();
+    areas.push_back({&text.update_texts[0], r.x + std::max(0.0f, (r.w - m1) / 2),
+                     r.y + std::max(0.0f, (34 * s - label_h) / 2), 1, clip(r), fg});
+    for (const auto& [button, k] : {std::pair{&b.take_me_there, 1}, std::pair{&b.close, 2}}) {
+      const Buffer& label = text.update_texts[static_cast<std::size_t>(k)];
+      const float m2 = label.first_line_width();
+      areas.push_back({&label, button->x + std::max(0.0f, (button->w - m2) / 2),
+                       button->y + std::max(0.0f, (26 * s - label_h) / 2), 1, clip(*button), fg});
+    }
+  }
+
+  if (const auto layout = layout_dialog(w); layout && w.view.dialog) {
+    const DialogState& d = *w.view.dialog;
+    const LayoutRect& box = layout->box;
+    quad(f, 0, 0, c.g.W, c.g.H, lin(theme.fg, 0.2f));
+    quad(f, box, lin(theme.bg, 1));
+    push_rect_outline(f.quads, box.x, box.y, box.w, box.h, t, lin(theme.dim, 0.9f));
+    areas.push_back({&text.dialog_texts[0], box.x + 16 * s, layout->title_y, 1, clip(box), fg});
+    if (!d.lines.empty()) {
+      areas.push_back({&text.dialog_texts[1], box.x + 16 * s, layout->message_y, 1, clip(box),
+                       pack_argb(theme.dim)});
+    }
+    if (layout->picker) {
+      const LayoutRect& p = *layout->picker;
+      quad(f, p, lin(theme.bg, 1));
+      if (const auto table = history_table_geometry(w)) {
+        const GraphViewRows rows{w.view.graph_rows, w.view.commits, w.view.max_lanes};
+        std::vector<GraphNode> nodes;
+        draw_commit_graph(graph_table_layout(*table), graph_column_ranges(*table, s), rows, theme,
+                          s, px, py, w.column_drag, f.quads, f.lines, nodes);
+        push_rect_outline(f.quads, p.x, p.y, p.w, p.h, t, lin(theme.dim, 0.6f));
+        history_text_areas(*table, history_column_ranges(*table, s),
+                           to_index(d.picker_scroll / (kRow * s)), text.history_headers,
+                           text.picker_columns, text.node_glyphs, theme, s, fg,
+                           pack_argb(theme.dim), nodes, areas);
+      }
+    }
+    if (layout->input) {
+      const LayoutRect& in = *layout->input;
+      quad(f, in, lin(theme.panel, 1));
+      push_rect_outline(f.quads, in.x, in.y, in.w, in.h, t, lin(theme.dim, 0.6f));
+      text.dialog_input.buffer().shape_until_scroll(text.font_system);  // sized this frame
+      push_text_selection(f.quads, text.dialog_input, in.y, in.h, in.x + 6 * s, in.y + 4 * s,
+                          theme.fg, theme.sel, s, caret_target(w) == CaretTarget::DialogInput);
+      areas.push_back({&text.dialog_input.buffer(), in.x + 6 * s, in.y + 4 * s, 1, clip(in), fg});
+    }
+    const auto tick_boxes = [&](const std::vector<LayoutRect>& boxes, auto ticked,
+                                const Buffer& labels) {
+      for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const LayoutRect& b = boxes[i];
+        quad(f, b, lin(theme.bg, 1));
+        push_rect_outline(f.quads, b.x, b.y, b.w, b.h, t, lin(theme.dim, 0.8f));
+        if (ticked(i)) quad(f, b.x + b.w / 4, b.y + b.h / 4, b.w / 2, b.h / 2, lin(theme.fg, 1));
+      }
+      if (boxes.empty()) return;
+      const LayoutRect& b0 = boxes.front();
+      const float left = b0.x + 15 * s + 10 * s;
+      areas.push_back({&labels, left, b0.y + 7.5f * s - 15.5f * s, 1,
+                       text_bounds(left, box.y, box.x + box.w, box.y + box.h), fg});
+    };
+    tick_boxes(
+        layout->option_boxes,
+        [&](std::size_t i) { return i < d.options.size() && d.options[i].checked; },
+        text.dialog_texts[2]);
+    tick_boxes(
+        layout->choice_boxes, [&](std::size_t i) { return i == d.selected_choice; },
+        text.dialog_texts[3]);
+    const LayoutRect& ok = layout->ok_button;
+    const LayoutRect& cancel = layout->cancel_button;
+    quad(f, ok, lin(theme.sel, inside(ok, px, py) ? 0.7f : 0.5f));
+    quad(f, cancel, lin(theme.sel, inside(cancel, px, py) ? 0.3f : 0.15f));
+    const float n = static_cast<float>(count_chars(d.ok_label));
+    areas.push_back({&text.dialog_texts[4], ok.x + (ok.w - n * kCharWidth * s) / 2,
+                     ok.y + (ok.h - label_h) / 2, 1, clip(ok), fg});
+    areas.push_back({&text.dialog_texts[5], cancel.x + (cancel.w - 6 * kCharWidth * s) / 2,
+                     cancel.y + (cancel.h - label_h) / 2, 1, clip(cancel), fg});
+  }
+
+  if (const auto& menu = w.view.context_menu) {
+    const float ox = w.view.menu_origin[0], oy = w.view.menu_origin[1];
+    const float mw = 150 * s, rh = 24 * s;
+    const float mh = static_cast<float>(menu->size()) * rh;
+    // The frame is one physical pixel whatever the scale.
+    quad(f, ox - 1, oy - 1, mw + 2, mh + 2, lin(theme.dim, 1));
+    quad(f, ox, oy, mw, mh, lin(theme.bg, 1));
+    if (ox <= px && px <= ox + mw && oy <= py && py < oy + mh) {
+      const float row = std::trunc((py - oy) / rh);
+      quad(f, ox, oy + row * rh, mw, rh, lin(theme.sel, 0.35f));
+    }
+    areas.push_back(
+        {&text.menu_text, ox + 10 * s, oy, 1, text_bounds(ox, oy, ox + mw, oy + mh), fg});
+  }
+}
 
 }  // namespace tolvan

@@ -10,10 +10,12 @@
 #include <memory>
 #include <string>
 
+#include "app/dialog_layout.h"
 #include "app/file_status_layout.h"
 #include "app/git_window_text.h"
 #include "app/graph_lanes.h"
 #include "app/history_table_layout.h"
+#include "app/update_banner_layout.h"
 #include "layout_fixture.h"
 
 namespace tolvan {
@@ -325,6 +327,143 @@ TEST(FrameViews, HistoryColumnsWiderThanTableLeaveCommitEmpty) {
   const auto r = static_cast<std::int32_t>(main.x + main.w);
   EXPECT_EQ(commit[0]->bounds.left, r);
   EXPECT_EQ(commit[0]->bounds.right, r);
+}
+
+TEST(FrameViews, UpdateBannerWaitsForTheDialog) {
+  for (const bool dialog : {false, true}) {
+    SCOPED_TRACE(dialog ? "dialog open" : "no dialog");
+    Fixture fx(1, 1000, 700);
+    fx.w.available_version = "1.2.0";
+    if (dialog) {
+      DialogState d;
+      d.title = "New tag";
+      d.ok_label = "Create";
+      fx.w.view.dialog = d;
+    }
+    const GitFrame f = fx.frame();
+    const LayoutRect r = update_banner_layout(fx.w).banner;
+    EXPECT_EQ(has_quad(f, {r.x, r.y, r.w, r.h}, lin(fx.w.theme.bg, 1)), !dialog);
+    EXPECT_EQ(areas_of(f.overlay_areas, fx.text->update_texts[0]).size(), dialog ? 0u : 1u);
+    EXPECT_EQ(buffer_text(fx.text->update_texts[0]), "tolvan 1.2.0 is available");
+  }
+}
+
+TEST(FrameViews, MergeDialogNamesThePickedCommit) {
+  const std::string long_subject(70, 'x');
+  struct Case {
+    const char* name;
+    std::optional<std::size_t> picked;
+    std::string second_line;
+  };
+  const Case cases[] = {
+      {"nothing picked", std::nullopt, "Merging: select a commit below"},
+      {"picked beyond the loaded commits", 5, "Merging: select a commit below"},
+      {"picked commit", 1, "Merging: c1 commit 1"},
+      {"long subject cut", 0, "Merging: c0 " + std::string(55, 'x') + "…"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture fx(1, 1000, 700);
+    fx.w.view.commits = linear_commits(2);
+    fx.w.view.commits[0].subject = long_subject;
+    const GraphLanes lanes = assign_graph_lanes(fx.w.view.commits);
+    fx.w.view.graph_rows = lanes.rows;
+    fx.w.view.max_lanes = lanes.max_lanes;
+    DialogState d;
+    d.kind = DialogKind::Merge;
+    d.title = "Merge";
+    d.lines = {"Into main", "placeholder"};
+    d.picker = true;
+    d.picked_row = c.picked;
+    d.ok_label = "Merge";
+    fx.w.view.dialog = d;
+    const GitFrame f = fx.frame();
+    EXPECT_EQ(buffer_text(fx.text->dialog_texts[1]), "Into main\n" + c.second_line);
+    EXPECT_EQ(fx.w.view.dialog->lines[1], "placeholder");  // the dialog itself is unchanged
+    // The picker's table is drawn over the dimming, its node glyphs as overlay text.
+    EXPECT_EQ(areas_of(f.overlay_areas, fx.text->node_glyphs[0]).size(), 2u);
+    EXPECT_EQ(areas_of(f.overlay_areas, fx.text->picker_columns[0]).size(), 1u);
+  }
+}
+
+TEST(FrameViews, DialogBoxesAndCaret) {
+  struct Case {
+    const char* name;
+    bool input;
+    std::vector<std::string> choices;
+    std::size_t selected;
+  };
+  const Case cases[] = {
+      {"two remotes, first chosen", false, {"origin", "upstream"}, 0},
+      {"two remotes, second chosen", false, {"origin", "upstream"}, 1},
+      {"input with a caret", true, {}, 0},
+  };
+  for (const float s : {1.0f, 2.0f}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " at scale " + std::to_string(s));
+      Fixture fx(s, static_cast<std::uint32_t>(1000 * s), static_cast<std::uint32_t>(700 * s));
+      fx.w.view.view_mode = ViewMode::FileStatus;
+      fx.w.view.commit_focused = true;  // the dialog takes the caret from the commit field
+      DialogState d;
+      d.title = "Push";
+      d.choices = c.choices;
+      d.selected_choice = c.selected;
+      d.has_input = c.input;
+      d.ok_label = "Push";
+      fx.w.view.dialog = d;
+      fx.text->dialog_input.set_text(fx.text->font_system, "v2");
+      const GitFrame f = fx.frame();
+      const DialogLayout layout = *layout_dialog(fx.w);
+      const auto fg = lin(fx.w.theme.fg, 1);
+      // The whole window is dimmed, in the overlay layer.
+      EXPECT_TRUE(has_quad(f, {0, 0, 1000 * s, 700 * s}, lin(fx.w.theme.fg, 0.2f)));
+      ASSERT_EQ(layout.choice_boxes.size(), c.choices.size());
+      for (std::size_t i = 0; i < layout.choice_boxes.size(); ++i) {
+        const LayoutRect& b = layout.choice_boxes[i];
+        EXPECT_EQ(has_quad(f, {b.x + b.w / 4, b.y + b.h / 4, b.w / 2, b.h / 2}, fg),
+                  i == c.selected);
+      }
+      // A caret is a quad 2 s wide in fg; only a dialog input shows one.
+      const bool caret = std::any_of(f.quads.begin(), f.quads.end(), [&](const QuadInstance& q) {
+        return near(q.rect[2], 2 * s) && same_colour(q.color, fg);
+      });
+      EXPECT_EQ(caret, c.input);
+      EXPECT_EQ(areas_of(f.overlay_areas, fx.text->dialog_input.buffer()).size(),
+                c.input ? 1u : 0u);
+    }
+  }
+}
+
+TEST(FrameViews, ContextMenuFrameAndHoveredRow) {
+  struct Case {
+    const char* name;
+    float s;
+    float py;  // below the menu's top, physical px
+    std::optional<float> row;
+  };
+  const Case cases[] = {
+      {"pointer on the second row", 1, 30, 1},
+      {"pointer on the last row", 2, 71 * 2, 2},
+      {"pointer on the frame's bottom pixel", 1, 72, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const float s = c.s;
+    Fixture fx(s, static_cast<std::uint32_t>(1000 * s), static_cast<std::uint32_t>(700 * s));
+    fx.w.view.context_menu = std::vector<ContextMenuItem>(3);
+    fx.w.view.menu_origin = {300, 200};
+    fx.w.pointer_x = 350;
+    fx.w.pointer_y = 200 + c.py;
+    const GitFrame f = fx.frame();
+    EXPECT_TRUE(has_quad(f, {299, 199, 150 * s + 2, 72 * s + 2}, lin(fx.w.theme.dim, 1)));
+    const auto hovered = quads_in(f, lin(fx.w.theme.sel, 0.35f), 200, 200 + 72 * s);
+    if (c.row) {
+      ASSERT_EQ(hovered.size(), 1u);
+      EXPECT_FLOAT_EQ(hovered[0].rect[1], 200 + *c.row * 24 * s);
+    } else {
+      EXPECT_TRUE(hovered.empty());
+    }
+  }
 }
 
 }  // namespace
