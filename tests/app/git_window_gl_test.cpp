@@ -231,6 +231,23 @@ TEST(GitWindowGl, DrawsSidePanelHistoryAndFileStatus) {
     for (int x = static_cast<int>(d.x); x < static_cast<int>(d.x + 300); ++x)
       added += near(status, x, y, th.diff_add);
   EXPECT_GT(added, 10);
+
+  // The Merge dialog over History with its commit picker, and the update banner
+  // held back while it is open.
+  v.view_mode = ViewMode::History;
+  w.available_version = "9.9.9";
+  DialogState merge;
+  merge.kind = DialogKind::Merge;
+  merge.title = "Merge into main";
+  merge.lines = {"Pick the commit to merge.", ""};
+  merge.picker = true;
+  merge.picked_row = 1;
+  merge.ok_label = "Merge";
+  v.dialog = merge;
+  v.layout.picker_column_widths = {60, 200, 90, 90};
+  const RgbaImage dialog = draw("app-views-merge-dialog.png");
+  // The dimming darkens the side panel; the box is the page colour.
+  EXPECT_FALSE(near(dialog, 100, 600, th.panel));
 }
 
 }  // namespace
