@@ -164,6 +164,8 @@ void handle_user_event(GitWindowState& w, const ConfigEditorHost& host, UserEven
 }
 
 HitTestResult git_window_hit_test(const GitWindowState& w, double x, double y) {
+  // An open dialog or context menu takes every press, the border's included.
+  if (w.view.dialog || w.view.context_menu) return HitTestResult::normal();
   const auto fx = static_cast<float>(x);
   const auto fy = static_cast<float>(y);
   // A scrollbar thumb at the right edge wins over the border band beside it.
@@ -171,7 +173,7 @@ HitTestResult git_window_hit_test(const GitWindowState& w, double x, double y) {
           hit_resize_border(w.maximized, fx, fy, w.scale, w.surface_width, w.surface_height);
       dir && !hit_scrollbar(w, fx, fy))
     return HitTestResult::resize(*dir);
-  if (fy < tab_bar_px(w) && !w.view.dialog &&
+  if (fy < tab_bar_px(w) &&
       hit_caption_button(w.tab_bar_height, w.scale, w.surface_width, fx, fy) == CaptionButton{} &&
       hit_tab_strip(w, x, y).first == TabStripHit::Empty)
     return HitTestResult::move();

@@ -378,3 +378,37 @@ TEST(AppWindowEvents, ResizedToNothingKeepsAOnePixelSurface) {
 
 }  // namespace
 }  // namespace tolvan
+
+namespace tolvan {
+namespace {
+
+TEST(GitWindowHitTest, BorderResizesEmptyStripMovesTheRestIsTheProgramsOwn) {
+  struct Case {
+    const char* name;
+    double x, y;
+    bool dialog;
+    HitTestResult result;
+  };
+  const Case cases[] = {
+      {"right edge", 998, 400, false, HitTestResult::resize(ResizeDirection::East)},
+      {"bottom-left corner", 1, 698, false, HitTestResult::resize(ResizeDirection::SouthWest)},
+      {"empty strip", 600, 15, false, HitTestResult::move()},
+      {"a tab", 90, 15, false, HitTestResult::normal()},
+      {"close button", 980, 15, false, HitTestResult::normal()},
+      {"content", 600, 400, false, HitTestResult::normal()},
+      {"border under a dialog", 998, 400, true, HitTestResult::normal()},
+      {"strip under a dialog", 600, 15, true, HitTestResult::normal()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::WindowHarness h;
+    h.w.surface_width = 1000;
+    h.w.surface_height = 700;
+    h.add_tabs({"/r/a"});
+    if (c.dialog) open_apply_stash_dialog(h.w, "stash@{0}");
+    EXPECT_EQ(git_window_hit_test(h.w, c.x, c.y), c.result);
+  }
+}
+
+}  // namespace
+}  // namespace tolvan
