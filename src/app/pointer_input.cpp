@@ -21,24 +21,6 @@ namespace {
 
 float tab_px(const GitWindowState& w) { return std::round(w.tab_bar_height * w.scale); }
 
-CursorIcon resize_cursor(ResizeDirection d) {
-  switch (d) {
-    case ResizeDirection::East:
-    case ResizeDirection::West:
-      return CursorIcon::EwResize;
-    case ResizeDirection::North:
-    case ResizeDirection::South:
-      return CursorIcon::NsResize;
-    case ResizeDirection::NorthEast:
-    case ResizeDirection::SouthWest:
-      return CursorIcon::NeswResize;
-    case ResizeDirection::NorthWest:
-    case ResizeDirection::SouthEast:
-      return CursorIcon::NwseResize;
-  }
-  return CursorIcon::Default;
-}
-
 void set_cursor(GitWindowState& w, CursorIcon icon) {
   if (w.ports.window) w.ports.window->set_cursor(icon);
 }

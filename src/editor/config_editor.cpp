@@ -47,28 +47,10 @@ void set_shaped(FontSystem& fonts, Buffer& buffer, std::string_view text, const 
 
 std::int32_t px(double v) { return saturating_cast<std::int32_t>(v); }
 
-CursorIcon cursor_for(ResizeDirection d) {
-  switch (d) {
-    case ResizeDirection::East:
-    case ResizeDirection::West:
-      return CursorIcon::EwResize;
-    case ResizeDirection::North:
-    case ResizeDirection::South:
-      return CursorIcon::NsResize;
-    case ResizeDirection::NorthEast:
-    case ResizeDirection::SouthWest:
-      return CursorIcon::NeswResize;
-    case ResizeDirection::NorthWest:
-    case ResizeDirection::SouthEast:
-      return CursorIcon::NwseResize;
-  }
-  return CursorIcon::Default;
-}
-
 }  // namespace
 
-WindowAttributes config_editor_window_attributes(
-    WindowAttributes base, const std::optional<WindowState>& stored) {
+WindowAttributes config_editor_window_attributes(WindowAttributes base,
+                                                 const std::optional<WindowState>& stored) {
   base.title = "tolvan - init.lua";
   base.decorations = false;
   base.resizable = true;
@@ -93,9 +75,10 @@ std::string normalize_newlines(std::string_view text) {
   return out;
 }
 
-std::unique_ptr<ConfigEditor> ConfigEditor::open(
-    ActiveEventLoop& loop, const EditorContext& context, const std::filesystem::path& path,
-    const std::optional<WindowState>& stored) {
+std::unique_ptr<ConfigEditor> ConfigEditor::open(ActiveEventLoop& loop,
+                                                 const EditorContext& context,
+                                                 const std::filesystem::path& path,
+                                                 const std::optional<WindowState>& stored) {
   CreatedWindow created = loop.create_window(
       config_editor_window_attributes(window_attributes_with_icons(WindowAttributes{}), stored));
   if (!created.window) fatal("failed to create the configuration editor window: " + created.error);
@@ -482,7 +465,7 @@ void ConfigEditor::pointer_moved(const EditorContext& context, double x, double 
                                      surface_width, surface_height);
   CursorIcon icon = CursorIcon::Default;
   if (dir) {
-    icon = cursor_for(*dir);
+    icon = resize_cursor(*dir);
   } else if (y > l.T && y < l.B && !save_prompt) {
     icon = scrollbar_thumb_hit(x, y) ? CursorIcon::Default : CursorIcon::Text;
   }

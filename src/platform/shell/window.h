@@ -20,6 +20,10 @@ struct Icon {
 // The six pointer shapes the windows use.
 enum class CursorIcon { Default, Text, EwResize, NsResize, NeswResize, NwseResize };
 
+// The double arrow a pointer over a border shows: along the axis a press there
+// resizes.
+CursorIcon resize_cursor(ResizeDirection direction);
+
 struct PhysicalSize {
   std::uint32_t width = 0, height = 0;
   bool operator==(const PhysicalSize&) const = default;
