@@ -25,13 +25,13 @@ const std::vector<std::pair<std::string, std::string>>& git_environment() {
 }
 
 ProcessSpec git_command(std::string_view folder, const std::vector<std::string>& args) {
-  ProcessSpec spec;
-  spec.program = "git";
-  spec.args = {"-C", std::string(folder), "-c", "gc.auto=0", "-c", "maintenance.auto=false"};
-  spec.args.insert(spec.args.end(), args.begin(), args.end());
-  spec.env = git_environment();
-  spec.no_window = true;
-  return spec;
+  ProcessSpec launch;
+  launch.program = "git";
+  launch.args = {"-C", std::string(folder), "-c", "gc.auto=0", "-c", "maintenance.auto=false"};
+  launch.args.insert(launch.args.end(), args.begin(), args.end());
+  launch.env = git_environment();
+  launch.no_window = true;
+  return launch;
 }
 
 GitResult run_git(std::string_view folder, const std::vector<std::string>& args) {

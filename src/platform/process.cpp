@@ -101,10 +101,10 @@ int read_both(int out_fd, int err_fd, std::string& out, std::string& err) {
 
 }  // namespace
 
-ProcessResult run_process(const ProcessSpec& spec) {
+ProcessResult run_process(const ProcessSpec& launch) {
   ProcessResult result;
   Fd out_read, out_write, err_read, err_write;
-  if (spec.capture_output) {
+  if (launch.capture_output) {
     int out_pipe[2], err_pipe[2];
     if (::pipe2(out_pipe, O_CLOEXEC) != 0) {
       result.error = errno_text("pipe", errno);
@@ -126,7 +126,7 @@ ProcessResult run_process(const ProcessSpec& spec) {
   posix_spawnattr_init(&attr);
 
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  if (spec.capture_output) {
+  if (launch.capture_output) {
     // dup2 onto 1 and 2 clears close-on-exec there; the originals close on exec.
     posix_spawn_file_actions_adddup2(&actions, out_write.get(), 1);
     posix_spawn_file_actions_adddup2(&actions, err_write.get(), 2);
@@ -155,20 +155,20 @@ ProcessResult run_process(const ProcessSpec& spec) {
                            POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
   std::vector<std::string> argv_text;
-  argv_text.push_back(spec.program);
-  argv_text.insert(argv_text.end(), spec.args.begin(), spec.args.end());
+  argv_text.push_back(launch.program);
+  argv_text.insert(argv_text.end(), launch.args.begin(), launch.args.end());
   std::vector<char*> argv = pointers(argv_text);
-  std::vector<std::string> env_text = build_environment(spec.env);
+  std::vector<std::string> env_text = build_environment(launch.env);
   std::vector<char*> envp = pointers(env_text);
 
   pid_t pid = 0;
   const int rc =
-      ::posix_spawnp(&pid, spec.program.c_str(), &actions, &attr, argv.data(), envp.data());
+      ::posix_spawnp(&pid, launch.program.c_str(), &actions, &attr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
   if (rc != 0) {
     result.not_found = rc == ENOENT;
-    result.error = errno_text(spec.program.c_str(), rc);
+    result.error = errno_text(launch.program.c_str(), rc);
     return result;
   }
   // Only the child holds the write ends now, so end of file means it closed them.
@@ -176,7 +176,7 @@ ProcessResult run_process(const ProcessSpec& spec) {
   err_write.reset();
 
   const int read_error =
-      spec.capture_output ? read_both(out_read.get(), err_read.get(), result.out, result.err) : 0;
+      launch.capture_output ? read_both(out_read.get(), err_read.get(), result.out, result.err) : 0;
   out_read.reset();  // a child still writing gets SIGPIPE instead of blocking
   err_read.reset();
 
@@ -217,8 +217,8 @@ ProcessResult run_process(const ProcessSpec& spec) {
 namespace tolvan {
 namespace {
 
-using win::widen;
 using win::append_quoted;
+using win::widen;
 
 std::wstring environment_block(const std::vector<std::pair<std::string, std::string>>& extra) {
   std::wstring block;
@@ -246,7 +246,7 @@ void drain(HANDLE h, std::string* sink) {
 
 }  // namespace
 
-ProcessResult run_process(const ProcessSpec& spec) {
+ProcessResult run_process(const ProcessSpec& launch) {
   ProcessResult result;
   SECURITY_ATTRIBUTES sa{sizeof(sa), nullptr, TRUE};
   HANDLE out_r, out_w, err_r, err_w;
@@ -262,12 +262,12 @@ ProcessResult run_process(const ProcessSpec& spec) {
                                OPEN_EXISTING, 0, nullptr);
 
   std::wstring line;
-  append_quoted(line, widen(spec.program));
-  for (const auto& a : spec.args) {
+  append_quoted(line, widen(launch.program));
+  for (const auto& a : launch.args) {
     line += L' ';
     append_quoted(line, widen(a));
   }
-  std::wstring env = environment_block(spec.env);
+  std::wstring env = environment_block(launch.env);
 
   STARTUPINFOW si{};
   si.cb = sizeof(si);
@@ -276,7 +276,7 @@ ProcessResult run_process(const ProcessSpec& spec) {
   si.hStdOutput = out_w;
   si.hStdError = err_w;
   PROCESS_INFORMATION pi{};
-  DWORD flags = CREATE_UNICODE_ENVIRONMENT | (spec.no_window ? CREATE_NO_WINDOW : 0);
+  DWORD flags = CREATE_UNICODE_ENVIRONMENT | (launch.no_window ? CREATE_NO_WINDOW : 0);
   const BOOL ok = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, flags, env.data(),
                                  nullptr, &si, &pi);
   const DWORD create_error = ok ? 0 : GetLastError();

@@ -39,6 +39,6 @@ struct ProcessResult {
   std::string error;
 };
 
-ProcessResult run_process(const ProcessSpec& spec);
+ProcessResult run_process(const ProcessSpec& launch);
 
 }  // namespace tolvan

@@ -189,11 +189,11 @@ class ScratchRepo {
 
   std::string git(std::vector<std::string> args) {
     const std::string date = "2024-01-01T00:" + std::to_string(10 + minute_) + ":00Z";
-    ProcessSpec spec;
-    spec.program = "git";
-    spec.args = {"-C", path_};
-    spec.args.insert(spec.args.end(), args.begin(), args.end());
-    spec.env = {{"GIT_CONFIG_NOSYSTEM", "1"},
+    ProcessSpec launch;
+    launch.program = "git";
+    launch.args = {"-C", path_};
+    launch.args.insert(launch.args.end(), args.begin(), args.end());
+    launch.env = {{"GIT_CONFIG_NOSYSTEM", "1"},
                 {"GIT_CONFIG_GLOBAL", "/dev/null"},
                 {"GIT_AUTHOR_NAME", "Test Author"},
                 {"GIT_AUTHOR_EMAIL", "author@example.com"},
@@ -201,7 +201,7 @@ class ScratchRepo {
                 {"GIT_COMMITTER_EMAIL", "author@example.com"},
                 {"GIT_AUTHOR_DATE", date},
                 {"GIT_COMMITTER_DATE", date}};
-    const ProcessResult r = run_process(spec);
+    const ProcessResult r = run_process(launch);
     EXPECT_TRUE(r.started && r.exit_code == 0) << "git failed: " << r.err;
     return r.out;
   }

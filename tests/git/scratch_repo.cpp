@@ -80,13 +80,13 @@ ScratchRepo ScratchRepo::clone_of(const std::string& origin) {
 }
 
 ProcessResult ScratchRepo::try_git(const std::vector<std::string>& args) const {
-  ProcessSpec spec;
-  spec.program = "git";
-  spec.args = {"-C", path()};
-  spec.args.insert(spec.args.end(), args.begin(), args.end());
+  ProcessSpec launch;
+  launch.program = "git";
+  launch.args = {"-C", path()};
+  launch.args.insert(launch.args.end(), args.begin(), args.end());
   const std::string date = format_date();
-  spec.env = {{"GIT_AUTHOR_DATE", date}, {"GIT_COMMITTER_DATE", date}};
-  return run_process(spec);
+  launch.env = {{"GIT_AUTHOR_DATE", date}, {"GIT_COMMITTER_DATE", date}};
+  return run_process(launch);
 }
 
 ProcessResult ScratchRepo::git(const std::vector<std::string>& args) const {

@@ -199,10 +199,10 @@ std::vector<std::string> fields_of_size(std::size_t size, const std::string& bod
   return {"X-Fill: " + std::string(filler, 'a')};
 }
 
-std::optional<std::string> run_checked(const ProcessSpec& spec, std::string& why) {
-  const ProcessResult r = run_process(spec);
+std::optional<std::string> run_checked(const ProcessSpec& launch, std::string& why) {
+  const ProcessResult r = run_process(launch);
   if (!r.started || r.exit_code != 0) {
-    why = spec.program + " failed: " + r.error + r.err;
+    why = launch.program + " failed: " + r.error + r.err;
     return std::nullopt;
   }
   return r.out;

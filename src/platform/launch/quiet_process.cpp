@@ -7,9 +7,9 @@
 namespace tolvan {
 
 QuietRun run_quiet(const std::string& program, const std::vector<std::string>& args) {
-  ProcessSpec spec{program, args, {}};
-  spec.capture_output = false;
-  const ProcessResult run = run_process(spec);
+  ProcessSpec launch{program, args, {}};
+  launch.capture_output = false;
+  const ProcessResult run = run_process(launch);
   QuietRun result;
   result.started = run.started;
   result.not_found = run.not_found;
