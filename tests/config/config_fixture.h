@@ -11,6 +11,7 @@
 #include <string>
 
 #include "config/load_config.h"
+#include "scoped_env.h"
 #include "theme/warnings.h"
 
 namespace tolvan::testing {
@@ -49,28 +50,6 @@ class ConfigFolder {
  private:
   std::filesystem::path root_;
   std::filesystem::path dir_;
-};
-
-// Sets or unsets an environment variable for one scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      setenv(name_, old_->c_str(), 1);
-    else
-      unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
 };
 
 inline bool starts_with(const std::string& s, const std::string& prefix) {

@@ -103,7 +103,7 @@ TEST(PickFolder, RealZenityWithoutDisplayIsNoPicker) {
   if (!std::filesystem::exists("/usr/bin/zenity")) GTEST_SKIP() << "zenity is not installed";
   StubPrograms stubs;
   std::filesystem::create_symlink("/usr/bin/zenity", stubs.dir() + "/bin/zenity");
-  test::ScopedEnv no_x("DISPLAY", std::nullopt), no_wayland("WAYLAND_DISPLAY", std::nullopt);
+  test::ScopedEnv no_x("DISPLAY", nullptr), no_wayland("WAYLAND_DISPLAY", nullptr);
   EXPECT_EQ(SystemFolderPicker().pick_folder(std::nullopt).outcome, FolderPickOutcome::NoPicker);
 }
 

@@ -19,31 +19,11 @@
 #include <thread>
 #include <vector>
 
+#include "scoped_env.h"
+
 namespace tolvan::test {
 
-// Sets or unsets an environment variable for one scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      ::setenv(name, value->c_str(), 1);
-    else
-      ::unsetenv(name);
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-  ~ScopedEnv() {
-    if (old_)
-      ::setenv(name_, old_->c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testing::ScopedEnv;
 
 // One logged run of a stub: its name and arguments.
 struct Call {
@@ -74,9 +54,9 @@ class StubPrograms {
  public:
   StubPrograms()
       : dir_(make_scratch_dir()),
-        path_("PATH", dir_ + "/bin"),
-        data_home_("XDG_DATA_HOME", dir_ + "/share"),
-        data_dirs_("XDG_DATA_DIRS", dir_ + "/no-system-share") {
+        path_("PATH", (dir_ + "/bin").c_str()),
+        data_home_("XDG_DATA_HOME", (dir_ + "/share").c_str()),
+        data_dirs_("XDG_DATA_DIRS", (dir_ + "/no-system-share").c_str()) {
     std::filesystem::create_directories(dir_ + "/bin");
     std::filesystem::create_directories(dir_ + "/share/applications");
     std::filesystem::create_directories(dir_ + "/files");
