@@ -44,10 +44,6 @@ ContextMenuItem delete_item(std::string title, std::string message, ActionLines 
   return item("Delete", std::move(confirm));
 }
 
-bool is_separator(char c, PathStyle style) {
-  return c == '/' || (style == PathStyle::Windows && c == '\\');
-}
-
 // The file row under (x, y) in File Status: selects it unless it is already
 // among the selected files of its list, and gives the file menu's items.
 std::vector<ContextMenuItem> press_file_row(GitWindowState& w, float x, float y) {
@@ -152,23 +148,6 @@ std::vector<ContextMenuItem> file_menu_items(const FileSelection& selection,
   items.push_back(item("Show in Explorer", MenuAction::ShowInExplorer{absolute_path}));
   items.push_back(item("Copy path", MenuAction::CopyPath{absolute_path}));
   return items;
-}
-
-std::string repository_file_path(std::string_view folder, std::string_view relative,
-                                 PathStyle style) {
-  const char separator = style == PathStyle::Windows ? '\\' : '/';
-  std::string path(folder);
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t end = relative.find('/', start);
-    const std::string_view part = relative.substr(
-        start, end == std::string_view::npos ? std::string_view::npos : end - start);
-    if (!path.empty() && !is_separator(path.back(), style)) path += separator;
-    path += part;
-    if (end == std::string_view::npos) break;
-    start = end + 1;
-  }
-  return path;
 }
 
 std::array<float, 2> context_menu_origin(float pointer_x, float pointer_y, float width,

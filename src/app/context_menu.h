@@ -15,6 +15,7 @@
 #include "app/file_selection.h"
 #include "app/git_window_state.h"
 #include "app/layout_rect.h"
+#include "app/repo_tabs.h"
 #include "app/repo_view.h"
 #include "git/path_style.h"
 #include "platform/launch/launcher.h"
@@ -45,12 +46,6 @@ std::vector<ContextMenuItem> side_panel_menu_items(
 // pressed file's absolute path alone.
 std::vector<ContextMenuItem> file_menu_items(const FileSelection& selection,
                                              const std::string& absolute_path);
-
-// A repository file's absolute path: the tab's folder as stored, then each
-// "/"-separated part of `relative` after the style's separator (none is added
-// after a folder that already ends in one).
-std::string repository_file_path(std::string_view folder, std::string_view relative,
-                                 PathStyle style);
 
 // Where a menu of `items` rows opens for a press at the pointer in a window
 // `width` by `height` physical px: at the pointer, moved left or up only as far as

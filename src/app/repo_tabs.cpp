@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/chrome_text.h"
 #include "app/session_persist.h"
 #include "app/worker_jobs.h"
 #include "git/runner.h"
+#include "platform/chrome_text.h"
 #include "platform/launch/folder_picker.h"
 #include "platform/shell/window.h"
 
@@ -140,19 +140,25 @@ void close_repo_tab(GitWindowState& w, std::size_t index) {
   request_redraw(w);
 }
 
-void open_relative_folder(GitWindowState& w, std::string_view relative) {
-  const char sep = w.path_style == PathStyle::Windows ? '\\' : '/';
-  std::string path = w.folder;
+std::string repository_file_path(std::string_view folder, std::string_view relative,
+                                 PathStyle style) {
+  const char separator = style == PathStyle::Windows ? '\\' : '/';
+  std::string path(folder);
   std::size_t start = 0;
   while (true) {
     const std::size_t end = relative.find('/', start);
-    const std::string_view component = relative.substr(
+    const std::string_view part = relative.substr(
         start, end == std::string_view::npos ? std::string_view::npos : end - start);
-    if (!path.empty() && !is_separator(path.back(), w.path_style)) path += sep;
-    path += component;
+    if (!path.empty() && !is_separator(path.back(), style)) path += separator;
+    path += part;
     if (end == std::string_view::npos) break;
     start = end + 1;
   }
+  return path;
+}
+
+void open_relative_folder(GitWindowState& w, std::string_view relative) {
+  const std::string path = repository_file_path(w.folder, relative, w.path_style);
   const std::optional<std::string> top = w.ports.git->toplevel(path);
   // git answers with the outer repository when the submodule's folder is there
   // but not checked out; that is not a repository to open.
