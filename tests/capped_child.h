@@ -12,6 +12,14 @@
 
 namespace tolvan::testing {
 
+// Under AddressSanitizer freed memory is held back in quarantine, so a peak of
+// resident memory says nothing about what the code under test kept.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kPeakMemoryIsMeaningful = false;
+#else
+inline constexpr bool kPeakMemoryIsMeaningful = true;
+#endif
+
 struct ChildRun {
   bool exited = false;
   int status = -1;             // the exit status when exited

@@ -80,7 +80,9 @@ TEST(LoadConfigLimits, EndlessAllocationStopsAtTheBudget) {
     ASSERT_TRUE(run.exited);
     EXPECT_EQ(run.status, 0);
     // 256 MiB of Lua memory plus the test program itself.
-    EXPECT_LT(run.peak_resident_kib, 400 * 1024);
+    if (testing::kPeakMemoryIsMeaningful) {
+      EXPECT_LT(run.peak_resident_kib, 400 * 1024);
+    }
   }
 }
 

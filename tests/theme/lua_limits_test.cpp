@@ -113,7 +113,9 @@ TEST(ThemeSourceLimits, EndlessAllocationStopsAtTheBudget) {
   });
   ASSERT_TRUE(run.exited);
   EXPECT_EQ(run.status, 0);
-  EXPECT_LT(run.peak_resident_kib, 400 * 1024);
+  if (testing::kPeakMemoryIsMeaningful) {
+    EXPECT_LT(run.peak_resident_kib, 400 * 1024);
+  }
 }
 
 }  // namespace
