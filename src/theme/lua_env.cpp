@@ -156,7 +156,8 @@ struct LuaBudget {
   std::chrono::steady_clock::time_point deadline;
   std::string overtime_message;
   bool overtime = false;
-  // Where the code was when its time ran out ("init.lua:3: "), filled in the hook.
+  // Where the code was when its time ran out (`[string "init.lua"]:3: `), as
+  // Lua cites a place; filled in by the hook.
   char overtime_where[128] = {};
 };
 
