@@ -10,8 +10,8 @@
 //   video_driver.h      refusing SDL's drivers that show nothing unless asked for
 //   recording_window.h  recording fakes of a window, the loop and the clipboard
 #include "platform/shell/event_loop.h"
-#include "platform/shell/window.h"
 #include "platform/shell/video_driver.h"
+#include "platform/shell/window.h"
 #include "platform/shell/window_events.h"
 #include "platform/shell/window_placement.h"
 #include "platform/shell/window_state.h"
