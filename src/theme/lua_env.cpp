@@ -49,6 +49,14 @@ end
 -- Finalizers run with debug hooks off, so one that never ends could not be
 -- stopped by the time limit. Only a __gc present when the metatable is set
 -- makes an object finalizable, so checking here is enough.
+-- Repeating nothing many times copies nothing that many times, inside C where
+-- the time limit cannot stop it; the answer is known at once. (A long result
+-- is refused before any copying starts: it cannot be allocated.)
+local raw_rep, min = string.rep, math.min
+string.rep = function(s, n, sep)
+  if s == "" and (sep == nil or sep == "") then return raw_rep(s, min(n, 1), sep) end
+  return raw_rep(s, n, sep)
+end
 local raw_setmetatable, rawget, type = setmetatable, rawget, type
 setmetatable = function(t, mt)
   if type(mt) == "table" and rawget(mt, "__gc") ~= nil then

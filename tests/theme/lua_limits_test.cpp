@@ -72,6 +72,25 @@ TEST(LuaLimits, ChunksWithinTheLimitsRun) {
   EXPECT_EQ(*n.value, 64u << 20);
 }
 
+// Work done inside one C function cannot be stopped by the time limit, so
+// such work must not be endless in the first place.
+TEST(LuaLimits, RepeatingNothingEndsAtOnce) {
+  LuaEnv env("t.lua", LuaLimits{.time = 10s});
+  ASSERT_TRUE(env.ok());
+  const auto start = std::chrono::steady_clock::now();
+  const auto error = env.eval_chunk(
+      "return #string.rep('', 1e15) + #(''):rep(1e15, '') + #string.rep('ab', 3, '')", "t.lua");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+  ASSERT_FALSE(error.has_value()) << *error;
+  auto n = env.to_unsigned(-1, "n");
+  ASSERT_TRUE(n.ok());
+  EXPECT_EQ(*n.value, 6u);
+  // Repeating something that many times is refused before any copying.
+  const auto big = env.eval_chunk("return string.rep('x', 1e15)", "t.lua");
+  EXPECT_TRUE(big.has_value());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+}
+
 TEST(ThemeSourceLimits, RunawayThemeSourcesFallBackWithAWarning) {
   struct Case {
     const char* name;
