@@ -118,6 +118,7 @@ void mark_git_missing(GitWindowState& w) {
   w.git_missing = true;
   const auto stop = [](RepoView& v) {
     v.refreshing = false;
+    v.refresh_pending = false;
     v.busy_label.reset();
   };
   stop(w.view);
@@ -131,6 +132,7 @@ void mark_git_missing(GitWindowState& w) {
 void apply_job_result(GitWindowState& w, GitEvent event) {
   if (auto* loaded = std::get_if<GitEvent::RepoLoaded>(&event.value)) {
     apply_repo_loaded(w, std::move(*loaded));
+    start_pending_refresh(w);
   } else if (const auto* done = std::get_if<GitEvent::GitDone>(&event.value)) {
     apply_git_done(w, *done);
   }
