@@ -79,6 +79,7 @@ TEST(OpenRepository, SameRepositoryByAnyFolderSelectsItsTabInsteadOfAddingOne) {
     open_repository(h.w, a.path());
     open_repository(h.w, b.path());
     h.field.value = "draft of b";
+    h.finish_refreshes();
     const std::size_t refreshes = h.jobs.refreshes.size();
 
     open_repository(h.w, again);
@@ -160,6 +161,7 @@ TEST_P(CloseTabTest, KeepsTheRightTabActiveWithItsOwnDraft) {
     h.field.value = "draft " + all[i].substr(3);
   }
   select_tab(h.w, c.active);
+  h.finish_refreshes();
   const std::size_t refreshes = h.jobs.refreshes.size();
 
   close_repo_tab(h.w, c.close);
@@ -218,6 +220,7 @@ TEST(CycleTab, WrapsAroundBothWaysAndNeedsTwoTabs) {
     WindowHarness h;
     h.add_tabs(folders(c.tabs));
     select_tab(h.w, c.active);
+    h.finish_refreshes();
     const std::size_t refreshes = h.jobs.refreshes.size();
     cycle_tab(h.w, c.backwards);
     EXPECT_EQ(h.w.active_tab, c.expected);
