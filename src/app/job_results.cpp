@@ -28,7 +28,7 @@ void restore_selection_after_refresh(GitWindowState& w) {
   const bool staged = v.file_selection->staged;
   v.file_selection =
       restore_file_selection(std::move(*v.file_selection), status_list_paths(v.status, staged));
-  v.diff_key.reset();
+  if (!v.diff_timed_out) v.diff_key.reset();
   if (v.file_selection) {
     load_selected_diff(w);
   } else {

@@ -104,6 +104,9 @@ struct RepoView {
   std::optional<SideSelection> side_selection;
   std::optional<DiffKey> diff_key;  // none forces the next diff load
   std::string diff_text;
+  // The last diff load ran out of time: a refresh does not run it again (the
+  // window would stall on every refresh); choosing the file again does.
+  bool diff_timed_out = false;
 
   // Dialog and menu.
   std::optional<DialogState> dialog;

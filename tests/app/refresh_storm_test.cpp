@@ -21,9 +21,9 @@ namespace tolvan {
 namespace {
 
 using std::chrono::milliseconds;
+using testing::ScopedPath;
 using testing::ScratchDir;
 using testing::ScratchRepo;
-using testing::ScopedPath;
 using testing::TestLoop;
 using testing::WindowHarness;
 

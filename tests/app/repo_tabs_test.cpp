@@ -69,6 +69,16 @@ INSTANTIATE_TEST_SUITE_P(Folders, OpenRepositoryTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Opening the repository of an open tab again, by any folder inside it.
+// git not answering in time opens nothing and says so; the window goes on.
+TEST(OpenRepository, AGitThatTakesTooLongOpensNoTab) {
+  WindowHarness h;
+  h.table_git.times_out = true;
+  open_repository(h.w, "/r/a");
+  EXPECT_TRUE(h.w.tabs.empty());
+  EXPECT_EQ(h.w.status_message, "git took too long");
+  EXPECT_TRUE(h.jobs.refreshes.empty());
+}
+
 TEST(OpenRepository, SameRepositoryByAnyFolderSelectsItsTabInsteadOfAddingOne) {
   ScratchRepo a;
   ScratchRepo b;

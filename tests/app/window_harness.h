@@ -78,13 +78,15 @@ class TableGit final : public SyncGit {
  public:
   std::map<std::string, std::string> toplevels;
   std::vector<std::string> asked;
-  std::optional<std::string> toplevel(std::string_view folder) override {
+  bool times_out = false;  // every answer comes too late
+  TopLevel toplevel(std::string_view folder) override {
     asked.emplace_back(folder);
+    if (times_out) return {std::nullopt, true};
     auto it = toplevels.find(std::string(folder));
-    if (it == toplevels.end()) return std::nullopt;
-    return it->second;
+    if (it == toplevels.end()) return {};
+    return {it->second};
   }
-  std::string diff(std::string_view, std::string_view, bool) override { return {}; }
+  DiffText diff(std::string_view, std::string_view, bool) override { return {}; }
 };
 
 class StringDraft final : public CommitDraft {

@@ -76,8 +76,8 @@ TEST(RunProcessLimits, OutputAGrandchildWritesJustAfterTheExitIsKept) {
 
 TEST(RunProcessLimits, TimeLimitKillsTheWholeProcessGroup) {
   ScratchFile pid_file;
-  ProcessSpec spec{"sh", {"-c", "sleep 30 & echo $! > " + pid_file.path + "; echo started; sleep 30"},
-                   {}};
+  ProcessSpec spec{
+      "sh", {"-c", "sleep 30 & echo $! > " + pid_file.path + "; echo started; sleep 30"}, {}};
   spec.time_limit = milliseconds(300);
   const auto start = steady_clock::now();
   const ProcessResult r = run_process(spec);
@@ -112,7 +112,7 @@ TEST(RunProcessLimits, OutputPastTheCapIsNotReadAndTheChildIsKilled) {
   };
   const Case cases[] = {
       {"while :; do echo 0123456789abcdef; done", 100000, true, 100000},  // never ends by itself
-      {"head -c 5000 /dev/zero", 5000, false, 5000},                       // exactly the cap
+      {"head -c 5000 /dev/zero", 5000, false, 5000},                      // exactly the cap
       {"head -c 5001 /dev/zero", 5000, true, 5000},
   };
   for (const Case& c : cases) {
