@@ -125,7 +125,8 @@ std::string make_unrunnable_git(const ScratchDir& dir) {
   return dir.path();
 }
 
-std::string make_hanging_git(const ScratchDir& dir, const std::vector<std::string>& hang_on) {
+std::string make_hanging_git(const ScratchDir& dir, const std::vector<std::string>& hang_on,
+                             int seconds) {
   const ProcessResult which = run_process({"sh", {"-c", "command -v git"}, {}});
   std::string real = which.out;
   while (!real.empty() && (real.back() == '\n' || real.back() == '\r')) real.pop_back();
@@ -141,7 +142,8 @@ std::string make_hanging_git(const ScratchDir& dir, const std::vector<std::strin
                       << "  if [ $skip = 1 ]; then skip=0; continue; fi\n"
                       << "  case \"$a\" in -C|-c) skip=1 ;; -*) ;; *) sub=$a; break ;; esac\n"
                       << "done\n"
-                      << "case \"" << list << " \" in *\" $sub \"*) exec sleep 100000 ;; esac\n"
+                      << "case \"" << list << " \" in *\" $sub \"*) exec sleep " << seconds
+                      << " ;; esac\n"
                       << "exec '" << real << "' \"$@\"\n";
   std::filesystem::permissions(file, std::filesystem::perms::owner_all);
   return dir.path();
