@@ -46,28 +46,32 @@ void write_bytes(const std::filesystem::path& p, const std::string& bytes) {
 }
 
 // What an untracked file's reader gives for each kind of file; a FIFO with no
-// writer must not block the window.
-TEST(ReadUntrackedText, OnlyRegularSmallValidUtf8FilesAreRead) {
+// writer must not block the window, and a big file is read only up to the limit.
+TEST(ReadUntrackedText, OnlyRegularValidUtf8FilesAreReadUpToTheLimit) {
   ScratchDir dir;
   const std::filesystem::path d = dir.path();
+  const std::size_t limit = kMaxUntrackedDiffBytes;
   write_bytes(d / "plain.txt", "h\xc3\xa9llo\n");
   write_bytes(d / "bad.txt", "ok\xff\xfe\n");
   write_bytes(d / "empty.txt", "");
-  write_bytes(d / "limit.txt", std::string(kMaxUntrackedDiffBytes, 'x'));
-  write_bytes(d / "large.txt", std::string(kMaxUntrackedDiffBytes + 1, 'x'));
+  write_bytes(d / "limit.txt", std::string(limit, 'x'));
+  write_bytes(d / "large.txt", std::string(limit + 1, 'x'));
+  // A two-byte character across the limit: the half before it is left out.
+  write_bytes(d / "split.txt", std::string(limit - 1, 'x') + "\xc3\xa9tail");
   std::filesystem::create_symlink("plain.txt", d / "link");
   ASSERT_EQ(::mkfifo((d / "fifo").c_str(), 0600), 0);
   std::filesystem::create_directory(d / "folder");
 
   struct Case {
     const char* name;
-    std::optional<std::string> text;
+    std::optional<UntrackedText> text;
   };
   const Case cases[] = {
-      {"plain.txt", "h\xc3\xa9llo\n"},
-      {"empty.txt", ""},
-      {"limit.txt", std::string(kMaxUntrackedDiffBytes, 'x')},
-      {"large.txt", std::nullopt},
+      {"plain.txt", UntrackedText{"h\xc3\xa9llo\n", false}},
+      {"empty.txt", UntrackedText{"", false}},
+      {"limit.txt", UntrackedText{std::string(limit, 'x'), false}},
+      {"large.txt", UntrackedText{std::string(limit, 'x'), true}},
+      {"split.txt", UntrackedText{std::string(limit - 1, 'x'), true}},
       {"bad.txt", std::nullopt},
       {"link", std::nullopt},
       {"fifo", std::nullopt},
@@ -76,7 +80,12 @@ TEST(ReadUntrackedText, OnlyRegularSmallValidUtf8FilesAreRead) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(read_untracked_text(d / c.name), c.text);
+    const std::optional<UntrackedText> got = read_untracked_text(d / c.name);
+    ASSERT_EQ(got.has_value(), c.text.has_value());
+    if (got) {
+      EXPECT_EQ(got->cut, c.text->cut);
+      EXPECT_TRUE(got->text == c.text->text) << got->text.size() << " bytes";
+    }
   }
 }
 
@@ -257,6 +266,9 @@ TEST(LoadSelectedDiff, BigDiffsAreCutAtTheReadLimitAndLongLinesAtTheirLimit) {
   repo.write("big.txt", std::string(50u * 1024 * 1024, 'a'));
   repo.git({"add", "big.txt"});
   repo.write("wide.txt", "short\n" + std::string(300000, 'w') + "\n");
+  std::string lines;
+  while (lines.size() < kMaxUntrackedDiffBytes + 4096) lines += "0123456789\n";
+  repo.write("untracked.txt", lines);
   DiffFixture f(repo);
 
   const auto start = std::chrono::steady_clock::now();
@@ -279,6 +291,12 @@ TEST(LoadSelectedDiff, BigDiffsAreCutAtTheReadLimitAndLongLinesAtTheirLimit) {
             std::string::npos);
   EXPECT_EQ(wide.find(kDiffCutNote), std::string::npos);
   EXPECT_LT(wide.size(), 8u * 1024);
+
+  f.select("untracked.txt", false);
+  const std::string& untracked = f.h.w.view.diff_text;
+  EXPECT_TRUE(untracked.starts_with("+0123456789\n+0123456789\n"));
+  EXPECT_TRUE(untracked.ends_with("\n" + std::string(kDiffCutNote)));
+  EXPECT_LT(untracked.size(), kMaxUntrackedDiffBytes * 11 / 10);
 }
 
 // A diff that git does not finish in time: the pane stays empty, the window says
