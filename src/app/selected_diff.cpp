@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/worker_jobs.h"
+#include "git/runner.h"
 #include "platform/unicode.h"
 
 #ifdef _WIN32
@@ -24,20 +26,24 @@ bool is_untracked(const std::vector<StatusEntry>& status, const std::string& pat
 }
 
 #ifndef _WIN32
-// Reads at most `limit` + 1 bytes, so an over-long file is noticed even when it
-// grew after fstat.
-std::optional<std::string> read_limited(int fd, std::uintmax_t limit) {
-  std::string bytes;
+// Reads at most `limit` bytes, and one more to tell whether the file goes on
+// (it may have grown after fstat).
+std::optional<UntrackedText> read_limited(int fd, std::size_t limit) {
+  UntrackedText read;
   char buffer[64 * 1024];
   for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    const std::size_t want = std::min(sizeof buffer, limit - read.text.size());
+    const ssize_t n = ::read(fd, buffer, want == 0 ? 1 : want);
     if (n < 0) {
       if (errno == EINTR) continue;
       return std::nullopt;
     }
-    if (n == 0) return bytes;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-    if (bytes.size() > limit) return std::nullopt;
+    if (n == 0) return read;
+    if (want == 0) {
+      read.cut = true;
+      return read;
+    }
+    read.text.append(buffer, static_cast<std::size_t>(n));
   }
 }
 #endif
@@ -62,20 +68,56 @@ std::string added_lines(std::string_view text) {
   return out;
 }
 
-std::optional<std::string> read_untracked_text(const std::filesystem::path& file) {
-  std::optional<std::string> bytes;
+std::string diff_pane_text(std::string diff, bool cut) {
+  std::string out;
+  bool rebuilt = false;
+  std::size_t start = 0;
+  while (start < diff.size()) {
+    const std::size_t feed = diff.find('\n', start);
+    const std::size_t end = feed == std::string::npos ? diff.size() : feed;
+    const std::string_view line = std::string_view(diff).substr(start, end - start);
+    // Never more characters than bytes: only a long line is counted.
+    const std::size_t at =
+        line.size() > kMaxDiffLineChars ? char_offset(line, kMaxDiffLineChars) : line.size();
+    if (at < line.size()) {
+      if (!rebuilt) {
+        out.reserve(diff.size());
+        out.assign(diff, 0, start);
+        rebuilt = true;
+      }
+      out.append(line.substr(0, at));
+      out += '\n';
+      out.append(kLineCutNote);
+      if (feed != std::string::npos) out += '\n';
+    } else if (rebuilt) {
+      out.append(diff, start, feed == std::string::npos ? end - start : end - start + 1);
+    }
+    start = feed == std::string::npos ? diff.size() : feed + 1;
+  }
+  if (!rebuilt) out = std::move(diff);
+  if (cut) {
+    if (!out.empty() && out.back() != '\n') out += '\n';
+    out.append(kDiffCutNote);
+  }
+  return out;
+}
+
+std::optional<UntrackedText> read_untracked_text(const std::filesystem::path& file) {
+  std::optional<UntrackedText> bytes;
 #ifdef _WIN32
   std::error_code ec;
   const std::filesystem::file_status st = std::filesystem::symlink_status(file, ec);
   if (ec || !std::filesystem::is_regular_file(st)) return std::nullopt;
   const std::uintmax_t size = std::filesystem::file_size(file, ec);
-  if (ec || size > kMaxUntrackedDiffBytes) return std::nullopt;
+  if (ec) return std::nullopt;
+  const auto kept =
+      static_cast<std::size_t>(std::min<std::uintmax_t>(size, kMaxUntrackedDiffBytes));
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
-  std::string data(static_cast<std::size_t>(size), '\0');
-  in.read(data.data(), static_cast<std::streamsize>(size));
-  if (in.gcount() != static_cast<std::streamsize>(size)) return std::nullopt;
-  bytes = std::move(data);
+  std::string data(kept, '\0');
+  in.read(data.data(), static_cast<std::streamsize>(kept));
+  if (in.gcount() != static_cast<std::streamsize>(kept)) return std::nullopt;
+  bytes = UntrackedText{std::move(data), size > kMaxUntrackedDiffBytes};
 #else
   // O_NOFOLLOW: a link may point anywhere, even at a device. O_NONBLOCK: opening a
   // FIFO for reading would otherwise wait for a writer that never comes. The type
@@ -83,13 +125,15 @@ std::optional<std::string> read_untracked_text(const std::filesystem::path& file
   const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-      static_cast<std::uintmax_t>(st.st_size) <= kMaxUntrackedDiffBytes) {
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
     bytes = read_limited(fd, kMaxUntrackedDiffBytes);
   }
   ::close(fd);
 #endif
-  if (!bytes || !is_valid_utf8(*bytes)) return std::nullopt;
+  if (!bytes) return std::nullopt;
+  // The cut may fall inside a character; the rest must be UTF-8 text.
+  if (bytes->cut) bytes->text.resize(bytes->text.size() - incomplete_utf8_tail(bytes->text));
+  if (!is_valid_utf8(bytes->text)) return std::nullopt;
   return bytes;
 }
 
@@ -101,15 +145,24 @@ void load_selected_diff(GitWindowState& w) {
   if (v.diff_key && *v.diff_key == key) return;
 
   std::string text;
+  bool cut = false;
+  v.diff_timed_out = false;
   if (!sel.staged && is_untracked(v.status, sel.focus)) {
-    if (std::optional<std::string> content = read_untracked_text(
+    if (std::optional<UntrackedText> content = read_untracked_text(
             std::filesystem::path(w.folder) / std::filesystem::path(sel.focus))) {
-      text = added_lines(*content);
+      text = added_lines(content->text);
+      cut = content->cut;
     }
   } else if (w.ports.git != nullptr) {
-    text = w.ports.git->diff(w.folder, sel.focus, sel.staged);
+    DiffText diff = w.ports.git->diff(w.folder, sel.focus, sel.staged);
+    text = std::move(diff.text);
+    cut = diff.cut;
+    if (diff.timed_out) {
+      v.diff_timed_out = true;
+      show_message(w, std::string(kGitTookTooLong));
+    }
   }
-  v.diff_text = std::move(text);
+  v.diff_text = diff_pane_text(std::move(text), cut);
   v.diff_key = std::move(key);
   v.diff_scroll = 0;
 }

@@ -22,6 +22,10 @@ void append_utf8(std::string& out, char32_t c);
 // Whether `bytes` is well-formed UTF-8.
 bool is_valid_utf8(std::string_view bytes);
 
+// How many bytes at the end of `bytes` begin a UTF-8 sequence that is not
+// complete (0 to 3): what to drop after cutting text at a byte count.
+std::size_t incomplete_utf8_tail(std::string_view bytes);
+
 // `bytes` decoded as UTF-8 with one U+FFFD per maximal invalid subpart.
 std::string utf8_lossy(std::string_view bytes);
 

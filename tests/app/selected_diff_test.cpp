@@ -7,12 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/job_results.h"
 #include "app/window_harness.h"
 #include "git/refresh.h"
 
@@ -44,28 +46,32 @@ void write_bytes(const std::filesystem::path& p, const std::string& bytes) {
 }
 
 // What an untracked file's reader gives for each kind of file; a FIFO with no
-// writer must not block the window.
-TEST(ReadUntrackedText, OnlyRegularSmallValidUtf8FilesAreRead) {
+// writer must not block the window, and a big file is read only up to the limit.
+TEST(ReadUntrackedText, OnlyRegularValidUtf8FilesAreReadUpToTheLimit) {
   ScratchDir dir;
   const std::filesystem::path d = dir.path();
+  const std::size_t limit = kMaxUntrackedDiffBytes;
   write_bytes(d / "plain.txt", "h\xc3\xa9llo\n");
   write_bytes(d / "bad.txt", "ok\xff\xfe\n");
   write_bytes(d / "empty.txt", "");
-  write_bytes(d / "limit.txt", std::string(kMaxUntrackedDiffBytes, 'x'));
-  write_bytes(d / "large.txt", std::string(kMaxUntrackedDiffBytes + 1, 'x'));
+  write_bytes(d / "limit.txt", std::string(limit, 'x'));
+  write_bytes(d / "large.txt", std::string(limit + 1, 'x'));
+  // A two-byte character across the limit: the half before it is left out.
+  write_bytes(d / "split.txt", std::string(limit - 1, 'x') + "\xc3\xa9tail");
   std::filesystem::create_symlink("plain.txt", d / "link");
   ASSERT_EQ(::mkfifo((d / "fifo").c_str(), 0600), 0);
   std::filesystem::create_directory(d / "folder");
 
   struct Case {
     const char* name;
-    std::optional<std::string> text;
+    std::optional<UntrackedText> text;
   };
   const Case cases[] = {
-      {"plain.txt", "h\xc3\xa9llo\n"},
-      {"empty.txt", ""},
-      {"limit.txt", std::string(kMaxUntrackedDiffBytes, 'x')},
-      {"large.txt", std::nullopt},
+      {"plain.txt", UntrackedText{"h\xc3\xa9llo\n", false}},
+      {"empty.txt", UntrackedText{"", false}},
+      {"limit.txt", UntrackedText{std::string(limit, 'x'), false}},
+      {"large.txt", UntrackedText{std::string(limit, 'x'), true}},
+      {"split.txt", UntrackedText{std::string(limit - 1, 'x'), true}},
       {"bad.txt", std::nullopt},
       {"link", std::nullopt},
       {"fifo", std::nullopt},
@@ -74,7 +80,12 @@ TEST(ReadUntrackedText, OnlyRegularSmallValidUtf8FilesAreRead) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(read_untracked_text(d / c.name), c.text);
+    const std::optional<UntrackedText> got = read_untracked_text(d / c.name);
+    ASSERT_EQ(got.has_value(), c.text.has_value());
+    if (got) {
+      EXPECT_EQ(got->cut, c.text->cut);
+      EXPECT_TRUE(got->text == c.text->text) << got->text.size() << " bytes";
+    }
   }
 }
 
@@ -83,10 +94,8 @@ class CountingGit final : public SyncGit {
  public:
   ProcessGit real;
   std::vector<std::pair<std::string, bool>> asked;
-  std::optional<std::string> toplevel(std::string_view folder) override {
-    return real.toplevel(folder);
-  }
-  std::string diff(std::string_view folder, std::string_view path, bool cached) override {
+  TopLevel toplevel(std::string_view folder) override { return real.toplevel(folder); }
+  DiffText diff(std::string_view folder, std::string_view path, bool cached) override {
     asked.emplace_back(std::string(path), cached);
     return real.diff(folder, path, cached);
   }
@@ -205,6 +214,118 @@ TEST(LoadSelectedDiff, WithoutASelectionNothingChanges) {
   load_selected_diff(h.w);
   EXPECT_EQ(h.w.view.diff_text, "kept");
   EXPECT_EQ(h.w.view.diff_key, (DiffKey{false, "x"}));
+}
+
+}  // namespace
+}  // namespace tolvan
+
+namespace tolvan {
+namespace {
+
+std::string repeat(std::string_view piece, std::size_t n) {
+  std::string out;
+  out.reserve(piece.size() * n);
+  for (std::size_t i = 0; i < n; ++i) out += piece;
+  return out;
+}
+
+TEST(DiffPaneText, CutsLongLinesAtTheirCharactersAndSaysSo) {
+  const std::string note(kLineCutNote);
+  const std::string a4096 = repeat("a", kMaxDiffLineChars);
+  const std::string e4096 = repeat("\xc3\xa9", kMaxDiffLineChars);  // two bytes a character
+  struct Case {
+    const char* name;
+    std::string diff;
+    bool cut;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"short lines stay", "+a\n-b\n", false, "+a\n-b\n"},
+      {"exactly the limit", a4096 + "\n", false, a4096 + "\n"},
+      {"one over, last line without a feed", a4096 + "b", false, a4096 + "\n" + note},
+      {"one over, then more lines", "x\n" + a4096 + "bc\ny\n", false,
+       "x\n" + a4096 + "\n" + note + "\ny\n"},
+      {"characters, not bytes", e4096 + "\xc3\xa9\n", false, e4096 + "\n" + note + "\n"},
+      {"multi-byte within the limit", e4096 + "\n", false, e4096 + "\n"},
+      {"diff cut after a line end", "+a\n", true, "+a\n" + std::string(kDiffCutNote)},
+      {"diff cut inside one long line", a4096 + "zz", true,
+       a4096 + "\n" + note + "\n" + std::string(kDiffCutNote)},
+      {"empty", "", false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(diff_pane_text(c.diff, c.cut), c.shown);
+  }
+}
+
+// git's diff of big files, through the real git the window uses: a staged 50 MB
+// file of one line (which once ended the program) and a long-lined tracked file.
+TEST(LoadSelectedDiff, BigDiffsAreCutAtTheReadLimitAndLongLinesAtTheirLimit) {
+  ScratchRepo repo;
+  repo.commit_file("wide.txt", "short\n", "base");
+  repo.write("big.txt", std::string(50u * 1024 * 1024, 'a'));
+  repo.git({"add", "big.txt"});
+  repo.write("wide.txt", "short\n" + std::string(300000, 'w') + "\n");
+  std::string lines;
+  while (lines.size() < kMaxUntrackedDiffBytes + 4096) lines += "0123456789\n";
+  repo.write("untracked.txt", lines);
+  DiffFixture f(repo);
+
+  const auto start = std::chrono::steady_clock::now();
+  f.select("big.txt", true);
+  const double took =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const std::string& big = f.h.w.view.diff_text;
+  EXPECT_LT(big.size(), 64u * 1024) << "only the drawn part of the one line is kept";
+  EXPECT_NE(big.find("+++ b/big.txt\n"), std::string::npos);
+  EXPECT_NE(big.find("+" + std::string(kMaxDiffLineChars - 1, 'a') + "\n" +
+                     std::string(kLineCutNote) + "\n" + std::string(kDiffCutNote)),
+            std::string::npos)
+      << big.substr(big.size() - std::min<std::size_t>(big.size(), 200));
+  EXPECT_LT(took, 5.0);
+
+  f.select("wide.txt", false);
+  const std::string& wide = f.h.w.view.diff_text;
+  EXPECT_NE(wide.find("+" + std::string(kMaxDiffLineChars - 1, 'w') + "\n" +
+                      std::string(kLineCutNote) + "\n"),
+            std::string::npos);
+  EXPECT_EQ(wide.find(kDiffCutNote), std::string::npos);
+  EXPECT_LT(wide.size(), 8u * 1024);
+
+  f.select("untracked.txt", false);
+  const std::string& untracked = f.h.w.view.diff_text;
+  EXPECT_TRUE(untracked.starts_with("+0123456789\n+0123456789\n"));
+  EXPECT_TRUE(untracked.ends_with("\n" + std::string(kDiffCutNote)));
+  EXPECT_LT(untracked.size(), kMaxUntrackedDiffBytes * 11 / 10);
+}
+
+// A diff that git does not finish in time: the pane stays empty, the window says
+// so, and the refresh that follows does not run it again.
+class SlowGit final : public SyncGit {
+ public:
+  int diffs = 0;
+  TopLevel toplevel(std::string_view) override { return {}; }
+  DiffText diff(std::string_view, std::string_view, bool) override {
+    ++diffs;
+    return {{}, false, true};
+  }
+};
+
+TEST(LoadSelectedDiff, ADiffPastItsTimeLimitSaysGitTookTooLong) {
+  WindowHarness h;
+  SlowGit git;
+  h.w.ports.git = &git;
+  h.add_tabs({"/r/a"});
+  h.w.view.status = {StatusEntry{"f", U'M', U' '}};
+  h.w.view.file_selection = FileSelection{{"f"}, "f", 0, true};
+  load_selected_diff(h.w);
+  EXPECT_EQ(h.w.status_message, "git took too long");
+  EXPECT_TRUE(h.w.view.diff_text.empty());
+  EXPECT_EQ(git.diffs, 1);
+  RepoSnapshot same;
+  same.status = h.w.view.status;
+  apply_job_result(h.w, GitEvent{GitEvent::RepoLoaded{"/r/a", std::move(same), 1}});
+  EXPECT_EQ(git.diffs, 1) << "a refresh does not stall the window again";
 }
 
 }  // namespace
