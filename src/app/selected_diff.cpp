@@ -26,24 +26,20 @@ bool is_untracked(const std::vector<StatusEntry>& status, const std::string& pat
 }
 
 #ifndef _WIN32
-// Reads at most `limit` bytes, and one more to tell whether the file goes on
-// (it may have grown after fstat).
-std::optional<UntrackedText> read_limited(int fd, std::size_t limit) {
-  UntrackedText read;
+// Reads at most `limit` + 1 bytes, so an over-long file is noticed even when it
+// grew after fstat.
+std::optional<std::string> read_limited(int fd, std::uintmax_t limit) {
+  std::string bytes;
   char buffer[64 * 1024];
   for (;;) {
-    const std::size_t want = std::min(sizeof buffer, limit - read.text.size());
-    const ssize_t n = ::read(fd, buffer, want == 0 ? 1 : want);
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0) {
       if (errno == EINTR) continue;
       return std::nullopt;
     }
-    if (n == 0) return read;
-    if (want == 0) {
-      read.cut = true;
-      return read;
-    }
-    read.text.append(buffer, static_cast<std::size_t>(n));
+    if (n == 0) return bytes;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+    if (bytes.size() > limit) return std::nullopt;
   }
 }
 #endif
@@ -102,22 +98,20 @@ std::string diff_pane_text(std::string diff, bool cut) {
   return out;
 }
 
-std::optional<UntrackedText> read_untracked_text(const std::filesystem::path& file) {
-  std::optional<UntrackedText> bytes;
+std::optional<std::string> read_untracked_text(const std::filesystem::path& file) {
+  std::optional<std::string> bytes;
 #ifdef _WIN32
   std::error_code ec;
   const std::filesystem::file_status st = std::filesystem::symlink_status(file, ec);
   if (ec || !std::filesystem::is_regular_file(st)) return std::nullopt;
   const std::uintmax_t size = std::filesystem::file_size(file, ec);
-  if (ec) return std::nullopt;
-  const auto kept =
-      static_cast<std::size_t>(std::min<std::uintmax_t>(size, kMaxUntrackedDiffBytes));
+  if (ec || size > kMaxUntrackedDiffBytes) return std::nullopt;
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
-  std::string data(kept, '\0');
-  in.read(data.data(), static_cast<std::streamsize>(kept));
-  if (in.gcount() != static_cast<std::streamsize>(kept)) return std::nullopt;
-  bytes = UntrackedText{std::move(data), size > kMaxUntrackedDiffBytes};
+  std::string data(static_cast<std::size_t>(size), '\0');
+  in.read(data.data(), static_cast<std::streamsize>(size));
+  if (in.gcount() != static_cast<std::streamsize>(size)) return std::nullopt;
+  bytes = std::move(data);
 #else
   // O_NOFOLLOW: a link may point anywhere, even at a device. O_NONBLOCK: opening a
   // FIFO for reading would otherwise wait for a writer that never comes. The type
@@ -125,15 +119,13 @@ std::optional<UntrackedText> read_untracked_text(const std::filesystem::path& fi
   const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+      static_cast<std::uintmax_t>(st.st_size) <= kMaxUntrackedDiffBytes) {
     bytes = read_limited(fd, kMaxUntrackedDiffBytes);
   }
   ::close(fd);
 #endif
-  if (!bytes) return std::nullopt;
-  // The cut may fall inside a character; the rest must be UTF-8 text.
-  if (bytes->cut) bytes->text.resize(bytes->text.size() - incomplete_utf8_tail(bytes->text));
-  if (!is_valid_utf8(bytes->text)) return std::nullopt;
+  if (!bytes || !is_valid_utf8(*bytes)) return std::nullopt;
   return bytes;
 }
 
@@ -148,10 +140,9 @@ void load_selected_diff(GitWindowState& w) {
   bool cut = false;
   v.diff_timed_out = false;
   if (!sel.staged && is_untracked(v.status, sel.focus)) {
-    if (std::optional<UntrackedText> content = read_untracked_text(
+    if (std::optional<std::string> content = read_untracked_text(
             std::filesystem::path(w.folder) / std::filesystem::path(sel.focus))) {
-      text = added_lines(content->text);
-      cut = content->cut;
+      text = added_lines(*content);
     }
   } else if (w.ports.git != nullptr) {
     DiffText diff = w.ports.git->diff(w.folder, sel.focus, sel.staged);

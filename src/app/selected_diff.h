@@ -41,15 +41,10 @@ void load_selected_diff(GitWindowState& w);
 // line feed after the last. An empty text gives an empty text.
 std::string added_lines(std::string_view text);
 
-// The text of an untracked file: its first kMaxUntrackedDiffBytes (`cut` when it
-// holds more; a character the cut splits is left out), or none when it is not a
-// regular file (a symbolic link, a FIFO, a folder), cannot be opened or read, or
-// is not valid UTF-8. A link is never followed and a FIFO never waited on.
-struct UntrackedText {
-  std::string text;
-  bool cut = false;
-  friend bool operator==(const UntrackedText&, const UntrackedText&) = default;
-};
-std::optional<UntrackedText> read_untracked_text(const std::filesystem::path& file);
+// The whole text of an untracked file, or none when it is not a regular file (a
+// symbolic link, a FIFO, a folder), is larger than kMaxUntrackedDiffBytes, cannot
+// be opened or read, or is not valid UTF-8. A link is never followed and a FIFO
+// never waited on.
+std::optional<std::string> read_untracked_text(const std::filesystem::path& file);
 
 }  // namespace tolvan

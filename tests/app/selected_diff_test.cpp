@@ -46,8 +46,8 @@ void write_bytes(const std::filesystem::path& p, const std::string& bytes) {
 }
 
 // What an untracked file's reader gives for each kind of file; a FIFO with no
-// writer must not block the window, and a big file is read only up to the limit.
-TEST(ReadUntrackedText, OnlyRegularValidUtf8FilesAreReadUpToTheLimit) {
+// writer must not block the window, and a file over the limit is not shown at all.
+TEST(ReadUntrackedText, OnlyRegularSmallValidUtf8FilesAreRead) {
   ScratchDir dir;
   const std::filesystem::path d = dir.path();
   const std::size_t limit = kMaxUntrackedDiffBytes;
@@ -56,22 +56,19 @@ TEST(ReadUntrackedText, OnlyRegularValidUtf8FilesAreReadUpToTheLimit) {
   write_bytes(d / "empty.txt", "");
   write_bytes(d / "limit.txt", std::string(limit, 'x'));
   write_bytes(d / "large.txt", std::string(limit + 1, 'x'));
-  // A two-byte character across the limit: the half before it is left out.
-  write_bytes(d / "split.txt", std::string(limit - 1, 'x') + "\xc3\xa9tail");
   std::filesystem::create_symlink("plain.txt", d / "link");
   ASSERT_EQ(::mkfifo((d / "fifo").c_str(), 0600), 0);
   std::filesystem::create_directory(d / "folder");
 
   struct Case {
     const char* name;
-    std::optional<UntrackedText> text;
+    std::optional<std::string> text;
   };
   const Case cases[] = {
-      {"plain.txt", UntrackedText{"h\xc3\xa9llo\n", false}},
-      {"empty.txt", UntrackedText{"", false}},
-      {"limit.txt", UntrackedText{std::string(limit, 'x'), false}},
-      {"large.txt", UntrackedText{std::string(limit, 'x'), true}},
-      {"split.txt", UntrackedText{std::string(limit - 1, 'x'), true}},
+      {"plain.txt", "h\xc3\xa9llo\n"},
+      {"empty.txt", ""},
+      {"limit.txt", std::string(limit, 'x')},
+      {"large.txt", std::nullopt},
       {"bad.txt", std::nullopt},
       {"link", std::nullopt},
       {"fifo", std::nullopt},
@@ -80,11 +77,10 @@ TEST(ReadUntrackedText, OnlyRegularValidUtf8FilesAreReadUpToTheLimit) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::optional<UntrackedText> got = read_untracked_text(d / c.name);
+    const std::optional<std::string> got = read_untracked_text(d / c.name);
     ASSERT_EQ(got.has_value(), c.text.has_value());
     if (got) {
-      EXPECT_EQ(got->cut, c.text->cut);
-      EXPECT_TRUE(got->text == c.text->text) << got->text.size() << " bytes";
+      EXPECT_TRUE(*got == *c.text) << got->size() << " bytes";
     }
   }
 }
@@ -293,10 +289,8 @@ TEST(LoadSelectedDiff, BigDiffsAreCutAtTheReadLimitAndLongLinesAtTheirLimit) {
   EXPECT_LT(wide.size(), 8u * 1024);
 
   f.select("untracked.txt", false);
-  const std::string& untracked = f.h.w.view.diff_text;
-  EXPECT_TRUE(untracked.starts_with("+0123456789\n+0123456789\n"));
-  EXPECT_TRUE(untracked.ends_with("\n" + std::string(kDiffCutNote)));
-  EXPECT_LT(untracked.size(), kMaxUntrackedDiffBytes * 11 / 10);
+  // An untracked file over the limit is not shown at all: there is no diff to cut.
+  EXPECT_EQ(f.h.w.view.diff_text, "");
 }
 
 // A diff that git does not finish in time: the pane stays empty, the window says
