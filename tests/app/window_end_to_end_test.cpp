@@ -129,8 +129,13 @@ TEST(WindowEndToEnd, TheClickThatActivatesTheWindowActs) {
       5s))
       << "the editor does not have the focus";
 
+  const WindowGeometry editor_at = program.geometry();
   ASSERT_TRUE(program.wait_for_window(git_title));
   const WindowGeometry git = program.geometry();
+  const int close_x = git.x + git.width - 22, close_y = git.y + 15;
+  ASSERT_FALSE(editor_at.x <= close_x && close_x < editor_at.x + editor_at.width &&
+               editor_at.y <= close_y && close_y < editor_at.y + editor_at.height)
+      << "the editor covers the Git window's close box";
   program.press(git.width - 22, 15);  // the close box, once
 
   ASSERT_TRUE(program.wait_for_window("^tolvan - init.lua$"));
