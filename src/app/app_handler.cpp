@@ -35,6 +35,7 @@
 #include "git/runner.h"
 #include "platform/launch/folder_picker.h"
 #include "platform/launch/launcher.h"
+#include "platform/shell/window_placement.h"
 
 namespace tolvan {
 namespace {
@@ -214,6 +215,9 @@ void App::start_main_window(ActiveEventLoop& loop) {
   } else {
     attributes.inner_size = std::pair<double, double>{1200, 800};
   }
+  // A stored size from a larger screen (or a corrupt one) and the default size
+  // at a large scale must still open with the title strip on a display.
+  attributes = fit_to_displays(attributes, loop.scale_factor(), loop.usable_display_areas());
   if (services_.create_gpu) GlContext::set_window_attributes();
   CreatedWindow created = loop.create_window(attributes);
   if (!created.window) {

@@ -63,7 +63,10 @@ void apply_to_editor(ConfigEditor& editor, const GitWindowState& w, const Config
   editor.document.needs_highlight = true;
   editor.set_static_texts(host.fonts, w.ui_font);
   editor.request_redraw();
-  if (load.error) {
+  if (editor.save_failed) {
+    // The file on disk is not what the user typed: neither "Saved and applied"
+    // nor an error of the old file's may take the place of the save's failure.
+  } else if (load.error) {
     editor.status_text = "Lua error, using defaults: " + *load.error;
     editor.status_is_error = true;
   } else if (!editor.document.read_only()) {

@@ -31,7 +31,8 @@ void apply_config(GitWindowState& w, const ConfigEditorHost& host);
 // - an open editor: title-bar height, fonts, highlighting in the new theme, and
 //   its status line, "Saved and applied" or "Lua error, using defaults: " with
 //   the whole error. A read-only document keeps its notice after a clean load:
-//   nothing of it was saved or applied.
+//   nothing of it was saved or applied; a failed save keeps its message until a
+//   save succeeds.
 void apply_config_load(GitWindowState& w, const ConfigEditorHost& host, const ConfigLoad& load);
 
 // UserEvent::ConfigChanged: an open editor without unsaved edits reloads its

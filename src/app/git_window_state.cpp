@@ -4,12 +4,27 @@
 #include <cmath>
 #include <utility>
 
+#include "app/history_table_layout.h"
 #include "platform/shell/window.h"
 
 namespace tolvan {
 namespace {
 
 constexpr std::array<float, 4> kDefaultColumnWidths{150, 360, 120, 140};
+
+// Stored widths are clamped on reading like a drag clamps them, and at most as
+// wide as the widest window: a width from a damaged file would otherwise draw
+// the columns after it over the side panel, and be written back.
+std::array<float, 4> stored_column_widths(const std::optional<std::array<float, 4>>& stored,
+                                          const std::array<float, 4>& fallback) {
+  if (!stored) return fallback;
+  std::array<float, 4> widths = *stored;
+  for (float& w : widths) {
+    // Written so that NaN also takes the least width.
+    w = w >= kMinColumnWidth ? static_cast<float>(std::fmin(w, kMaxColumnWidth)) : kMinColumnWidth;
+  }
+  return widths;
+}
 
 }  // namespace
 
@@ -31,8 +46,9 @@ GitWindowState make_git_window_state(GitWindowPorts ports, EventLoopProxy proxy,
   w.tab_width = configured_size(config.tab_bar_width, 48, 180);
 
   ViewLayout layout;
-  layout.history_column_widths = session.git_cols.value_or(kDefaultColumnWidths);
-  layout.picker_column_widths = session.git_pick_cols.value_or(layout.history_column_widths);
+  layout.history_column_widths = stored_column_widths(session.git_cols, kDefaultColumnWidths);
+  layout.picker_column_widths =
+      stored_column_widths(session.git_pick_cols, layout.history_column_widths);
   if (session.git_collapsed) {
     const auto& flags = *session.git_collapsed;
     for (std::size_t i = 0; i < layout.collapsed.size() && i < flags.size(); ++i)

@@ -2,24 +2,16 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <limits>
-#include <sstream>
 #include <system_error>
 #include <utility>
 
-#ifndef _WIN32
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
 #include "platform/app_data.h"
+#include "platform/whole_file.h"
 
 namespace tolvan {
 namespace {
@@ -574,63 +566,8 @@ void put_widths(std::string& out, const std::optional<std::array<float, 4>>& wid
 
 // ---------------------------------------------------------------- files
 
-std::optional<std::string> read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(text).str();
-}
-
-// Writes through a symbolic link rather than replacing it, so a session file
-// kept elsewhere (a dotfiles folder) stays where the user put it.
-fs::path write_target(const fs::path& path) {
-  std::error_code ec;
-  if (!fs::is_symlink(path, ec)) return path;
-  fs::path target = fs::canonical(path, ec);
-  return ec ? path : target;
-}
-
-void write_file_atomically(const fs::path& path, std::string_view text) {
-  const fs::path target = write_target(path);
-  fs::path folder = target.parent_path();
-  if (folder.empty()) folder = ".";
-#ifndef _WIN32
-  std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-  const int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return;
-  bool ok = true;
-  for (std::size_t done = 0; ok && done < text.size();) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<std::size_t>(n);
-  }
-  // The temporary file is private (0600); an existing file keeps its own mode.
-  struct stat existing;
-  if (ok && ::stat(target.c_str(), &existing) == 0) {
-    ::fchmod(fd, existing.st_mode & 07777);
-  }
-  ok = ::close(fd) == 0 && ok;
-  if (!ok || ::rename(temp.c_str(), target.c_str()) != 0) ::unlink(temp.c_str());
-#else
-  fs::path temp = folder / (target.filename().string() + ".tmp");
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out) {
-      std::error_code ec;
-      fs::remove(temp, ec);
-      return;
-    }
-  }
-  std::error_code ec;
-  fs::rename(temp, target, ec);
-  if (ec) fs::remove(temp, ec);
-#endif
-}
+// Far more than any session: tabs and geometry take a few kilobytes.
+constexpr std::size_t kMaxSessionBytes = std::size_t{16} << 20;
 
 }  // namespace
 
@@ -688,9 +625,11 @@ Session load_session() { return load_session(session_path()); }
 
 Session load_session(const std::optional<std::filesystem::path>& path) {
   if (!path) return {};
-  const std::optional<std::string> text = read_file(*path);
-  if (!text) return {};
-  return parse_session(*text).value_or(Session{});
+  // Anything but a regular file (a FIFO would block the start, a link to a
+  // device would be read without end) counts as no session.
+  const FileRead read = read_regular_file(*path, kMaxSessionBytes);
+  if (read.status != FileReadStatus::Ok) return {};
+  return parse_session(read.bytes).value_or(Session{});
 }
 
 void save_session(const Session& session) { save_session(session, session_path()); }
@@ -699,7 +638,8 @@ void save_session(const Session& session, const std::optional<std::filesystem::p
   if (!path) return;
   std::error_code ec;
   if (path->has_parent_path()) fs::create_directories(path->parent_path(), ec);
-  write_file_atomically(*path, format_session(session));
+  // Never written over anything but a regular file; errors are ignored.
+  (void)replace_file(*path, format_session(session));
 }
 
 }  // namespace tolvan

@@ -42,14 +42,15 @@ struct Session {
 std::optional<std::filesystem::path> session_path();
 
 // The file's session, or the default Session when there is no path, the file
-// cannot be read, or its content is not exactly a valid session (see
+// cannot be read, is not a regular file (a link counts as what it points to),
+// is over 16 MiB, or its content is not exactly a valid session (see
 // parse_session). Never reports anything.
 Session load_session();
 Session load_session(const std::optional<std::filesystem::path>& path);
 
 // Writes the session's written form (format_session). The folder is created
-// first; the text goes to a temporary file in the same folder that is renamed
-// over the file, so an interrupted write never leaves a truncated session.
+// first; the file is replaced whole (replace_file), never written over anything
+// but a regular file: a FIFO or device named session.json stays as it is.
 // Errors are ignored.
 void save_session(const Session& session);
 void save_session(const Session& session, const std::optional<std::filesystem::path>& path);

@@ -2,28 +2,24 @@
 
 #include <lua.hpp>
 
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <system_error>
+#include <utility>
 
 #include "platform/app_data.h"
 #include "platform/unicode.h"
+#include "platform/whole_file.h"
 #include "theme/theme_table.h"
 #include "theme/warnings.h"
 
 namespace tolvan {
 namespace {
 
+// Only a regular file is read: a FIFO or device named init.lua must neither
+// block the start nor be read without end.
 std::optional<std::string> read_file(const std::filesystem::path& file) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(bytes).str();
+  FileRead read = read_regular_file(file);
+  if (read.status != FileReadStatus::Ok) return std::nullopt;
+  return std::move(read.bytes);
 }
 
 std::string unknown_builtin_message(const std::string& name) {
@@ -165,7 +161,7 @@ ConfigLoad load_config_file(const std::filesystem::path& given) {
     return ConfigLoad{Config::defaults(), std::move(error)};
   };
 
-  LuaEnv env;
+  LuaEnv env("init.lua");
   if (!env.ok()) return fail(env.setup_error());
   if (auto err = env.set_module_folder(folder_text(file))) return fail(std::move(*err));
   if (auto err = env.eval_chunk(*text, "init.lua")) return fail(std::move(*err));

@@ -48,10 +48,12 @@ std::optional<std::filesystem::path> config_path();
 ConfigLoad load_config();
 
 // Runs `file` in a fresh Lua state and reads the table it returns. A missing,
-// unreadable or non-UTF-8 file gives the defaults in silence, as does a result
-// that is not a table. A Lua error (compiling, running, or a value of the wrong
-// type) writes "tolvan: config error in <path>: <error>" and gives the defaults
-// with the error text. Nothing is kept between calls.
+// unreadable or non-UTF-8 file, or one that is not a regular file, gives the
+// defaults in silence, as does a result that is not a table. The state has the
+// limits of LuaLimits: code that runs longer than 2 s stops with "init.lua ran
+// longer than 2 s", and os.exit raises; both are Lua errors like any other. A Lua error (compiling,
+// running, or a value of the wrong type) writes "tolvan: config error in <path>: <error>" and gives
+// the defaults with the error text. Nothing is kept between calls.
 ConfigLoad load_config_file(const std::filesystem::path& file);
 
 }  // namespace tolvan

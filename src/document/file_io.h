@@ -23,10 +23,13 @@ struct ReadResult {
   std::string bytes;
 };
 
+// Reads a regular file (a link counts as what it points to). A FIFO, device or
+// folder is Unreadable and is never opened in a way that could block.
 ReadResult read_whole_file(const std::filesystem::path& path);
 
-// Creates the file's parent folder and every missing folder above it, then replaces
-// the file's content with `bytes`. The first error is returned (empty on success).
+// Creates the file's parent folder and every missing folder above it, then
+// replaces the file whole (replace_file): a failed write leaves the old file as
+// it was. The first error is returned (empty on success).
 std::error_code write_whole_file(const std::filesystem::path& path, std::string_view bytes);
 
 }  // namespace tolvan

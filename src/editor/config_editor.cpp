@@ -13,6 +13,7 @@
 #include "gfx/window_icon.h"
 #include "platform/chrome_text.h"
 #include "platform/numeric.h"
+#include "platform/shell/window_placement.h"
 #include "text/helpers.h"
 #include "theme/theme.h"
 
@@ -79,8 +80,9 @@ std::unique_ptr<ConfigEditor> ConfigEditor::open(ActiveEventLoop& loop,
                                                  const EditorContext& context,
                                                  const std::filesystem::path& path,
                                                  const std::optional<WindowState>& stored) {
-  CreatedWindow created = loop.create_window(
-      config_editor_window_attributes(window_attributes_with_icons(WindowAttributes{}), stored));
+  CreatedWindow created = loop.create_window(fit_to_displays(
+      config_editor_window_attributes(window_attributes_with_icons(WindowAttributes{}), stored),
+      loop.scale_factor(), loop.usable_display_areas()));
   if (!created.window) fatal("failed to create the configuration editor window: " + created.error);
   std::unique_ptr<EditorGpu> gpu;
   auto* sdl_window = static_cast<SDL_Window*>(created.window->native_handle());
@@ -200,6 +202,7 @@ std::optional<WindowState> ConfigEditor::window_state() const {
 
 bool ConfigEditor::save_with_status() {
   const std::error_code ec = document.save();
+  save_failed = static_cast<bool>(ec);
   if (!ec) return true;
   status_text = "couldn't save: " + ec.message();
   status_is_error = true;

@@ -129,6 +129,9 @@ class ConfigEditor {
   std::array<Buffer, 3> button_labels;
   std::string status_text = "Ctrl+S saves and applies";
   bool status_is_error = false;
+  // The last save failed: its message stays in the status line until a save
+  // succeeds, whatever the reloads in between report.
+  bool save_failed = false;
   std::uint32_t surface_width = 1;
   std::uint32_t surface_height = 1;
   bool scrollbar_drag = false;

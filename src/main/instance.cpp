@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
@@ -108,27 +109,27 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
-// Reads one connection to its end. None when the peer is too slow or sends too
-// much; a read error keeps what came before it.
-std::optional<std::string> read_connection(int fd, const ListenerLimits& limits) {
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point deadline = Clock::now() + limits.read_timeout;
+// One accepted connection being read.
+struct OpenConnection {
+  UniqueFd fd;
+  std::chrono::steady_clock::time_point deadline;
   std::string bytes;
+};
+
+enum class ReadStep { More, Done, Drop };
+
+// Reads what the connection has now without waiting. Done at the end of the
+// stream, and after a read error (what came before it is kept); Drop past the
+// cap.
+ReadStep read_available(OpenConnection& c, const ListenerLimits& limits) {
   char buf[8192];
   for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0) return std::nullopt;
-    pollfd p{fd, POLLIN, 0};
-    int ready = ::poll(&p, 1, static_cast<int>(left.count()));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready < 0) return bytes;
-    if (ready == 0) return std::nullopt;
-    ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (n < 0) return bytes;
-    if (n == 0) return bytes;
-    if (bytes.size() + static_cast<std::size_t>(n) > limits.max_bytes) return std::nullopt;
-    bytes.append(buf, static_cast<std::size_t>(n));
+    const ssize_t n = ::recv(c.fd.get(), buf, sizeof buf, MSG_DONTWAIT);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK ? ReadStep::More : ReadStep::Done;
+    if (n == 0) return ReadStep::Done;
+    if (c.bytes.size() + static_cast<std::size_t>(n) > limits.max_bytes) return ReadStep::Drop;
+    c.bytes.append(buf, static_cast<std::size_t>(n));
   }
 }
 
@@ -193,22 +194,63 @@ std::optional<std::string> folder_from_hand_off(std::string_view bytes) {
 
 void listen_for_instances(UniqueFd listener, std::function<bool(std::optional<std::string>)> post,
                           ListenerLimits limits) {
+  using Clock = std::chrono::steady_clock;
+  // Accepting must never wait: a connection that is reset between the poll and
+  // the accept would otherwise block the whole listener.
+  ::fcntl(listener.get(), F_SETFL, ::fcntl(listener.get(), F_GETFL) | O_NONBLOCK);
+  std::vector<OpenConnection> open;
+  std::vector<pollfd> fds;
   for (;;) {
-    UniqueFd conn(::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
+    // A connection past its time is dropped unread; the others go on.
+    const Clock::time_point now = Clock::now();
+    std::erase_if(open, [&](const OpenConnection& c) { return c.deadline <= now; });
+
+    // With every slot taken, new connections wait in the backlog until one frees.
+    const bool accepting = open.size() < limits.max_connections;
+    fds.clear();
+    for (const OpenConnection& c : open) fds.push_back({c.fd.get(), POLLIN, 0});
+    if (accepting) fds.push_back({listener.get(), POLLIN, 0});
+    int timeout_ms = -1;
+    if (!open.empty()) {
+      Clock::time_point first = open.front().deadline;
+      for (const OpenConnection& c : open) first = std::min(first, c.deadline);
+      timeout_ms =
+          static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(first - now).count());
+    }
+    const int ready = ::poll(fds.data(), fds.size(), timeout_ms);
+    if (ready < 0) {
+      if (errno != EINTR) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      continue;
+    }
+
+    // Each connection is read as far as it has come; a finished one posts.
+    std::vector<std::optional<std::string>> finished;
+    std::vector<bool> closed(open.size(), false);
+    for (std::size_t i = 0; i < open.size(); ++i) {
+      if (fds[i].revents == 0) continue;
+      const ReadStep step = read_available(open[i], limits);
+      if (step == ReadStep::More) continue;
+      if (step == ReadStep::Done) finished.push_back(folder_from_hand_off(open[i].bytes));
+      closed[i] = true;
+    }
+    for (std::size_t i = open.size(); i-- > 0;)
+      if (closed[i]) open.erase(open.begin() + static_cast<std::ptrdiff_t>(i));
+    for (std::optional<std::string>& folder : finished)
+      if (!post(std::move(folder))) return;
+
+    if (!accepting || (fds.back().revents & POLLIN) == 0) continue;
+    UniqueFd conn(::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
     if (!conn) {
       // Accept errors never end the listener; a lasting one (out of descriptors)
       // must not spin a core while it lasts.
-      if (errno != EINTR && errno != ECONNABORTED)
+      if (errno != EINTR && errno != ECONNABORTED && errno != EAGAIN && errno != EWOULDBLOCK)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
       continue;
     }
     // A sender keeps its socket until we close ours, so a peer that is gone
     // already is not one of ours.
     if (!peer_is_same_user(conn.get(), true)) continue;
-    std::optional<std::string> bytes = read_connection(conn.get(), limits);
-    conn.reset();
-    if (!bytes) continue;
-    if (!post(folder_from_hand_off(*bytes))) return;
+    open.push_back(OpenConnection{std::move(conn), Clock::now() + limits.read_timeout, {}});
   }
 }
 

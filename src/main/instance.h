@@ -88,10 +88,14 @@ HandOffResult hand_off_folder(const std::optional<std::string>& folder, std::uin
 void write_refusal_line(int fd);
 
 struct ListenerLimits {
-  // A peer that never closes holds up later hand-offs only this long.
+  // Each connection's own time to send its folder and close; one that takes
+  // longer is dropped unread.
   std::chrono::milliseconds read_timeout{2000};
   // A folder path is far shorter; a longer stream is dropped unread.
   std::size_t max_bytes = 64 * 1024;
+  // Connections read at the same time; more wait in the backlog until one
+  // finishes or runs out of time.
+  std::size_t max_connections = 64;
 };
 
 // What a received connection asks for: none when it is to be dropped (too long,
@@ -104,9 +108,11 @@ using HandOff = std::optional<std::optional<std::string>>;
 // or relative result gives no folder.
 std::optional<std::string> folder_from_hand_off(std::string_view bytes);
 
-// The listener's thread body. Serves one connection at a time; each accepted
-// connection from a same-user peer that closes within the time-out and stays
-// under the cap posts one folder. Returns (closing the listener) once `post`
+// The listener's thread body. Serves connections side by side, each with its
+// own time-out, so peers that connect and stay idle never delay another's
+// hand-off; each accepted connection from a same-user peer that closes within
+// its time and stays under the cap posts one folder, in the order they finish.
+// Returns (closing the listener and every open connection) once `post`
 // answers false, which it does after the event loop has ended.
 void listen_for_instances(UniqueFd listener, std::function<bool(std::optional<std::string>)> post,
                           ListenerLimits limits = {});

@@ -67,10 +67,14 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
   return n;
 }
 
+// A body longer than the cap ends the transfer (fewer bytes consumed than
+// given), so a server cannot make the check hold more than the cap.
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
   auto& t = *static_cast<Transfer*>(user);
-  t.body.append(data, size * count);
-  return size * count;
+  const std::size_t n = size * count;
+  if (n > kMaxBodyBytes - t.body.size()) return 0;
+  t.body.append(data, n);
+  return n;
 }
 
 // libcurl's global set-up runs once, before the first transfer; this build's
@@ -139,7 +143,7 @@ std::optional<std::string> fetch_latest_version(const FetchOptions& options) {
   if (status != 200) return std::nullopt;
   if (!is_valid_utf8(transfer.body)) return std::nullopt;
   const std::string_view trimmed = trim_white_space(transfer.body);
-  if (!parse_version(trimmed)) return std::nullopt;
+  if (trimmed.size() > kMaxVersionChars || !parse_version(trimmed)) return std::nullopt;
   return std::string(trimmed);
 }
 

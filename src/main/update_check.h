@@ -33,6 +33,10 @@ inline constexpr char kVersionUrl[] =
 inline constexpr std::size_t kMaxStatusLineBytes = 8192;
 inline constexpr std::size_t kMaxHeaderSectionBytes = 8192;
 inline constexpr long kMaxRedirects = 100;
+// The version file is one short line: a longer body fails the request, and a
+// longer version text (after trimming) is not a version.
+inline constexpr std::size_t kMaxBodyBytes = 1024;
+inline constexpr std::size_t kMaxVersionChars = 32;
 
 // A parsed version number, ordered major first, then minor, then patch.
 struct Version {
@@ -60,8 +64,9 @@ struct FetchOptions {
 
 // One GET of the version file over HTTPS, peer and host verified, redirects
 // followed (HTTPS only, at most kMaxRedirects). Gives the body trimmed of white
-// space when the final status is 200, the body is valid UTF-8 and it parses as a
-// version; otherwise none.
+// space when the final status is 200, the body is at most kMaxBodyBytes of
+// valid UTF-8, and the trimmed text is at most kMaxVersionChars long and parses
+// as a version; otherwise none.
 std::optional<std::string> fetch_latest_version(const FetchOptions& options = {});
 
 // The thread body: fetches the latest version and posts UserEvent::UpdateAvailable

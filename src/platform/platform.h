@@ -6,6 +6,7 @@
 //   numeric.h        saturating float-to-integer conversion
 //   process.h        child processes with captured output, never through a shell
 //   unicode.h        lossy UTF-8, white-space trimming, counting by characters, lower-casing
+//   whole_file.h     reading regular files only, replacing files whole
 //   shell/shell.h    the window shell: event loop, windows, input events, clipboard
 //   launch/launch.h  starting the user's programs, and the folder picker
 #include "platform/app_data.h"
@@ -15,3 +16,4 @@
 #include "platform/process.h"
 #include "platform/shell/shell.h"
 #include "platform/unicode.h"
+#include "platform/whole_file.h"

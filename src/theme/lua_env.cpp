@@ -2,7 +2,10 @@
 
 #include <lua.hpp>
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -40,6 +43,27 @@ for entry in string.gmatch(package.path, "[^;]+") do
   if absolute(entry) then kept[#kept + 1] = entry end
 end
 package.path = table.concat(kept, ";")
+os.exit = function()
+  error("os.exit is not allowed in configuration code: it would end tolvan", 2)
+end
+-- Finalizers run with debug hooks off, so one that never ends could not be
+-- stopped by the time limit. Only a __gc present when the metatable is set
+-- makes an object finalizable, so checking here is enough.
+-- Repeating nothing many times copies nothing that many times, inside C where
+-- the time limit cannot stop it; the answer is known at once. (A long result
+-- is refused before any copying starts: it cannot be allocated.)
+local raw_rep, min = string.rep, math.min
+string.rep = function(s, n, sep)
+  if s == "" and (sep == nil or sep == "") then return raw_rep(s, min(n, 1), sep) end
+  return raw_rep(s, n, sep)
+end
+local raw_setmetatable, rawget, type = setmetatable, rawget, type
+setmetatable = function(t, mt)
+  if type(mt) == "table" and rawget(mt, "__gc") ~= nil then
+    error("__gc metamethods are not allowed in configuration code", 2)
+  end
+  return raw_setmetatable(t, mt)
+end
 )lua";
 
 int p_open(lua_State* L) {
@@ -124,6 +148,74 @@ std::string conversion_error(std::string_view from, std::string_view to, std::st
   return e;
 }
 
+// Lua instructions between two looks at the clock.
+constexpr int kHookEvery = 1000;
+
+std::string duration_text(std::chrono::milliseconds t) {
+  if (t.count() % 1000 == 0) return std::to_string(t.count() / 1000) + " s";
+  return std::to_string(t.count()) + " ms";
+}
+
+}  // namespace
+
+struct LuaBudget {
+  std::size_t used = 0;
+  std::size_t limit = 0;
+  std::chrono::steady_clock::time_point deadline;
+  std::string overtime_message;
+  bool overtime = false;
+  // Where the code was when its time ran out (`[string "init.lua"]:3: `), as
+  // Lua cites a place; filled in by the hook.
+  char overtime_where[128] = {};
+};
+
+namespace {
+
+// Lua's allocator with a ceiling: growing past the budget fails, which Lua
+// reports as a memory error after a full garbage collection. Once the time is
+// up, every growth fails. Shrinking and freeing never fail, as Lua requires.
+void* limited_alloc(void* ud, void* ptr, std::size_t osize, std::size_t nsize) {
+  auto* budget = static_cast<LuaBudget*>(ud);
+  // Without a block, osize tells the kind of object, not a size.
+  const std::size_t old = ptr != nullptr ? osize : 0;
+  if (nsize == 0) {
+    std::free(ptr);
+    budget->used -= old;
+    return nullptr;
+  }
+  if (nsize > old && (budget->overtime || nsize - old > budget->limit - budget->used))
+    return nullptr;
+  void* block = std::realloc(ptr, nsize);
+  if (block == nullptr) {
+    if (nsize > old) return nullptr;
+    block = ptr;  // a failed shrink keeps the larger block, which is still valid
+  }
+  budget->used = budget->used - old + nsize;
+  return block;
+}
+
+// Runs every kHookEvery instructions. When the time is up it stops the code
+// with a memory error rather than an ordinary one: Lua calls no message
+// handler for a memory error, and a handler called from inside a hook would
+// run with hooks off, so an xpcall handler that loops could never be stopped.
+// From then on every instruction and every call raises again, so code that
+// catches the error with pcall and carries on is stopped at its next step.
+// The frame holds no C++ objects, so the error's longjmp skips nothing.
+void time_hook(lua_State* L, lua_Debug* ar) {
+  void* ud = nullptr;
+  lua_getallocf(L, &ud);
+  auto* budget = static_cast<LuaBudget*>(ud);
+  if (!budget->overtime) {
+    if (std::chrono::steady_clock::now() < budget->deadline) return;
+    if (lua_getinfo(L, "Sl", ar) != 0 && ar->currentline > 0)
+      std::snprintf(budget->overtime_where, sizeof budget->overtime_where, "%s:%d: ", ar->short_src,
+                    ar->currentline);
+    budget->overtime = true;
+    lua_sethook(L, time_hook, LUA_MASKCALL | LUA_MASKCOUNT, 1);
+  }
+  lua_newuserdatauv(L, 0, 0);  // fails: nothing may grow any more
+}
+
 }  // namespace
 
 float to_f32(double v) {
@@ -138,13 +230,18 @@ float to_f32(double v) {
   return static_cast<float>(v);
 }
 
-LuaEnv::LuaEnv() {
-  lua_State* L = luaL_newstate();
+LuaEnv::LuaEnv(std::string_view name, LuaLimits limits) : budget_(std::make_unique<LuaBudget>()) {
+  budget_->limit = limits.memory;
+  budget_->deadline = std::chrono::steady_clock::now() + limits.time;
+  budget_->overtime_message = std::string(name) + " ran longer than " + duration_text(limits.time);
+  lua_State* L = lua_newstate(limited_alloc, budget_.get());
   if (L == nullptr) {
     setup_error_ = "memory error: cannot create a Lua state";
     return;
   }
   L_ = L;
+  // Threads made later by coroutine.create take the hook over.
+  lua_sethook(L_, time_hook, LUA_MASKCOUNT, kHookEvery);
   lua_pushcfunction(L_, p_open);
   if (auto err = protected_call(0, 0)) {
     lua_close(L_);
@@ -166,6 +263,9 @@ std::string LuaEnv::error_text(int status) {
   std::string msg = lua_type(L_, -1) == LUA_TSTRING ? utf8_lossy(copy_string(L_, -1))
                                                     : std::string("(error object is not a string)");
   lua_pop(L_, 1);
+  // Whatever error the code ended with once its time was up, the time is why.
+  if (budget_->overtime)
+    return "runtime error: " + std::string(budget_->overtime_where) + budget_->overtime_message;
   switch (status) {
     case LUA_ERRSYNTAX:
       return "syntax error: " + msg;

@@ -8,7 +8,10 @@
 // __index metamethod, turning a number into text, any allocation inside Lua)
 // therefore runs inside lua_pcall in a small C function whose frame holds no
 // C++ objects; only a status and plain values come back out.
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,14 +32,28 @@ struct LuaOr {
   bool ok() const { return value.has_value(); }
 };
 
+// What configuration code may use. Configuration runs on the UI thread, so code
+// that never ends, ends the process or eats memory would take the whole program
+// with it: past its time the code stops with "<name> ran longer than 2 s", an
+// allocation past the memory budget fails as a Lua memory error, and os.exit
+// raises an error instead of ending the program.
+struct LuaLimits {
+  // Counted from the creation of the state, over everything run in it.
+  std::chrono::milliseconds time{2000};
+  std::size_t memory = std::size_t{256} << 20;
+};
+
+// The allocator's and the time hook's bookkeeping for one state.
+struct LuaBudget;
+
 class LuaEnv {
  public:
   // A fresh state with every standard library but debug; compiled (C) modules
   // are refused ("can't load C modules in safe mode", package.loadlib removed),
   // and the relative entries of the inherited package.path (such as "./?.lua")
   // are dropped, so `require` never runs code from the current folder, which is
-  // often a repository.
-  LuaEnv();
+  // often a repository. `name` names the code in the time-limit error.
+  explicit LuaEnv(std::string_view name = "init.lua", LuaLimits limits = {});
   ~LuaEnv();
   LuaEnv(const LuaEnv&) = delete;
   LuaEnv& operator=(const LuaEnv&) = delete;
@@ -95,6 +112,7 @@ class LuaEnv {
   std::optional<std::string> protected_call(int nargs, int nresults);
   std::string error_text(int status);
 
+  std::unique_ptr<LuaBudget> budget_;
   lua_State* L_ = nullptr;
   std::string setup_error_;
 };

@@ -130,9 +130,9 @@ Theme theme_from_source(std::string_view name, std::string_view source) {
                   "\n");
     return Theme::fallback();
   };
-  LuaEnv env;
-  if (!env.ok()) return fail(env.setup_error());
   const std::string chunk = "themes/" + std::string(name) + ".lua";
+  LuaEnv env(chunk);
+  if (!env.ok()) return fail(env.setup_error());
   if (auto err = env.eval_chunk(source, chunk.c_str())) return fail(*err);
   if (env.type_at(-1) != LUA_TTABLE)
     return fail("the source gave a " + std::string(env.type_name_at(-1)) + ", not a table");

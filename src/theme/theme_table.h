@@ -19,8 +19,9 @@ namespace tolvan {
 LuaOr<Theme> theme_from_table(LuaEnv& env, int table, const Theme& base,
                               std::string_view field_prefix = {});
 
-// Runs a theme source the way the built-in themes run: its own Lua state, the
-// chunk named "themes/<name>.lua", which must give a table read over
+// Runs a theme source the way the built-in themes run: its own Lua state with
+// the limits of LuaLimits, the chunk named "themes/<name>.lua", which must give
+// a table read over
 // Theme::fallback. Any failure writes "tolvan: bundled theme '<name>' failed to
 // parse: <error>" and gives Theme::fallback.
 Theme theme_from_source(std::string_view name, std::string_view source);

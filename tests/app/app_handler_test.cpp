@@ -125,6 +125,51 @@ TEST(AppStart, OpensTheWindowWithStoredGeometryOrTheDefaultSize) {
   }
 }
 
+// Stored geometry from a damaged file or another screen, and the default size
+// at a large scale, still open the window whole on the display.
+TEST(AppStart, TheWindowOpensOnTheDisplay) {
+  struct Case {
+    const char* name;
+    std::string json;
+    double scale;
+    std::pair<double, double> size;
+    PhysicalPosition position;
+  };
+  const Case cases[] = {
+      {"default at scale 1.5", "{}", 1.5, {1600 / 1.5, 1000 / 1.5}, {0, 0}},
+      {"stored width above 16384",
+       R"({"git_window": {"x": 0, "y": 0, "w": 20000, "h": 700}})",
+       1,
+       {1600, 700},
+       {0, 0}},
+      {"stored width 4294967295",
+       R"({"git_window": {"x": 5, "y": 5, "w": 4294967295, "h": 4294967295}})",
+       1,
+       {1600, 1000},
+       {0, 0}},
+      {"stored off the screen",
+       R"({"git_window": {"x": -3000, "y": 4000, "w": 900, "h": 600}})",
+       1,
+       {900, 600},
+       {0, 400}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AppFixture f;
+    f.loop.usable_areas = {ScreenArea{0, 0, 1600, 1000}};
+    f.loop.scale = c.scale;
+    testing::write_bytes(*session_path(), c.json);
+    auto app = f.make(std::nullopt);
+    app->resumed(f.loop);
+    ASSERT_EQ(f.loop.created.size(), 1u);
+    const WindowAttributes& a = f.loop.created[0];
+    ASSERT_TRUE(a.inner_size && a.position);
+    EXPECT_DOUBLE_EQ(a.inner_size->first, c.size.first);
+    EXPECT_DOUBLE_EQ(a.inner_size->second, c.size.second);
+    EXPECT_EQ(*a.position, c.position);
+  }
+}
+
 TEST(AppStart, RestoresTabsAndOpensTheStartFolder) {
   AppFixture f;
   const std::string a = f.folder("alpha"), b = f.folder("beta"), c = f.folder("gamma");

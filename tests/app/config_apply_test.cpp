@@ -7,12 +7,15 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/config_test_env.h"
 #include "app/repo_tabs.h"
+#include "full_tmpfs.h"
 #include "text/helpers.h"
 
 namespace tolvan {
@@ -397,6 +400,39 @@ TEST(ConfigChanged, WithoutAnEditorOnlyApplies) {
   env.write_init("return { tab_bar_height = 50 }");
   config_changed(env.h.w, env.host);
   EXPECT_EQ(env.h.w.tab_bar_height, 50);
+}
+
+TEST(ConfigChanged, AFailedSaveKeepsItsMessageUntilASaveSucceeds) {
+  ConfigEnv env;
+  testing::SmallTmpfs disk(env.folder.dir(), 64);
+  if (!disk.mounted()) GTEST_SKIP() << disk.skip_reason();
+  const std::string old_text = "return { theme = 'space' }";
+  env.write_init(old_text);
+  env.put_editor();
+  ConfigEditor& editor = *env.h.w.config_editor;
+  editor.document.insert_text(env.fonts, std::string(16 * 1024, ' ') + "-- more\n");
+  disk.fill();
+
+  EXPECT_FALSE(editor.save_with_status());
+  const std::string message = "couldn't save: No space left on device";
+  EXPECT_EQ(editor.status_text, message);
+  // The file is whole, so there is nothing new to apply; but the watcher may
+  // still report a change (here: another program touched the file).
+  std::ifstream in(env.init_lua(), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), old_text);
+  config_changed(env.h.w, env.host);
+  touch(env.init_lua(), 5);
+  config_changed(env.h.w, env.host);
+  EXPECT_EQ(editor.status_text, message);
+  EXPECT_TRUE(editor.status_is_error);
+  EXPECT_TRUE(editor.document.dirty);
+  EXPECT_EQ(env.h.w.theme, *builtin_theme("space"));
+
+  fs::remove(env.folder.dir() / ".filler");
+  ASSERT_TRUE(editor.save_with_status());
+  apply_config(env.h.w, env.host);  // what the save chord's outcome runs
+  EXPECT_EQ(editor.status_text, "Saved and applied");
+  EXPECT_FALSE(editor.status_is_error);
 }
 
 }  // namespace

@@ -33,7 +33,9 @@ TEST(MakeGitWindowState, LayoutComesFromTheSessionWithDefaultsAndClamps) {
   };
   const std::array<float, 4> defaults{150, 360, 120, 140};
   const std::array<float, 4> cols{100, 200, 300, 400};
-  const std::array<float, 4> pick{11, 22, 33, 44};
+  const std::array<float, 4> pick{51, 52, 53, 54};
+  constexpr float kHuge = 1e30f;
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
   auto session = [](auto fill) {
     Session s;
     fill(s);
@@ -49,6 +51,16 @@ TEST(MakeGitWindowState, LayoutComesFromTheSessionWithDefaultsAndClamps) {
        }),
        cols,
        pick,
+       210,
+       {}},
+      // Stored widths are held to a drag's least width and the widest window.
+      {"cols_out_of_range",
+       session([&](Session& s) {
+         s.git_cols = std::array<float, 4>{-kHuge, kHuge, 10, kNaN};
+         s.git_pick_cols = std::array<float, 4>{kHuge, -kHuge, 35.5f, 36};
+       }),
+       {36, 16384, 36, 36},
+       {16384, 36, 36, 36},
        210,
        {}},
       {"narrow_side", session([](Session& s) { s.git_side_w = 100; }), defaults, defaults, 130, {}},

@@ -1,7 +1,9 @@
 #include "app/session.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -422,6 +424,54 @@ TEST(SessionFile, WriteErrorsAreSilentAndLeaveNoDebris) {
   write_text(dir.path() / "file", "x");
   save_session(Session{}, dir.path() / "file" / "session.json");
   EXPECT_EQ(read_text(dir.path() / "file"), "x");
+}
+
+// Something other than a regular file under the session's name is neither read
+// (a FIFO would block the start for good, a device would be read until memory
+// runs out) nor replaced (a device node must never become a JSON file).
+TEST(SessionFile, OnlyARegularFileIsReadOrReplaced) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    bool stays_special;  // still the same kind of node after a save
+  };
+  const Case cases[] = {
+      {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, true},
+      {"a link to a device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, true},
+      {"a link to nothing",
+       [](const fs::path& p) { fs::create_symlink(p.parent_path() / "nowhere", p); }, true},
+      {"a regular file over 16 MiB",
+       [](const fs::path& p) {
+         // A valid session padded with white space past the cap.
+         write_text(p, R"({"tabs": ["/repo"]})" + std::string((16 << 20) + 1, ' '));
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    const fs::path path = dir.path() / "session.json";
+    c.make(path);
+    const auto type_before = fs::symlink_status(path).type();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(load_session(path), Session{});
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    Session s;
+    s.tabs = {"/elsewhere"};
+    save_session(s, path);
+    if (c.stays_special) {
+      EXPECT_EQ(fs::symlink_status(path).type(), type_before);
+      EXPECT_FALSE(fs::exists(dir.path() / "nowhere"));
+    } else {
+      // A regular file is safe to replace, and the next start reads it again.
+      EXPECT_EQ(load_session(path), s);
+    }
+    // Nothing is left beside it.
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+      names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"session.json"});
+  }
 }
 
 }  // namespace

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "document/document.h"
+#include "full_tmpfs.h"
 #include "scratch_dir.h"
 #include "text/helpers.h"
 
@@ -166,6 +171,78 @@ TEST(DocumentFile, ReloadOnlyWhenCleanAndChangedOnDisk) {
   EXPECT_FALSE(doc.should_reload());
   std::filesystem::remove(path);
   EXPECT_TRUE(doc.should_reload());  // present then, absent now
+}
+
+}  // namespace
+}  // namespace tolvan
+
+namespace tolvan {
+namespace {
+
+using testing::read_bytes;
+using testing::ScratchDir;
+using testing::write_bytes;
+
+TEST(DocumentFile, SaveOnAFullDiskKeepsTheOldFileWhole) {
+  ScratchDir dir;
+  testing::SmallTmpfs disk(dir.path() / "disk", 64);
+  if (!disk.mounted()) GTEST_SKIP() << disk.skip_reason();
+  const std::filesystem::path path = dir.path() / "disk" / "init.lua";
+  const std::string old_text = "return { cursor_blink = false }\n";
+  write_bytes(path, old_text);
+  std::filesystem::permissions(path, std::filesystem::perms(0640));
+  disk.fill();
+
+  FontSystem fonts{FixedAdvance{}};
+  Document doc(fonts, 15, 22, path, "JetBrains Mono");
+  doc.editor().set_cursor(Cursor{0, 0});
+  // Far more than the page the old file has: only a truncating write could
+  // put any of it on the disk.
+  doc.insert_text(fonts, std::string(16 * 1024, '-') + "\n");
+  const std::error_code ec = doc.save();
+  EXPECT_EQ(ec, std::make_error_code(std::errc::no_space_on_device)) << ec.message();
+  EXPECT_EQ(ec.message(), "No space left on device");
+  EXPECT_EQ(read_bytes(path), old_text);
+  EXPECT_TRUE(doc.dirty);
+  // Nothing of the attempt is left beside it.
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "disk"))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{".filler", "init.lua"}));
+
+  // Room again: the save replaces the file whole and keeps its permissions.
+  std::filesystem::remove(dir.path() / "disk" / ".filler");
+  ASSERT_FALSE(doc.save());
+  EXPECT_EQ(read_bytes(path), buffer_text(doc.editor()));
+  EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0640));
+}
+
+TEST(DocumentFile, OnlyARegularFileIsReadOrSaved) {
+  ScratchDir dir;
+  FontSystem fonts{FixedAdvance{}};
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;
+  };
+  const Case cases[] = {
+      {"a FIFO", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+      {"a link to a device",
+       [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path path = dir.path() / "init.lua";
+    std::filesystem::remove(path);
+    c.make(path);
+    // Opening must not block on the FIFO nor read the device without end.
+    Document doc(fonts, 15, 22, path, "JetBrains Mono");
+    EXPECT_TRUE(doc.read_only());
+    EXPECT_EQ(buffer_text(doc.editor()), "");
+    const auto type = std::filesystem::symlink_status(path).type();
+    EXPECT_TRUE(type == std::filesystem::file_type::fifo ||
+                type == std::filesystem::file_type::symlink);
+  }
 }
 
 }  // namespace

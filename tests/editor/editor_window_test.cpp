@@ -59,6 +59,36 @@ TEST(ConfigEditorOpen, CreatesItsWindowOnTheLoop) {
   EXPECT_EQ(loop.windows[0]->hit_test(1, 300), HitTestResult::resize(ResizeDirection::West));
 }
 
+// The editor's stored geometry is fitted to the displays like the Git
+// window's: a damaged record still opens the whole window on the screen.
+TEST(ConfigEditorOpen, OpensWholeOnTheDisplay) {
+  FontSystem fonts{FixedAdvance{}};
+  const Theme theme = Theme::fallback();
+  const auto chords = default_key_chords();
+  ScratchFolder folder;
+  EditorContext ctx{.font_system = fonts, .theme = theme, .ui_font = "x", .key_chords = chords};
+  struct Case {
+    const char* name;
+    std::optional<WindowState> stored;
+    std::pair<double, double> size;
+    PhysicalPosition position;
+  };
+  const Case cases[] = {
+      {"none stored: centred", std::nullopt, {640, 720}, {480, 140}},
+      {"stored width 4294967295", WindowState{0, 0, 4294967295u, 500}, {1600, 500}, {0, 0}},
+      {"stored off the screen", WindowState{9000, -9000, 640, 720}, {640, 720}, {960, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingEventLoop loop;
+    loop.usable_areas = {ScreenArea{0, 0, 1600, 1000}};
+    auto editor = ConfigEditor::open(loop, ctx, folder.path() / "init.lua", c.stored);
+    ASSERT_EQ(loop.created.size(), 1u);
+    EXPECT_EQ(loop.created[0].inner_size, c.size);
+    EXPECT_EQ(loop.created[0].position, c.position);
+  }
+}
+
 using ConfigEditorWindowTest = EditorTest;
 
 TEST_F(ConfigEditorWindowTest, RedrawRequestsAreCoalescedUntilAFrame) {
@@ -187,12 +217,7 @@ TEST_F(ConfigEditorWindowTest, WindowStateOnlyForANormalWindow) {
   };
   const Case cases[] = {
       {"normal", false, false, {800, 600}, 1.0, WindowState{-3, 40, 800, 600}},
-      {"scaled and rounded",
-       false,
-       false,
-       {1001, 600},
-       2.0,
-       WindowState{-3, 40, 501, 300}},
+      {"scaled and rounded", false, false, {1001, 600}, 2.0, WindowState{-3, 40, 501, 300}},
       {"maximised", true, false, {800, 600}, 1.0, std::nullopt},
       {"minimised", false, true, {800, 600}, 1.0, std::nullopt},
       {"no width", false, false, {0, 600}, 1.0, std::nullopt},

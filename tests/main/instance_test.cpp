@@ -424,6 +424,38 @@ TEST(FirstInstance, EndsWithADiagnosticWithoutADisplay) {
       << read_file(scratch.path() / "err.txt");
 }
 
+// Without a display SDL would fall back to a driver that shows nothing; the
+// program would run invisibly and keep the port, and every later start would
+// hand its folder to it. It ends instead, and the port is free again.
+TEST(FirstInstance, WithoutADisplayEndsInsteadOfRunningInvisibly) {
+  ScratchDir scratch;
+  std::uint16_t port;
+  {
+    std::optional<UniqueFd> fd = bind_instance_port(0);
+    ASSERT_TRUE(fd);
+    port = bound_port(fd->get());
+  }
+  pid_t pid =
+      spawn_process({TOLVAN_INSTANCE_PROBE}, scratch.path(), port, scratch.path(),
+                    {"TOLVAN_PROBE_LOOP=1", "SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"});
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      FAIL() << "still running without a display";
+    }
+    std::this_thread::sleep_for(20ms);
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  const std::string err = read_file(scratch.path() / "err.txt");
+  // SDL's own probing may print first.
+  EXPECT_NE(err.find("tolvan: cannot create the event loop: no display"), std::string::npos) << err;
+  EXPECT_TRUE(bind_instance_port(port).has_value());
+}
+
 TEST(Listener, ReadsWhatRawPeersSend) {
   Listener listener;
   struct Case {
@@ -455,20 +487,51 @@ TEST(Listener, DropsAStreamOverTheCap) {
   EXPECT_EQ(listener.next(), Folder("/after"));
 }
 
-TEST(Listener, APeerThatNeverClosesHoldsUpOthersOnlyUntilTheTimeOut) {
-  Listener listener(ListenerLimits{.read_timeout = 500ms});
-  UniqueFd stuck(connect_to(listener.port()));
-  ASSERT_TRUE(stuck);
-  ASSERT_EQ(::send(stuck.get(), "/stuck", 6, MSG_NOSIGNAL), 6);
-  auto start = std::chrono::steady_clock::now();
+// Connections are served side by side: peers that connect and say nothing (or
+// never close) delay no one else's hand-off, and each is dropped, unposted,
+// when its own time runs out.
+TEST(Listener, IdlePeersHoldUpNoHandOff) {
+  Listener listener;  // the program's own limits: 2 s per connection
+  std::vector<UniqueFd> idle;
+  for (int i = 0; i < 4; ++i) {
+    idle.emplace_back(connect_to(listener.port()));
+    ASSERT_TRUE(idle.back());
+  }
+  ASSERT_EQ(::send(idle[0].get(), "/stuck", 6, MSG_NOSIGNAL), 6);
+  // Give the listener time to take all four in.
+  std::this_thread::sleep_for(100ms);
+  const auto start = std::chrono::steady_clock::now();
   std::thread later([port = listener.port()] { send_raw(port, "/later"); });
   std::optional<Folder> got = listener.next(3000ms);
-  later.join();
-  auto waited = std::chrono::steady_clock::now() - start;
+  const auto waited = std::chrono::steady_clock::now() - start;
   ASSERT_TRUE(got.has_value());
   EXPECT_EQ(*got, Folder("/later"));
-  EXPECT_GE(waited, 400ms);
-  EXPECT_LT(waited, 2000ms);
+  EXPECT_LT(waited, 500ms);
+  later.join();
+
+  // The idle ones are closed by the listener after their time, and post nothing.
+  for (UniqueFd& fd : idle) {
+    pollfd p{fd.get(), POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 4000), 1);
+    char c;
+    EXPECT_LE(::recv(fd.get(), &c, 1, 0), 0);
+  }
+  EXPECT_EQ(listener.next(200ms), std::nullopt);
+}
+
+TEST(Listener, TakesNoMoreConnectionsAtOnceThanItsLimit) {
+  Listener listener(ListenerLimits{.read_timeout = 500ms, .max_connections = 2});
+  UniqueFd a(connect_to(listener.port())), b(connect_to(listener.port()));
+  ASSERT_TRUE(a && b);
+  std::this_thread::sleep_for(100ms);
+  // The third waits in the backlog until one of the idle two runs out of time.
+  const auto start = std::chrono::steady_clock::now();
+  std::thread later([port = listener.port()] { send_raw(port, "/third"); });
+  std::optional<Folder> got = listener.next(3000ms);
+  later.join();
+  ASSERT_TRUE(got.has_value());
+  EXPECT_EQ(*got, Folder("/third"));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 300ms);
 }
 
 TEST(Listener, IgnoresPeersOfAnotherUser) {

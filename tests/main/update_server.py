@@ -13,6 +13,7 @@ Paths:
   /raw/HEX     writes the hex-decoded bytes as the whole response
   /chain/N     N > 0: 302 to /chain/N-1; N = 0: 200 with "4.0.1\n"
   /fat/N       200 with "4.0.1\n" after a header section of exactly N bytes
+  /big/N       200 with "4.0.1" followed by white space, N bytes in all
 """
 
 import http.server
@@ -47,6 +48,18 @@ class Handler(http.server.BaseHTTPRequestHandler):
             filler = n - len(fields) - len(b"X-Fill: \r\n")
             self.wfile.write(b"HTTP/1.1 200 OK\r\n" + fields + b"X-Fill: " +
                              b"a" * filler + b"\r\n\r\n4.0.1\n")
+        elif self.path.startswith("/big/"):
+            n = int(self.path[len("/big/"):])
+            self.wfile.write(b"HTTP/1.1 200 OK\r\nContent-Length: %d\r\n"
+                             b"Connection: close\r\n\r\n4.0.1" % n)
+            try:
+                left = n - 5
+                while left > 0:
+                    chunk = min(left, 65536)
+                    self.wfile.write(b" " * chunk)
+                    left -= chunk
+            except OSError:
+                pass  # the client stops reading at its cap
         else:
             self.wfile.write(
                 b"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n"

@@ -12,7 +12,10 @@
 #include <memory>
 #include <string>
 
+#include <vector>
+
 #include "platform/shell/window.h"
+#include "platform/shell/window_placement.h"
 
 namespace tolvan {
 
@@ -49,6 +52,10 @@ class ActiveEventLoop {
   virtual bool exiting() const = 0;
   // The system clipboard; lives as long as the loop.
   virtual std::shared_ptr<Clipboard> clipboard() = 0;
+  // The usable area of each display, the primary one first; empty when unknown.
+  virtual std::vector<ScreenArea> usable_display_areas() const { return {}; }
+  // Physical pixels per logical pixel of the windows it creates.
+  virtual double scale_factor() const { return 1.0; }
 };
 
 class ApplicationHandler {

@@ -101,6 +101,10 @@ class RecordingEventLoop final : public ActiveEventLoop {
   void exit() override { exit_requested = true; }
   bool exiting() const override { return exit_requested; }
   std::shared_ptr<Clipboard> clipboard() override { return recording_clipboard; }
+  std::vector<ScreenArea> usable_areas;
+  double scale = 1.0;
+  std::vector<ScreenArea> usable_display_areas() const override { return usable_areas; }
+  double scale_factor() const override { return scale; }
 };
 
 }  // namespace tolvan

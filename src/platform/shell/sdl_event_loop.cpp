@@ -1,10 +1,15 @@
 #include "platform/shell/sdl_event_loop.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <string_view>
 #include <thread>
 
 #include "platform/shell/scale.h"
+#include "platform/shell/video_driver.h"
 #include "platform/shell/x11_maximized.h"
 
 namespace tolvan {
@@ -293,6 +298,16 @@ std::unique_ptr<SdlEventLoop> SdlEventLoop::create(std::string* error) {
     g_loop_alive = false;
     return nullptr;
   }
+  if (const char* driver = SDL_GetCurrentVideoDriver(); driver != nullptr) {
+    const char* requested = std::getenv("SDL_VIDEODRIVER");
+    if (!video_driver_usable(
+            driver, requested ? std::optional<std::string_view>(requested) : std::nullopt)) {
+      if (error) *error = refused_video_driver_message(driver);
+      SDL_Quit();
+      g_loop_alive = false;
+      return nullptr;
+    }
+  }
   std::unique_ptr<SdlEventLoop> loop(new SdlEventLoop());
   loop->wake_->event_type = SDL_RegisterEvents(1);
   loop->scale_ = system_scale_factor();
@@ -344,10 +359,27 @@ SDL_Cursor* SdlEventLoop::cursor(CursorIcon icon) {
   return cursors_[i];
 }
 
+std::vector<ScreenArea> SdlEventLoop::usable_display_areas() const {
+  std::vector<ScreenArea> areas;
+  const int count = SDL_GetNumVideoDisplays();
+  for (int i = 0; i < count; ++i) {
+    SDL_Rect r{};
+    if (SDL_GetDisplayUsableBounds(i, &r) != 0 || r.w <= 0 || r.h <= 0) continue;
+    areas.push_back(
+        ScreenArea{r.x, r.y, static_cast<std::uint32_t>(r.w), static_cast<std::uint32_t>(r.h)});
+  }
+  return areas;
+}
+
 CreatedWindow SdlEventLoop::create_window(const WindowAttributes& a) {
   const auto [lw, lh] = a.inner_size.value_or(std::pair{800.0, 600.0});
-  const int w = std::max(1, static_cast<int>(std::lround(lw * scale_)));
-  const int h = std::max(1, static_cast<int>(std::lround(lh * scale_)));
+  // Within what SDL accepts, whatever the caller asked for.
+  auto side = [this](double logical) {
+    const double v = logical * scale_;
+    return static_cast<int>(std::isnan(v) ? 1.0 : std::clamp(std::round(v), 1.0, kMaxWindowSide));
+  };
+  const int w = side(lw);
+  const int h = side(lh);
   const int x = a.position ? a.position->x : static_cast<int>(SDL_WINDOWPOS_UNDEFINED);
   const int y = a.position ? a.position->y : static_cast<int>(SDL_WINDOWPOS_UNDEFINED);
   // OpenGL windows, so the renderer can make its context on them; GL attributes

@@ -129,6 +129,8 @@ class SdlEventLoop final : public ActiveEventLoop {
   void exit() override { exit_ = true; }
   bool exiting() const override { return exit_; }
   std::shared_ptr<Clipboard> clipboard() override { return clipboard_; }
+  std::vector<ScreenArea> usable_display_areas() const override;
+  double scale_factor() const override { return scale_; }
 
   double scale() const { return scale_; }
 

@@ -6,8 +6,12 @@
 //   window.h            Window, WindowAttributes, Icon, CursorIcon, Clipboard
 //   window_state.h      WindowState, a window's stored geometry
 //   event_loop.h        ControlFlow, ActiveEventLoop, ApplicationHandler
+//   window_placement.h  ScreenArea; fitting a new window's geometry to the displays
+//   video_driver.h      refusing SDL's drivers that show nothing unless asked for
 //   recording_window.h  recording fakes of a window, the loop and the clipboard
 #include "platform/shell/event_loop.h"
+#include "platform/shell/video_driver.h"
 #include "platform/shell/window.h"
 #include "platform/shell/window_events.h"
+#include "platform/shell/window_placement.h"
 #include "platform/shell/window_state.h"

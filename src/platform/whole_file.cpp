@@ -1,0 +1,161 @@
+#include "platform/whole_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+
+namespace tolvan {
+namespace {
+
+namespace fs = std::filesystem;
+
+class WholeFileCategory final : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "whole file"; }
+  std::string message(int value) const override {
+    switch (static_cast<WholeFileError>(value)) {
+      case WholeFileError::NotRegular:
+        return "not a regular file";
+      case WholeFileError::TooLarge:
+        return "the file is too large";
+    }
+    return "unknown error";
+  }
+};
+
+std::error_code errno_code() { return {errno != 0 ? errno : EIO, std::generic_category()}; }
+
+// Closes a descriptor when it goes out of scope.
+struct Fd {
+  int fd = -1;
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// The file a write must replace: the path itself, or for a symbolic link the
+// file it leads to. NotRegular when that is something else or nothing.
+std::error_code write_target(const fs::path& path, fs::path& target, bool& exists) {
+  struct stat link {};
+  if (::lstat(path.c_str(), &link) != 0) {
+    if (errno != ENOENT) return errno_code();
+    target = path;
+    exists = false;
+    return {};
+  }
+  target = path;
+  if (S_ISLNK(link.st_mode)) {
+    std::error_code ec;
+    target = fs::canonical(path, ec);
+    if (ec) return WholeFileError::NotRegular;  // dangling, a loop, or unreadable
+  }
+  struct stat st {};
+  if (::stat(target.c_str(), &st) != 0) return errno_code();
+  if (!S_ISREG(st.st_mode)) return WholeFileError::NotRegular;
+  exists = true;
+  return {};
+}
+
+}  // namespace
+
+const std::error_category& whole_file_category() {
+  static const WholeFileCategory category;
+  return category;
+}
+
+std::error_code make_error_code(WholeFileError e) {
+  return {static_cast<int>(e), whole_file_category()};
+}
+
+FileRead read_regular_file(const fs::path& path, std::size_t max_bytes) {
+  // Looked at before opening: opening some devices does something by itself.
+  struct stat before {};
+  if (::stat(path.c_str(), &before) != 0) {
+    return {errno == ENOENT || errno == ENOTDIR ? FileReadStatus::Missing : FileReadStatus::Failed,
+            {}};
+  }
+  if (!S_ISREG(before.st_mode)) return {FileReadStatus::NotRegular, {}};
+  // Without blocking, in case it was swapped for a FIFO since.
+  Fd file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+  if (file.fd < 0) {
+    return {errno == ENOENT ? FileReadStatus::Missing : FileReadStatus::Failed, {}};
+  }
+  struct stat st {};
+  if (::fstat(file.fd, &st) != 0) return {FileReadStatus::Failed, {}};
+  if (!S_ISREG(st.st_mode)) return {FileReadStatus::NotRegular, {}};
+  if (st.st_size > 0 && static_cast<unsigned long long>(st.st_size) > max_bytes)
+    return {FileReadStatus::TooLarge, {}};
+
+  FileRead result{FileReadStatus::Ok, {}};
+  if (st.st_size > 0) result.bytes.reserve(static_cast<std::size_t>(st.st_size));
+  char chunk[64 * 1024];
+  for (;;) {
+    const ssize_t n = ::read(file.fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return {FileReadStatus::Failed, {}};
+    if (n == 0) break;
+    // The file may have grown since it was measured.
+    if (static_cast<std::size_t>(n) > max_bytes - result.bytes.size())
+      return {FileReadStatus::TooLarge, {}};
+    result.bytes.append(chunk, static_cast<std::size_t>(n));
+  }
+  return result;
+}
+
+std::error_code replace_file(const fs::path& path, std::string_view bytes) {
+  fs::path target;
+  bool exists = false;
+  if (std::error_code ec = write_target(path, target, exists)) return ec;
+
+  fs::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+  // A name of our own in the same folder (so the rename stays on one file
+  // system), created exclusively so nothing already there is written into.
+  static std::atomic<unsigned> counter{0};
+  fs::path temp;
+  Fd out;
+  for (int attempt = 0; out.fd < 0; ++attempt) {
+    temp = folder / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
+                     std::to_string(counter++) + ".tmp");
+    // 0666 under the umask: the mode a file created the ordinary way gets.
+    out.fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (out.fd < 0 && (errno != EEXIST || attempt > 100)) return errno_code();
+  }
+  auto fail = [&](std::error_code ec) {
+    ::close(out.fd);
+    out.fd = -1;
+    ::unlink(temp.c_str());
+    return ec;
+  };
+  if (!write_all(out.fd, bytes)) return fail(errno_code());
+  if (exists) {
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0) ::fchmod(out.fd, st.st_mode & 07777);
+  }
+  // On disk before the rename, or a crash could leave an empty file behind a
+  // completed rename.
+  if (::fsync(out.fd) != 0) return fail(errno_code());
+  const int closed = ::close(out.fd);
+  out.fd = -1;
+  if (closed != 0) return fail(errno_code());
+  if (::rename(temp.c_str(), target.c_str()) != 0) return fail(errno_code());
+  return {};
+}
+
+}  // namespace tolvan

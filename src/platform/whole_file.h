@@ -1,0 +1,59 @@
+#pragma once
+// Whole files that the program keeps (init.lua, session.json): read only when
+// they are regular files, and replaced whole or not at all.
+//
+// A configuration folder can hold anything under those names: a FIFO would
+// block a plain open forever, a link to a device would be read until memory
+// runs out, and writing in place truncates first, so a full disk leaves a
+// fragment. Reading therefore opens without blocking and checks what it got;
+// writing goes to a temporary file in the same folder that is renamed over the
+// old file only once it is complete.
+#include <cstddef>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace tolvan {
+
+// Errors of their own, beside the system's.
+enum class WholeFileError {
+  NotRegular = 1,  // something other than a regular file is there
+  TooLarge,        // the file is longer than the caller accepts
+};
+const std::error_category& whole_file_category();
+std::error_code make_error_code(WholeFileError e);
+
+enum class FileReadStatus {
+  Ok,
+  Missing,     // nothing at the path (a dangling link included)
+  NotRegular,  // a folder, FIFO, device, socket, or a link to one
+  TooLarge,    // more than max_bytes
+  Failed,      // no access, or an I/O error
+};
+
+struct FileRead {
+  FileReadStatus status = FileReadStatus::Missing;
+  std::string bytes;  // the whole content when Ok
+};
+
+// Reads the file at `path` when it is a regular file of at most `max_bytes`;
+// a symbolic link counts as what it points to.
+FileRead read_regular_file(const std::filesystem::path& path,
+                           std::size_t max_bytes = std::numeric_limits<std::size_t>::max());
+
+// Replaces the file at `path` with `bytes`: written to a new file in the same
+// folder, flushed to disk and renamed over the old one, which keeps its
+// permission bits (a new file gets the usual ones under the umask). A symbolic
+// link is written through to the regular file it points to, so a file kept
+// elsewhere stays where the user put it. Refused (NotRegular) when something
+// other than a regular file is there or the link leads nowhere. The folder
+// must exist. On any error the old file is untouched; the first error is
+// returned (empty on success).
+std::error_code replace_file(const std::filesystem::path& path, std::string_view bytes);
+
+}  // namespace tolvan
+
+template <>
+struct std::is_error_code_enum<tolvan::WholeFileError> : std::true_type {};

@@ -1,0 +1,141 @@
+// Every Lua state the program runs has limits: time (counted over everything
+// run in the state), memory, and an os.exit that raises instead of ending the
+// process. Theme sources run under them like init.lua.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "capped_child.h"
+#include "theme/lua_env.h"
+#include "theme/theme_table.h"
+#include "theme/warnings.h"
+
+namespace tolvan {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(LuaLimits, RunawayChunksEndWithAnErrorAndTheStateStaysUsable) {
+  struct Case {
+    const char* name;
+    std::string chunk;
+    std::string error_starts;
+    std::string error_has;
+  };
+  const Case cases[] = {
+      {"endless loop", "while true do end", "runtime error: ", "t.lua ran longer than 300 ms"},
+      {"errors caught and retried", "while true do pcall(function() while true do end end) end",
+       "runtime error: ", "t.lua ran longer than 300 ms"},
+      {"caught by xpcall with a handler that loops",
+       "while true do xpcall(function() while true do end end,"
+       " function() while true do end end) end",
+       "runtime error: ", "t.lua ran longer than 300 ms"},
+      {"endless loop in a coroutine", "coroutine.wrap(function() while true do end end)()",
+       "runtime error: ", "t.lua ran longer than 300 ms"},
+      {"a finalizer that would never end",
+       "setmetatable({}, { __gc = function() while true do end end })\ncollectgarbage()",
+       "runtime error: ", "__gc metamethods are not allowed"},
+      {"os.exit", "os.exit(0)", "runtime error: ", "os.exit is not allowed"},
+      {"one block over the budget", "return string.rep('x', 64 << 20)",
+       "memory error: ", "not enough memory"},
+      {"endless growth", "local t = {} while true do t[#t + 1] = {} end",
+       "memory error: ", "not enough memory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LuaEnv env("t.lua", LuaLimits{.time = 300ms, .memory = std::size_t{16} << 20});
+    ASSERT_TRUE(env.ok()) << env.setup_error();
+    const auto start = std::chrono::steady_clock::now();
+    const std::optional<std::string> error = env.eval_chunk(c.chunk, "t.lua");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->rfind(c.error_starts, 0), 0u) << *error;
+    EXPECT_NE(error->find(c.error_has), std::string::npos) << *error;
+    EXPECT_EQ(env.top(), 0);
+  }
+}
+
+TEST(LuaLimits, ChunksWithinTheLimitsRun) {
+  LuaEnv env("t.lua", LuaLimits{.time = 10s, .memory = std::size_t{16} << 20});
+  ASSERT_TRUE(env.ok());
+  // Memory freed along the way is given back to the budget: 64 MiB in all,
+  // never more than a few at once.
+  const auto error = env.eval_chunk(
+      "local n = 0\n"
+      "for i = 1, 64 do n = n + #string.rep('x', 1 << 20) end\n"
+      "return n",
+      "t.lua");
+  ASSERT_FALSE(error.has_value()) << *error;
+  auto n = env.to_unsigned(-1, "n");
+  ASSERT_TRUE(n.ok());
+  EXPECT_EQ(*n.value, 64u << 20);
+}
+
+// Work done inside one C function cannot be stopped by the time limit, so
+// such work must not be endless in the first place.
+TEST(LuaLimits, RepeatingNothingEndsAtOnce) {
+  LuaEnv env("t.lua", LuaLimits{.time = 10s});
+  ASSERT_TRUE(env.ok());
+  const auto start = std::chrono::steady_clock::now();
+  const auto error = env.eval_chunk(
+      "return #string.rep('', 1e15) + #(''):rep(1e15, '') + #string.rep('ab', 3, '')", "t.lua");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+  ASSERT_FALSE(error.has_value()) << *error;
+  auto n = env.to_unsigned(-1, "n");
+  ASSERT_TRUE(n.ok());
+  EXPECT_EQ(*n.value, 6u);
+  // Repeating something that many times is refused before any copying.
+  const auto big = env.eval_chunk("return string.rep('x', 1e15)", "t.lua");
+  EXPECT_TRUE(big.has_value());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+}
+
+TEST(ThemeSourceLimits, RunawayThemeSourcesFallBackWithAWarning) {
+  struct Case {
+    const char* name;
+    std::string source;
+    std::string warning_has;
+  };
+  const Case cases[] = {
+      {"endless loop", "while true do end", "themes/loop.lua ran longer than 2 s"},
+      {"os.exit", "os.exit(3)", "os.exit is not allowed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CapturedWarnings warnings;
+    const auto start = std::chrono::steady_clock::now();
+    const Theme got = theme_from_source("loop", c.source);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);
+    EXPECT_EQ(got, Theme::fallback());
+    EXPECT_EQ(warnings.text().rfind("tolvan: bundled theme 'loop' failed to parse: ", 0), 0u)
+        << warnings.text();
+    EXPECT_NE(warnings.text().find(c.warning_has), std::string::npos) << warnings.text();
+  }
+}
+
+TEST(ThemeSourceLimits, EndlessAllocationStopsAtTheBudget) {
+  // Capped at 1 GiB of address space: without a budget of its own the source
+  // grows to that cap before Lua reports the memory error.
+  const testing::ChildRun run = testing::run_in_capped_child(std::size_t{1} << 30, [] {
+    CapturedWarnings warnings;
+    const Theme got = theme_from_source(
+        "hungry", "local t = {}\nwhile true do t[#t + 1] = string.rep('x', 1 << 24) end");
+    if (!(got == Theme::fallback())) return 1;
+    // Which limit comes first depends on how fast the machine fills 256 MiB;
+    // the peak below shows that memory stayed within the budget either way.
+    const std::string text = warnings.text();
+    return text.find("memory error: not enough memory") != std::string::npos ||
+                   text.find("ran longer than 2 s") != std::string::npos
+               ? 0
+               : 2;
+  });
+  ASSERT_TRUE(run.exited);
+  EXPECT_EQ(run.status, 0);
+  if (testing::kPeakMemoryIsMeaningful) {
+    EXPECT_LT(run.peak_resident_kib, 400 * 1024);
+  }
+}
+
+}  // namespace
+}  // namespace tolvan
