@@ -1,7 +1,10 @@
 #include "platform/shell/x11_maximized.h"
 
 #include <SDL_syswm.h>
+
+#if defined(SDL_VIDEO_DRIVER_X11)
 #include <dlfcn.h>
+#endif
 
 namespace tolvan {
 
