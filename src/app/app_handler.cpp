@@ -269,7 +269,8 @@ void App::start_main_window(ActiveEventLoop& loop) {
   w.spinner_epoch = now;
   w.last_tick = now;
   w.last_blink = now;
-  if (config.error) apply_config_load(w, host(), config);
+  // A load error has gone to standard error; at start it shows no message (the
+  // editor and every later apply still report it).
   window_->set_hit_test([this](double x, double y) { return git_window_hit_test(*state_, x, y); });
 
   restore_tabs(w, session);

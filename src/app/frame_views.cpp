@@ -553,12 +553,8 @@ void draw_view_overlay(FrameContext& c) {
 
   if (history_shown(c)) {
     const LayoutRect& main = c.g.layout.main_area;
-    const float v = history_visible_height(c.g);
-    const float content = static_cast<float>(w.view.commits.size()) * lh;
-    if (const auto thumb =
-            scrollbar_thumb(main.y + kHeader * s, v, content, w.view.history_scroll, s)) {
+    if (const auto thumb = history_scrollbar(w))
       push_thumb(c, main.x + main.w, *thumb, ScrollbarId::History);
-    }
   }
 
   // Side panel: the selected row over its text, then the thumb.

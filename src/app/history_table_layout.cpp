@@ -29,7 +29,9 @@ std::optional<HistoryTableLayout> history_table_geometry(const GitWindowState& w
     t.bottom_inset = std::fmax(w.scale, 1.0f);
     return t;
   }
-  if (v.view_mode != ViewMode::History) return std::nullopt;
+  // Without a tab the main area shows the empty state, not the table: nothing
+  // of it may take a press.
+  if (!w.active_tab || v.view_mode != ViewMode::History) return std::nullopt;
   HistoryTableLayout t;
   t.selected_row = v.history_selection;
   t.rect = main_layout_rects(w).main_area;

@@ -31,8 +31,9 @@ struct HistoryTableLayout {
   friend bool operator==(const HistoryTableLayout&, const HistoryTableLayout&) = default;
 };
 
-// The History view's table while no dialog is open, or the open dialog's commit
-// picker; none otherwise (a dialog without a picker hides the History table).
+// The History view's table while a tab is open and no dialog is, or the open
+// dialog's commit picker; none otherwise (a dialog without a picker hides the
+// History table, and without a tab the main area shows no table).
 std::optional<HistoryTableLayout> history_table_geometry(const GitWindowState& w);
 
 // Column k's left edge (k = 0 to 4): the table's x plus s × the widths before it.

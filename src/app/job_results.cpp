@@ -150,7 +150,7 @@ void handle_git_event(GitWindowState& w, GitEvent event) {
     std::optional<std::string> unsent = take_failed_commit_message(w.view, event);
     apply_job_result(w, std::move(event));
     if (unsent && w.ports.commit_field && w.ports.commit_field->text().empty()) {
-      w.ports.commit_field->set_text(*unsent);
+      w.ports.commit_field->put_back(*unsent);
     }
     request_redraw(w);
     return;

@@ -91,7 +91,7 @@ void handle_pointer_motion(GitWindowState& w, const PressTargets& targets, doubl
     }
   } else if (w.dragged_scrollbar == ScrollbarId::None) {
     if (w.splitter_drag) {
-      w.side_panel_width = std::clamp(fx / w.scale, 130.0f, 420.0f);
+      drag_sidebar_splitter(w, fx);
     } else if (w.column_drag) {
       resize_column(w, *w.column_drag, fx);
     } else if (w.text_drag == TextDrag::None) {

@@ -32,7 +32,7 @@ std::optional<Track> track_of(const GitWindowState& w, ScrollbarId id) {
   const RepoView& v = w.view;
   switch (id) {
     case ScrollbarId::History:
-      if (v.view_mode != ViewMode::History) return std::nullopt;
+      if (!w.active_tab || v.view_mode != ViewMode::History) return std::nullopt;
       return Track{m.TOP + kHeaderHeight * s,
                    std::fmax(1.0f, non_negative(m.H - m.TOP) - kHeaderHeight * s),
                    static_cast<float>(v.commits.size()) * kRowHeight * s, v.history_scroll,

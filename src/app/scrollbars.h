@@ -24,7 +24,8 @@ struct ScrollbarThumb {
 std::optional<ScrollbarThumb> scrollbar_thumb(float y0, float track, float content, float scroll,
                                               float scale);
 
-// History list: only while the view shows History (never for the commit picker).
+// History list: only while a tab is open and its view shows History (never for
+// the commit picker).
 std::optional<ScrollbarThumb> history_scrollbar(const GitWindowState& w);
 // Side panel: always, over the side-panel rows.
 std::optional<ScrollbarThumb> side_panel_scrollbar(const GitWindowState& w);

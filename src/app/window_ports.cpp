@@ -36,4 +36,9 @@ std::string TextFieldDraft::text() const { return field_.text(); }
 
 void TextFieldDraft::set_text(std::string_view text) { field_.set_text(fonts_, text); }
 
+void TextFieldDraft::put_back(std::string_view text) {
+  field_.set_text(fonts_, text);
+  field_.motion(fonts_, Motion::BufferEnd, false);
+}
+
 }  // namespace tolvan

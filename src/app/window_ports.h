@@ -67,6 +67,9 @@ class CommitDraft {
   virtual ~CommitDraft() = default;
   virtual std::string text() const = 0;
   virtual void set_text(std::string_view text) = 0;
+  // A message given back to the user (a commit that failed): its text, with the
+  // caret after its end, where the user goes on typing.
+  virtual void put_back(std::string_view text) = 0;
 };
 
 class SteadyClock final : public Clock {
@@ -102,6 +105,7 @@ class TextFieldDraft final : public CommitDraft {
   TextFieldDraft(TextField& field, FontSystem& fonts) : field_(field), fonts_(fonts) {}
   std::string text() const override;
   void set_text(std::string_view text) override;
+  void put_back(std::string_view text) override;
 
  private:
   TextField& field_;

@@ -66,6 +66,14 @@ std::string first_non_blank_line(std::string_view text) {
   return {};
 }
 
+std::string last_non_blank_line(std::string_view text) {
+  std::string found;
+  for (std::string_view line : split_lines(text)) {
+    if (!trim_white_space(line).empty()) found = line;
+  }
+  return found;
+}
+
 std::string outcome_message(bool ok, std::string_view out, std::string_view err) {
   if (ok) return first_non_blank_line(out);
   for (std::string_view line : split_lines(err)) {
@@ -73,7 +81,9 @@ std::string outcome_message(bool ok, std::string_view out, std::string_view err)
   }
   std::string found = first_non_blank_line(err);
   if (!found.empty()) return found;
-  return first_non_blank_line(out);
+  // git prints its summary last: a commit with nothing staged begins with
+  // "On branch main" and ends with "no changes added to commit ...".
+  return last_non_blank_line(out);
 }
 
 GitOutcome run_git_checked(std::string_view folder, const std::vector<std::string>& args) {

@@ -71,14 +71,17 @@ GitOutcome run_git_checked(std::string_view folder, const std::vector<std::strin
 
 // The message of a finished run from its raw outputs: on exit code 0 the first
 // non-blank line of standard output; otherwise the first line of standard error
-// that begins "error:" or "fatal:", else its first non-blank line, else the first
+// that begins "error:" or "fatal:", else its first non-blank line, else the last
 // non-blank line of standard output (a rejected push explains itself on an
-// "error:" line after a "To <remote>" line).
+// "error:" line after a "To <remote>" line; a failed commit ends its output with
+// the summary that says why).
 std::string outcome_message(bool ok, std::string_view out, std::string_view err);
 
 // The first line whose content, trimmed of Unicode white space, is not empty;
 // taken untrimmed, without its line end (a line feed, or CR LF). Empty when none.
 std::string first_non_blank_line(std::string_view text);
+// The same for the last such line.
+std::string last_non_blank_line(std::string_view text);
 
 // The repository's top folder containing `folder`, or none outside any work tree.
 // Windows style trims the output and turns git's forward slashes into

@@ -241,6 +241,18 @@ TEST(AppStart, WithoutTabsOpensTheCurrentDirectorysRepository) {
   EXPECT_TRUE(none.jobs.refreshes.empty());
 }
 
+// A Lua error in init.lua at start: the defaults apply and the Git window shows
+// no message (the load has written the error to standard error).
+TEST(AppStart, AnInitLuaErrorShowsNoMessage) {
+  AppFixture f;
+  f.config.write("init.lua", "return { theme = }\n");
+  auto app = f.make(std::nullopt);
+  app->resumed(f.loop);
+  const GitWindowState& w = *app->git_window();
+  EXPECT_EQ(w.status_message, std::nullopt);
+  EXPECT_EQ(w.tab_bar_height, 30);
+}
+
 TEST(AppUserEvents, DroppedBeforeTheWindowAndDrainedInOrderAfter) {
   AppFixture f;
   auto app = f.make(std::nullopt);

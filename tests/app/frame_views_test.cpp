@@ -15,6 +15,7 @@
 #include "app/git_window_text.h"
 #include "app/graph_lanes.h"
 #include "app/history_table_layout.h"
+#include "app/scrollbars.h"
 #include "app/update_banner_layout.h"
 #include "layout_fixture.h"
 
@@ -313,6 +314,25 @@ TEST(FrameViews, HistoryTableTextsNodesAndScrollbar) {
                       return near(q.rect[0], right - 4 * s) && near(q.rect[1], main.y + 27 * s);
                     });
     EXPECT_EQ(thumb, c.scrollbar);
+  }
+}
+
+// The drawn History thumb is the one presses grab, in every window: even one
+// lower than the table's header band, whose track still counts one pixel.
+TEST(FrameViews, HistoryThumbIsTheOneThatIsHit) {
+  for (const std::uint32_t height : {700u, 300u, 100u, 20u}) {
+    SCOPED_TRACE(height);
+    Fixture fx(1, 1000, height);
+    fx.w.view.commits = linear_commits(500);
+    fx.w.view.history_scroll = 2000;
+    const std::optional<ScrollbarThumb> want = history_scrollbar(fx.w);
+    ASSERT_TRUE(want);
+    const GitFrame f = fx.frame();
+    const float right = main_layout_rects(fx.w).main_area.x + main_layout_rects(fx.w).main_area.w;
+    const auto thumb = quads_in(f, lin(fx.w.theme.dim, 0.4f), want->y - 0.5f, want->y + 0.5f);
+    ASSERT_EQ(thumb.size(), 1u);
+    EXPECT_NEAR(thumb[0].rect[0], right - 4, 1e-3);
+    EXPECT_NEAR(thumb[0].rect[3], want->length, 1e-3);
   }
 }
 

@@ -17,6 +17,7 @@
 #include "app/job_results.h"
 #include "app/repo_tabs.h"
 #include "app/window_harness.h"
+#include "field/text_field.h"
 #include "git/jobs.h"
 
 namespace tolvan {
@@ -204,6 +205,23 @@ TEST(CommitChanges, FailedCommitOfABackgroundTabGoesBackToThatTabsDraft) {
   EXPECT_EQ(h.field.value, "");
   select_tab(h.w, 0);
   EXPECT_EQ(h.field.value, "Message of a");
+}
+
+// The message comes back into the real field with the caret after its end, so
+// the user goes on typing where the message ends.
+TEST(CommitChanges, AMessageGivenBackKeepsTypingAtItsEnd) {
+  WindowHarness h;
+  h.add_tabs({"/r/a"});
+  FontSystem fonts{FixedAdvance{}};
+  TextField field{Metrics{19, 22}, "JetBrains Mono"};
+  TextFieldDraft draft(field, fonts);
+  h.w.ports.commit_field = &draft;
+  draft.set_text("Fix it\n\nwith a body");
+  commit_changes(h.w);
+  EXPECT_EQ(field.text(), "");
+  handle_git_event(h.w, done("/r/a", false, h.jobs.jobs.back().job_id));
+  field.insert_text(fonts, "!");
+  EXPECT_EQ(field.text(), "Fix it\n\nwith a body!");
 }
 
 // ---- Real git ----

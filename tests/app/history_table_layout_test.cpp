@@ -11,6 +11,7 @@
 
 #include "app/dialog_layout.h"
 #include "app/main_layout.h"
+#include "app/scrollbars.h"
 #include "layout_fixture.h"
 
 namespace tolvan {
@@ -24,6 +25,7 @@ constexpr std::array<float, 4> kPickerWidths = {60, 200, 90, 110};
 
 GitWindowState table_window(float scale, ViewMode mode) {
   GitWindowState w = layout_window(scale, 1000, 700);
+  testing::open_tab(w);
   w.view.view_mode = mode;
   w.view.layout.history_column_widths = kHistoryWidths;
   w.view.layout.picker_column_widths = kPickerWidths;
@@ -166,6 +168,25 @@ TEST(SeparatorHit, PickerUsesItsOwnColumns) {
   EXPECT_FALSE(hit_column_separator(w, sep0, picker.y + 27.5f));
   // The History table's separator 0 (310) does not count while the picker is open.
   EXPECT_FALSE(hit_column_separator(w, 310, 90));
+}
+
+// With no tab open the main area shows the empty state: the table that is not
+// drawn takes no press on its separators, its widths do not change, and it has
+// no scrollbar, however many commits the view still holds.
+TEST(TableGeometry, NothingWithoutATab) {
+  GitWindowState w = table_window(1, ViewMode::History);
+  w.view.commits.resize(500);
+  ASSERT_TRUE(hit_column_separator(w, 310, 90));  // separator 0, with the tab
+  ASSERT_TRUE(history_scrollbar(w));
+  w.tabs.clear();
+  w.active_tab.reset();
+  EXPECT_FALSE(history_table_geometry(w));
+  for (const float x : {310.0f, 610.0f, 730.0f, 880.0f})
+    EXPECT_FALSE(hit_column_separator(w, x, 90));
+  resize_column(w, 0, 500);
+  EXPECT_EQ(w.view.layout.history_column_widths, kHistoryWidths);
+  EXPECT_FALSE(history_scrollbar(w));
+  EXPECT_FALSE(hit_scrollbar(w, 995, 120));
 }
 
 struct ResizeCase {

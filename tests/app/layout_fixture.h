@@ -32,6 +32,13 @@ inline GitWindowState layout_window(float scale, std::uint32_t width, std::uint3
   return w;
 }
 
+// Opens one repository tab. Without a tab the main area shows the empty state,
+// so the History table, its separators and its scrollbar are absent.
+inline void open_tab(GitWindowState& w) {
+  w.tabs.push_back(RepoTab{"/r/repo", std::nullopt});
+  w.active_tab = 0;
+}
+
 // Layout values are sums of float products: equal within a thousandth of a pixel.
 inline ::testing::AssertionResult RectNear(const LayoutRect& actual, const LayoutRect& expected) {
   constexpr float kTol = 1e-3f;

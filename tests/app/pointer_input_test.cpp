@@ -71,8 +71,15 @@ TEST(PointerInput, TheSplitterKeepsTheSidePanelWithinItsLimits) {
     double x;
     float width;
   };
-  const Case cases[] = {{1, 50, 130},  {1, 300, 300}, {1, 900, 420},
-                        {2, 200, 130}, {2, 600, 300}, {2, 999, 420}};
+  const Case cases[] = {{1, 50, 130},
+                        {1, 300, 300},
+                        {1, 900, 420},
+                        {2, 200, 130},
+                        {2, 600, 300},
+                        {2, 999, 420},
+                        // 0 / 0 is not a number: the splitter's own rule keeps the
+                        // width a number within its range.
+                        {0, 0, 420}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "scale " << c.scale << " x " << c.x);
     PointerFixture f({});

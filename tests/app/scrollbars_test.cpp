@@ -75,6 +75,7 @@ class HistoryThumb : public ::testing::TestWithParam<HistoryCase> {};
 TEST_P(HistoryThumb, OnlyInTheHistoryView) {
   const HistoryCase& c = GetParam();
   GitWindowState w = layout_window(c.scale, 1000, c.height);
+  testing::open_tab(w);
   w.view.view_mode = c.mode;
   w.view.commits = commits(c.commit_count);
   const std::optional<ScrollbarThumb> got = history_scrollbar(w);
@@ -118,6 +119,7 @@ class TinyWindowThumbs : public ::testing::TestWithParam<TinyCase> {};
 TEST_P(TinyWindowThumbs, FiniteAndDraggable) {
   const TinyCase& c = GetParam();
   GitWindowState w = layout_window(c.scale, c.width, c.height);
+  testing::open_tab(w);
   w.view.view_mode = c.mode;
   w.view.commits = commits(300);
   for (int i = 0; i < 40; ++i) w.view.tags.push_back("t" + std::to_string(i));
@@ -165,6 +167,7 @@ TEST(SidePanelRowCount, HeadersAndOpenSections) {
 // The side-panel list starts at 154 (scale 1); 30 rows of 22 px in a 246 px track.
 TEST(SidePanelThumb, FromTheRowsAndFolding) {
   GitWindowState w = layout_window(1, 1000, 400);
+  testing::open_tab(w);
   for (int i = 0; i < 25; ++i) w.view.tags.push_back("t" + std::to_string(i));
   const std::optional<ScrollbarThumb> t = side_panel_scrollbar(w);
   ASSERT_TRUE(t);
@@ -194,6 +197,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, DiffLines,
 GitWindowState diff_window(float scale, std::string diff) {
   GitWindowState w = layout_window(scale, static_cast<std::uint32_t>(1000 * scale),
                                    static_cast<std::uint32_t>(700 * scale));
+  testing::open_tab(w);
   w.view.view_mode = ViewMode::FileStatus;
   w.view.file_selection = FileSelection{{"a.txt"}, "a.txt", 0, false};
   w.view.diff_text = std::move(diff);
@@ -255,6 +259,7 @@ class HitHistoryAndSide : public ::testing::TestWithParam<HitCase> {};
 TEST_P(HitHistoryAndSide, BandAndThumbEdges) {
   const HitCase& c = GetParam();
   GitWindowState w = layout_window(1, 1000, 300);
+  testing::open_tab(w);
   w.view.commits = commits(500);
   for (int i = 0; i < 60; ++i) w.view.tags.push_back("t" + std::to_string(i));
   const std::optional<ScrollbarHit> got = scrollbar_at(w, c.x, c.y);
@@ -327,6 +332,7 @@ class DragScrollbar : public ::testing::TestWithParam<DragCase> {};
 TEST_P(DragScrollbar, ThumbFollowsThePointer) {
   const DragCase& c = GetParam();
   GitWindowState w = layout_window(1, 1000, 300);
+  testing::open_tab(w);
   w.view.commits = commits(500);
   for (int i = 0; i < 60; ++i) w.view.tags.push_back("t" + std::to_string(i));
   w.view.history_scroll = 7;
@@ -381,6 +387,7 @@ TEST(DragScrollbar, ThumbLandsUnderThePointer) {
 // A history drag stops once the view has switched to File Status.
 TEST(DragScrollbar, HistoryDragStopsOutsideTheHistoryView) {
   GitWindowState w = layout_window(1, 1000, 300);
+  testing::open_tab(w);
   w.view.commits = commits(500);
   w.view.view_mode = ViewMode::FileStatus;
   w.dragged_scrollbar = ScrollbarId::History;

@@ -94,6 +94,7 @@ class StringDraft final : public CommitDraft {
   std::string value;
   std::string text() const override { return value; }
   void set_text(std::string_view t) override { value = std::string(t); }
+  void put_back(std::string_view t) override { value = std::string(t); }
 };
 
 struct WindowHarness {

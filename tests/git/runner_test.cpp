@@ -150,8 +150,14 @@ INSTANTIATE_TEST_SUITE_P(
                     false, "error: failed to push"},
         CheckedCase{"first_stderr_line_without_error_prefix",
                     "printf '\\nhint: a\\nhint: b\\n' >&2; exit 1", false, "hint: a"},
-        CheckedCase{"stdout_when_stderr_blank", "echo ' ' >&2; echo from-stdout; exit 1", false,
-                    "from-stdout"}),
+        // Without a line on standard error, git's summary: the last line it printed.
+        CheckedCase{"last_stdout_line_when_stderr_blank",
+                    "echo ' ' >&2; printf 'first\\n\\nsummary \\n \\n'; exit 1", false, "summary "},
+        CheckedCase{"stdout_error_line_is_not_special", "printf 'error: early\\nlast\\n'; exit 1",
+                    false, "last"},
+        CheckedCase{"error_line_on_stderr_wins_over_stdout_summary",
+                    "echo summary; printf 'hint: h\\nerror: why\\n' >&2; exit 1", false,
+                    "error: why"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RunGitChecked, RejectedPushReportsTheErrorLine) {
@@ -166,6 +172,17 @@ TEST(RunGitChecked, RejectedPushReportsTheErrorLine) {
   const GitOutcome out = run_git_checked(a.path(), {"push", "origin", "main"});
   EXPECT_FALSE(out.ok);
   EXPECT_EQ(out.message.rfind("error: failed to push some refs to", 0), 0u) << out.message;
+}
+
+// Nothing staged: git writes only to standard output, its branch first and the
+// reason last.
+TEST(RunGitChecked, CommitWithNothingStagedSaysWhy) {
+  ScratchRepo repo;
+  repo.commit_file("f", "1", "first");
+  repo.write("f", "2");
+  const GitOutcome out = run_git_checked(repo.path(), {"commit", "-m", "nothing staged"});
+  EXPECT_FALSE(out.ok);
+  EXPECT_EQ(out.message.rfind("no changes added to commit", 0), 0u) << out.message;
 }
 
 TEST(RepoToplevel, SubfolderAndOutside) {

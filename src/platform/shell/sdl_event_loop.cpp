@@ -10,6 +10,7 @@
 
 #include "platform/shell/scale.h"
 #include "platform/shell/video_driver.h"
+#include "platform/shell/x11_maximized.h"
 
 namespace tolvan {
 namespace {
@@ -172,9 +173,21 @@ double SdlWindow::scale_factor() const { return loop_ ? loop_->scale() : 1.0; }
 void SdlWindow::set_minimized(bool minimized) {
   if (!window_) return;
   if (minimized) {
-    maximized_ = maximized_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED);
+    maximized_ = is_maximized();
     minimized_ = true;
+    // A window that leaves the screen while a button is held never sees the
+    // release, and SDL then takes the first press after the window comes back
+    // for a repeat and drops it. The minimise waits for the button to come up.
+    if (SDL_GetMouseState(nullptr, nullptr) != 0 && SDL_GetMouseFocus() == window_) {
+      minimize_on_release_ = true;
+      return;
+    }
     SDL_MinimizeWindow(window_);
+    return;
+  }
+  if (minimize_on_release_) {
+    minimize_on_release_ = false;
+    minimized_ = false;
     return;
   }
   if (!is_minimized()) return;
@@ -185,6 +198,12 @@ void SdlWindow::set_minimized(bool minimized) {
   maximized_ = was_maximized;
 }
 
+void SdlWindow::minimize_if_released() {
+  if (!window_ || !minimize_on_release_ || SDL_GetMouseState(nullptr, nullptr) != 0) return;
+  minimize_on_release_ = false;
+  SDL_MinimizeWindow(window_);
+}
+
 bool SdlWindow::is_minimized() const {
   if (!window_) return false;
   return minimized_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED);
@@ -193,14 +212,25 @@ bool SdlWindow::is_minimized() const {
 void SdlWindow::set_maximized(bool maximized) {
   if (!window_) return;
   maximized_ = maximized;
-  if (maximized)
+  // SDL drops a request that its own copy of the state says is done already,
+  // and that copy goes stale when a maximised window comes back from the
+  // taskbar. Where the window manager's record says otherwise, SDL is first
+  // brought in line by asking for the state the window is really in (which the
+  // window manager ignores), so the real request goes through.
+  const bool sdl_maximized = SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED;
+  const std::optional<bool> wm_maximized = x11_window_maximized(window_);
+  if (maximized) {
+    if (sdl_maximized && wm_maximized == false) SDL_RestoreWindow(window_);
     SDL_MaximizeWindow(window_);
-  else
+  } else {
+    if (!sdl_maximized && wm_maximized == true) SDL_MaximizeWindow(window_);
     SDL_RestoreWindow(window_);
+  }
 }
 
 bool SdlWindow::is_maximized() const {
   if (!window_) return false;
+  if (const std::optional<bool> wm = x11_window_maximized(window_)) return *wm;
   return maximized_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED);
 }
 
@@ -256,6 +286,9 @@ std::unique_ptr<SdlEventLoop> SdlEventLoop::create(std::string* error) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // Closing one of the windows is the program's decision, never SDL's.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // The press that brings a window to the front also acts, as on any desktop:
+  // coming back from another program, the first click on a button counts.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   // A desktop tool must not keep the screen awake or unredirect the compositor,
   // which SDL does for games by default.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -376,6 +409,11 @@ void SdlEventLoop::run(ApplicationHandler& app) {
     if (exit_) break;
     app.about_to_wait(*this);
     if (exit_) break;
+    // A redraw asked for by the pass itself (a message that expired, a caret
+    // blink) is drawn before the loop sleeps, which may be until the next input.
+    // A polling loop draws it on its next pass, a frame later.
+    if (flow_.kind != ControlFlow::Kind::Poll) deliver_redraws(app);
+    if (exit_) break;
     wait(app);
   }
   // Later posts fail from here on; nothing pushes into SDL once it may quit.
@@ -426,6 +464,8 @@ void SdlEventLoop::dispatch(const SDL_Event& e, ApplicationHandler& app) {
     if (!windows_.count(id)) continue;
     app.window_event(*this, id, event);
   }
+  if (e.type == SDL_MOUSEBUTTONUP)
+    for (auto& [id, window] : windows_) window->minimize_if_released();
 }
 
 void SdlEventLoop::deliver_redraws(ApplicationHandler& app) {

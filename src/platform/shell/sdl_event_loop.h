@@ -8,7 +8,8 @@
 //     here is closed under its lock and the wake is disabled before SDL quits,
 //     so a later post fails instead of touching a dead SDL;
 //   - redraw requests are per-window flags, delivered as one RedrawRequested
-//     per window after the queued events, and set by exposure too;
+//     per window after the queued events, and set by exposure too; one asked
+//     for in about_to_wait is delivered before the loop sleeps;
 //   - poll, wait, and wait-until control flow; a polling loop sleeps until the
 //     next 60 Hz frame, since swaps need not wait for the display (no swap
 //     interval under Xvfb, skipped frames while minimised); with no window the
@@ -17,7 +18,9 @@
 //   - SDL installs no signal handlers (SIGINT and SIGTERM end the program as
 //     usual) and closing the last window does not quit;
 //   - un-minimising a window that was maximised leaves it maximised (SDL's
-//     restore would also un-maximise it).
+//     restore would also un-maximise it), and maximise and restore act however
+//     the window came back (see x11_maximized.h);
+//   - the click that brings a window to the front is delivered too.
 #include <SDL.h>
 
 #include <array>
@@ -72,6 +75,8 @@ class SdlWindow final : public Window {
   static SDL_HitTestResult hit_test_callback(SDL_Window* window, const SDL_Point* point,
                                              void* data);
   void on_window_event(const SDL_WindowEvent& event);
+  // Carries out a minimise asked for under a held button once every button is up.
+  void minimize_if_released();
   void release();
 
   SdlEventLoop* loop_;
@@ -82,6 +87,7 @@ class SdlWindow final : public Window {
   std::optional<HitTestPress> last_hit_;
   bool maximized_ = false;
   bool minimized_ = false;
+  bool minimize_on_release_ = false;
   CursorIcon cursor_ = CursorIcon::Default;
 };
 

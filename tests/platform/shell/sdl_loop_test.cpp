@@ -212,6 +212,59 @@ TEST(SdlLoop, RedrawRequestsBecomeOneRedrawAfterTheQueuedEvents) {
   window.reset();
 }
 
+// A redraw asked for by about_to_wait itself (an expired message, a caret blink)
+// reaches the window before the loop sleeps, whether it sleeps until a time or
+// until the next event, and with no event coming.
+TEST(SdlLoop, ARedrawAskedBeforeWaitingIsDeliveredBeforeTheSleep) {
+  if (!have_display()) GTEST_SKIP() << "needs DISPLAY";
+  for (const bool until : {false, true}) {
+    SCOPED_TRACE(until ? "wait until" : "wait");
+    auto loop = make_loop();
+    ASSERT_TRUE(loop);
+    // 0: the window's first events have passed, ask for the redraw; 1: the end.
+    auto steps = loop->make_channel<int>();
+    std::unique_ptr<Window> window;
+    std::thread stepper;
+    bool armed = false;
+    Clock::time_point asked{}, drawn{};
+    Hooks app;
+    app.on_resumed = [&](ActiveEventLoop& l) {
+      window = l.create_window(plain_window()).window;
+      stepper = std::thread([sender = EventSender<int>(steps)] {
+        std::this_thread::sleep_for(500ms);
+        sender.post(0);
+        std::this_thread::sleep_for(1000ms);
+        sender.post(1);
+      });
+    };
+    app.on_wake = [&](ActiveEventLoop& l) {
+      for (int step : steps->drain()) {
+        if (step == 0) armed = true;
+        if (step == 1) l.exit();
+      }
+    };
+    app.on_event = [&](ActiveEventLoop&, WindowId, const WindowEvent& e) {
+      if (std::holds_alternative<RedrawRequested>(e) && asked != Clock::time_point{} &&
+          drawn == Clock::time_point{})
+        drawn = Clock::now();
+    };
+    app.on_wait = [&](ActiveEventLoop& l) {
+      const auto now = Clock::now();
+      if (armed && asked == Clock::time_point{}) {
+        asked = now;
+        window->request_redraw();
+      }
+      l.set_control_flow(until ? ControlFlow::wait_until(now + 10s) : ControlFlow::wait());
+    };
+    loop->run(app);
+    stepper.join();
+    ASSERT_NE(asked, Clock::time_point{});
+    ASSERT_NE(drawn, Clock::time_point{}) << "the redraw never came";
+    EXPECT_LT(drawn - asked, 100ms);
+    window.reset();
+  }
+}
+
 TEST(SdlLoop, ControlFlowTimesThePasses) {
   if (!have_display()) GTEST_SKIP() << "needs DISPLAY";
   auto loop = make_loop();
