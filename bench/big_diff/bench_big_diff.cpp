@@ -40,6 +40,7 @@ class PlainDraft final : public CommitDraft {
  public:
   std::string text() const override { return {}; }
   void set_text(std::string_view) override {}
+  void put_back(std::string_view) override {}
 };
 
 void git(const std::string& folder, std::vector<std::string> args) {
