@@ -76,7 +76,8 @@ void click_side_panel(GitWindowState& w, float y, bool double_press) {
       // The first press of a double press has already jumped; the second checks
       // out the whole name (a remote branch as remote/branch: a detached checkout).
       if (double_press) {
-        start_action(w, checkout_lines(selection->name));
+        start_action(w, selection->kind == SideKind::Tag ? checkout_tag_lines(selection->name)
+                                                         : checkout_lines(selection->name));
       } else {
         jump_to_ref(w, selection->name);
       }

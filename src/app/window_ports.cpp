@@ -31,6 +31,11 @@ std::string ProcessGit::diff(std::string_view folder, std::string_view path, boo
   return diff_path(folder, path, cached);
 }
 
+std::string ProcessGit::diff_renamed(std::string_view folder, std::string_view path,
+                                     std::string_view original_path, bool cached) {
+  return diff_path(folder, path, cached, original_path);
+}
+
 std::string TextFieldDraft::text() const { return field_.text(); }
 
 void TextFieldDraft::set_text(std::string_view text) { field_.set_text(fonts_, text); }

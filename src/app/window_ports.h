@@ -49,6 +49,13 @@ class SyncGit {
   virtual std::optional<std::string> toplevel(std::string_view folder) = 0;
   // The diff of one path (staged changes with `cached`); empty on any failure.
   virtual std::string diff(std::string_view folder, std::string_view path, bool cached) = 0;
+  // The diff of a renamed or copied file, named with its original path too, so it
+  // shows as the rename it is and not as a whole new file.
+  virtual std::string diff_renamed(std::string_view folder, std::string_view path,
+                                   std::string_view original_path, bool cached) {
+    static_cast<void>(original_path);
+    return diff(folder, path, cached);
+  }
 };
 
 // The commit message field as the tab switch sees it: each tab keeps its own
@@ -82,6 +89,8 @@ class ProcessGit final : public SyncGit {
   explicit ProcessGit(PathStyle style = kHostPathStyle) : style_(style) {}
   std::optional<std::string> toplevel(std::string_view folder) override;
   std::string diff(std::string_view folder, std::string_view path, bool cached) override;
+  std::string diff_renamed(std::string_view folder, std::string_view path,
+                           std::string_view original_path, bool cached) override;
 
  private:
   PathStyle style_;

@@ -37,8 +37,12 @@ ProcessSpec git_command(std::string_view folder, const std::vector<std::string>&
 GitResult run_git(std::string_view folder, const std::vector<std::string>& args) {
   ProcessResult r = run_process(git_command(folder, args));
   if (!r.started) return GitResult::failure(!r.not_found);
-  if (r.exit_code != 0) return GitResult::failure(true);
-  return GitResult::success(utf8_lossy(r.out));
+  if (r.exit_code != 0) {
+    return GitResult::failure(true, outcome_message(false, utf8_lossy(r.out), utf8_lossy(r.err)));
+  }
+  // Not made valid UTF-8 here: a name that is not UTF-8 must reach git again
+  // byte for byte. Only what is drawn or shown is converted.
+  return GitResult::success(std::move(r.out));
 }
 
 std::string first_non_blank_line(std::string_view text) {
@@ -91,17 +95,23 @@ std::optional<std::string> repo_toplevel(std::string_view folder, PathStyle styl
   return top;
 }
 
-std::vector<std::string> diff_path_args(std::string_view path, bool cached) {
+std::vector<std::string> diff_path_args(std::string_view path, bool cached,
+                                        std::string_view original_path) {
   // A user's external diff tool must never run here: this runs on the UI thread.
   std::vector<std::string> args = {"diff", "--no-color", "--no-ext-diff"};
   if (cached) args.push_back("--cached");
+  // Both sides of a rename within the paths, and rename detection on whatever
+  // the user's configuration says, so the pair reads as one rename.
+  if (!original_path.empty()) args.push_back("-M");
   args.push_back("--");
+  if (!original_path.empty()) args.emplace_back(original_path);
   args.emplace_back(path);
   return args;
 }
 
-std::string diff_path(std::string_view folder, std::string_view path, bool cached) {
-  GitResult r = run_git(folder, diff_path_args(path, cached));
+std::string diff_path(std::string_view folder, std::string_view path, bool cached,
+                      std::string_view original_path) {
+  GitResult r = run_git(folder, diff_path_args(path, cached, original_path));
   return r.ok ? std::move(r.output) : std::string();
 }
 

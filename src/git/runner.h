@@ -15,17 +15,22 @@
 
 namespace tolvan {
 
-// The outcome of run_git: success with git's standard output (decoded as UTF-8,
-// invalid sequences replaced), or failure. `started` is false when git could not
-// be run because the executable was not found; any other failure (non-zero exit,
-// a start or collection failure) has `started` true. Standard error is never kept.
+// The outcome of run_git: success with git's standard output exactly as git
+// wrote it (names in it are bytes, not necessarily UTF-8: they go back to git
+// unchanged), or failure. `started` is false when git could not be run because
+// the executable was not found; any other failure (non-zero exit, a start or
+// collection failure) has `started` true. A failed run that git itself ended
+// keeps the one line that says why (outcome_message, valid UTF-8).
 struct GitResult {
   bool ok = false;
   bool started = false;
   std::string output;  // empty on failure
+  std::string message;  // empty on success
 
-  static GitResult success(std::string output) { return {true, true, std::move(output)}; }
-  static GitResult failure(bool started) { return {false, started, {}}; }
+  static GitResult success(std::string output) { return {true, true, std::move(output), {}}; }
+  static GitResult failure(bool started, std::string message = {}) {
+    return {false, started, {}, std::move(message)};
+  }
 };
 
 // The outcome of run_git_checked and the payload of a finished operation.
@@ -62,10 +67,14 @@ std::string first_non_blank_line(std::string_view text);
 // end in blanks there.
 std::optional<std::string> repo_toplevel(std::string_view folder, PathStyle style = kHostPathStyle);
 
-// The diff of one path ("--cached": staged changes); empty on any failure.
-std::string diff_path(std::string_view folder, std::string_view path, bool cached);
+// The diff of one path ("--cached": staged changes); empty on any failure. A
+// renamed or copied file names its original path too, so the diff shows the
+// rename rather than a whole new file.
+std::string diff_path(std::string_view folder, std::string_view path, bool cached,
+                      std::string_view original_path = {});
 // The arguments diff_path passes after the fixed prefix.
-std::vector<std::string> diff_path_args(std::string_view path, bool cached);
+std::vector<std::string> diff_path_args(std::string_view path, bool cached,
+                                        std::string_view original_path = {});
 
 // The key by which two folder texts are compared. Windows: backslashes become
 // slashes, trailing slashes go, and the text is lower-cased (full Unicode
