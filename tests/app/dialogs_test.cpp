@@ -354,7 +354,7 @@ TEST(ConfirmDialog, EachKindStartsItsActionOrNothing) {
       {"tag", toolbar(ToolbarAction::Tag), "v1.0", {{"tag", "v1.0"}}, std::nullopt},
       {"tag_empty", toolbar(ToolbarAction::Tag), "", {}, std::nullopt},
       {"tag_option_like", toolbar(ToolbarAction::Tag), "--delete", {}, "invalid name: --delete"},
-      {"stash_plain", toolbar(ToolbarAction::Stash), "  ", {{"stash", "push"}}, std::nullopt},
+      {"stash_plain", toolbar(ToolbarAction::Stash), "  ", {{"stash", "push", "--", "."}}, std::nullopt},
       {"stash_message_and_boxes",
        tick(toolbar(ToolbarAction::Stash), {0, 2}),
        " wip: -x ",

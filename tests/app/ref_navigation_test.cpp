@@ -170,7 +170,7 @@ TEST(ClickSidePanel, EachKindOfRow) {
        true,
        SideSelection{SideKind::Tag, "v1.0"},
        std::nullopt,
-       {{"checkout", "v1.0", "--"}},
+       {{"checkout", "refs/tags/v1.0", "--"}},
        {},
        {}},
       {"name_read_as_option_never_reaches_git",

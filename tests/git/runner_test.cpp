@@ -54,7 +54,9 @@ TEST(RunGit, GitThatCannotStartIsAFailedRunNotMissing) {
   EXPECT_EQ(out.message.rfind("failed to run git: ", 0), 0u) << out.message;
 }
 
-TEST(RunGit, InvalidUtf8BecomesReplacementCharacter) {
+// Output is kept byte for byte: a name that is not UTF-8 must reach git again
+// unchanged (drawing repairs it, not the runner).
+TEST(RunGit, KeepsBytesThatAreNotUtf8) {
   ScratchRepo repo;
   repo.commit_file("f",
                    "a\xff"
@@ -64,8 +66,8 @@ TEST(RunGit, InvalidUtf8BecomesReplacementCharacter) {
   const GitResult r = run_git(repo.path(), {"show", "HEAD:f"});
   ASSERT_TRUE(r.ok);
   EXPECT_EQ(r.output,
-            "a\xEF\xBF\xBD"
-            "b\xEF\xBF\xBD"
+            "a\xff"
+            "b\xe2\x82"
             "c\n");
 }
 
