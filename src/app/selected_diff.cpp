@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "git/classify.h"
 #include "platform/unicode.h"
 
 #ifdef _WIN32
@@ -107,7 +108,15 @@ void load_selected_diff(GitWindowState& w) {
       text = added_lines(*content);
     }
   } else if (w.ports.git != nullptr) {
-    text = w.ports.git->diff(w.folder, sel.focus, sel.staged);
+    // A rename or copy on the list's side is diffed with its original path, so
+    // the pane shows the rename and not a whole new file.
+    const StatusEntry* entry = status_entry_of(v.status, sel.focus);
+    if (entry != nullptr && !entry->original_path.empty() &&
+        is_rename_or_copy(sel.staged ? entry->x : entry->y)) {
+      text = w.ports.git->diff_renamed(w.folder, sel.focus, entry->original_path, sel.staged);
+    } else {
+      text = w.ports.git->diff(w.folder, sel.focus, sel.staged);
+    }
   }
   v.diff_text = std::move(text);
   v.diff_key = std::move(key);
