@@ -27,9 +27,7 @@ template <class... F>
 Overloaded(F...) -> Overloaded<F...>;
 
 // A name inside a confirmation line: quoted, and drawn on that one line.
-std::string in_double_quotes(std::string_view text) {
-  return "\"" + display_name(text) + "\"";
-}
+std::string in_double_quotes(std::string_view text) { return "\"" + display_name(text) + "\""; }
 
 template <class Action>
 ContextMenuItem item(std::string label, Action action) {
@@ -130,7 +128,8 @@ std::vector<ContextMenuItem> side_panel_menu_items(
                           delete_tag_lines(name))};
     case SideKind::Stash:
       return {item("Apply", MenuAction::ApplyStash{name}),
-              delete_item("Delete stash", "Drop " + display_name(name) + "?", delete_stash_lines(name))};
+              delete_item("Delete stash", "Drop " + display_name(name) + "?",
+                          delete_stash_lines(name))};
     case SideKind::Submodule:
       return {item("Open", MenuAction::OpenSubmodule{name}),
               delete_item("Delete submodule", "Remove submodule " + in_double_quotes(name) + "?",

@@ -36,9 +36,9 @@ DialogState push_dialog(const RepoView& view) {
   DialogState d;
   d.kind = DialogKind::Push;
   d.title = "Push";
-  d.lines = {"Branch: " + branch_text(view),
-             view.upstream ? "Tracking: " + display_name(*view.upstream)
-                           : std::string("Tracking: nothing yet")};
+  std::string tracking = "Tracking: nothing yet";
+  if (view.upstream) tracking = "Tracking: " + display_name(*view.upstream);
+  d.lines = {"Branch: " + branch_text(view), std::move(tracking)};
   d.options = {{"Set as upstream (-u)", !view.upstream.has_value()}};
   d.choices = view.remotes;
   if (const std::optional<std::string> remote = default_push_remote(view.upstream, view.remotes)) {

@@ -40,7 +40,6 @@ struct DiffContentExtent {
 // Present only in the File Status view with a file selection and a diff text.
 std::optional<DiffContentExtent> diff_content_extent(const GitWindowState& w);
 
-
 // The number of side-panel rows: a header for each of the five sections, and the
 // entries of every section that is not folded.
 std::size_t side_panel_row_count(const RepoView& view);

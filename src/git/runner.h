@@ -24,7 +24,7 @@ namespace tolvan {
 struct GitResult {
   bool ok = false;
   bool started = false;
-  std::string output;  // empty on failure
+  std::string output;   // empty on failure
   std::string message;  // empty on success
 
   static GitResult success(std::string output) { return {true, true, std::move(output), {}}; }

@@ -10,7 +10,7 @@
 namespace tolvan {
 
 struct RepoSnapshot {
-  std::vector<StatusEntry> status;   // git's order
+  std::vector<StatusEntry> status;  // git's order
   // Set when the status query failed: git's line saying why. The status list is
   // then empty, which must not be read as a clean work tree.
   std::optional<std::string> status_error;

@@ -83,8 +83,8 @@ struct RepoWindow {
   void refresh() {
     const RefreshResults results =
         refresh_fan_out(repo.path(), log_arguments(false), repo.path() + "/.gitmodules");
-    apply_job_result(h.w, GitEvent{GitEvent::RepoLoaded{repo.path(), assemble_snapshot(results),
-                                                        ++sequence}});
+    apply_job_result(
+        h.w, GitEvent{GitEvent::RepoLoaded{repo.path(), assemble_snapshot(results), ++sequence}});
   }
 
   // Runs the jobs the window started with real git, as the worker would, and
@@ -118,8 +118,8 @@ struct RepoWindow {
   void point_at_row(bool staged, std::size_t row) {
     const LayoutRect r = list_rect(staged);
     h.w.pointer_x = r.x + 30 * h.w.scale;
-    h.w.pointer_y = r.y + (static_cast<float>(row) + 0.5f) * kFileRowHeight * h.w.scale -
-                    scroll(staged);
+    h.w.pointer_y =
+        r.y + (static_cast<float>(row) + 0.5f) * kFileRowHeight * h.w.scale - scroll(staged);
   }
 
   // A left press on the row (its label, not its box).
@@ -130,8 +130,8 @@ struct RepoWindow {
 
   // A press on the row's stage ("+") or unstage ("−") box.
   void press_box(bool staged, const std::string& path) {
-    const LayoutRect box = file_row_box(list_rect(staged), scroll(staged),
-                                        row_of(staged, path), h.w.scale);
+    const LayoutRect box =
+        file_row_box(list_rect(staged), scroll(staged), row_of(staged, path), h.w.scale);
     h.w.pointer_x = box.x + box.w / 2;
     h.w.pointer_y = box.y + box.h / 2;
     click_file_status(h.w, false, {});
@@ -279,11 +279,11 @@ TEST(ExactActions, ANameWithALineFeedIsOneRow) {
   EXPECT_EQ(buffer.line_count(), files.size() + 1);  // the last line feed starts an empty line
   std::vector<std::string> drawn;
   for (const TextSpan& s : spans) drawn.push_back(s.text);
-  EXPECT_EQ(drawn, (std::vector<std::string>{"M  zz\n", "?  .gitmodules\n", "?  a\\nb\n",
-                                             "?  b\\tc\n"}));
+  EXPECT_EQ(drawn,
+            (std::vector<std::string>{"M  zz\n", "?  .gitmodules\n", "?  a\\nb\n", "?  b\\tc\n"}));
 
-  const auto zz_row = static_cast<std::size_t>(
-      std::find(drawn.begin(), drawn.end(), "M  zz\n") - drawn.begin());
+  const auto zz_row =
+      static_cast<std::size_t>(std::find(drawn.begin(), drawn.end(), "M  zz\n") - drawn.begin());
   const LayoutRect box = file_row_box(r.list_rect(false), 0, zz_row, r.w().scale);
   r.w().pointer_x = box.x + box.w / 2;
   r.w().pointer_y = box.y + box.h / 2;
@@ -347,7 +347,11 @@ TEST(ExactActions, BranchAndTagOfTheSameNameActOnTheirOwnCommit) {
   const Case cases[] = {
       {"tag_double_press", {SideKind::Tag, "release"}, true, "", "HEAD", true},
       {"tag_menu_checkout", {SideKind::Tag, "release"}, false, "Checkout", "HEAD", true},
-      {"branch_merge", {SideKind::LocalBranch, "release"}, false, "Merge into current", "HEAD^2",
+      {"branch_merge",
+       {SideKind::LocalBranch, "release"},
+       false,
+       "Merge into current",
+       "HEAD^2",
        false},
       {"branch_double_press", {SideKind::LocalBranch, "release"}, true, "", "HEAD", false},
   };
@@ -389,8 +393,9 @@ struct StashOutcome {
 };
 
 void PrintTo(const StashOutcome& o, std::ostream* os) {
-  *os << "ok=" << o.ok << " status=" << o.status << " stashes=" << o.stashes
-      << " files=" << o.files << "\n" << o.content;
+  *os << "ok=" << o.ok << " status=" << o.status << " stashes=" << o.stashes << " files=" << o.files
+      << "\n"
+      << o.content;
 }
 
 void make_stash_fixture(const ScratchRepo& repo) {

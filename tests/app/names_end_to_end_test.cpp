@@ -68,9 +68,8 @@ TEST(NamesEndToEnd, StageDiscardAndCheckoutActOnWhatWasPressed) {
   testing::ConfigFolder config;
 
   testing::RunningProgram program;
-  ASSERT_TRUE(program.start({.args = {repo.path()},
-                             .config_home = config.root(),
-                             .env = {{"TOLVAN_SCALE", "1"}}}));
+  ASSERT_TRUE(program.start(
+      {.args = {repo.path()}, .config_home = config.root(), .env = {{"TOLVAN_SCALE", "1"}}}));
   ASSERT_TRUE(program.wait_for_window("^tolvan - ")) << "no window within 20 s";
   ASSERT_FALSE(program.ended());
   program.activate();
@@ -84,8 +83,8 @@ TEST(NamesEndToEnd, StageDiscardAndCheckoutActOnWhatWasPressed) {
   const auto load = [&] {
     const RefreshResults results =
         refresh_fan_out(repo.path(), log_arguments(false), repo.path() + "/.gitmodules");
-    apply_job_result(paper.w, GitEvent{GitEvent::RepoLoaded{
-                                  repo.path(), assemble_snapshot(results), 1000}});
+    apply_job_result(paper.w,
+                     GitEvent{GitEvent::RepoLoaded{repo.path(), assemble_snapshot(results), 1000}});
     paper.w.view.view_mode = ViewMode::FileStatus;
   };
   load();
@@ -104,9 +103,7 @@ TEST(NamesEndToEnd, StageDiscardAndCheckoutActOnWhatWasPressed) {
   // "+" on the row of the name that is not UTF-8 stages that file.
   const LayoutRect box = file_row_box(list, 0, 1, paper.w.scale);
   program.press(centre(box.x, box.w), centre(box.y, box.h));
-  const auto staged = [&] {
-    return repo.git({"diff", "--cached", "--name-only", "-z"}).out;
-  };
+  const auto staged = [&] { return repo.git({"diff", "--cached", "--name-only", "-z"}).out; };
   EXPECT_TRUE(testing::poll_until([&] { return staged() == not_utf8 + '\0'; }, 5s))
       << "staged: " << staged();
   std::this_thread::sleep_for(500ms);  // the refresh after the job
@@ -124,8 +121,8 @@ TEST(NamesEndToEnd, StageDiscardAndCheckoutActOnWhatWasPressed) {
   program.press(row_x + 3, row_y, 3);
   std::this_thread::sleep_for(200ms);
   const auto origin = context_menu_origin(static_cast<float>(row_x + 3), static_cast<float>(row_y),
-                                          static_cast<float>(g.width),
-                                          static_cast<float>(g.height), 5, paper.w.scale);
+                                          static_cast<float>(g.width), static_cast<float>(g.height),
+                                          5, paper.w.scale);
   program.press(static_cast<int>(origin[0] + 20),
                 static_cast<int>(origin[1] + 1.5f * kMenuRowHeight));  // "Discard changes"
   std::this_thread::sleep_for(200ms);
@@ -134,8 +131,7 @@ TEST(NamesEndToEnd, StageDiscardAndCheckoutActOnWhatWasPressed) {
   ASSERT_TRUE(dialog);
   program.press(centre(dialog->ok_button.x, dialog->ok_button.w),
                 centre(dialog->ok_button.y, dialog->ok_button.h));
-  EXPECT_TRUE(
-      testing::poll_until([&] { return read_file(repo.sub(line_feed)) == "one\n"; }, 5s));
+  EXPECT_TRUE(testing::poll_until([&] { return read_file(repo.sub(line_feed)) == "one\n"; }, 5s));
   EXPECT_EQ(read_file(repo.sub("zz")), "two\n");
   EXPECT_EQ(read_file(repo.sub(not_utf8)), "two\n");
   EXPECT_EQ(staged(), not_utf8 + '\0');

@@ -54,6 +54,16 @@ TEST(RunGit, GitThatCannotStartIsAFailedRunNotMissing) {
   EXPECT_EQ(out.message.rfind("failed to run git: ", 0), 0u) << out.message;
 }
 
+// A failed run keeps git's reason, for a caller that must say why it has nothing.
+TEST(RunGit, FailureKeepsGitsMessage) {
+  ScratchRepo repo;
+  const GitResult r = run_git(repo.path(), {"rev-parse", "--verify", "no-such-ref"});
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(r.started);
+  EXPECT_EQ(r.output, "");
+  EXPECT_EQ(r.message, "fatal: Needed a single revision");
+}
+
 // Output is kept byte for byte: a name that is not UTF-8 must reach git again
 // unchanged (drawing repairs it, not the runner).
 TEST(RunGit, KeepsBytesThatAreNotUtf8) {
