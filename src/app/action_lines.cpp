@@ -103,14 +103,24 @@ ActionLines discard_files_lines(const std::vector<std::string>& paths,
   if (paths.empty()) return out;
   if (!staged) {
     std::vector<std::string> tracked;
+    std::vector<std::string> unmerged;
     std::vector<std::string> untracked;
     for (const std::string& path : with_original_paths(paths, status, false)) {
       const StatusEntry* e = status_entry_of(status, path);
-      (e != nullptr && e->y == U'?' ? untracked : tracked).push_back(path);
+      if (e != nullptr && e->y == U'?') {
+        untracked.push_back(path);
+      } else if (e != nullptr && is_unmerged(*e)) {
+        unmerged.push_back(path);
+      } else {
+        tracked.push_back(path);
+      }
     }
     // Restored from the index, not from HEAD: the staged change of the same file
     // is the user's work too and stays.
     if (!tracked.empty()) out.lines.push_back(with_paths({"checkout", "--"}, tracked));
+    // A conflicted file has no single version in the index to go back to; its
+    // discard takes HEAD's, which also ends the conflict.
+    if (!unmerged.empty()) out.lines.push_back(with_paths({"checkout", "HEAD", "--"}, unmerged));
     if (!untracked.empty()) out.lines.push_back(with_paths({"clean", "-fq", "--"}, untracked));
     return out;
   }

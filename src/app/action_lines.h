@@ -56,7 +56,8 @@ ActionLines discard_all_lines();
 // files (added, the new end of a rename or copy, untracked) are taken out of the
 // index and then deleted from the work tree. From the Unstaged list only the work
 // tree changes, so every staged change stays: files git tracks (added ones too)
-// are restored from the index, untracked files are deleted.
+// are restored from the index, untracked files are deleted; a conflicted file,
+// which has no one version in the index, is restored from HEAD.
 ActionLines discard_files_lines(const std::vector<std::string>& paths,
                                 const std::vector<StatusEntry>& status, bool staged);
 ActionLines rename_branch_lines(const std::optional<std::string>& old_name,

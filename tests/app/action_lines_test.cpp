@@ -151,7 +151,8 @@ TEST(ActionLines, DiscardFilesRestoresTrackedFilesAndRemovesNewOnes) {
                                            {"new.txt", U'?', U'?'},
                                            {"added.txt", U'A', U'M'},
                                            {"staged.txt", U'M', U'M'},
-                                           {"to.txt", U'R', U' ', "from.txt"}};
+                                           {"to.txt", U'R', U' ', "from.txt"},
+                                           {"both.txt", U'U', U'U'}};
   check({
       // From the Staged list: tracked files back to HEAD, new ones removed.
       {"staged_modified", discard_files_lines({"staged.txt"}, status, true),
@@ -172,6 +173,9 @@ TEST(ActionLines, DiscardFilesRestoresTrackedFilesAndRemovesNewOnes) {
        discard_files_lines({"added.txt"}, status, false), lines({{"checkout", "--", "added.txt"}})},
       {"unstaged_only_untracked", discard_files_lines({"new.txt"}, status, false),
        lines({{"clean", "-fq", "--", "new.txt"}})},
+      {"unstaged_conflict_takes_heads_version",
+       discard_files_lines({"both.txt", "mod.txt"}, status, false),
+       lines({{"checkout", "--", "mod.txt"}, {"checkout", "HEAD", "--", "both.txt"}})},
       {"nothing", discard_files_lines({}, status, false), kNothing},
   });
 }

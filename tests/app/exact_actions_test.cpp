@@ -218,6 +218,25 @@ TEST(ExactActions, DiscardFromTheUnstagedListKeepsStagedWork) {
   EXPECT_FALSE(std::filesystem::exists(r.repo.sub("u.txt")));
 }
 
+// A conflicted file has no one version in the index: its discard from the
+// Unstaged list takes HEAD's and ends the conflict for that file.
+TEST(ExactActions, DiscardOfAConflictedFileTakesHeadsVersion) {
+  RepoWindow r;
+  r.repo.commit_file("f.txt", "base\n", "base");
+  r.repo.git({"checkout", "-q", "-b", "other"});
+  r.repo.commit_file("f.txt", "theirs\n", "theirs");
+  r.repo.git({"checkout", "-q", "main"});
+  r.repo.commit_file("f.txt", "ours\n", "ours");
+  EXPECT_NE(r.repo.try_git({"merge", "other"}).exit_code, 0);
+  r.open();
+  ASSERT_EQ(conflicted_paths(r.view().status), std::vector<std::string>{"f.txt"});
+  r.file_menu(false, "f.txt", "Discard changes");
+  r.ok();
+  for (const GitOutcome& o : r.run_jobs()) EXPECT_TRUE(o.ok) << o.message;
+  EXPECT_EQ(porcelain(r.repo), "");
+  EXPECT_EQ(read_file(r.repo.sub("f.txt")), "ours\n");
+}
+
 // Names keep their bytes: two untracked files that draw alike stay two rows,
 // each acting on its own file, and a name that is not UTF-8 stages.
 TEST(ExactActions, NamesThatAreNotUtf8ActOnTheirOwnFile) {
