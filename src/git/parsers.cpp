@@ -133,6 +133,10 @@ CommitEntry parse_log_record(std::string_view line) {
   for (std::string_view item : split_at(decorations, ',')) {
     item = trim_white_space(item);
     if (item == "HEAD" || starts_with(item, "HEAD ->")) c.is_head = true;
+    if (starts_with(item, "tag: ")) {
+      while (starts_with(item, "tag: ")) item.remove_prefix(5);
+      c.tags.emplace_back(trim_white_space(item));
+    }
   }
   c.refs = collect_decoration_names(decorations);
   c.parents = collect_words(field(5));

@@ -32,6 +32,9 @@ struct CommitEntry {
   std::vector<std::string> refs;     // branches and tags pointing here, git's order
   std::vector<std::string> parents;  // abbreviated parent hashes
   bool is_head = false;
+  // Those of `refs` that git decorated as tags: a branch and a tag may share a
+  // name, and a jump to one must not land on the other.
+  std::vector<std::string> tags = {};
 
   friend bool operator==(const CommitEntry&, const CommitEntry&) = default;
 };

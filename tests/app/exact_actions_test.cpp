@@ -82,7 +82,7 @@ struct RepoWindow {
   // What the refresh thread would post for the repository, applied.
   void refresh() {
     const RefreshResults results =
-        refresh_fan_out(repo.path(), log_arguments(false), repo.path() + "/.gitmodules");
+        refresh_fan_out(repo.path(), log_arguments(true), repo.path() + "/.gitmodules");
     apply_job_result(
         h.w, GitEvent{GitEvent::RepoLoaded{repo.path(), assemble_snapshot(results), ++sequence}});
   }
@@ -390,6 +390,10 @@ TEST(ExactActions, BranchAndTagOfTheSameNameActOnTheirOwnCommit) {
 
     if (c.double_press) {
       r.press_side_row(c.row, false);
+      // The first press already shows the row's own commit in History.
+      ASSERT_TRUE(r.view().history_selection);
+      EXPECT_EQ(r.view().commits[*r.view().history_selection].hash,
+                c.want_tag ? tag_commit : branch_commit);
       r.press_side_row(c.row, true);
     } else {
       r.side_menu(c.row, c.item);

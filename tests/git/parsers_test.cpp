@@ -180,7 +180,12 @@ INSTANTIATE_TEST_SUITE_P(
                                " subj ",
                                {"main", "origin/main", "v1"},
                                {"p1", "p2"},
-                               true}},
+                               true,
+                               {"v1"}}},
+                      // A tag of a branch's name is told apart from the branch.
+                      LogCase{"branch_and_tag_of_one_name",
+                              "h\x1f\x1f\x1f\x1ftag: release, release\x1f",
+                              {"h", "", "", "", {"release", "release"}, {}, false, {"release"}}},
                       LogCase{"detached_head",
                               "h\x1f"
                               "a\x1f"
@@ -204,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LogCase{"tag_prefix_repeated",
                               "h\x1f\x1f\x1f\x1f"
                               "tag: tag: x, , HEAD\x1f",
-                              {"h", "", "", "", {"x"}, {}, true}}),
+                              {"h", "", "", "", {"x"}, {}, true, {"x"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ParseLog, EveryLineIsOneEntry) {
