@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "git/classify.h"
+#include "platform/unicode.h"
 
 namespace tolvan {
 namespace {
@@ -39,7 +40,7 @@ CommandLine with_paths(CommandLine head, const std::vector<std::string>& paths) 
 bool reads_as_option(std::string_view name) { return !name.empty() && name.front() == '-'; }
 
 std::string invalid_name_message(std::string_view name) {
-  return "invalid name: " + std::string(name);
+  return "invalid name: " + utf8_lossy(name);
 }
 
 ActionLines fetch_lines() { return one({"fetch", "--all"}); }
@@ -72,15 +73,13 @@ ActionLines stash_push_lines(const StashOptions& options, std::string_view messa
     line.push_back("-m");
     line.emplace_back(message);
   }
-  // Stashing untracked or ignored files ends in git cleaning them from the work
-  // tree through the pathspec ":/", which under literal pathspecs names nothing:
-  // the files would be stashed but stay, and the stash could never be applied
-  // over them. "." from the top folder (where every job runs) names the same
-  // whole tree and stays literal.
-  if (options.include_untracked || options.include_ignored) {
-    line.push_back("--");
-    line.push_back(".");
-  }
+  // git's own pathspec for a whole-tree stash is ":/", which under literal
+  // pathspecs names nothing: untracked files would be stashed but stay, and
+  // "--keep-index" would stop halfway, after the reset, with the staged change
+  // only in the stash. "." from the top folder (where every job runs) names the
+  // same whole tree and stays literal, for every combination of options.
+  line.push_back("--");
+  line.push_back(".");
   return one(std::move(line));
 }
 
@@ -99,12 +98,44 @@ ActionLines discard_all_lines() {
 }
 
 ActionLines discard_files_lines(const std::vector<std::string>& paths,
-                                const std::vector<StatusEntry>& status) {
+                                const std::vector<StatusEntry>& status, bool staged) {
   ActionLines out;
   if (paths.empty()) return out;
+  if (!staged) {
+    std::vector<std::string> tracked;
+    std::vector<std::string> unmerged;
+    std::vector<std::string> untracked;
+    for (const std::string& path : with_original_paths(paths, status, false)) {
+      const StatusEntry* e = status_entry_of(status, path);
+      if (e != nullptr && e->y == U'?') {
+        untracked.push_back(path);
+      } else if (e != nullptr && is_unmerged(*e)) {
+        unmerged.push_back(path);
+      } else {
+        tracked.push_back(path);
+      }
+    }
+    // Restored from the index, not from HEAD: the staged change of the same file
+    // is the user's work too and stays.
+    if (!tracked.empty()) out.lines.push_back(with_paths({"checkout", "--"}, tracked));
+    // A conflicted file has no single version in the index to go back to; its
+    // discard takes HEAD's, which also ends the conflict.
+    if (!unmerged.empty()) out.lines.push_back(with_paths({"checkout", "HEAD", "--"}, unmerged));
+    if (!untracked.empty()) out.lines.push_back(with_paths({"clean", "-fq", "--"}, untracked));
+    return out;
+  }
   const NewFileSplit split = split_new_files(paths, status);
-  if (!split.other_files.empty()) {
-    out.lines.push_back(with_paths({"checkout", "HEAD", "--"}, split.other_files));
+  // The original path of a staged rename is gone from the index: restoring it
+  // from HEAD brings the old file back, while its new end goes with the new files.
+  std::vector<std::string> restored = split.other_files;
+  for (const std::string& path : with_original_paths(paths, status, true)) {
+    const bool listed = std::find(paths.begin(), paths.end(), path) != paths.end();
+    if (!listed && std::find(restored.begin(), restored.end(), path) == restored.end()) {
+      restored.push_back(path);
+    }
+  }
+  if (!restored.empty()) {
+    out.lines.push_back(with_paths({"checkout", "HEAD", "--"}, restored));
   }
   if (!split.new_files.empty()) {
     out.lines.push_back(with_paths({"reset", "-q", "--"}, split.new_files));
@@ -136,9 +167,13 @@ ActionLines merge_commit_lines(const std::vector<CommitEntry>& commits,
   return out;
 }
 
-ActionLines merge_into_current_lines(std::string_view branch) {
+ActionLines merge_into_current_lines(std::string_view branch,
+                                     const std::vector<std::string>& tags) {
   if (reads_as_option(branch)) return refused(invalid_name_message(branch));
-  ActionLines out = one({"merge", std::string(branch)});
+  // git reads a bare name that is both a tag and a branch as the tag.
+  const bool shared = std::find(tags.begin(), tags.end(), branch) != tags.end();
+  ActionLines out =
+      one({"merge", shared ? "refs/heads/" + std::string(branch) : std::string(branch)});
   out.expect_conflicts = true;
   return out;
 }
@@ -146,6 +181,11 @@ ActionLines merge_into_current_lines(std::string_view branch) {
 ActionLines checkout_lines(std::string_view name) {
   if (reads_as_option(name)) return refused(invalid_name_message(name));
   return one({"checkout", std::string(name), "--"});
+}
+
+ActionLines checkout_tag_lines(std::string_view tag) {
+  if (reads_as_option(tag)) return refused(invalid_name_message(tag));
+  return one({"checkout", "refs/tags/" + std::string(tag), "--"});
 }
 
 std::vector<std::string> local_branch_refs(const std::vector<std::string>& refs,
@@ -172,24 +212,28 @@ ActionLines checkout_history_row_lines(const std::vector<CommitEntry>& commits,
 
 ActionLines stage_all_lines() { return one({"add", "-A"}); }
 
-ActionLines stage_paths_lines(const std::vector<std::string>& paths) {
-  return one(with_paths({"add", "--"}, paths));
+ActionLines stage_paths_lines(const std::vector<std::string>& paths,
+                              const std::vector<StatusEntry>& status) {
+  return one(with_paths({"add", "--"}, with_original_paths(paths, status, false)));
 }
 
-ActionLines stage_selected_lines(const std::optional<FileSelection>& selection) {
+ActionLines stage_selected_lines(const std::optional<FileSelection>& selection,
+                                 const std::vector<StatusEntry>& status) {
   if (!selection || selection->staged) return {};
-  return stage_paths_lines(selection->paths);
+  return stage_paths_lines(selection->paths, status);
 }
 
 ActionLines unstage_all_lines() { return one({"reset"}); }
 
-ActionLines unstage_paths_lines(const std::vector<std::string>& paths) {
-  return one(with_paths({"restore", "--staged", "--"}, paths));
+ActionLines unstage_paths_lines(const std::vector<std::string>& paths,
+                                const std::vector<StatusEntry>& status) {
+  return one(with_paths({"restore", "--staged", "--"}, with_original_paths(paths, status, true)));
 }
 
-ActionLines unstage_selected_lines(const std::optional<FileSelection>& selection) {
+ActionLines unstage_selected_lines(const std::optional<FileSelection>& selection,
+                                   const std::vector<StatusEntry>& status) {
   if (!selection || !selection->staged) return {};
-  return unstage_paths_lines(selection->paths);
+  return unstage_paths_lines(selection->paths, status);
 }
 
 ActionLines commit_lines(std::string_view message, bool amend) {

@@ -51,10 +51,15 @@ struct StashOptions {
 ActionLines stash_push_lines(const StashOptions& options, std::string_view message);
 ActionLines apply_stash_lines(const std::optional<std::string>& reference);
 ActionLines discard_all_lines();
-// Tracked files are restored from HEAD; new files (added or untracked, by the
-// status list) are taken out of the index and then deleted from the work tree.
+// Discard acts on the list it was asked from. From the Staged list (`staged`)
+// tracked files, and the original path of a rename, are restored from HEAD; new
+// files (added, the new end of a rename or copy, untracked) are taken out of the
+// index and then deleted from the work tree. From the Unstaged list only the work
+// tree changes, so every staged change stays: files git tracks (added ones too)
+// are restored from the index, untracked files are deleted; a conflicted file,
+// which has no one version in the index, is restored from HEAD.
 ActionLines discard_files_lines(const std::vector<std::string>& paths,
-                                const std::vector<StatusEntry>& status);
+                                const std::vector<StatusEntry>& status, bool staged);
 ActionLines rename_branch_lines(const std::optional<std::string>& old_name,
                                 std::string_view new_name);
 // The Merge dialog's OK with the picked row of the commit picker.
@@ -62,13 +67,20 @@ ActionLines merge_commit_lines(const std::vector<CommitEntry>& commits,
                                std::optional<std::size_t> picked_row, bool commit_immediately);
 
 // Side panel, context menu and History view.
-ActionLines merge_into_current_lines(std::string_view branch);
+// A local branch that shares its name with a tag is named refs/heads/<name>, so
+// git merges the branch; any other name goes as it is (and the merge message
+// reads as usual).
+ActionLines merge_into_current_lines(std::string_view branch,
+                                     const std::vector<std::string>& tags = {});
 // A checkout of a name: from a side-panel row its whole name (local branch,
 // remote branch "remote/branch" or tag); from the menu the name the menu carries,
 // which for a remote branch is already the part after its first "/" (git then
 // makes a local branch that tracks it). The "--" keeps git from falling back to
 // restoring a file of that name.
 ActionLines checkout_lines(std::string_view name);
+// A checkout of a tag, named refs/tags/<tag>: git would otherwise check out a
+// branch of the same name.
+ActionLines checkout_tag_lines(std::string_view tag);
 // The commit's ref names that name a local branch, in the commit's order.
 std::vector<std::string> local_branch_refs(const std::vector<std::string>& refs,
                                            const std::vector<BranchRef>& branches);
@@ -78,14 +90,20 @@ ActionLines checkout_history_row_lines(const std::vector<CommitEntry>& commits,
                                        const std::vector<BranchRef>& branches, std::size_t row);
 
 // File Status view.
+// Staging and unstaging name a rename's original path too (by the status list),
+// so both ends of the rename move together.
 ActionLines stage_all_lines();
-ActionLines stage_paths_lines(const std::vector<std::string>& paths);
+ActionLines stage_paths_lines(const std::vector<std::string>& paths,
+                              const std::vector<StatusEntry>& status);
 // "Stage Selected" acts only on a selection in the Unstaged list.
-ActionLines stage_selected_lines(const std::optional<FileSelection>& selection);
+ActionLines stage_selected_lines(const std::optional<FileSelection>& selection,
+                                 const std::vector<StatusEntry>& status);
 ActionLines unstage_all_lines();
-ActionLines unstage_paths_lines(const std::vector<std::string>& paths);
+ActionLines unstage_paths_lines(const std::vector<std::string>& paths,
+                                const std::vector<StatusEntry>& status);
 // "Unstage Selected" acts only on a selection in the Staged list.
-ActionLines unstage_selected_lines(const std::optional<FileSelection>& selection);
+ActionLines unstage_selected_lines(const std::optional<FileSelection>& selection,
+                                   const std::vector<StatusEntry>& status);
 // `message` is already trimmed. Amend with no message keeps the previous one.
 ActionLines commit_lines(std::string_view message, bool amend);
 

@@ -25,6 +25,7 @@
 //   history_rows_text.h  texts of the visible history rows (with text_span.h)
 //   ahead_behind_suffix.h  the " ↑n ↓m" mark of the current branch
 //   action_lines.h   the git command lines of every user action, or why one cannot run
+//   display_name.h   a name from git as drawn: valid UTF-8, control characters escaped
 //   git_actions.h    actions started as jobs; commit, History-row checkout, started programs
 //   plan_next_wake.h  the pass before each wait: tab slide, message expiry, caret blink
 //   config_editor_host.h  what the window lends the configuration editor and apply_config

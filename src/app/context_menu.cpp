@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "app/action_lines.h"
+#include "app/display_name.h"
 #include "app/file_status_layout.h"
 #include "app/git_actions.h"
 #include "app/main_layout.h"
@@ -25,7 +26,8 @@ struct Overloaded : F... {
 template <class... F>
 Overloaded(F...) -> Overloaded<F...>;
 
-std::string in_double_quotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// A name inside a confirmation line: quoted, and drawn on that one line.
+std::string in_double_quotes(std::string_view text) { return "\"" + display_name(text) + "\""; }
 
 template <class Action>
 ContextMenuItem item(std::string label, Action action) {
@@ -121,12 +123,13 @@ std::vector<ContextMenuItem> side_panel_menu_items(
       return items;
     }
     case SideKind::Tag:
-      return {item("Checkout", MenuAction::Checkout{name}),
+      return {item("Checkout", MenuAction::Checkout{name, true}),
               delete_item("Delete tag", "Delete tag " + in_double_quotes(name) + "?",
                           delete_tag_lines(name))};
     case SideKind::Stash:
       return {item("Apply", MenuAction::ApplyStash{name}),
-              delete_item("Delete stash", "Drop " + name + "?", delete_stash_lines(name))};
+              delete_item("Delete stash", "Drop " + display_name(name) + "?",
+                          delete_stash_lines(name))};
     case SideKind::Submodule:
       return {item("Open", MenuAction::OpenSubmodule{name}),
               delete_item("Delete submodule", "Remove submodule " + in_double_quotes(name) + "?",
@@ -143,7 +146,8 @@ std::vector<ContextMenuItem> file_menu_items(const FileSelection& selection,
   } else {
     items.push_back(item("Stage", MenuAction::Stage{selection.paths}));
   }
-  items.push_back(item("Discard changes", MenuAction::DiscardChanges{selection.paths}));
+  items.push_back(
+      item("Discard changes", MenuAction::DiscardChanges{selection.paths, selection.staged}));
   items.push_back(item("Open file", MenuAction::OpenFile{absolute_path}));
   items.push_back(item("Show in Explorer", MenuAction::ShowInExplorer{absolute_path}));
   items.push_back(item("Copy path", MenuAction::CopyPath{absolute_path}));
@@ -200,9 +204,15 @@ bool click_context_menu(GitWindowState& w, MenuTools tools) {
 void run_menu_action(GitWindowState& w, const MenuAction& action, MenuTools tools) {
   std::visit(
       Overloaded{
-          [&](const MenuAction::Stage& a) { start_action(w, stage_paths_lines(a.paths)); },
-          [&](const MenuAction::Unstage& a) { start_action(w, unstage_paths_lines(a.paths)); },
-          [&](const MenuAction::DiscardChanges& a) { open_discard_files_dialog(w, a.paths); },
+          [&](const MenuAction::Stage& a) {
+            start_action(w, stage_paths_lines(a.paths, w.view.status));
+          },
+          [&](const MenuAction::Unstage& a) {
+            start_action(w, unstage_paths_lines(a.paths, w.view.status));
+          },
+          [&](const MenuAction::DiscardChanges& a) {
+            open_discard_files_dialog(w, a.paths, a.staged);
+          },
           [&](const MenuAction::OpenFile& a) { open_file_for_user(tools.launcher, a.path); },
           [&](const MenuAction::CopyPath& a) {
             // Without a clipboard, or when the system refuses the text, nothing
@@ -212,10 +222,12 @@ void run_menu_action(GitWindowState& w, const MenuAction& action, MenuTools tool
           [&](const MenuAction::ShowInExplorer& a) {
             show_in_file_manager(tools.launcher, a.path);
           },
-          [&](const MenuAction::Checkout& a) { start_action(w, checkout_lines(a.name)); },
+          [&](const MenuAction::Checkout& a) {
+            start_action(w, a.tag ? checkout_tag_lines(a.name) : checkout_lines(a.name));
+          },
           [&](const MenuAction::MergeIntoCurrent& a) {
             // The lines ask the view to expect conflicts before the job starts.
-            start_action(w, merge_into_current_lines(a.branch));
+            start_action(w, merge_into_current_lines(a.branch, w.view.tags));
           },
           [&](const MenuAction::RenameBranch& a) {
             open_rename_branch_dialog(w, a.branch, tools.dialog_input);

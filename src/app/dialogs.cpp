@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/action_lines.h"
+#include "app/display_name.h"
 #include "app/git_actions.h"
 #include "app/history_table_layout.h"
 #include "app/push_branch.h"
@@ -20,10 +21,11 @@ namespace {
 
 // The name the dialog lines give the current branch; a detached HEAD has none.
 std::string branch_text(const RepoView& view) {
-  return view.current_branch ? *view.current_branch : std::string("HEAD");
+  return view.current_branch ? display_name(*view.current_branch) : std::string("HEAD");
 }
 
-std::string in_quotes(const std::string& text) { return "\"" + text + "\""; }
+// A name inside a dialog line: quoted, and drawn on that one line.
+std::string in_quotes(const std::string& text) { return "\"" + display_name(text) + "\""; }
 
 void open_dialog(GitWindowState& w, DialogState dialog) {
   w.view.dialog = std::move(dialog);
@@ -34,8 +36,9 @@ DialogState push_dialog(const RepoView& view) {
   DialogState d;
   d.kind = DialogKind::Push;
   d.title = "Push";
-  d.lines = {"Branch: " + branch_text(view),
-             view.upstream ? "Tracking: " + *view.upstream : std::string("Tracking: nothing yet")};
+  std::string tracking = "Tracking: nothing yet";
+  if (view.upstream) tracking = "Tracking: " + display_name(*view.upstream);
+  d.lines = {"Branch: " + branch_text(view), std::move(tracking)};
   d.options = {{"Set as upstream (-u)", !view.upstream.has_value()}};
   d.choices = view.remotes;
   if (const std::optional<std::string> remote = default_push_remote(view.upstream, view.remotes)) {
@@ -175,14 +178,14 @@ void open_apply_stash_dialog(GitWindowState& w, const std::string& reference) {
   DialogState d;
   d.kind = DialogKind::ApplyStash;
   d.title = "Apply stash";
-  d.lines = {"Apply " + reference + " to your working tree?",
-             stash_description(w.view.stashes, reference)};
+  d.lines = {"Apply " + display_name(reference) + " to your working tree?",
+             display_name(stash_description(w.view.stashes, reference))};
   d.payload = reference;
   d.ok_label = "Apply";
   open_dialog(w, std::move(d));
 }
 
-void open_discard_files_dialog(GitWindowState& w, std::vector<std::string> paths) {
+void open_discard_files_dialog(GitWindowState& w, std::vector<std::string> paths, bool staged) {
   if (paths.empty()) return;
   DialogState d;
   d.kind = DialogKind::DiscardFiles;
@@ -192,6 +195,7 @@ void open_discard_files_dialog(GitWindowState& w, std::vector<std::string> paths
              "This cannot be undone."};
   d.ok_label = "Discard";
   w.view.pending_discard_paths = std::move(paths);
+  w.view.pending_discard_staged = staged;
   open_dialog(w, std::move(d));
 }
 
@@ -257,8 +261,14 @@ void confirm_dialog(GitWindowState& w, const TextField& input) {
       break;
     case DialogKind::DiscardFiles: {
       const std::vector<std::string> paths = std::exchange(view.pending_discard_paths, {});
+      // The diff goes with the selection: a file that comes back after the
+      // discard must have its diff fetched again, not the one from before.
       view.file_selection.reset();
-      if (!paths.empty()) start_action(w, discard_files_lines(paths, view.status));
+      view.diff_key.reset();
+      view.diff_text.clear();
+      if (!paths.empty()) {
+        start_action(w, discard_files_lines(paths, view.status, view.pending_discard_staged));
+      }
       break;
     }
     case DialogKind::Confirm: {
@@ -267,7 +277,9 @@ void confirm_dialog(GitWindowState& w, const TextField& input) {
       break;
     }
     case DialogKind::RenameBranch:
-      if (d.payload && !text.empty() && text != *d.payload) {
+      // A name that is not UTF-8 comes back from the input repaired; left as it
+      // was, it is still no rename.
+      if (d.payload && !text.empty() && text != *d.payload && text != utf8_lossy(*d.payload)) {
         start_action(w, rename_branch_lines(d.payload, text));
       }
       break;

@@ -32,9 +32,9 @@ void open_toolbar_dialog(GitWindowState& w, ToolbarAction action, DialogInput in
 // the view's stash list (the reference itself when it is no longer listed).
 void open_apply_stash_dialog(GitWindowState& w, const std::string& reference);
 
-// "Discard changes" for repository-relative paths, which wait in the view until
-// OK; an empty list opens nothing.
-void open_discard_files_dialog(GitWindowState& w, std::vector<std::string> paths);
+// "Discard changes" for repository-relative paths of the Staged (`staged`) or
+// Unstaged list, which wait in the view until OK; an empty list opens nothing.
+void open_discard_files_dialog(GitWindowState& w, std::vector<std::string> paths, bool staged);
 
 // "Rename branch": the dialog input holds the old name, all of it selected, so
 // typing replaces it.

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "app/diff_lines.h"
+#include "app/display_name.h"
 #include "platform/chrome_text.h"
 #include "platform/unicode.h"
 
@@ -69,7 +71,15 @@ void set_buffer_spans(Buffer& buffer, FontSystem& fonts, std::span<const TextSpa
   defaults.family = std::string(family);
   std::vector<RichSpan> rich;
   rich.reserve(spans.size());
-  for (const TextSpan& span : spans) rich.push_back({span.text, defaults.with_color(span.color)});
+  // Names from git keep their bytes until here; what is drawn is valid UTF-8.
+  std::vector<std::string> repaired;
+  repaired.reserve(spans.size());
+  for (const TextSpan& span : spans) {
+    const bool valid = is_valid_utf8(span.text);
+    if (!valid) repaired.push_back(utf8_lossy(span.text));
+    rich.push_back({valid ? std::string_view(span.text) : std::string_view(repaired.back()),
+                    defaults.with_color(span.color)});
+  }
   buffer.set_rich_text(rich, defaults);
   buffer.shape_until_scroll(fonts);
 }
@@ -100,13 +110,10 @@ std::vector<TextSpan> collect_diff_lines(std::string_view diff, std::size_t skip
   std::vector<TextSpan> spans;
   std::size_t index = 0;
   std::size_t pos = 0;
-  while (pos < diff.size() && spans.size() < take) {
-    const std::size_t end = std::min(diff.find('\n', pos), diff.size());
-    std::string_view line = diff.substr(pos, end - pos);
-    if (end < diff.size() && line.ends_with('\r')) line.remove_suffix(1);
+  std::string_view line;
+  while (spans.size() < take && next_diff_line(diff, pos, line)) {
     if (index >= skip) spans.push_back(diff_line_color(line, colours));
     ++index;
-    pos = end + 1;
   }
   return spans;
 }
@@ -117,7 +124,9 @@ TextSpan panel_row_labels(const ChangedFile& file, std::span<const std::string> 
   std::string label;
   append_utf8(label, file.code);
   label += "  ";
-  label += file.path;
+  // One row per name: a line feed in a name must not push later labels below
+  // the rows that are pressed for them.
+  label += display_name(file.path);
   std::string text = truncate_with_ellipsis(label, max_chars);
   text += '\n';
   const bool conflict =

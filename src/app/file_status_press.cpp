@@ -33,7 +33,9 @@ void press_list(GitWindowState& w, const LayoutRect& list, float scroll, bool st
   const std::size_t row = file_list_row_at(list, scroll, y, w.scale);
   if (row >= paths.size()) return;
   if (file_row_box(list, scroll, row, w.scale).contains(x, y)) {
-    start_action(w, staged ? unstage_paths_lines({paths[row]}) : stage_paths_lines({paths[row]}));
+    const std::vector<StatusEntry>& status = w.view.status;
+    start_action(w, staged ? unstage_paths_lines({paths[row]}, status)
+                           : stage_paths_lines({paths[row]}, status));
     return;
   }
   select_status_entry(w, staged, row);
@@ -56,11 +58,11 @@ void click_file_status(GitWindowState& w, bool double_press,
   if (l.unstage_all_button.contains(x, y)) {
     start_action(w, unstage_all_lines());
   } else if (l.unstage_selected_button.contains(x, y)) {
-    start_action(w, unstage_selected_lines(v.file_selection));
+    start_action(w, unstage_selected_lines(v.file_selection, v.status));
   } else if (l.stage_all_button.contains(x, y)) {
     start_action(w, stage_all_lines());
   } else if (l.stage_selected_button.contains(x, y)) {
-    start_action(w, stage_selected_lines(v.file_selection));
+    start_action(w, stage_selected_lines(v.file_selection, v.status));
   } else if (l.commit_button.contains(x, y)) {
     commit_changes(w);
   } else if (on_check_box(l.push_after_commit_box, x, y, s)) {

@@ -3,6 +3,8 @@
 #include <functional>
 #include <utility>
 
+#include "platform/unicode.h"
+
 namespace tolvan {
 namespace {
 
@@ -44,7 +46,12 @@ void set_label_text(Buffer& buffer, FontSystem& fonts, std::string_view text,
                     std::string_view family) {
   Attrs attrs;
   attrs.family = std::string(family);
-  buffer.set_text(text, attrs);
+  // Names from git keep their bytes until here; what is drawn is valid UTF-8.
+  if (is_valid_utf8(text)) {
+    buffer.set_text(text, attrs);
+  } else {
+    buffer.set_text(utf8_lossy(text), attrs);
+  }
   buffer.shape_until_scroll(fonts);
 }
 

@@ -68,7 +68,13 @@ void apply_repo_loaded(GitWindowState& w, GitEvent::RepoLoaded loaded) {
   }
   RepoSnapshot& snap = *loaded.snapshot;
   v.current_branch = std::move(snap.current_branch);
-  v.status = std::move(snap.status);
+  // A status that git could not read (a damaged index, say) is no clean tree:
+  // the lists on screen stay as they were and git's reason is shown.
+  if (snap.status_error) {
+    show_message(w, *snap.status_error);
+  } else {
+    v.status = std::move(snap.status);
+  }
   GraphLanes lanes = assign_graph_lanes(snap.commits);
   v.graph_rows = std::move(lanes.rows);
   v.max_lanes = std::max<std::uint32_t>(lanes.max_lanes, 1);

@@ -22,6 +22,7 @@ struct MenuAction {
   };
   struct DiscardChanges {
     std::vector<std::string> paths;
+    bool staged = false;  // the list the menu was opened on decides what goes
     friend bool operator==(const DiscardChanges&, const DiscardChanges&) = default;
   };
   struct OpenFile {
@@ -38,6 +39,7 @@ struct MenuAction {
   };
   struct Checkout {
     std::string name;
+    bool tag = false;  // a tag is named refs/tags/<name>: a branch may share its name
     friend bool operator==(const Checkout&, const Checkout&) = default;
   };
   struct MergeIntoCurrent {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/diff_lines.h"
 #include "app/file_selection.h"
 #include "app/file_status_layout.h"
 #include "app/history_table_layout.h"
@@ -60,13 +61,8 @@ float scrolled(float offset, float d, float content, float visible) {
   return std::clamp(offset + d, 0.0f, std::max(content - visible, 0.0f));
 }
 
-// Lines of a diff text: a final line feed starts no extra line; empty has none.
-float line_count(const std::string& text) {
-  if (text.empty()) return 0;
-  auto n = static_cast<float>(std::count(text.begin(), text.end(), '\n'));
-  if (text.back() != '\n') n += 1;
-  return n;
-}
+// Lines of a diff text, counted as they are drawn.
+float line_count(const std::string& text) { return static_cast<float>(diff_line_count(text)); }
 
 }  // namespace
 

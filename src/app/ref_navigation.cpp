@@ -41,11 +41,16 @@ float history_scroll_for_row(std::size_t row, std::size_t count, float visible, 
   return std::fmin(end, std::fmax(0.0f, static_cast<float>(row) * step - kJumpPosition * visible));
 }
 
-void jump_to_ref(GitWindowState& w, std::string_view name) {
+void jump_to_ref(GitWindowState& w, std::string_view name, bool tag) {
   const std::vector<CommitEntry>& commits = w.view.commits;
   for (std::size_t a = 0; a < commits.size(); ++a) {
-    const std::vector<std::string>& refs = commits[a].refs;
-    if (std::find(refs.begin(), refs.end(), name) != refs.end()) {
+    // A tag is found among the tags; a branch by a ref of its name that is not
+    // only a tag's (a branch and a tag may share a name).
+    const auto& refs = commits[a].refs;
+    const auto& tags = commits[a].tags;
+    const auto named = std::count(refs.begin(), refs.end(), name);
+    const auto tagged = std::count(tags.begin(), tags.end(), name);
+    if (tag ? tagged > 0 : named > tagged) {
       show_history_row(w, a);
       return;
     }
@@ -76,9 +81,10 @@ void click_side_panel(GitWindowState& w, float y, bool double_press) {
       // The first press of a double press has already jumped; the second checks
       // out the whole name (a remote branch as remote/branch: a detached checkout).
       if (double_press) {
-        start_action(w, checkout_lines(selection->name));
+        start_action(w, selection->kind == SideKind::Tag ? checkout_tag_lines(selection->name)
+                                                         : checkout_lines(selection->name));
       } else {
-        jump_to_ref(w, selection->name);
+        jump_to_ref(w, selection->name, selection->kind == SideKind::Tag);
       }
       break;
     case SideKind::Stash:

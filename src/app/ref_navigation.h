@@ -23,8 +23,10 @@ float history_scroll_for_row(std::size_t row, std::size_t count, float visible, 
 // Selects the newest loaded commit that carries `name` among its refs (exact
 // comparison) and scrolls the History view to it, switching to History; without
 // one, shows the status message name + ": not in loaded history" and leaves the
-// view alone. Requests no redraw of its own beyond the message's.
-void jump_to_ref(GitWindowState& w, std::string_view name);
+// view alone. Requests no redraw of its own beyond the message's. With `tag` only
+// a tag of that name counts; without, only a branch (a branch and a tag may share
+// a name on different commits).
+void jump_to_ref(GitWindowState& w, std::string_view name, bool tag = false);
 
 // A left press at pointer y inside the side-panel list, `double_press` as the
 // press's own double-click test gave it. Below the last row, and on a stash line

@@ -113,6 +113,7 @@ struct RepoView {
   std::optional<std::vector<ContextMenuItem>> context_menu;
   std::array<float, 2> menu_origin{};  // top-left corner, physical px
   std::vector<std::string> pending_discard_paths;
+  bool pending_discard_staged = false;  // the list the discarded paths were picked in
   std::vector<CommandLine> pending_commands;
 
   // Commit area.

@@ -99,12 +99,6 @@ std::optional<ScrollbarThumb> diff_scrollbar(const GitWindowState& w) {
   return t ? thumb_of(w, *t) : std::nullopt;
 }
 
-std::size_t diff_line_count(std::string_view text) {
-  if (text.empty()) return 0;
-  const auto feeds = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-  return text.back() == '\n' ? feeds : feeds + 1;
-}
-
 std::optional<DiffContentExtent> diff_content_extent(const GitWindowState& w) {
   const RepoView& v = w.view;
   if (v.view_mode != ViewMode::FileStatus || !v.file_selection || v.diff_text.empty()) {

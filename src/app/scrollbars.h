@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "app/diff_lines.h"
 #include "app/git_window_state.h"
 
 namespace tolvan {
@@ -39,10 +40,6 @@ struct DiffContentExtent {
 };
 // Present only in the File Status view with a file selection and a diff text.
 std::optional<DiffContentExtent> diff_content_extent(const GitWindowState& w);
-
-// Lines of a diff text: a final line feed does not start another line ("a\nb" and
-// "a\nb\n" both have two lines); the empty text has none.
-std::size_t diff_line_count(std::string_view text);
 
 // The number of side-panel rows: a header for each of the five sections, and the
 // entries of every section that is not folded.

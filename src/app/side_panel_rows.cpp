@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/ahead_behind_suffix.h"
+#include "app/display_name.h"
 #include "app/main_layout.h"
 #include "app/stash_ref.h"
 #include "platform/chrome_text.h"
@@ -26,8 +27,10 @@ constexpr std::size_t kPrefixChars = 2;
 // a − b, or 0 when b is larger.
 std::size_t minus(std::size_t a, std::size_t b) { return a > b ? a - b : 0; }
 
+// Names are drawn one row each, control characters escaped, before the cut.
 std::string indented(std::string_view text, std::size_t limit) {
-  return std::string(kIndent) + truncate_with_ellipsis(text, minus(limit, kPrefixChars));
+  return std::string(kIndent) +
+         truncate_with_ellipsis(display_name(text), minus(limit, kPrefixChars));
 }
 
 }  // namespace
@@ -41,14 +44,15 @@ std::size_t side_panel_char_limit(float width) {
 std::string local_branch_label(std::string_view name, bool current, std::string_view suffix,
                                std::size_t limit) {
   std::string label(current ? kCurrentMark : kIndent);
+  const std::string shown = display_name(name);
   if (suffix.empty()) {
-    label += truncate_with_ellipsis(name, minus(limit, kPrefixChars));
+    label += truncate_with_ellipsis(shown, minus(limit, kPrefixChars));
     return label;
   }
   const std::size_t suffix_chars = count_chars(suffix);
   // One character fewer than the room, so a space always parts name and mark.
   const std::string cut =
-      truncate_with_ellipsis(name, minus(limit, kPrefixChars + suffix_chars + 1));
+      truncate_with_ellipsis(shown, minus(limit, kPrefixChars + suffix_chars + 1));
   label += cut;
   label.append(minus(limit, kPrefixChars + suffix_chars + count_chars(cut)), ' ');
   label += suffix;

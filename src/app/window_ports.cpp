@@ -29,7 +29,12 @@ TopLevel ProcessGit::toplevel(std::string_view folder) {
 }
 
 DiffText ProcessGit::diff(std::string_view folder, std::string_view path, bool cached) {
-  return diff_path(folder, path, cached, kSyncGitTimeLimit);
+  return diff_path(folder, path, cached, {}, kSyncGitTimeLimit);
+}
+
+DiffText ProcessGit::diff_renamed(std::string_view folder, std::string_view path,
+                                  std::string_view original_path, bool cached) {
+  return diff_path(folder, path, cached, original_path, kSyncGitTimeLimit);
 }
 
 std::string TextFieldDraft::text() const { return field_.text(); }

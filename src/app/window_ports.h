@@ -58,6 +58,13 @@ class SyncGit {
   // The diff of one path (staged changes with `cached`): empty on any failure,
   // at most kMaxDiffBytes.
   virtual DiffText diff(std::string_view folder, std::string_view path, bool cached) = 0;
+  // The diff of a renamed or copied file, named with its original path too, so it
+  // shows as the rename it is and not as a whole new file.
+  virtual DiffText diff_renamed(std::string_view folder, std::string_view path,
+                                std::string_view original_path, bool cached) {
+    static_cast<void>(original_path);
+    return diff(folder, path, cached);
+  }
 };
 
 // The commit message field as the tab switch sees it: each tab keeps its own
@@ -94,6 +101,8 @@ class ProcessGit final : public SyncGit {
   explicit ProcessGit(PathStyle style = kHostPathStyle) : style_(style) {}
   TopLevel toplevel(std::string_view folder) override;
   DiffText diff(std::string_view folder, std::string_view path, bool cached) override;
+  DiffText diff_renamed(std::string_view folder, std::string_view path,
+                        std::string_view original_path, bool cached) override;
 
  private:
   PathStyle style_;

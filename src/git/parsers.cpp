@@ -79,14 +79,15 @@ std::vector<std::string_view> split_lines(std::string_view text) {
 std::vector<StatusEntry> parse_status(std::string_view text) {
   std::vector<StatusEntry> entries;
   std::size_t start = 0;
-  bool skip_next = false;
+  bool original_next = false;
   while (start < text.size()) {
     std::size_t nul = text.find('\0', start);
     if (nul == std::string_view::npos) nul = text.size();
     const std::string_view record = text.substr(start, nul - start);
     start = nul + 1;
-    if (skip_next) {  // the old path of a rename or copy
-      skip_next = false;
+    if (original_next) {  // the old path of a rename or copy
+      original_next = false;
+      entries.back().original_path = std::string(record);
       continue;
     }
     // "XY " and at least one byte of path.
@@ -96,8 +97,8 @@ std::vector<StatusEntry> parse_status(std::string_view text) {
     if (pos != 1) continue;
     const char32_t y = next_char(record, pos);
     if (pos != 2) continue;
-    entries.push_back({std::string(record.substr(3)), x, y});
-    if (x == U'R' || x == U'C' || y == U'R' || y == U'C') skip_next = true;
+    entries.push_back({std::string(record.substr(3)), x, y, {}});
+    if (x == U'R' || x == U'C' || y == U'R' || y == U'C') original_next = true;
   }
   return entries;
 }
@@ -123,13 +124,19 @@ CommitEntry parse_log_record(std::string_view line) {
   };
   CommitEntry c;
   c.hash = field(0);
-  c.author = field(1);
-  c.date = field(2);
-  c.subject = field(3);
+  // Shown only, never passed back: a commit written in another encoding must
+  // still draw.
+  c.author = utf8_lossy(field(1));
+  c.date = utf8_lossy(field(2));
+  c.subject = utf8_lossy(field(3));
   const std::string_view decorations = field(4);
   for (std::string_view item : split_at(decorations, ',')) {
     item = trim_white_space(item);
     if (item == "HEAD" || starts_with(item, "HEAD ->")) c.is_head = true;
+    if (starts_with(item, "tag: ")) {
+      while (starts_with(item, "tag: ")) item.remove_prefix(5);
+      c.tags.emplace_back(trim_white_space(item));
+    }
   }
   c.refs = collect_decoration_names(decorations);
   c.parents = collect_words(field(5));

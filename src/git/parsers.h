@@ -1,6 +1,9 @@
 #pragma once
-// Pure functions that turn git's output (already decoded as UTF-8) into records.
-// None fails: what cannot be read is skipped or left empty.
+// Pure functions that turn git's output into records. The output is taken as git
+// wrote it: names (paths, refs, stash references) keep their bytes, valid UTF-8
+// or not, so they can be handed back to git; text that is only ever shown (a
+// commit's author, date and subject) is made valid UTF-8 here. None fails: what
+// cannot be read is skipped or left empty.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,6 +17,8 @@ struct StatusEntry {
   std::string path;   // relative to the top folder, exactly as git wrote it
   char32_t x = U' ';  // index status letter; blank = unchanged
   char32_t y = U' ';  // work-tree status letter; blank = unchanged
+  // A rename or copy ("R" or "C" in x or y): the path it was made from; else empty.
+  std::string original_path = {};
 
   friend bool operator==(const StatusEntry&, const StatusEntry&) = default;
 };
@@ -27,6 +32,9 @@ struct CommitEntry {
   std::vector<std::string> refs;     // branches and tags pointing here, git's order
   std::vector<std::string> parents;  // abbreviated parent hashes
   bool is_head = false;
+  // Those of `refs` that git decorated as tags: a branch and a tag may share a
+  // name, and a jump to one must not land on the other.
+  std::vector<std::string> tags = {};
 
   friend bool operator==(const CommitEntry&, const CommitEntry&) = default;
 };
@@ -44,8 +52,8 @@ struct BranchRef {
 std::vector<std::string_view> split_lines(std::string_view text);
 
 // The NUL-separated status. Records are "XY path"; a rename or copy record is
-// followed by one more record, the old path, which is skipped. Paths are exact:
-// no quoting, no " -> ", no trimming.
+// followed by one more record, the old path, kept as the entry's original_path.
+// Paths are exact: no quoting, no " -> ", no trimming.
 std::vector<StatusEntry> parse_status(std::string_view text);
 
 // "--pretty=tformat:%h%x1f%an%x1f%ar%x1f%s%x1f%D%x1f%p", one commit per line.

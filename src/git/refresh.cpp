@@ -146,6 +146,10 @@ RepoSnapshot assemble_snapshot(const RefreshResults& results) {
   RepoSnapshot s;
   s.current_branch = parse_optional_name(out(RefreshSlot::CurrentBranch));
   s.status = parse_status(out(RefreshSlot::Status));
+  if (const GitResult& status = results[static_cast<std::size_t>(RefreshSlot::Status)];
+      !status.ok) {
+    s.status_error = status.message.empty() ? std::string("git status failed") : status.message;
+  }
   s.commits = parse_log(out(RefreshSlot::Log));
   const AheadBehind ab = parse_ahead_behind(out(RefreshSlot::AheadBehind));
   s.behind = ab.behind;

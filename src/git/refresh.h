@@ -77,7 +77,8 @@ RefreshResults refresh_fan_out_with(const QueryThreadStarter& start_thread, std:
                                     const std::vector<std::string>& log_args,
                                     std::string_view gitmodules = kGitmodules);
 
-// The snapshot from eleven results; a failed slot reads as empty output.
+// The snapshot from eleven results; a failed slot reads as empty output, and a
+// failed status query also sets status_error to its message.
 RepoSnapshot assemble_snapshot(const RefreshResults& results);
 
 // The refresh thread's body: tests the folder, fans out, assembles, and posts

@@ -44,19 +44,22 @@ GitResult run_git(std::string_view folder, const std::vector<std::string>& args,
   if (!r.started) return GitResult::failure(!r.not_found);
   if (r.output_cut) {
     // Killed for reading too much: what was read is the answer, whatever the
-    // exit code of the kill. The cut may fall inside a character; its first bytes
-    // would only decode to a replacement character.
+    // exit code of the kill. The cut may fall inside a character, whose first
+    // bytes would only be drawn as a replacement character.
     r.out.resize(r.out.size() - incomplete_utf8_tail(r.out));
-    GitResult cut = GitResult::success(utf8_lossy(r.out));
+    GitResult cut = GitResult::success(std::move(r.out));
     cut.cut = true;
     return cut;
   }
   if (r.exit_code != 0) {
-    GitResult failed = GitResult::failure(true);
+    GitResult failed =
+        GitResult::failure(true, outcome_message(false, utf8_lossy(r.out), utf8_lossy(r.err)));
     failed.timed_out = r.timed_out;
     return failed;
   }
-  return GitResult::success(utf8_lossy(r.out));
+  // Not made valid UTF-8 here: a name that is not UTF-8 must reach git again
+  // byte for byte. Only what is drawn or shown is converted.
+  return GitResult::success(std::move(r.out));
 }
 
 std::string first_non_blank_line(std::string_view text) {
@@ -122,18 +125,25 @@ std::optional<std::string> toplevel_from(const GitResult& r, PathStyle style) {
   return top;
 }
 
-std::vector<std::string> diff_path_args(std::string_view path, bool cached) {
+std::vector<std::string> diff_path_args(std::string_view path, bool cached,
+                                        std::string_view original_path) {
   // A user's external diff tool must never run here: this runs on the UI thread.
   std::vector<std::string> args = {"diff", "--no-color", "--no-ext-diff"};
   if (cached) args.push_back("--cached");
+  // Both sides of a rename within the paths, and rename detection on whatever
+  // the user's configuration says, so the pair reads as one rename.
+  if (!original_path.empty()) args.push_back("-M");
   args.push_back("--");
+  if (!original_path.empty()) args.emplace_back(original_path);
   args.emplace_back(path);
   return args;
 }
 
 DiffText diff_path(std::string_view folder, std::string_view path, bool cached,
+                   std::string_view original_path,
                    std::optional<std::chrono::milliseconds> time_limit) {
-  GitResult r = run_git(folder, diff_path_args(path, cached), {time_limit, kMaxDiffBytes});
+  GitResult r =
+      run_git(folder, diff_path_args(path, cached, original_path), {time_limit, kMaxDiffBytes});
   if (!r.ok) return {{}, false, r.timed_out};
   return {std::move(r.output), r.cut, false};
 }

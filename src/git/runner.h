@@ -17,21 +17,26 @@
 
 namespace tolvan {
 
-// The outcome of run_git: success with git's standard output (decoded as UTF-8,
-// invalid sequences replaced), or failure. `started` is false when git could not
-// be run because the executable was not found; any other failure (non-zero exit,
-// a start or collection failure) has `started` true. Standard error is never kept.
-// A run stopped at its time limit is a failure with `timed_out`; a run whose
-// output passed its cap is a success with the output up to the cap and `cut`.
+// The outcome of run_git: success with git's standard output exactly as git
+// wrote it (names in it are bytes, not necessarily UTF-8: they go back to git
+// unchanged), or failure. `started` is false when git could not be run because
+// the executable was not found; any other failure (non-zero exit, a start or
+// collection failure) has `started` true. A failed run that git itself ended
+// keeps the one line that says why (outcome_message, valid UTF-8). A run stopped
+// at its time limit is a failure with `timed_out`; a run whose output passed its
+// cap is a success with the output up to the cap and `cut`.
 struct GitResult {
   bool ok = false;
   bool started = false;
-  std::string output;  // empty on failure
+  std::string output;   // empty on failure
+  std::string message;  // empty on success
   bool timed_out = false;
   bool cut = false;
 
-  static GitResult success(std::string output) { return {true, true, std::move(output)}; }
-  static GitResult failure(bool started) { return {false, started, {}}; }
+  static GitResult success(std::string output) { return {true, true, std::move(output), {}}; }
+  static GitResult failure(bool started, std::string message = {}) {
+    return {false, started, {}, std::move(message)};
+  }
 };
 
 // The outcome of run_git_checked and the payload of a finished operation.
@@ -93,16 +98,19 @@ std::optional<std::string> toplevel_from(const GitResult& rev_parse, PathStyle s
 
 // The diff of one path ("--cached": staged changes): empty on any failure, at most
 // kMaxDiffBytes (`cut` when there was more), and `timed_out` with an empty text
-// when git ran past `time_limit`.
+// when git ran past `time_limit`. A renamed or copied file names its original
+// path too, so the diff shows the rename rather than a whole new file.
 struct DiffText {
   std::string text;
   bool cut = false;
   bool timed_out = false;
 };
 DiffText diff_path(std::string_view folder, std::string_view path, bool cached,
+                   std::string_view original_path = {},
                    std::optional<std::chrono::milliseconds> time_limit = std::nullopt);
 // The arguments diff_path passes after the fixed prefix.
-std::vector<std::string> diff_path_args(std::string_view path, bool cached);
+std::vector<std::string> diff_path_args(std::string_view path, bool cached,
+                                        std::string_view original_path = {});
 
 // The key by which two folder texts are compared. Windows: backslashes become
 // slashes, trailing slashes go, and the text is lower-cased (full Unicode

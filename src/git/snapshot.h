@@ -10,7 +10,10 @@
 namespace tolvan {
 
 struct RepoSnapshot {
-  std::vector<StatusEntry> status;   // git's order
+  std::vector<StatusEntry> status;  // git's order
+  // Set when the status query failed: git's line saying why. The status list is
+  // then empty, which must not be read as a clean work tree.
+  std::optional<std::string> status_error;
   std::vector<CommitEntry> commits;  // date order, at most 500
   std::vector<BranchRef> branches;   // local branches, then remote ones
   std::vector<std::string> tags;     // newest first

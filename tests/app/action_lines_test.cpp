@@ -82,19 +82,19 @@ TEST(ActionLines, ToolbarAndDialogActions) {
 
 TEST(ActionLines, StashTakesTheTickedOptionsInTheDialogsOrder) {
   check({
-      {"plain", stash_push_lines({}, ""), lines({{"stash", "push"}})},
+      {"plain", stash_push_lines({}, ""), lines({{"stash", "push", "--", "."}})},
       {"message_only", stash_push_lines({}, "wip: parser"),
-       lines({{"stash", "push", "-m", "wip: parser"}})},
+       lines({{"stash", "push", "-m", "wip: parser", "--", "."}})},
       {"every_box_and_message", stash_push_lines({true, true, true, true}, "all of it"),
        lines({{"stash", "push", "--include-untracked", "--all", "--keep-index", "--staged", "-m",
                "all of it", "--", "."}})},
       {"ignored_and_staged", stash_push_lines({false, true, false, true}, ""),
        lines({{"stash", "push", "--all", "--staged", "--", "."}})},
       {"keep_index", stash_push_lines({false, false, true, false}, ""),
-       lines({{"stash", "push", "--keep-index"}})},
+       lines({{"stash", "push", "--keep-index", "--", "."}})},
       // "-m" consumes its argument, so a message may begin with "-".
       {"message_like_an_option", stash_push_lines({}, "--all"),
-       lines({{"stash", "push", "-m", "--all"}})},
+       lines({{"stash", "push", "-m", "--all", "--", "."}})},
   });
 }
 
@@ -110,44 +110,73 @@ TEST(ActionLines, MergeNeedsHistoryAndAPickedRow) {
       {"nothing_picked", merge_commit_lines(history, std::nullopt, true),
        message("pick a commit to merge")},
       {"picked_outside", merge_commit_lines(history, 2, true), kNothing},
-      {"into_current", merge_into_current_lines("feature"), lines({{"merge", "feature"}}, true)},
+      {"into_current", merge_into_current_lines("feature", {"v1"}),
+       lines({{"merge", "feature"}}, true)},
+      // A tag of the same name would win in git; the branch is named in full.
+      {"into_current_shared_with_a_tag", merge_into_current_lines("release", {"v1", "release"}),
+       lines({{"merge", "refs/heads/release"}}, true)},
+      {"tag_checkout", checkout_tag_lines("release"),
+       lines({{"checkout", "refs/tags/release", "--"}})},
+      {"tag_checkout_like_an_option", checkout_tag_lines("-x"), message("invalid name: -x")},
   });
 }
 
 TEST(ActionLines, FilesAreStagedAndUnstagedOnlyFromTheirOwnList) {
   const FileSelection unstaged{{"b.txt", "a b.txt"}, "b.txt", 0, false};
   const FileSelection staged{{"c.txt"}, "c.txt", 0, true};
+  // A staged rename with a further change in the work tree.
+  const std::vector<StatusEntry> status = {{"c.txt", U'R', U'M', "old c.txt"},
+                                           {"b.txt", U' ', U'M'}};
   check({
       {"stage_all", stage_all_lines(), lines({{"add", "-A"}})},
-      {"stage_one", stage_paths_lines({"dir/x.txt"}), lines({{"add", "--", "dir/x.txt"}})},
-      {"stage_selected", stage_selected_lines(unstaged),
+      {"stage_one", stage_paths_lines({"dir/x.txt"}, status), lines({{"add", "--", "dir/x.txt"}})},
+      {"stage_selected", stage_selected_lines(unstaged, status),
        lines({{"add", "--", "b.txt", "a b.txt"}})},
-      {"stage_selected_from_staged_list", stage_selected_lines(staged), kNothing},
-      {"stage_without_selection", stage_selected_lines(std::nullopt), kNothing},
+      // The work-tree change of a renamed file is only its own.
+      {"stage_renamed_files_change", stage_paths_lines({"c.txt"}, status),
+       lines({{"add", "--", "c.txt"}})},
+      {"stage_selected_from_staged_list", stage_selected_lines(staged, status), kNothing},
+      {"stage_without_selection", stage_selected_lines(std::nullopt, status), kNothing},
       {"unstage_all", unstage_all_lines(), lines({{"reset"}})},
-      {"unstage_one", unstage_paths_lines({"-x"}), lines({{"restore", "--staged", "--", "-x"}})},
-      {"unstage_selected", unstage_selected_lines(staged),
-       lines({{"restore", "--staged", "--", "c.txt"}})},
-      {"unstage_selected_from_unstaged_list", unstage_selected_lines(unstaged), kNothing},
+      {"unstage_one", unstage_paths_lines({"-x"}, status),
+       lines({{"restore", "--staged", "--", "-x"}})},
+      {"unstage_selected_rename_names_both_ends", unstage_selected_lines(staged, status),
+       lines({{"restore", "--staged", "--", "c.txt", "old c.txt"}})},
+      {"unstage_selected_from_unstaged_list", unstage_selected_lines(unstaged, status), kNothing},
   });
 }
 
 TEST(ActionLines, DiscardFilesRestoresTrackedFilesAndRemovesNewOnes) {
   const std::vector<StatusEntry> status = {{"mod.txt", U' ', U'M'},
                                            {"new.txt", U'?', U'?'},
-                                           {"added.txt", U'A', U' '},
-                                           {"staged.txt", U'M', U'M'}};
+                                           {"added.txt", U'A', U'M'},
+                                           {"staged.txt", U'M', U'M'},
+                                           {"to.txt", U'R', U' ', "from.txt"},
+                                           {"both.txt", U'U', U'U'}};
   check({
-      {"modified_and_untracked", discard_files_lines({"new.txt", "mod.txt"}, status),
-       lines({{"checkout", "HEAD", "--", "mod.txt"},
-              {"reset", "-q", "--", "new.txt"},
-              {"clean", "-fq", "--", "new.txt"}})},
-      {"only_new", discard_files_lines({"added.txt", "new.txt"}, status),
-       lines({{"reset", "-q", "--", "added.txt", "new.txt"},
-              {"clean", "-fq", "--", "added.txt", "new.txt"}})},
-      {"only_tracked", discard_files_lines({"staged.txt", "mod.txt"}, status),
-       lines({{"checkout", "HEAD", "--", "staged.txt", "mod.txt"}})},
-      {"nothing", discard_files_lines({}, status), kNothing},
+      // From the Staged list: tracked files back to HEAD, new ones removed.
+      {"staged_modified", discard_files_lines({"staged.txt"}, status, true),
+       lines({{"checkout", "HEAD", "--", "staged.txt"}})},
+      {"staged_added", discard_files_lines({"added.txt"}, status, true),
+       lines({{"reset", "-q", "--", "added.txt"}, {"clean", "-fq", "--", "added.txt"}})},
+      {"staged_rename_restores_the_old_and_removes_the_new",
+       discard_files_lines({"to.txt", "staged.txt"}, status, true),
+       lines({{"checkout", "HEAD", "--", "staged.txt", "from.txt"},
+              {"reset", "-q", "--", "to.txt"},
+              {"clean", "-fq", "--", "to.txt"}})},
+      // From the Unstaged list: only the work tree, from the index; untracked
+      // files deleted.
+      {"unstaged_modified_and_untracked",
+       discard_files_lines({"new.txt", "mod.txt", "staged.txt"}, status, false),
+       lines({{"checkout", "--", "mod.txt", "staged.txt"}, {"clean", "-fq", "--", "new.txt"}})},
+      {"unstaged_added_file_keeps_its_staged_content",
+       discard_files_lines({"added.txt"}, status, false), lines({{"checkout", "--", "added.txt"}})},
+      {"unstaged_only_untracked", discard_files_lines({"new.txt"}, status, false),
+       lines({{"clean", "-fq", "--", "new.txt"}})},
+      {"unstaged_conflict_takes_heads_version",
+       discard_files_lines({"both.txt", "mod.txt"}, status, false),
+       lines({{"checkout", "--", "mod.txt"}, {"checkout", "HEAD", "--", "both.txt"}})},
+      {"nothing", discard_files_lines({}, status, false), kNothing},
   });
 }
 

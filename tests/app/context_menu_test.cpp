@@ -195,7 +195,7 @@ TEST(OpenContextMenu, SidePanelRowsOfferTheirItemsAndBecomeTheSelection) {
       {"tag",
        "main",
        {SideKind::Tag, "v1.0"},
-       {item("Checkout", MenuAction::Checkout{"v1.0"}),
+       {item("Checkout", MenuAction::Checkout{"v1.0", true}),
         confirm("Delete tag", "Delete tag \"v1.0\"?", {{"tag", "-d", "v1.0"}})}},
       {"stash_by_its_reference",
        "main",
@@ -349,7 +349,7 @@ TEST(OpenContextMenu, FileRowsActOnTheSelectionAndOpenThePressedFile) {
        FileSelection{{"s0"}, "s0", 0, true},
        {"staged:s0"},
        {item("Unstage", MenuAction::Unstage{{"s0"}}),
-        item("Discard changes", MenuAction::DiscardChanges{{"s0"}}),
+        item("Discard changes", MenuAction::DiscardChanges{{"s0"}, true}),
         item("Open file", MenuAction::OpenFile{"/r/a/s0"}),
         item("Show in Explorer", MenuAction::ShowInExplorer{"/r/a/s0"}),
         item("Copy path", MenuAction::CopyPath{"/r/a/s0"})}},
@@ -361,7 +361,7 @@ TEST(OpenContextMenu, FileRowsActOnTheSelectionAndOpenThePressedFile) {
        FileSelection{{"u0"}, "u0", 1, true},
        {"staged:u0"},
        {item("Unstage", MenuAction::Unstage{{"u0"}}),
-        item("Discard changes", MenuAction::DiscardChanges{{"u0"}}),
+        item("Discard changes", MenuAction::DiscardChanges{{"u0"}, true}),
         item("Open file", MenuAction::OpenFile{"/r/a/u0"}),
         item("Show in Explorer", MenuAction::ShowInExplorer{"/r/a/u0"}),
         item("Copy path", MenuAction::CopyPath{"/r/a/u0"})}},
@@ -503,6 +503,7 @@ TEST(ClickContextMenu, RunsTheItemUnderThePointer) {
          ASSERT_TRUE(f.view().dialog);
          EXPECT_EQ(f.view().dialog->kind, DialogKind::DiscardFiles);
          EXPECT_EQ(f.view().pending_discard_paths, (std::vector<std::string>{"a", "b"}));
+         EXPECT_FALSE(f.view().pending_discard_staged);
        }},
       {"open_file",
        {MenuAction::OpenFile{"/r/a/x.sh"}},

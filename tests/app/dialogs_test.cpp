@@ -225,13 +225,15 @@ TEST(OpenOtherDialogs, TextsPayloadsAndWaitingLists) {
     const Case cases[] = {
         {"one", {"dir/a b.txt"}, "Discard changes to \"dir/a b.txt\"?"},
         {"three", {"a", "b", "c"}, "Discard changes to 3 files?"},
+        // A name is drawn on the dialog's one line, escapes for control bytes.
+        {"line_feed", {"a\nb"}, "Discard changes to \"a\\nb\"?"},
         {"none", {}, std::nullopt},
     };
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
       DialogHarness d;
       d.view().pending_discard_paths = {"earlier"};
-      open_discard_files_dialog(d.w(), c.paths);
+      open_discard_files_dialog(d.w(), c.paths, false);
       if (!c.first_line) {
         EXPECT_FALSE(d.view().dialog);
         EXPECT_EQ(d.view().pending_discard_paths, std::vector<std::string>{"earlier"});
@@ -352,7 +354,11 @@ TEST(ConfirmDialog, EachKindStartsItsActionOrNothing) {
       {"tag", toolbar(ToolbarAction::Tag), "v1.0", {{"tag", "v1.0"}}, std::nullopt},
       {"tag_empty", toolbar(ToolbarAction::Tag), "", {}, std::nullopt},
       {"tag_option_like", toolbar(ToolbarAction::Tag), "--delete", {}, "invalid name: --delete"},
-      {"stash_plain", toolbar(ToolbarAction::Stash), "  ", {{"stash", "push"}}, std::nullopt},
+      {"stash_plain",
+       toolbar(ToolbarAction::Stash),
+       "  ",
+       {{"stash", "push", "--", "."}},
+       std::nullopt},
       {"stash_message_and_boxes",
        tick(toolbar(ToolbarAction::Stash), {0, 2}),
        " wip: -x ",
@@ -459,10 +465,15 @@ TEST(ConfirmDialog, DiscardFilesTakesTheWaitingPathsAndTheSelection) {
   FileSelection selection;
   selection.paths = {"old.txt"};
   d.view().file_selection = selection;
-  open_discard_files_dialog(d.w(), {"old.txt", "new.txt"});
+  d.view().diff_key = DiffKey{false, "old.txt"};
+  d.view().diff_text = "diff --git a/old.txt b/old.txt";
+  open_discard_files_dialog(d.w(), {"old.txt", "new.txt"}, true);
   d.ok();
   EXPECT_FALSE(d.view().dialog);
   EXPECT_FALSE(d.view().file_selection);
+  // The diff goes with the selection, so a file that comes back is fetched anew.
+  EXPECT_FALSE(d.view().diff_key);
+  EXPECT_EQ(d.view().diff_text, "");
   EXPECT_TRUE(d.view().pending_discard_paths.empty());
   ASSERT_EQ(d.jobs().size(), 1u);
   EXPECT_EQ(d.jobs()[0].lines, (std::vector<CommandLine>{{"checkout", "HEAD", "--", "old.txt"},

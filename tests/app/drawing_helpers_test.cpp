@@ -185,6 +185,9 @@ TEST(CollectDiffLines, SplitsSkipsAndTakes) {
   // "\r\n" colours as "\n" does.
   EXPECT_EQ(collect_diff_lines("--- a\r\n+x\r\n", 0, 5, kDiff),
             collect_diff_lines("--- a\n+x\n", 0, 5, kDiff));
+  // A lone CR ends a line too, so no drawn line holds a line end of its own.
+  EXPECT_EQ(collect_diff_lines("--- a\r+x\r", 0, 5, kDiff),
+            collect_diff_lines("--- a\n+x\n", 0, 5, kDiff));
 }
 
 TEST(PanelRowLabels, LetterPathLimitAndConflictColour) {
@@ -202,6 +205,10 @@ TEST(PanelRowLabels, LetterPathLimitAndConflictColour) {
        10,
        {"A  folder…\n", 0xFF111111}},
       {"conflicted path", {"both.txt", U'U'}, 20, {"U  both.txt\n", 0xFFFF0000}},
+      // One name, one row: control characters drawn as escapes, bytes that are
+      // not UTF-8 as U+FFFD.
+      {"line feed and tab", {"a\nb\tc", U'?'}, 20, {"?  a\\nb\\tc\n", 0xFF111111}},
+      {"not UTF-8", {"new\xE9.txt", U'?'}, 20, {"?  new\uFFFD.txt\n", 0xFF111111}},
       {"a path merely containing a conflicted one is not",
        {"xboth.txt", U'M'},
        20,

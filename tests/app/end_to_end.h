@@ -250,9 +250,13 @@ class RunningProgram {
     run("xdotool mouseup " + std::to_string(button));
   }
 
-  // Moves the pointer to (x, y) on the screen.
+  // Moves the pointer to (x, y) on the screen and waits until the server has it
+  // there. (xdotool's own --sync waits for a motion, which never comes when the
+  // pointer is already at the place.)
   static void move_to(int x, int y) {
-    run("xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y));
+    const std::string at = "x:" + std::to_string(x) + " y:" + std::to_string(y) + " ";
+    run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y));
+    poll_until([&] { return shell_output("xdotool getmouselocation").starts_with(at); }, 2s, 10ms);
   }
 
   // Keys to the focused window, in xdotool's key names ("ctrl+s", "Return").

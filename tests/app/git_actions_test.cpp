@@ -258,16 +258,16 @@ TEST(ActionsInGit, StageUnstageAndDiscardTakePathsLiterally) {
   repo.write("*", "star\n");
   repo.write("keep.txt", "untracked, to keep\n");
 
-  ASSERT_TRUE(run(repo, stage_paths_lines({":!x"})).ok);
+  ASSERT_TRUE(run(repo, stage_paths_lines({":!x"}, {})).ok);
   EXPECT_EQ(porcelain(repo), "M  :!x| M a.txt|?? *|?? keep.txt|");
-  ASSERT_TRUE(run(repo, stage_paths_lines({"*"})).ok);
+  ASSERT_TRUE(run(repo, stage_paths_lines({"*"}, {})).ok);
   EXPECT_EQ(porcelain(repo), "A  *|M  :!x| M a.txt|?? keep.txt|");
-  ASSERT_TRUE(run(repo, unstage_paths_lines({"*", ":!x"})).ok);
+  ASSERT_TRUE(run(repo, unstage_paths_lines({"*", ":!x"}, {})).ok);
   EXPECT_EQ(porcelain(repo), " M :!x| M a.txt|?? *|?? keep.txt|");
 
   const std::vector<StatusEntry> status = {
       {":!x", U' ', U'M'}, {"a.txt", U' ', U'M'}, {"*", U'?', U'?'}, {"keep.txt", U'?', U'?'}};
-  ASSERT_TRUE(run(repo, discard_files_lines({"*", ":!x"}, status)).ok);
+  ASSERT_TRUE(run(repo, discard_files_lines({"*", ":!x"}, status, false)).ok);
   EXPECT_EQ(porcelain(repo), " M a.txt|?? keep.txt|");
   EXPECT_EQ(read_file(repo.sub(":!x")), "x\n");
   EXPECT_EQ(read_file(repo.sub("a.txt")), "a changed\n");
@@ -278,7 +278,7 @@ TEST(ActionsInGit, DiscardRemovesAStagedNewFile) {
   repo.commit_file("a.txt", "a\n", "base");
   repo.write("new.txt", "new\n");
   repo.git({"add", "--", "new.txt"});
-  ASSERT_TRUE(run(repo, discard_files_lines({"new.txt"}, {{"new.txt", U'A', U' '}})).ok);
+  ASSERT_TRUE(run(repo, discard_files_lines({"new.txt"}, {{"new.txt", U'A', U' '}}, true)).ok);
   EXPECT_EQ(porcelain(repo), "");
   EXPECT_FALSE(std::filesystem::exists(repo.sub("new.txt")));
 }
@@ -293,7 +293,7 @@ TEST(ActionsInGit, CommitAndAmend) {
 
   // Amend without a message keeps the commit's message and takes the new change.
   repo.write("a.txt", "c\n");
-  ASSERT_TRUE(run(repo, stage_paths_lines({"a.txt"})).ok);
+  ASSERT_TRUE(run(repo, stage_paths_lines({"a.txt"}, {})).ok);
   ASSERT_TRUE(run(repo, commit_lines("", true)).ok);
   EXPECT_EQ(repo.git({"log", "-1", "--format=%B"}).out, "Change a\n\nWhy it changed\n\n");
   EXPECT_EQ(repo.git({"show", "HEAD:a.txt"}).out, "c\n");

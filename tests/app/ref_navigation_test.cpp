@@ -120,6 +120,7 @@ void fill_view(RepoView& v) {
   v.stashes = {"stash@{0}: WIP on main: abc", "garbled line"};
   v.submodules = {"lib/core"};
   v.commits = commits(50, {{0, "main"}, {10, "dev"}, {20, "origin/feature"}, {30, "v1.0"}});
+  v.commits[30].tags = {"v1.0"};
 }
 
 float row_y(std::size_t row) { return 154 + 22.0f * static_cast<float>(row) + 11; }
@@ -170,7 +171,7 @@ TEST(ClickSidePanel, EachKindOfRow) {
        true,
        SideSelection{SideKind::Tag, "v1.0"},
        std::nullopt,
-       {{"checkout", "v1.0", "--"}},
+       {{"checkout", "refs/tags/v1.0", "--"}},
        {},
        {}},
       {"name_read_as_option_never_reaches_git",

@@ -192,7 +192,10 @@ INSTANTIATE_TEST_SUITE_P(Texts, DiffLines,
                          ::testing::Values(LineCountCase{"", 0}, LineCountCase{"x\n", 1},
                                            LineCountCase{"x", 1}, LineCountCase{"a\nb", 2},
                                            LineCountCase{"a\nb\nc\n", 3}, LineCountCase{"a\n\n", 2},
-                                           LineCountCase{"\n", 1}, LineCountCase{"a\r\nb\r\n", 2}));
+                                           LineCountCase{"\n", 1}, LineCountCase{"a\r\nb\r\n", 2},
+                                           // A lone CR ends a line, as the text layer draws it.
+                                           LineCountCase{"a\rb\rc", 3}, LineCountCase{"a\r", 1},
+                                           LineCountCase{"a\r\rb\n", 3}));
 
 GitWindowState diff_window(float scale, std::string diff) {
   GitWindowState w = layout_window(scale, static_cast<std::uint32_t>(1000 * scale),

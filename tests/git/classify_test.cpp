@@ -51,8 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ClassifyCase{"added", U'A', U' ', U'A', no, false, true},
                       ClassifyCase{"added_then_deleted", U'A', U'D', U'A', U'D', false, true},
                       ClassifyCase{"added_then_modified", U'A', U'M', U'A', U'M', false, true},
-                      ClassifyCase{"renamed", U'R', U' ', U'R', no, false, false},
-                      ClassifyCase{"renamed_modified", U'R', U'M', U'R', U'M', false, false},
+                      // The new end of a rename is not in HEAD: a new file.
+                      ClassifyCase{"renamed", U'R', U' ', U'R', no, false, true},
+                      ClassifyCase{"renamed_modified", U'R', U'M', U'R', U'M', false, true},
                       ClassifyCase{"deleted", U'D', U' ', U'D', no, false, false},
                       ClassifyCase{"worktree_deleted", U' ', U'D', no, U'D', false, false},
                       // Every unmerged pair git writes.

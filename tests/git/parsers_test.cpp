@@ -12,7 +12,9 @@
 namespace tolvan {
 
 void PrintTo(const StatusEntry& e, std::ostream* os) {
-  *os << "{" << static_cast<char>(e.x) << static_cast<char>(e.y) << " '" << e.path << "'}";
+  *os << "{" << static_cast<char>(e.x) << static_cast<char>(e.y) << " '" << e.path << "'";
+  if (!e.original_path.empty()) *os << " from '" << e.original_path << "'";
+  *os << "}";
 }
 
 namespace {
@@ -83,15 +85,15 @@ INSTANTIATE_TEST_SUITE_P(
                                    r.write("dir/sub/b", "2");
                                  },
                                  {{"dir/a", U'?', U'?'}, {"dir/sub/b", U'?', U'?'}}},
-                      StatusCase{"rename_gives_new_path_and_skips_old",
+                      StatusCase{"rename_gives_new_path_and_keeps_old",
                                  [](const ScratchRepo& r) {
                                    r.commit_file("old -> name", "content\n", "add");
                                    r.git({"mv", "old -> name", "new name"});
                                    r.write("z", "after");
                                  },
-                                 {{"new name", U'R', U' '}, {"z", U'?', U'?'}}},
+                                 {{"new name", U'R', U' ', "old -> name"}, {"z", U'?', U'?'}}},
                       // An intent-to-add file that matches a deleted one is a work-tree rename.
-                      StatusCase{"worktree_rename_skips_old_path",
+                      StatusCase{"worktree_rename_keeps_old_path",
                                  [](const ScratchRepo& r) {
                                    r.commit_file("a", "hello world content here\nline2\nline3\n",
                                                  "add");
@@ -100,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    r.git({"add", "-N", "b"});
                                    r.write("z", "after");
                                  },
-                                 {{"b", U' ', U'R'}, {"z", U'?', U'?'}}},
+                                 {{"b", U' ', U'R', "a"}, {"z", U'?', U'?'}}},
                       StatusCase{"modified_both",
                                  [](const ScratchRepo& r) {
                                    r.commit_file("f", "1\n", "add");
@@ -139,9 +141,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ParseStatusText,
     ::testing::Values(StatusTextCase{"empty", "", {}},
                       StatusTextCase{"short_record_skipped", "?? \0 M a\0"s, {{"a", U' ', U'M'}}},
-                      StatusTextCase{"copy_skips_source",
+                      StatusTextCase{"copy_keeps_source",
                                      "C  new\0old\0 D gone\0"s,
-                                     {{"new", U'C', U' '}, {"gone", U' ', U'D'}}},
+                                     {{"new", U'C', U' ', "old"}, {"gone", U' ', U'D'}}},
                       StatusTextCase{"quotes_kept", "?? \"q\"\0"s, {{"\"q\"", U'?', U'?'}}},
                       // A letter that is not one byte cannot start a path at the fourth byte.
                       StatusTextCase{
@@ -178,7 +180,12 @@ INSTANTIATE_TEST_SUITE_P(
                                " subj ",
                                {"main", "origin/main", "v1"},
                                {"p1", "p2"},
-                               true}},
+                               true,
+                               {"v1"}}},
+                      // A tag of a branch's name is told apart from the branch.
+                      LogCase{"branch_and_tag_of_one_name",
+                              "h\x1f\x1f\x1f\x1ftag: release, release\x1f",
+                              {"h", "", "", "", {"release", "release"}, {}, false, {"release"}}},
                       LogCase{"detached_head",
                               "h\x1f"
                               "a\x1f"
@@ -202,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LogCase{"tag_prefix_repeated",
                               "h\x1f\x1f\x1f\x1f"
                               "tag: tag: x, , HEAD\x1f",
-                              {"h", "", "", "", {"x"}, {}, true}}),
+                              {"h", "", "", "", {"x"}, {}, true, {"x"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ParseLog, EveryLineIsOneEntry) {

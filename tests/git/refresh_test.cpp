@@ -353,6 +353,8 @@ TEST_P(FailedSlot, EmptiesOnlyItsField) {
       break;
     case RefreshSlot::Status:
       expected.status.clear();
+      // An empty list is not a clean tree: the failure says so.
+      expected.status_error = "fatal: x";
       break;
     case RefreshSlot::Log:
       expected.commits.clear();
@@ -385,7 +387,7 @@ TEST_P(FailedSlot, EmptiesOnlyItsField) {
   ASSERT_NE(expected, full) << "slot " << slot << " had nothing to lose";
   for (const bool started : {true, false}) {
     RefreshResults broken = *results_;
-    broken[slot] = GitResult::failure(started);
+    broken[slot] = GitResult::failure(started, "fatal: x");
     EXPECT_EQ(assemble_snapshot(broken), expected);
   }
 }

@@ -55,7 +55,19 @@ TEST(RunGit, GitThatCannotStartIsAFailedRunNotMissing) {
   EXPECT_EQ(out.message.rfind("failed to run git: ", 0), 0u) << out.message;
 }
 
-TEST(RunGit, InvalidUtf8BecomesReplacementCharacter) {
+// A failed run keeps git's reason, for a caller that must say why it has nothing.
+TEST(RunGit, FailureKeepsGitsMessage) {
+  ScratchRepo repo;
+  const GitResult r = run_git(repo.path(), {"rev-parse", "--verify", "no-such-ref"});
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(r.started);
+  EXPECT_EQ(r.output, "");
+  EXPECT_EQ(r.message, "fatal: Needed a single revision");
+}
+
+// Output is kept byte for byte: a name that is not UTF-8 must reach git again
+// unchanged (drawing repairs it, not the runner).
+TEST(RunGit, KeepsBytesThatAreNotUtf8) {
   ScratchRepo repo;
   repo.commit_file("f",
                    "a\xff"
@@ -65,8 +77,8 @@ TEST(RunGit, InvalidUtf8BecomesReplacementCharacter) {
   const GitResult r = run_git(repo.path(), {"show", "HEAD:f"});
   ASSERT_TRUE(r.ok);
   EXPECT_EQ(r.output,
-            "a\xEF\xBF\xBD"
-            "b\xEF\xBF\xBD"
+            "a\xff"
+            "b\xe2\x82"
             "c\n");
 }
 
@@ -319,7 +331,7 @@ TEST(DiffPath, AHungGitIsKilledAtTheTimeLimit) {
   ScratchDir bin;
   testing::ScopedPath path(testing::path_with_first(testing::make_hanging_git(bin, {"diff"})));
   const auto start = std::chrono::steady_clock::now();
-  const DiffText d = diff_path(repo.path(), "f", false, std::chrono::milliseconds(300));
+  const DiffText d = diff_path(repo.path(), "f", false, {}, std::chrono::milliseconds(300));
   EXPECT_TRUE(d.timed_out);
   EXPECT_TRUE(d.text.empty());
   EXPECT_LT(seconds_since(start), 3.0);

@@ -1,0 +1,163 @@
+// The real program on a repository holding a name with a line feed, a name that
+// is not UTF-8 and a branch and a tag of the same name: a press on the stage box,
+// a Discard from the context menu with its OK, and a double press on the tag each
+// act on exactly what was pressed, checked through git's state. Where to press
+// comes from the window's own layout functions, fed the same repository and size;
+// the last screen is saved as names-end-to-end.png in the build folder.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/context_menu.h"
+#include "app/dialog_layout.h"
+#include "app/dialogs.h"
+#include "app/end_to_end.h"
+#include "app/file_status_layout.h"
+#include "app/job_results.h"
+#include "app/main_layout.h"
+#include "app/side_panel_rows.h"
+#include "app/window_harness.h"
+#include "config_test_env.h"
+#include "git/refresh.h"
+#include "git/scratch_repo.h"
+
+namespace tolvan {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+int centre(float a, float length) { return static_cast<int>(a + length / 2); }
+
+TEST(NamesEndToEnd, StageDiscardAndCheckoutActOnWhatWasPressed) {
+  testing::EndToEnd e2e;
+  if (const auto& why = e2e.skip_reason()) GTEST_SKIP() << *why;
+
+  const std::string line_feed = "a\nb";
+  const std::string not_utf8 = "bad\xFF.txt";
+  testing::ScratchRepo repo;
+  repo.write(line_feed, "one\n");
+  repo.write(not_utf8, "one\n");
+  repo.write("zz", "one\n");
+  repo.git({"add", "--", line_feed, not_utf8, "zz"});
+  repo.git({"commit", "-q", "-m", "base"});
+  repo.git({"branch", "release"});
+  repo.git({"checkout", "-q", "release"});
+  repo.commit_file("b.txt", "branch\n", "on the branch");
+  repo.git({"checkout", "-q", "-b", "tagged", "main"});
+  const std::string tag_commit = repo.commit_file("t.txt", "tag\n", "tagged commit");
+  repo.git({"tag", "release"});
+  repo.git({"checkout", "-q", "main"});
+  repo.git({"branch", "-D", "tagged"});
+  repo.write(line_feed, "two\n");
+  repo.write(not_utf8, "two\n");
+  repo.write("zz", "two\n");
+  testing::ConfigFolder config;
+
+  testing::RunningProgram program;
+  ASSERT_TRUE(program.start(
+      {.args = {repo.path()}, .config_home = config.root(), .env = {{"TOLVAN_SCALE", "1"}}}));
+  ASSERT_TRUE(program.wait_for_window("^tolvan - ")) << "no window within 20 s";
+  ASSERT_FALSE(program.ended());
+  program.activate();
+  const testing::WindowGeometry g = program.geometry();
+
+  // The same window, on paper: its layout for this size and this repository.
+  testing::WindowHarness paper;
+  paper.w.surface_width = static_cast<std::uint32_t>(g.width);
+  paper.w.surface_height = static_cast<std::uint32_t>(g.height);
+  paper.add_tabs({repo.path()});
+  const auto load = [&] {
+    const RefreshResults results =
+        refresh_fan_out(repo.path(), log_arguments(false), repo.path() + "/.gitmodules");
+    apply_job_result(paper.w,
+                     GitEvent{GitEvent::RepoLoaded{repo.path(), assemble_snapshot(results), 1000}});
+    paper.w.view.view_mode = ViewMode::FileStatus;
+  };
+  load();
+  const std::vector<std::string> unstaged = status_list_paths(paper.w.view.status, false);
+  ASSERT_EQ(unstaged, (std::vector<std::string>{line_feed, not_utf8, "zz"}));
+  const MainLayout main = main_layout_rects(paper.w);
+  const FileStatusLayout files = layout_file_status(paper.w);
+  const LayoutRect& list = files.unstaged_list;
+
+  // Let the first refresh arrive, then show File Status.
+  std::this_thread::sleep_for(1200ms);
+  program.press(centre(main.file_status_selector.x, main.file_status_selector.w),
+                centre(main.file_status_selector.y, main.file_status_selector.h));
+  std::this_thread::sleep_for(300ms);
+
+  // "+" on the row of the name that is not UTF-8 stages that file.
+  const LayoutRect box = file_row_box(list, 0, 1, paper.w.scale);
+  program.press(centre(box.x, box.w), centre(box.y, box.h));
+  const auto staged = [&] { return repo.git({"diff", "--cached", "--name-only", "-z"}).out; };
+  EXPECT_TRUE(testing::poll_until([&] { return staged() == not_utf8 + '\0'; }, 5s))
+      << "staged: " << staged();
+  std::this_thread::sleep_for(500ms);  // the refresh after the job
+
+  // Discard on the row drawn for "a\nb" (now the first of two) restores that file.
+  load();
+  ASSERT_EQ(status_list_paths(paper.w.view.status, false),
+            (std::vector<std::string>{line_feed, "zz"}));
+  const int row_x = static_cast<int>(list.x + 40);
+  const int row_y = centre(list.y, 22);
+  program.press(row_x, row_y);
+  std::this_thread::sleep_for(200ms);
+  // Never twice at one point: xdotool's synchronous move waits long for a move
+  // that does not happen.
+  program.press(row_x + 3, row_y, 3);
+  std::this_thread::sleep_for(200ms);
+  const auto origin = context_menu_origin(static_cast<float>(row_x + 3), static_cast<float>(row_y),
+                                          static_cast<float>(g.width), static_cast<float>(g.height),
+                                          5, paper.w.scale);
+  program.press(static_cast<int>(origin[0] + 20),
+                static_cast<int>(origin[1] + 1.5f * kMenuRowHeight));  // "Discard changes"
+  std::this_thread::sleep_for(200ms);
+  open_discard_files_dialog(paper.w, {line_feed}, false);
+  const std::optional<DialogLayout> dialog = layout_dialog(paper.w);
+  ASSERT_TRUE(dialog);
+  program.press(centre(dialog->ok_button.x, dialog->ok_button.w),
+                centre(dialog->ok_button.y, dialog->ok_button.h));
+  EXPECT_TRUE(testing::poll_until([&] { return read_file(repo.sub(line_feed)) == "one\n"; }, 5s));
+  EXPECT_EQ(read_file(repo.sub("zz")), "two\n");
+  EXPECT_EQ(read_file(repo.sub(not_utf8)), "two\n");
+  EXPECT_EQ(staged(), not_utf8 + '\0');
+
+  // A double press on the tag checks out the tag, not the branch of its name.
+  paper.w.view.dialog.reset();
+  const std::vector<SidePanelRow> rows = build_side_panel_rows(paper.w);
+  const std::optional<std::size_t> tag_row =
+      selected_side_row(rows, SideSelection{SideKind::Tag, "release"});
+  ASSERT_TRUE(tag_row);
+  const int tag_y = static_cast<int>(main.side_list.y +
+                                     (static_cast<float>(*tag_row) + 0.5f) * kSidePanelRowHeight);
+  program.press(40, tag_y);
+  program.press(43, tag_y);  // within the double-press distance, not at the same point
+  const auto head = [&] { return repo.git({"rev-parse", "--short", "HEAD"}).out; };
+  EXPECT_TRUE(testing::poll_until([&] { return head() == tag_commit + "\n"; }, 5s))
+      << "HEAD is " << head();
+  EXPECT_NE(repo.try_git({"symbolic-ref", "-q", "HEAD"}).exit_code, 0);  // detached
+
+  std::this_thread::sleep_for(300ms);
+  const fs::path shot = testing::RunningProgram::shot_path("names-end-to-end");
+  EXPECT_TRUE(testing::RunningProgram::screenshot(shot).has_value());
+  std::printf("saved %s\n", shot.c_str());
+  program.close();
+  EXPECT_EQ(program.wait_exit(5s), 0);
+}
+
+}  // namespace
+}  // namespace tolvan
