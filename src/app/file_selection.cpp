@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/job_results.h"
 #include "git/classify.h"
 
 namespace tolvan {
@@ -75,6 +74,12 @@ std::optional<FileSelection> restore_file_selection(FileSelection selection,
   const auto at = std::find(names.begin(), names.end(), selection.focus);
   selection.anchor = at == names.end() ? 0 : static_cast<std::size_t>(at - names.begin());
   return selection;
+}
+
+void retain_listed(std::vector<std::string>& list, const std::vector<std::string>& keep) {
+  std::erase_if(list, [&](const std::string& entry) {
+    return std::find(keep.begin(), keep.end(), entry) == keep.end();
+  });
 }
 
 }  // namespace tolvan

@@ -42,4 +42,7 @@ std::optional<FileSelection> select_file_row(std::optional<FileSelection> curren
 std::optional<FileSelection> restore_file_selection(FileSelection selection,
                                                     const std::vector<std::string>& names);
 
+// Removes from `list`, keeping the order, every entry not in `keep`.
+void retain_listed(std::vector<std::string>& list, const std::vector<std::string>& keep);
+
 }  // namespace tolvan

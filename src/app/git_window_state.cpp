@@ -4,7 +4,6 @@
 #include <cmath>
 #include <utility>
 
-#include "app/history_table_layout.h"
 #include "platform/shell/window.h"
 
 namespace tolvan {

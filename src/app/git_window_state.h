@@ -25,6 +25,11 @@
 
 namespace tolvan {
 
+// The limits of a History or commit-picker column's width, logical px; no window
+// is wider than the upper one at scale 1.
+inline constexpr float kMinColumnWidth = 36;
+inline constexpr float kMaxColumnWidth = 16384;
+
 class Clipboard;
 class ConfigEditor;
 

@@ -16,9 +16,6 @@ namespace tolvan {
 
 inline constexpr float kHistoryHeaderHeight = 27;  // 19 px label + 8 px padding
 inline constexpr float kHistoryRowHeight = 22;
-inline constexpr float kMinColumnWidth = 36;  // logical px
-// No window is wider (logical px at scale 1).
-inline constexpr float kMaxColumnWidth = 16384;
 
 struct HistoryTableLayout {
   std::optional<std::size_t> selected_row;

@@ -192,10 +192,4 @@ void handle_git_event(GitWindowState& w, GitEvent event) {
   request_redraw(w);
 }
 
-void retain_listed(std::vector<std::string>& list, const std::vector<std::string>& keep) {
-  std::erase_if(list, [&](const std::string& entry) {
-    return std::find(keep.begin(), keep.end(), entry) == keep.end();
-  });
-}
-
 }  // namespace tolvan

@@ -23,7 +23,4 @@ void apply_job_result(GitWindowState& w, GitEvent event);
 // result is prefixed with its folder's name and ": ". Ends with a redraw request.
 void handle_git_event(GitWindowState& w, GitEvent event);
 
-// Removes from `list`, keeping the order, every entry not in `keep`.
-void retain_listed(std::vector<std::string>& list, const std::vector<std::string>& keep);
-
 }  // namespace tolvan
