@@ -35,6 +35,7 @@
 #include "git/runner.h"
 #include "platform/launch/folder_picker.h"
 #include "platform/launch/launcher.h"
+#include "platform/trace.h"
 
 namespace tolvan {
 namespace {
@@ -58,6 +59,16 @@ std::string restore_key(std::string_view folder) {
 }
 
 float tab_bar_px(const GitWindowState& w) { return std::round(w.tab_bar_height * w.scale); }
+
+// The commit draft as plain text, while the text field does not exist yet.
+class HeldDraft final : public CommitDraft {
+ public:
+  std::string text() const override { return text_; }
+  void set_text(std::string_view text) override { text_ = text; }
+
+ private:
+  std::string text_;
+};
 
 }  // namespace
 
@@ -221,28 +232,20 @@ void App::start_main_window(ActiveEventLoop& loop) {
     std::exit(1);
   }
   window_ = std::move(created.window);
-  if (services_.create_gpu) {
-    std::string error;
-    gpu_ = services_.create_gpu(*window_, error);
-    if (!gpu_ && services_.require_gpu) {
-      std::fprintf(stderr, "tolvan: could not set up drawing: %s\n", error.c_str());
-      std::exit(1);
-    }
-  }
+  trace_mark("window");
 
+  // The tabs and their first refresh come before the GL context and the fonts,
+  // so git works while those are built; the refresh's result is applied on the
+  // loop, after this returns. Until the text layer exists the commit draft is
+  // held as plain text.
   const ConfigLoad config = load_config();
   const auto scale = static_cast<float>(window_->scale_factor());
-  text_ = std::make_unique<GitWindowText>(
-      services_.fixed_advance_fonts ? FontSystem{FixedAdvance{}} : FontSystem{},
-      config.config.ui_font.value_or("JetBrains Mono"), scale);
-  ui_font_ = std::make_unique<GitWindowUiFont>(*text_);
-
   if (!services_.clock) own_clock_ = std::make_unique<SteadyClock>();
   if (!services_.jobs) own_jobs_ = std::make_unique<ThreadJobStarter>();
   if (!services_.git) own_git_ = std::make_unique<ProcessGit>();
   if (!services_.folder_picker) own_picker_ = std::make_unique<SystemFolderPicker>();
   if (!services_.launcher) own_launcher_ = std::make_unique<SystemLauncher>();
-  commit_draft_ = std::make_unique<TextFieldDraft>(text_->commit_field, text_->font_system);
+  commit_draft_ = std::make_unique<HeldDraft>();
   GitWindowPorts ports;
   ports.clock = services_.clock ? services_.clock : own_clock_.get();
   ports.window = window_.get();
@@ -264,11 +267,32 @@ void App::start_main_window(ActiveEventLoop& loop) {
   w.spinner_epoch = now;
   w.last_tick = now;
   w.last_blink = now;
-  if (config.error) apply_config_load(w, host(), config);
-  window_->set_hit_test([this](double x, double y) { return git_window_hit_test(*state_, x, y); });
 
   restore_tabs(w, session);
   open_start_folder(w, std::exchange(start_folder_, std::nullopt));
+  trace_mark("tabs");
+
+  if (services_.create_gpu) {
+    std::string error;
+    gpu_ = services_.create_gpu(*window_, error);
+    if (!gpu_ && services_.require_gpu) {
+      std::fprintf(stderr, "tolvan: could not set up drawing: %s\n", error.c_str());
+      std::exit(1);
+    }
+  }
+  trace_mark("gpu");
+  text_ = std::make_unique<GitWindowText>(
+      services_.fixed_advance_fonts ? FontSystem{FixedAdvance{}} : FontSystem{},
+      config.config.ui_font.value_or("JetBrains Mono"), scale);
+  ui_font_ = std::make_unique<GitWindowUiFont>(*text_);
+  auto field = std::make_unique<TextFieldDraft>(text_->commit_field, text_->font_system);
+  field->set_text(commit_draft_->text());
+  commit_draft_ = std::move(field);
+  w.ports.commit_field = commit_draft_.get();
+  trace_mark("fonts");
+
+  if (config.error) apply_config_load(w, host(), config);
+  window_->set_hit_test([this](double x, double y) { return git_window_hit_test(*state_, x, y); });
   if (services_.spawn_update_check) services_.spawn_update_check(w.proxy);
   if (services_.spawn_config_watcher) services_.spawn_config_watcher(proxy_);
 }

@@ -21,6 +21,7 @@
 #include "platform/chrome_text.h"
 #include "platform/numeric.h"
 #include "platform/shell/window.h"
+#include "platform/trace.h"
 #include "platform/unicode.h"
 
 namespace tolvan {
@@ -479,6 +480,9 @@ void render_git_window(GitWindowState& w, GitWindowText& text, GitWindowGpu& gpu
   }
   gpu.surface.present();
   gpu.text_atlas.trim();
+  trace_mark_once("first_frame");
+  if (w.view.view_mode == ViewMode::History && !w.view.commits.empty())
+    trace_mark_once("history_frame");
 }
 
 }  // namespace tolvan

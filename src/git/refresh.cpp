@@ -3,8 +3,10 @@
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "git/spawn.h"
+#include "platform/trace.h"
 
 namespace tolvan {
 
@@ -164,6 +166,7 @@ RepoSnapshot assemble_snapshot(const RefreshResults& results) {
 
 void refresh_repository(EventLoopProxy proxy, std::string folder, bool all_branches,
                         std::uint64_t sequence) {
+  trace_mark("refresh_begin");
   const GitResult test = run_git(folder, {"rev-parse", "--show-toplevel"});
   if (!test.ok) {
     if (!test.started) {
@@ -183,9 +186,10 @@ void refresh_repository(EventLoopProxy proxy, std::string folder, bool all_branc
   const std::string gitmodules =
       top.empty() ? std::string(kGitmodules) : std::string(top) + "/" + std::string(kGitmodules);
   const RefreshResults results = refresh_fan_out(folder, log_args, gitmodules);
+  RepoSnapshot snapshot = assemble_snapshot(results);
+  trace_mark("refresh_end");
   // A failed post means the loop has ended: nothing more to do either way.
-  post_git_event(proxy,
-                 GitEvent{GitEvent::RepoLoaded{folder, assemble_snapshot(results), sequence}});
+  post_git_event(proxy, GitEvent{GitEvent::RepoLoaded{folder, std::move(snapshot), sequence}});
 }
 
 void spawn_refresh(EventLoopProxy proxy, std::string folder, bool all_branches,

@@ -10,6 +10,7 @@
 #include "main/entry.h"
 #include "main/first_instance.h"
 #include "main/update_check.h"
+#include "platform/trace.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ std::unique_ptr<tolvan::ApplicationHandler> make_application(
 }  // namespace
 
 int main(int argc, char** argv) {
+  tolvan::trace_mark("main");
   return tolvan::run_program(argc, argv, tolvan::kInstancePort,
                              [](tolvan::UniqueFd listener, std::optional<std::string> folder) {
                                return tolvan::run_first_instance(

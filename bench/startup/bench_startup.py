@@ -1,0 +1,184 @@
+#!/usr/bin/env python3
+"""Start-up benchmark: starts the real program on a repository, several times, and
+reports medians of
+  start -> first frame
+  start -> first frame showing History rows
+  the first refresh's own time (in the program, from its start to its result)
+  their ratio (history shown / refresh)
+  CPU spent by then (the program, and the git processes it has waited for).
+With --idle it also counts the program's thread wake-ups (context switches) over a
+quiet stretch after History is shown.
+
+The program writes timing marks to the file named by TOLVAN_TRACE (see
+src/platform/trace.h); each run gets a fresh configuration folder, so no session
+is restored, and its own network namespace (unshare -rn) when that works, so
+the single-instance port is private to the run.
+
+  bench_startup.py <tolvan binary> <repository> [--runs 5] [--idle SECONDS]
+
+Needs a DISPLAY (e.g. Xvfb); LIBGL_ALWAYS_SOFTWARE=1 is set for the program.
+"""
+import argparse
+import os
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def read_marks(path):
+    marks = []
+    try:
+        with open(path) as f:
+            for line in f:
+                parts = line.split()
+                if len(parts) == 4:
+                    marks.append((parts[0], int(parts[1]), int(parts[2]), int(parts[3])))
+    except FileNotFoundError:
+        pass
+    return marks
+
+
+def first(marks, name):
+    for m in marks:
+        if m[0] == name:
+            return m
+    return None
+
+
+def task_switches(pid):
+    """Voluntary + involuntary context switches of each thread, by thread id."""
+    out = {}
+    base = f"/proc/{pid}/task"
+    for tid in os.listdir(base):
+        total = 0
+        try:
+            with open(f"{base}/{tid}/status") as f:
+                for line in f:
+                    if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                        total += int(line.split()[1])
+            with open(f"{base}/{tid}/comm") as f:
+                name = f.read().strip()
+        except FileNotFoundError:
+            continue
+        out[tid] = (name, total)
+    return out
+
+
+def can_unshare():
+    try:
+        return subprocess.run(["unshare", "-rn", "true"], capture_output=True).returncode == 0
+    except FileNotFoundError:
+        return False
+
+
+def one_run(binary, repo, idle, unshare, timeout=60):
+    scratch = tempfile.mkdtemp(prefix="tolvan-startup-")
+    trace = os.path.join(scratch, "trace")
+    env = dict(os.environ)
+    env.update({
+        "TOLVAN_TRACE": trace,
+        "XDG_CONFIG_HOME": os.path.join(scratch, "config"),
+        "XDG_DATA_HOME": os.path.join(scratch, "data"),
+        "XDG_CACHE_HOME": os.path.join(scratch, "cache"),
+        "LIBGL_ALWAYS_SOFTWARE": "1",
+    })
+    command = ([ "unshare", "-rn"] if unshare else []) + [binary, repo]
+    start = time.monotonic_ns()
+    proc = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    result = None
+    try:
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            marks = read_marks(trace)
+            if first(marks, "history_frame"):
+                break
+            if proc.poll() is not None:
+                raise RuntimeError("the program ended early: " + proc.stderr.read().decode())
+            time.sleep(0.005)
+        marks = read_marks(trace)
+        shown = first(marks, "history_frame")
+        if not shown:
+            raise RuntimeError("no History rows within %d s" % timeout)
+        begin, end = first(marks, "refresh_begin"), first(marks, "refresh_end")
+        frame = first(marks, "first_frame")
+        ms = lambda ns: (ns - start) / 1e6
+        result = {
+            "main": ms(first(marks, "main")[1]),
+            "refresh_begin": ms(begin[1]),
+            "first_frame": ms(frame[1]),
+            "history": ms(shown[1]),
+            "refresh": (end[1] - begin[1]) / 1e6,
+            "cpu": (shown[2] + shown[3]) / 1e3,
+            "cpu_self": shown[2] / 1e3,
+        }
+        result["ratio"] = result["history"] / result["refresh"]
+        for name in ("window", "tabs", "gpu", "fonts"):
+            m = first(marks, name)
+            if m:
+                result[name] = ms(m[1])
+        if idle:
+            time.sleep(2)  # let the focus refresh and the first redraws settle
+            before = task_switches(proc.pid)
+            time.sleep(idle)
+            after = task_switches(proc.pid)
+            wakes = {}
+            for tid, (name, n) in after.items():
+                d = n - before.get(tid, (name, 0))[1]
+                if d:
+                    wakes[f"{name}/{tid}"] = d
+            result["idle_wakes"] = sum(wakes.values())
+            result["idle_threads"] = wakes
+    finally:
+        if proc.poll() is None:
+            proc.send_signal(signal.SIGTERM)
+            try:
+                proc.wait(10)
+            except subprocess.TimeoutExpired:
+                proc.kill()
+                proc.wait()
+        shutil.rmtree(scratch, ignore_errors=True)
+    return result
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("binary")
+    parser.add_argument("repository")
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--idle", type=float, default=0, help="seconds of quiet to count wake-ups")
+    args = parser.parse_args()
+    if "DISPLAY" not in os.environ:
+        sys.exit("no DISPLAY: start Xvfb first")
+    binary = os.path.abspath(args.binary)
+    unshare = can_unshare()
+    runs = []
+    for i in range(args.runs):
+        r = one_run(binary, os.path.abspath(args.repository), args.idle, unshare)
+        runs.append(r)
+        print("run %d: first frame %6.0f ms, history %6.0f ms, refresh %6.0f ms, ratio %.3f, "
+              "cpu %6.0f ms" % (i + 1, r["first_frame"], r["history"], r["refresh"], r["ratio"],
+                                r["cpu"]) +
+              (", idle wake-ups %d %s" % (r["idle_wakes"], r["idle_threads"]) if args.idle else ""),
+              flush=True)
+    med = lambda key: statistics.median(r[key] for r in runs if key in r)
+    print(f"repository        {args.repository}")
+    print(f"runs              {len(runs)}{' (own network namespace)' if unshare else ''}")
+    for key in ("main", "window", "tabs", "refresh_begin", "gpu", "fonts"):
+        if any(key in r for r in runs):
+            print(f"  start -> {key:<14} median {med(key):8.1f} ms")
+    print(f"start -> first frame          median {med('first_frame'):8.1f} ms")
+    print(f"start -> History rows shown   median {med('history'):8.1f} ms")
+    print(f"refresh (its own time)        median {med('refresh'):8.1f} ms")
+    print(f"history shown / refresh       median {med('ratio'):8.3f} (target <= 1.10)")
+    print(f"CPU to History rows           median {med('cpu'):8.1f} ms "
+          f"(program {med('cpu_self'):.1f} ms, the rest its waited-for git processes)")
+    if args.idle:
+        print(f"idle {args.idle:g} s wake-ups         median {med('idle_wakes'):8.1f}")
+
+
+if __name__ == "__main__":
+    main()
