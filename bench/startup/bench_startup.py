@@ -116,7 +116,7 @@ def one_run(binary, repo, idle, unshare, timeout=60):
             "cpu_self": shown[2] / 1e3,
         }
         result["ratio"] = result["history"] / result["refresh"]
-        for name in ("window", "tabs", "gpu", "fonts"):
+        for name in ("event_loop", "session", "window", "tabs", "gpu", "fonts"):
             m = first(marks, name)
             if m:
                 result[name] = ms(m[1])
@@ -167,7 +167,7 @@ def main():
     med = lambda key: statistics.median(r[key] for r in runs if key in r)
     print(f"repository        {args.repository}")
     print(f"runs              {len(runs)}{' (own network namespace)' if unshare else ''}")
-    for key in ("main", "window", "tabs", "refresh_begin", "gpu", "fonts"):
+    for key in ("main", "event_loop", "session", "window", "tabs", "refresh_begin", "gpu", "fonts"):
         if any(key in r for r in runs):
             print(f"  start -> {key:<14} median {med(key):8.1f} ms")
     print(f"start -> first frame          median {med('first_frame'):8.1f} ms")

@@ -226,6 +226,7 @@ void App::start_main_window(ActiveEventLoop& loop) {
     attributes.inner_size = std::pair<double, double>{1200, 800};
   }
   if (services_.create_gpu) GlContext::set_window_attributes();
+  trace_mark("session");
   CreatedWindow created = loop.create_window(attributes);
   if (!created.window) {
     std::fprintf(stderr, "tolvan: could not create the window: %s\n", created.error.c_str());
