@@ -129,10 +129,11 @@ void open_start_folder(GitWindowState& w, std::optional<std::string> start_folde
   std::error_code ec;
   const fs::path cwd = fs::current_path(ec);
   if (!ec) {
-    const auto top = w.ports.git ? w.ports.git->toplevel(cwd.string())
-                                 : repo_toplevel(cwd.string(), w.path_style);
-    if (top) {
-      open_repository(w, *top);
+    const TopLevel top = w.ports.git ? w.ports.git->toplevel(cwd.string())
+                                     : TopLevel{repo_toplevel(cwd.string(), w.path_style)};
+    if (top.timed_out) show_message(w, std::string(kGitTookTooLong));
+    if (top.folder) {
+      open_repository(w, *top.folder);
       return;
     }
   }

@@ -81,6 +81,8 @@ TextSpan diff_line_color(std::string_view line, const DiffColours& colours) {
   if (std::any_of(kHeaders.begin(), kHeaders.end(),
                   [&](std::string_view h) { return line.starts_with(h); })) {
     colour = colours.header;
+  } else if (line.starts_with("…")) {
+    colour = colours.header;  // the pane's own note where it left text out
   } else if (line.starts_with("@@")) {
     colour = colours.hunk;
   } else if (line.starts_with('+')) {

@@ -28,7 +28,7 @@ void restore_selection_after_refresh(GitWindowState& w) {
   const bool staged = v.file_selection->staged;
   v.file_selection =
       restore_file_selection(std::move(*v.file_selection), status_list_paths(v.status, staged));
-  v.diff_key.reset();
+  if (!v.diff_timed_out) v.diff_key.reset();
   if (v.file_selection) {
     load_selected_diff(w);
   } else {
@@ -118,6 +118,7 @@ void mark_git_missing(GitWindowState& w) {
   w.git_missing = true;
   const auto stop = [](RepoView& v) {
     v.refreshing = false;
+    v.refresh_pending = false;
     v.busy_label.reset();
   };
   stop(w.view);
@@ -131,6 +132,7 @@ void mark_git_missing(GitWindowState& w) {
 void apply_job_result(GitWindowState& w, GitEvent event) {
   if (auto* loaded = std::get_if<GitEvent::RepoLoaded>(&event.value)) {
     apply_repo_loaded(w, std::move(*loaded));
+    start_pending_refresh(w);
   } else if (const auto* done = std::get_if<GitEvent::GitDone>(&event.value)) {
     apply_git_done(w, *done);
   }

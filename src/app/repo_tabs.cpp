@@ -108,7 +108,12 @@ void cycle_tab(GitWindowState& w, bool backwards) {
 }
 
 void open_repository(GitWindowState& w, std::string_view folder) {
-  std::string chosen = w.ports.git->toplevel(folder).value_or(std::string(folder));
+  TopLevel top = w.ports.git->toplevel(folder);
+  if (top.timed_out) {
+    show_message(w, std::string(kGitTookTooLong));
+    return;
+  }
+  std::string chosen = std::move(top.folder).value_or(std::string(folder));
   if (auto existing = tab_with_key(w, normalize_path(chosen, w.path_style))) {
     if (w.active_tab != *existing) select_tab(w, *existing);
     return;
@@ -159,7 +164,12 @@ std::string repository_file_path(std::string_view folder, std::string_view relat
 
 void open_relative_folder(GitWindowState& w, std::string_view relative) {
   const std::string path = repository_file_path(w.folder, relative, w.path_style);
-  const std::optional<std::string> top = w.ports.git->toplevel(path);
+  const TopLevel answer = w.ports.git->toplevel(path);
+  if (answer.timed_out) {
+    show_message(w, std::string(kGitTookTooLong));
+    return;
+  }
+  const std::optional<std::string>& top = answer.folder;
   // git answers with the outer repository when the submodule's folder is there
   // but not checked out; that is not a repository to open.
   if (top && normalize_path(*top, w.path_style) != normalize_path(w.folder, w.path_style)) {

@@ -86,6 +86,10 @@ struct RepoView {
   // the spinner stops only with the newest.
   std::uint64_t refresh_started = 0;  // number of the newest refresh started
   std::uint64_t refresh_applied = 0;  // number of the newest snapshot applied
+  // One refresh runs at a time: asked for while one runs, another starts when that
+  // one ends, however often it was asked for (a hung git must not pile up
+  // refreshes, one per focus change).
+  bool refresh_pending = false;
   // The commit job whose own successful result pushes; another job finishing
   // first (a fetch, say) must neither push nor use up the request.
   std::optional<std::uint64_t> push_pending;
@@ -100,6 +104,9 @@ struct RepoView {
   std::optional<SideSelection> side_selection;
   std::optional<DiffKey> diff_key;  // none forces the next diff load
   std::string diff_text;
+  // The last diff load ran out of time: a refresh does not run it again (the
+  // window would stall on every refresh); choosing the file again does.
+  bool diff_timed_out = false;
 
   // Dialog and menu.
   std::optional<DialogState> dialog;

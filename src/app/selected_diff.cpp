@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/worker_jobs.h"
+#include "git/runner.h"
 #include "platform/unicode.h"
 
 #ifdef _WIN32
@@ -62,6 +64,56 @@ std::string added_lines(std::string_view text) {
   return out;
 }
 
+namespace {
+
+bool is_continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The byte length of the first `limit` characters of `line`, or none when the
+// line has no more than `limit` characters.
+std::optional<std::size_t> cut_position(std::string_view line, std::size_t limit) {
+  if (line.size() <= limit) return std::nullopt;  // never more characters than bytes
+  std::size_t chars = 0;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (is_continuation_byte(line[i])) continue;
+    if (chars == limit) return i;
+    ++chars;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string diff_pane_text(std::string diff, bool cut) {
+  std::string out;
+  bool rebuilt = false;
+  std::size_t start = 0;
+  while (start < diff.size()) {
+    const std::size_t feed = diff.find('\n', start);
+    const std::size_t end = feed == std::string::npos ? diff.size() : feed;
+    const std::string_view line = std::string_view(diff).substr(start, end - start);
+    if (const auto at = cut_position(line, kMaxDiffLineChars)) {
+      if (!rebuilt) {
+        out.reserve(diff.size());
+        out.assign(diff, 0, start);
+        rebuilt = true;
+      }
+      out.append(line.substr(0, *at));
+      out += '\n';
+      out.append(kLineCutNote);
+      if (feed != std::string::npos) out += '\n';
+    } else if (rebuilt) {
+      out.append(diff, start, feed == std::string::npos ? end - start : end - start + 1);
+    }
+    start = feed == std::string::npos ? diff.size() : feed + 1;
+  }
+  if (!rebuilt) out = std::move(diff);
+  if (cut) {
+    if (!out.empty() && out.back() != '\n') out += '\n';
+    out.append(kDiffCutNote);
+  }
+  return out;
+}
+
 std::optional<std::string> read_untracked_text(const std::filesystem::path& file) {
   std::optional<std::string> bytes;
 #ifdef _WIN32
@@ -101,15 +153,23 @@ void load_selected_diff(GitWindowState& w) {
   if (v.diff_key && *v.diff_key == key) return;
 
   std::string text;
+  bool cut = false;
+  v.diff_timed_out = false;
   if (!sel.staged && is_untracked(v.status, sel.focus)) {
     if (std::optional<std::string> content = read_untracked_text(
             std::filesystem::path(w.folder) / std::filesystem::path(sel.focus))) {
       text = added_lines(*content);
     }
   } else if (w.ports.git != nullptr) {
-    text = w.ports.git->diff(w.folder, sel.focus, sel.staged);
+    DiffText diff = w.ports.git->diff(w.folder, sel.focus, sel.staged);
+    text = std::move(diff.text);
+    cut = diff.cut;
+    if (diff.timed_out) {
+      v.diff_timed_out = true;
+      show_message(w, std::string(kGitTookTooLong));
+    }
   }
-  v.diff_text = std::move(text);
+  v.diff_text = diff_pane_text(std::move(text), cut);
   v.diff_key = std::move(key);
   v.diff_scroll = 0;
 }

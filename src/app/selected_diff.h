@@ -17,9 +17,22 @@ namespace tolvan {
 // stall the window on every press.
 inline constexpr std::uintmax_t kMaxUntrackedDiffBytes = 8u * 1024 * 1024;
 
+// The most characters of one diff line the pane keeps: shaping and drawing a
+// line of megabytes would stall the window and take gigabytes.
+inline constexpr std::size_t kMaxDiffLineChars = 4096;
+// The lines the pane shows where it left something out.
+inline constexpr std::string_view kLineCutNote = "… line cut at 4,096 characters";
+inline constexpr std::string_view kDiffCutNote = "… diff cut at 8 MiB";
+
+// The diff pane's text from a diff: a line longer than kMaxDiffLineChars keeps its
+// first characters and is followed by a line holding kLineCutNote; with `cut` (the
+// diff was longer than what was read) a last line holding kDiffCutNote follows.
+std::string diff_pane_text(std::string diff, bool cut);
+
 // Makes the live view's diff text the diff of the selection's focus unless the
 // diff key already names it (then nothing is fetched). Every load sets the key and
-// scrolls the pane back to the top; without a selection nothing happens.
+// scrolls the pane back to the top; without a selection nothing happens. A git
+// that runs past its time limit leaves the pane empty and says kGitTookTooLong.
 void load_selected_diff(GitWindowState& w);
 
 // A file's text as added lines: "+" before every line, a "\r" before a line end

@@ -23,12 +23,13 @@ void ThreadJobStarter::start_commands(EventLoopProxy proxy, std::vector<CommandL
   spawn_git_commands_job(std::move(proxy), std::move(lines), std::move(folder), job_id);
 }
 
-std::optional<std::string> ProcessGit::toplevel(std::string_view folder) {
-  return repo_toplevel(folder, style_);
+TopLevel ProcessGit::toplevel(std::string_view folder) {
+  const GitResult r = run_git(folder, {"rev-parse", "--show-toplevel"}, {kSyncGitTimeLimit});
+  return {toplevel_from(r, style_), r.timed_out};
 }
 
-std::string ProcessGit::diff(std::string_view folder, std::string_view path, bool cached) {
-  return diff_path(folder, path, cached);
+DiffText ProcessGit::diff(std::string_view folder, std::string_view path, bool cached) {
+  return diff_path(folder, path, cached, kSyncGitTimeLimit);
 }
 
 std::string TextFieldDraft::text() const { return field_.text(); }

@@ -11,6 +11,7 @@
 
 #include "git/jobs.h"
 #include "git/path_style.h"
+#include "git/runner.h"
 #include "git/user_event.h"
 
 namespace tolvan {
@@ -41,14 +42,22 @@ class JobStarter {
                               std::string folder, std::uint64_t job_id) = 0;
 };
 
-// The two git runs the UI thread waits for.
+// The repository's top folder containing a folder: none outside any work tree,
+// and none with `timed_out` when git did not answer in time.
+struct TopLevel {
+  std::optional<std::string> folder;
+  bool timed_out = false;
+};
+
+// The two git runs the UI thread waits for. Each has a time limit, so a hung git
+// cannot freeze the window.
 class SyncGit {
  public:
   virtual ~SyncGit() = default;
-  // The repository's top folder containing `folder`, or none outside any work tree.
-  virtual std::optional<std::string> toplevel(std::string_view folder) = 0;
-  // The diff of one path (staged changes with `cached`); empty on any failure.
-  virtual std::string diff(std::string_view folder, std::string_view path, bool cached) = 0;
+  virtual TopLevel toplevel(std::string_view folder) = 0;
+  // The diff of one path (staged changes with `cached`): empty on any failure,
+  // at most kMaxDiffBytes.
+  virtual DiffText diff(std::string_view folder, std::string_view path, bool cached) = 0;
 };
 
 // The commit message field as the tab switch sees it: each tab keeps its own
@@ -76,12 +85,12 @@ class ThreadJobStarter final : public JobStarter {
                       std::uint64_t job_id) override;
 };
 
-// git run as a child process on the calling thread.
+// git run as a child process on the calling thread, for at most kSyncGitTimeLimit.
 class ProcessGit final : public SyncGit {
  public:
   explicit ProcessGit(PathStyle style = kHostPathStyle) : style_(style) {}
-  std::optional<std::string> toplevel(std::string_view folder) override;
-  std::string diff(std::string_view folder, std::string_view path, bool cached) override;
+  TopLevel toplevel(std::string_view folder) override;
+  DiffText diff(std::string_view folder, std::string_view path, bool cached) override;
 
  private:
   PathStyle style_;

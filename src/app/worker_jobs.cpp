@@ -43,11 +43,20 @@ void refresh_repository_async(GitWindowState& w) {
     reset_repository_view(w);
     w.view.last_refreshed_folder = std::move(key);
     w.view.first_load = true;
+  } else if (w.view.refreshing) {
+    w.view.refresh_pending = true;
+    return;
   }
+  w.view.refresh_pending = false;
   w.view.refreshing = true;
   const std::uint64_t sequence = ++w.last_refresh_sequence;
   w.view.refresh_started = sequence;
   w.ports.jobs->start_refresh(w.proxy, w.folder, w.all_branches, sequence);
+}
+
+void start_pending_refresh(GitWindowState& w) {
+  if (w.view.refreshing || !std::exchange(w.view.refresh_pending, false)) return;
+  refresh_repository_async(w);
 }
 
 std::optional<std::uint64_t> run_git_command(GitWindowState& w, CommandLine line) {

@@ -25,9 +25,13 @@ void reset_repository_view(GitWindowState& w);
 
 // Starts a refresh of the active tab; nothing without a tab or while git is
 // missing. A refresh of the folder already shown keeps its lists until the
-// result arrives; another folder clears the view first. Never waits for a
-// refresh already running.
+// result arrives; another folder clears the view first. While a refresh of the
+// folder runs, nothing starts: the view notes that one is pending, and
+// start_pending_refresh starts it once the running one has reported.
 void refresh_repository_async(GitWindowState& w);
+
+// Starts the pending refresh of the live view, if one is pending and none runs.
+void start_pending_refresh(GitWindowState& w);
 
 // Runs one command line (the arguments after git's fixed prefix) for the active
 // tab on a worker thread. Returns the job's id, or none when no tab is open (the

@@ -10,6 +10,17 @@ bool starts_with(std::string_view s, std::string_view prefix) {
   return s.substr(0, prefix.size()) == prefix;
 }
 
+// How many bytes at the end of `bytes` begin a UTF-8 sequence that is not complete.
+std::size_t incomplete_utf8_tail(std::string_view bytes) {
+  for (std::size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
+    const auto c = static_cast<unsigned char>(bytes[bytes.size() - back]);
+    if ((c & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+    const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    return length > back ? back : 0;
+  }
+  return 0;
+}
+
 }  // namespace
 
 const std::vector<std::pair<std::string, std::string>>& git_environment() {
@@ -34,10 +45,28 @@ ProcessSpec git_command(std::string_view folder, const std::vector<std::string>&
   return launch;
 }
 
-GitResult run_git(std::string_view folder, const std::vector<std::string>& args) {
-  ProcessResult r = run_process(git_command(folder, args));
+GitResult run_git(std::string_view folder, const std::vector<std::string>& args,
+                  const GitLimits& limits) {
+  ProcessSpec launch = git_command(folder, args);
+  launch.time_limit = limits.time_limit;
+  launch.max_output = limits.max_output;
+  launch.cancellable = true;
+  ProcessResult r = run_process(launch);
   if (!r.started) return GitResult::failure(!r.not_found);
-  if (r.exit_code != 0) return GitResult::failure(true);
+  if (r.output_cut) {
+    // Killed for reading too much: what was read is the answer, whatever the
+    // exit code of the kill. The cut may fall inside a character; its first bytes
+    // would only decode to a replacement character.
+    r.out.resize(r.out.size() - incomplete_utf8_tail(r.out));
+    GitResult cut = GitResult::success(utf8_lossy(r.out));
+    cut.cut = true;
+    return cut;
+  }
+  if (r.exit_code != 0) {
+    GitResult failed = GitResult::failure(true);
+    failed.timed_out = r.timed_out;
+    return failed;
+  }
   return GitResult::success(utf8_lossy(r.out));
 }
 
@@ -71,7 +100,10 @@ GitOutcome run_git_checked(std::string_view folder, const std::vector<std::strin
 }
 
 std::optional<std::string> repo_toplevel(std::string_view folder, PathStyle style) {
-  const GitResult r = run_git(folder, {"rev-parse", "--show-toplevel"});
+  return toplevel_from(run_git(folder, {"rev-parse", "--show-toplevel"}), style);
+}
+
+std::optional<std::string> toplevel_from(const GitResult& r, PathStyle style) {
   if (!r.ok) return std::nullopt;
   std::string_view out = r.output;
   if (style == PathStyle::Windows) {
@@ -100,9 +132,11 @@ std::vector<std::string> diff_path_args(std::string_view path, bool cached) {
   return args;
 }
 
-std::string diff_path(std::string_view folder, std::string_view path, bool cached) {
-  GitResult r = run_git(folder, diff_path_args(path, cached));
-  return r.ok ? std::move(r.output) : std::string();
+DiffText diff_path(std::string_view folder, std::string_view path, bool cached,
+                   std::optional<std::chrono::milliseconds> time_limit) {
+  GitResult r = run_git(folder, diff_path_args(path, cached), {time_limit, kMaxDiffBytes});
+  if (!r.ok) return {{}, false, r.timed_out};
+  return {std::move(r.output), r.cut, false};
 }
 
 std::string normalize_path(std::string_view path, PathStyle style) {

@@ -5,6 +5,8 @@
 // an environment that keeps it from prompting, from reading pathspec magic in
 // file names, and from taking optional locks (so a refresh never holds the index
 // lock a stage or commit needs at the same moment).
+#include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,10 +21,14 @@ namespace tolvan {
 // invalid sequences replaced), or failure. `started` is false when git could not
 // be run because the executable was not found; any other failure (non-zero exit,
 // a start or collection failure) has `started` true. Standard error is never kept.
+// A run stopped at its time limit is a failure with `timed_out`; a run whose
+// output passed its cap is a success with the output up to the cap and `cut`.
 struct GitResult {
   bool ok = false;
   bool started = false;
   std::string output;  // empty on failure
+  bool timed_out = false;
+  bool cut = false;
 
   static GitResult success(std::string output) { return {true, true, std::move(output)}; }
   static GitResult failure(bool started) { return {false, started, {}}; }
@@ -42,7 +48,25 @@ const std::vector<std::pair<std::string, std::string>>& git_environment();
 // The child process for `git -C folder -c gc.auto=0 -c maintenance.auto=false args...`.
 ProcessSpec git_command(std::string_view folder, const std::vector<std::string>& args);
 
-GitResult run_git(std::string_view folder, const std::vector<std::string>& args);
+// Limits of one query run. A run past them is stopped and its process group killed.
+struct GitLimits {
+  std::optional<std::chrono::milliseconds> time_limit = std::nullopt;
+  std::size_t max_output = static_cast<std::size_t>(-1);
+};
+
+// The time limit of a git run the UI thread waits for, and what the window says
+// when one passes it.
+inline constexpr std::chrono::milliseconds kSyncGitTimeLimit{10000};
+inline constexpr std::string_view kGitTookTooLong = "git took too long";
+// The most of a diff the window reads.
+inline constexpr std::size_t kMaxDiffBytes = 8u * 1024 * 1024;
+
+// A query: it changes nothing, so it may be stopped at its limits and is killed
+// when the program ends (cancel_running_processes).
+GitResult run_git(std::string_view folder, const std::vector<std::string>& args,
+                  const GitLimits& limits = {});
+// An operation: runs to its end (killing git halfway through a commit could leave
+// a lock file behind).
 GitOutcome run_git_checked(std::string_view folder, const std::vector<std::string>& args);
 
 // The message of a finished run from its raw outputs: on exit code 0 the first
@@ -61,9 +85,19 @@ std::string first_non_blank_line(std::string_view text);
 // backslashes; Posix style removes only the line end, since a folder name may
 // end in blanks there.
 std::optional<std::string> repo_toplevel(std::string_view folder, PathStyle style = kHostPathStyle);
+// The same answer read from a run of "rev-parse --show-toplevel".
+std::optional<std::string> toplevel_from(const GitResult& rev_parse, PathStyle style);
 
-// The diff of one path ("--cached": staged changes); empty on any failure.
-std::string diff_path(std::string_view folder, std::string_view path, bool cached);
+// The diff of one path ("--cached": staged changes): empty on any failure, at most
+// kMaxDiffBytes (`cut` when there was more), and `timed_out` with an empty text
+// when git ran past `time_limit`.
+struct DiffText {
+  std::string text;
+  bool cut = false;
+  bool timed_out = false;
+};
+DiffText diff_path(std::string_view folder, std::string_view path, bool cached,
+                   std::optional<std::chrono::milliseconds> time_limit = std::nullopt);
 // The arguments diff_path passes after the fixed prefix.
 std::vector<std::string> diff_path_args(std::string_view path, bool cached);
 

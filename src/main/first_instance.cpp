@@ -4,6 +4,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/process.h"
 #include "platform/shell/sdl_event_loop.h"
 #include "platform/trace.h"
 
@@ -35,6 +36,9 @@ int run_first_instance(UniqueFd listener, std::optional<std::string> start_folde
   }
   std::unique_ptr<ApplicationHandler> app = make_application(channel, std::move(start_folder));
   loop->run(*app);
+  // Queries still running (a hung git, say) die with their process groups, so
+  // none outlives the window and no worker thread keeps waiting for one.
+  cancel_running_processes();
   // The application's windows go before SDL does.
   app.reset();
   loop.reset();

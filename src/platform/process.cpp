@@ -8,10 +8,14 @@
 #include <signal.h>
 #include <spawn.h>
 #include <string.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <mutex>
+#include <set>
 
 extern char** environ;
 
@@ -71,32 +75,155 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
   return out;
 }
 
-// Reads both pipes until both report end of file. Returns 0 or an errno value.
-int read_both(int out_fd, int err_fd, std::string& out, std::string& err) {
-  std::array<pollfd, 2> fds{pollfd{out_fd, POLLIN, 0}, pollfd{err_fd, POLLIN, 0}};
-  std::array<std::string*, 2> sinks{&out, &err};
+// The pids of running children whose group may be killed from another thread.
+// A pid leaves the registry before its child is reaped, so a kill through the
+// registry never reaches a process that reused the number.
+struct Registry {
+  std::mutex mutex;
+  std::set<pid_t> cancellable;
+  bool cancelled = false;
+};
+
+Registry& registry() {
+  static Registry* r = new Registry;  // never destroyed: detached threads may use it at exit
+  return *r;
+}
+
+void kill_group(pid_t pid) { ::kill(-pid, SIGKILL); }
+
+// Opens a descriptor that becomes readable when `pid` exits, or -1 where the
+// kernel has none (then the caller looks every kExitCheck).
+int open_pidfd(pid_t pid) {
+#ifdef SYS_pidfd_open
+  const long fd = ::syscall(SYS_pidfd_open, pid, 0);
+  if (fd >= 0) {
+    ::fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
+    return static_cast<int>(fd);
+  }
+#endif
+  (void)pid;
+  return -1;
+}
+
+constexpr std::chrono::milliseconds kExitCheck{50};
+
+// Whether the child has exited; if so it is reaped into `status`. The registry
+// lets go of the pid first.
+bool reap_if_exited(pid_t pid, int& status) {
+  siginfo_t info{};
+  int rc;
+  do {
+    rc = ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+  } while (rc < 0 && errno == EINTR);
+  if (rc < 0) {
+    // Nothing left to wait for (reaped elsewhere): gone, and never a success.
+    status = 255 << 8;
+    return true;
+  }
+  if (info.si_pid != pid) return false;
+  {
+    std::lock_guard lock(registry().mutex);
+    registry().cancellable.erase(pid);
+  }
+  pid_t waited;
+  do {
+    waited = ::waitpid(pid, &status, 0);
+  } while (waited < 0 && errno == EINTR);
+  return true;
+}
+
+int poll_timeout(std::chrono::steady_clock::time_point now,
+                 std::optional<std::chrono::steady_clock::time_point> until,
+                 std::optional<std::chrono::milliseconds> tick) {
+  std::optional<std::chrono::milliseconds> wait = tick;
+  if (until) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - now);
+    const auto clamped = std::max(left, std::chrono::milliseconds(0));
+    wait = wait ? std::min(*wait, clamped) : clamped;
+  }
+  return wait ? static_cast<int>(wait->count()) : -1;
+}
+
+// Reads the pipes while the child runs and for at most kPipeDrainTime after it has
+// exited, enforcing the time limit and the output cap, then reaps the child.
+// Returns 0 or an errno value of a failed poll or read.
+int collect(pid_t pid, int out_fd, int err_fd, const ProcessSpec& launch, ProcessResult& result,
+            int& status) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  std::optional<Clock::time_point> deadline;
+  if (launch.time_limit) deadline = start + *launch.time_limit;
+  Fd pidfd(open_pidfd(pid));
+  std::array<int, 2> pipes{out_fd, err_fd};
+  std::array<std::string*, 2> sinks{&result.out, &result.err};
   std::array<char, 65536> buf;
-  int open = 2;
-  while (open > 0) {
-    const int n = ::poll(fds.data(), fds.size(), -1);
+  bool exited = false;
+  bool killed = false;
+  int failure = 0;
+  std::optional<Clock::time_point> drain_until;
+  const auto stop = [&](bool& why) {
+    why = true;
+    if (!killed) kill_group(pid);
+    killed = true;
+  };
+  for (;;) {
+    if (!exited && reap_if_exited(pid, status)) {
+      exited = true;
+      drain_until = Clock::now() + kPipeDrainTime;
+    }
+    const bool pipes_open = pipes[0] >= 0 || pipes[1] >= 0;
+    if (exited && (!pipes_open || failure != 0)) break;
+    const Clock::time_point now = Clock::now();
+    if (exited && now >= *drain_until) break;
+    if (!exited && !killed) {
+      if (deadline && now >= *deadline) {
+        stop(result.timed_out);
+      } else {
+        std::lock_guard lock(registry().mutex);
+        if (launch.cancellable && registry().cancelled) {
+          result.cancelled = true;
+          killed = true;
+          kill_group(pid);
+        }
+      }
+    }
+    std::array<pollfd, 3> fds{pollfd{pipes[0], POLLIN, 0}, pollfd{pipes[1], POLLIN, 0},
+                              pollfd{exited ? -1 : pidfd.get(), POLLIN, 0}};
+    std::optional<Clock::time_point> until = exited ? drain_until : std::nullopt;
+    if (!exited && !killed) until = deadline;
+    std::optional<std::chrono::milliseconds> tick;
+    if (!exited && (pidfd.get() < 0 || failure != 0)) tick = kExitCheck;
+    if (failure != 0) {
+      fds[0].fd = fds[1].fd = -1;
+    }
+    const int n = ::poll(fds.data(), fds.size(), poll_timeout(now, until, tick));
     if (n < 0) {
       if (errno == EINTR) continue;
-      return errno;
+      if (failure == 0) failure = errno;
+      if (!killed) kill_group(pid);
+      killed = true;
+      continue;
     }
-    for (std::size_t i = 0; i < fds.size(); ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      const ssize_t got = ::read(fds[i].fd, buf.data(), buf.size());
+    for (std::size_t i = 0; i < pipes.size(); ++i) {
+      if (pipes[i] < 0 || fds[i].revents == 0) continue;
+      const ssize_t got = ::read(pipes[i], buf.data(), buf.size());
       if (got > 0) {
         sinks[i]->append(buf.data(), static_cast<std::size_t>(got));
+        if (i == 0 && result.out.size() > launch.max_output) {
+          result.out.resize(launch.max_output);
+          pipes[0] = -1;  // read no more of it; closing is the caller's
+          stop(result.output_cut);
+        }
       } else if (got == 0) {
-        fds[i].fd = -1;  // poll ignores negative descriptors
-        --open;
+        pipes[i] = -1;  // poll ignores negative descriptors
       } else if (errno != EINTR && errno != EAGAIN) {
-        return errno;
+        if (failure == 0) failure = errno;
+        if (!killed) kill_group(pid);
+        killed = true;
       }
     }
   }
-  return 0;
+  return failure;
 }
 
 }  // namespace
@@ -175,19 +302,19 @@ ProcessResult run_process(const ProcessSpec& launch) {
   out_write.reset();
   err_write.reset();
 
-  const int read_error =
-      launch.capture_output ? read_both(out_read.get(), err_read.get(), result.out, result.err) : 0;
-  out_read.reset();  // a child still writing gets SIGPIPE instead of blocking
-  err_read.reset();
+  if (launch.cancellable) {
+    std::lock_guard lock(registry().mutex);
+    registry().cancellable.insert(pid);
+  }
 
   int status = 0;
-  pid_t waited;
-  do {
-    waited = ::waitpid(pid, &status, 0);
-  } while (waited < 0 && errno == EINTR);
-  if (waited < 0) {
-    result.error = errno_text("waitpid", errno);
-    return result;
+  const int read_error = collect(pid, out_read.get(), err_read.get(), launch, result, status);
+  out_read.reset();  // a grandchild still writing gets SIGPIPE instead of blocking
+  err_read.reset();
+  if (launch.cancellable && WIFSIGNALED(status) && !result.timed_out && !result.output_cut) {
+    // Killed by cancel_running_processes from another thread, most likely.
+    std::lock_guard lock(registry().mutex);
+    result.cancelled = registry().cancelled;
   }
   if (read_error != 0) {
     result.error = errno_text("read", read_error);
@@ -202,6 +329,12 @@ ProcessResult run_process(const ProcessSpec& launch) {
     result.exit_code = 255;
   }
   return result;
+}
+
+void cancel_running_processes() {
+  std::lock_guard lock(registry().mutex);
+  registry().cancelled = true;
+  for (pid_t pid : registry().cancellable) kill_group(pid);
 }
 
 }  // namespace tolvan
@@ -304,6 +437,10 @@ ProcessResult run_process(const ProcessSpec& launch) {
   result.exit_code = static_cast<int>(code);
   return result;
 }
+
+// Time limits, output caps and cancellation are not carried out on Windows yet:
+// runs there end when their pipes end.
+void cancel_running_processes() {}
 
 }  // namespace tolvan
 

@@ -289,7 +289,11 @@ TEST(AppWindowEvents, FocusGainRefreshesTheActiveTab) {
   app->window_event(f.loop, id, Focused{false});
   EXPECT_TRUE(f.jobs.refreshes.empty());
   EXPECT_FALSE(app->git_window()->focused);
+  // The start-up refresh still runs: the focus gain's waits for it.
   app->window_event(f.loop, id, Focused{true});
+  EXPECT_TRUE(f.jobs.refreshes.empty());
+  GitWindowState& w = *app->git_window();
+  handle_git_event(w, GitEvent{GitEvent::RepoLoaded{a, RepoSnapshot{}, w.view.refresh_started}});
   EXPECT_EQ(f.refreshed(), (std::vector<std::string>{a}));
   EXPECT_TRUE(app->git_window()->focused);
   // Another window's events go nowhere.

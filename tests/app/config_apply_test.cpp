@@ -240,6 +240,7 @@ TEST(ApplyConfig, RefreshesTheActiveTabOnlyWhenAllBranchesChanges) {
   for (const Step& step : steps) {
     SCOPED_TRACE(step.init);
     env.write_init(step.init);
+    env.h.finish_refreshes();
     apply_config(env.h.w, env.host);
     std::vector<bool> seen;
     for (const auto& r : env.h.jobs.refreshes) {

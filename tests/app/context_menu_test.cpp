@@ -48,14 +48,14 @@ constexpr const char* kFolder = "/r/a";
 class FakeDiffGit final : public SyncGit {
  public:
   std::vector<std::string> asked;
-  std::optional<std::string> toplevel(std::string_view folder) override {
+  TopLevel toplevel(std::string_view folder) override {
     toplevel_asked.emplace_back(folder);
-    if (folder == std::string(kFolder) + "/libs/sub") return std::string(folder);
-    return std::nullopt;
+    if (folder == std::string(kFolder) + "/libs/sub") return {std::string(folder)};
+    return {};
   }
-  std::string diff(std::string_view, std::string_view path, bool cached) override {
+  DiffText diff(std::string_view, std::string_view path, bool cached) override {
     asked.push_back(std::string(cached ? "staged:" : "unstaged:") + std::string(path));
-    return "diff";
+    return {"diff"};
   }
   std::vector<std::string> toplevel_asked;
 };

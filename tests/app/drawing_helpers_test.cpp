@@ -151,6 +151,8 @@ TEST(DiffLineColor, KindsOfLine) {
       {" context", 5},
       {"", 5},
       {"@ single at", 5},
+      {"… line cut at 4,096 characters", 1},  // the pane's own notes
+      {"… diff cut at 8 MiB", 1},
   };
   for (const Case& c : cases) {
     const TextSpan span = diff_line_color(c.line, kDiff);

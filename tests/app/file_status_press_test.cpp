@@ -32,10 +32,10 @@ constexpr std::uint32_t kSuper = Modifiers::kSuper;
 class FakeDiffGit final : public SyncGit {
  public:
   std::vector<std::string> asked;
-  std::optional<std::string> toplevel(std::string_view) override { return std::nullopt; }
-  std::string diff(std::string_view, std::string_view path, bool cached) override {
+  TopLevel toplevel(std::string_view) override { return {}; }
+  DiffText diff(std::string_view, std::string_view path, bool cached) override {
     asked.push_back(std::string(cached ? "staged:" : "unstaged:") + std::string(path));
-    return "diff of " + asked.back();
+    return {"diff of " + asked.back()};
   }
 };
 

@@ -50,6 +50,7 @@ TEST(GitDone, ShowsTheMessageClearsTheBusyLabelAndRefreshes) {
     SCOPED_TRACE(c.shown);
     WindowHarness h;
     h.add_tabs({"/r/a"});
+    h.finish_refreshes();
     run_git_command(h.w, {"pull"});
     const std::size_t refreshes = h.jobs.refreshes.size();
     h.clock.t += std::chrono::seconds(2);
@@ -89,6 +90,9 @@ TEST(RepoLoaded, DropsSnapshotsOlderThanOneAppliedAndStopsRefreshingOnlyWithTheN
     SCOPED_TRACE(c.name);
     WindowHarness h;
     h.add_tabs({"/r/a"});
+    // Two refreshes under way at once (one tab runs one at a time, but a result
+    // must still never put back an older state).
+    h.w.view.refreshing = false;
     refresh_repository_async(h.w);
     ASSERT_EQ(h.jobs.refreshes.size(), 2u);
     for (const Arrival& a : c.arrivals) {
@@ -159,6 +163,7 @@ TEST_P(BackgroundResultTest, AppliesToTheMatchingTabAndPrefixesItsMessage) {
   h.field.value = "typing in b";
   h.w.view.history_scroll = 77;
   run_git_command(h.w, {"push"});  // b's own job keeps running
+  h.finish_refreshes();
   const std::size_t refreshes = h.jobs.refreshes.size();
 
   handle_git_event(h.w, done(c.event_folder, true, "From origin"));

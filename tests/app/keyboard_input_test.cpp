@@ -92,9 +92,9 @@ CommitEntry commit(std::string hash) {
 // Diffs named after what was asked, so a test sees which file's diff was loaded.
 class NamingGit final : public SyncGit {
  public:
-  std::optional<std::string> toplevel(std::string_view) override { return std::nullopt; }
-  std::string diff(std::string_view, std::string_view path, bool cached) override {
-    return std::string("diff of ") + std::string(path) + (cached ? " (staged)" : "");
+  TopLevel toplevel(std::string_view) override { return {}; }
+  DiffText diff(std::string_view, std::string_view path, bool cached) override {
+    return {std::string("diff of ") + std::string(path) + (cached ? " (staged)" : "")};
   }
 };
 

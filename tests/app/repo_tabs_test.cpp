@@ -69,6 +69,16 @@ INSTANTIATE_TEST_SUITE_P(Folders, OpenRepositoryTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Opening the repository of an open tab again, by any folder inside it.
+// git not answering in time opens nothing and says so; the window goes on.
+TEST(OpenRepository, AGitThatTakesTooLongOpensNoTab) {
+  WindowHarness h;
+  h.table_git.times_out = true;
+  open_repository(h.w, "/r/a");
+  EXPECT_TRUE(h.w.tabs.empty());
+  EXPECT_EQ(h.w.status_message, "git took too long");
+  EXPECT_TRUE(h.jobs.refreshes.empty());
+}
+
 TEST(OpenRepository, SameRepositoryByAnyFolderSelectsItsTabInsteadOfAddingOne) {
   ScratchRepo a;
   ScratchRepo b;
@@ -79,6 +89,7 @@ TEST(OpenRepository, SameRepositoryByAnyFolderSelectsItsTabInsteadOfAddingOne) {
     open_repository(h.w, a.path());
     open_repository(h.w, b.path());
     h.field.value = "draft of b";
+    h.finish_refreshes();
     const std::size_t refreshes = h.jobs.refreshes.size();
 
     open_repository(h.w, again);
@@ -160,6 +171,7 @@ TEST_P(CloseTabTest, KeepsTheRightTabActiveWithItsOwnDraft) {
     h.field.value = "draft " + all[i].substr(3);
   }
   select_tab(h.w, c.active);
+  h.finish_refreshes();
   const std::size_t refreshes = h.jobs.refreshes.size();
 
   close_repo_tab(h.w, c.close);
@@ -218,6 +230,7 @@ TEST(CycleTab, WrapsAroundBothWaysAndNeedsTwoTabs) {
     WindowHarness h;
     h.add_tabs(folders(c.tabs));
     select_tab(h.w, c.active);
+    h.finish_refreshes();
     const std::size_t refreshes = h.jobs.refreshes.size();
     cycle_tab(h.w, c.backwards);
     EXPECT_EQ(h.w.active_tab, c.expected);

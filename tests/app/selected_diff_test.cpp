@@ -7,12 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/job_results.h"
 #include "app/window_harness.h"
 #include "git/refresh.h"
 
@@ -83,10 +85,8 @@ class CountingGit final : public SyncGit {
  public:
   ProcessGit real;
   std::vector<std::pair<std::string, bool>> asked;
-  std::optional<std::string> toplevel(std::string_view folder) override {
-    return real.toplevel(folder);
-  }
-  std::string diff(std::string_view folder, std::string_view path, bool cached) override {
+  TopLevel toplevel(std::string_view folder) override { return real.toplevel(folder); }
+  DiffText diff(std::string_view folder, std::string_view path, bool cached) override {
     asked.emplace_back(std::string(path), cached);
     return real.diff(folder, path, cached);
   }
@@ -205,6 +205,109 @@ TEST(LoadSelectedDiff, WithoutASelectionNothingChanges) {
   load_selected_diff(h.w);
   EXPECT_EQ(h.w.view.diff_text, "kept");
   EXPECT_EQ(h.w.view.diff_key, (DiffKey{false, "x"}));
+}
+
+}  // namespace
+}  // namespace tolvan
+
+namespace tolvan {
+namespace {
+
+std::string repeat(std::string_view piece, std::size_t n) {
+  std::string out;
+  out.reserve(piece.size() * n);
+  for (std::size_t i = 0; i < n; ++i) out += piece;
+  return out;
+}
+
+TEST(DiffPaneText, CutsLongLinesAtTheirCharactersAndSaysSo) {
+  const std::string note(kLineCutNote);
+  const std::string a4096 = repeat("a", kMaxDiffLineChars);
+  const std::string e4096 = repeat("\xc3\xa9", kMaxDiffLineChars);  // two bytes a character
+  struct Case {
+    const char* name;
+    std::string diff;
+    bool cut;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"short lines stay", "+a\n-b\n", false, "+a\n-b\n"},
+      {"exactly the limit", a4096 + "\n", false, a4096 + "\n"},
+      {"one over, last line without a feed", a4096 + "b", false, a4096 + "\n" + note},
+      {"one over, then more lines", "x\n" + a4096 + "bc\ny\n", false,
+       "x\n" + a4096 + "\n" + note + "\ny\n"},
+      {"characters, not bytes", e4096 + "\xc3\xa9\n", false, e4096 + "\n" + note + "\n"},
+      {"multi-byte within the limit", e4096 + "\n", false, e4096 + "\n"},
+      {"diff cut after a line end", "+a\n", true, "+a\n" + std::string(kDiffCutNote)},
+      {"diff cut inside one long line", a4096 + "zz", true,
+       a4096 + "\n" + note + "\n" + std::string(kDiffCutNote)},
+      {"empty", "", false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(diff_pane_text(c.diff, c.cut), c.shown);
+  }
+}
+
+// git's diff of big files, through the real git the window uses: a staged 50 MB
+// file of one line (which once ended the program) and a long-lined tracked file.
+TEST(LoadSelectedDiff, BigDiffsAreCutAtTheReadLimitAndLongLinesAtTheirLimit) {
+  ScratchRepo repo;
+  repo.commit_file("wide.txt", "short\n", "base");
+  repo.write("big.txt", std::string(50u * 1024 * 1024, 'a'));
+  repo.git({"add", "big.txt"});
+  repo.write("wide.txt", "short\n" + std::string(300000, 'w') + "\n");
+  DiffFixture f(repo);
+
+  const auto start = std::chrono::steady_clock::now();
+  f.select("big.txt", true);
+  const double took =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const std::string& big = f.h.w.view.diff_text;
+  EXPECT_LT(big.size(), 64u * 1024) << "only the drawn part of the one line is kept";
+  EXPECT_NE(big.find("+++ b/big.txt\n"), std::string::npos);
+  EXPECT_NE(big.find("+" + std::string(kMaxDiffLineChars - 1, 'a') + "\n" +
+                     std::string(kLineCutNote) + "\n" + std::string(kDiffCutNote)),
+            std::string::npos)
+      << big.substr(big.size() - std::min<std::size_t>(big.size(), 200));
+  EXPECT_LT(took, 5.0);
+
+  f.select("wide.txt", false);
+  const std::string& wide = f.h.w.view.diff_text;
+  EXPECT_NE(wide.find("+" + std::string(kMaxDiffLineChars - 1, 'w') + "\n" +
+                      std::string(kLineCutNote) + "\n"),
+            std::string::npos);
+  EXPECT_EQ(wide.find(kDiffCutNote), std::string::npos);
+  EXPECT_LT(wide.size(), 8u * 1024);
+}
+
+// A diff that git does not finish in time: the pane stays empty, the window says
+// so, and the refresh that follows does not run it again.
+class SlowGit final : public SyncGit {
+ public:
+  int diffs = 0;
+  TopLevel toplevel(std::string_view) override { return {}; }
+  DiffText diff(std::string_view, std::string_view, bool) override {
+    ++diffs;
+    return {{}, false, true};
+  }
+};
+
+TEST(LoadSelectedDiff, ADiffPastItsTimeLimitSaysGitTookTooLong) {
+  WindowHarness h;
+  SlowGit git;
+  h.w.ports.git = &git;
+  h.add_tabs({"/r/a"});
+  h.w.view.status = {StatusEntry{"f", U'M', U' '}};
+  h.w.view.file_selection = FileSelection{{"f"}, "f", 0, true};
+  load_selected_diff(h.w);
+  EXPECT_EQ(h.w.status_message, "git took too long");
+  EXPECT_TRUE(h.w.view.diff_text.empty());
+  EXPECT_EQ(git.diffs, 1);
+  RepoSnapshot same;
+  same.status = h.w.view.status;
+  apply_job_result(h.w, GitEvent{GitEvent::RepoLoaded{"/r/a", std::move(same), 1}});
+  EXPECT_EQ(git.diffs, 1) << "a refresh does not stall the window again";
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/git_window_state.h"
+#include "app/job_results.h"
 #include "app/repo_tabs.h"
 #include "app/window_ports.h"
 #include "git/scratch_repo.h"
@@ -77,13 +78,15 @@ class TableGit final : public SyncGit {
  public:
   std::map<std::string, std::string> toplevels;
   std::vector<std::string> asked;
-  std::optional<std::string> toplevel(std::string_view folder) override {
+  bool times_out = false;  // every answer comes too late
+  TopLevel toplevel(std::string_view folder) override {
     asked.emplace_back(folder);
+    if (times_out) return {std::nullopt, true};
     auto it = toplevels.find(std::string(folder));
-    if (it == toplevels.end()) return std::nullopt;
-    return it->second;
+    if (it == toplevels.end()) return {};
+    return {it->second};
   }
-  std::string diff(std::string_view, std::string_view, bool) override { return {}; }
+  DiffText diff(std::string_view, std::string_view, bool) override { return {}; }
 };
 
 class StringDraft final : public CommitDraft {
@@ -127,6 +130,20 @@ struct WindowHarness {
     std::vector<std::string> out;
     for (const auto& t : w.tabs) out.push_back(t.folder);
     return out;
+  }
+
+  // Reports the running refresh of every tab as done with an empty snapshot, as
+  // its worker would; a tab runs one refresh at a time, so a test that expects the
+  // next one to start lets the last one finish first.
+  void finish_refreshes() {
+    std::vector<std::pair<std::string, std::uint64_t>> running;
+    if (w.active_tab && w.view.refreshing) running.emplace_back(w.folder, w.view.refresh_started);
+    for (const RepoTab& t : w.tabs) {
+      if (t.parked && t.parked->view.refreshing)
+        running.emplace_back(t.folder, t.parked->view.refresh_started);
+    }
+    for (auto& [folder, sequence] : running)
+      handle_git_event(w, GitEvent{GitEvent::RepoLoaded{folder, RepoSnapshot{}, sequence}});
   }
 
   // Frames draw and clear the pending redraw; tests that count redraws call this.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/job_results.h"
 #include "app/window_harness.h"
 #include "app/worker_jobs.h"
 
@@ -116,6 +117,42 @@ TEST(RefreshRepositoryAsync, NothingStartsWhileGitIsMissing) {
   EXPECT_FALSE(h.w.view.refreshing);
   // Jobs still start, and report git's absence themselves.
   EXPECT_TRUE(run_git_command(h.w, {"fetch"}));
+}
+
+TEST(RefreshRepositoryAsync, OneRunsAndOneWaitsHoweverOftenItIsAskedFor) {
+  WindowHarness h;
+  h.add_tabs({"/r/a"});
+  ASSERT_EQ(h.jobs.refreshes.size(), 1u);
+  for (int i = 0; i < 5; ++i) refresh_repository_async(h.w);  // focus changes, say
+  EXPECT_EQ(h.jobs.refreshes.size(), 1u);
+  EXPECT_TRUE(h.w.view.refresh_pending);
+
+  // The running one reports: the waiting one starts, and only it.
+  apply_job_result(h.w, GitEvent{GitEvent::RepoLoaded{"/r/a", RepoSnapshot{}, 1}});
+  ASSERT_EQ(h.jobs.refreshes.size(), 2u);
+  EXPECT_EQ(h.jobs.refreshes.back().sequence, 2u);
+  EXPECT_TRUE(h.w.view.refreshing);
+  EXPECT_FALSE(h.w.view.refresh_pending);
+
+  // A finished job asks for a refresh while that one runs: it waits too.
+  apply_job_result(h.w, GitEvent{GitEvent::GitDone{"/r/a", GitOutcome{true, "ok"}, 7}});
+  EXPECT_EQ(h.jobs.refreshes.size(), 2u);
+  apply_job_result(h.w, GitEvent{GitEvent::RepoLoaded{"/r/a", std::nullopt, 2}});
+  EXPECT_EQ(h.jobs.refreshes.size(), 3u);
+  apply_job_result(h.w, GitEvent{GitEvent::RepoLoaded{"/r/a", RepoSnapshot{}, 3}});
+  EXPECT_EQ(h.jobs.refreshes.size(), 3u) << "nothing was waiting";
+  EXPECT_FALSE(h.w.view.refreshing);
+}
+
+TEST(RefreshRepositoryAsync, GitGoingMissingDropsTheWaitingRefresh) {
+  WindowHarness h;
+  h.add_tabs({"/r/a"});
+  refresh_repository_async(h.w);
+  ASSERT_TRUE(h.w.view.refresh_pending);
+  handle_git_event(h.w, GitEvent{GitEvent::GitMissing{}});
+  EXPECT_FALSE(h.w.view.refresh_pending);
+  EXPECT_FALSE(h.w.view.refreshing);
+  EXPECT_EQ(h.jobs.refreshes.size(), 1u);
 }
 
 TEST(ShowMessage, ReplacesTheMessageWithTheCurrentTimeAndRedrawsOnce) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <ostream>
 
@@ -39,7 +40,7 @@ TEST(RunGit, MissingGitIsNotStarted) {
   EXPECT_FALSE(r.started);
   EXPECT_EQ(run_git_checked(repo.path(), {"status"}), (GitOutcome{false, "git not found"}));
   EXPECT_EQ(repo_toplevel(repo.path()), std::nullopt);
-  EXPECT_EQ(diff_path(repo.path(), "f", false), "");
+  EXPECT_EQ(diff_path(repo.path(), "f", false).text, "");
 }
 
 TEST(RunGit, GitThatCannotStartIsAFailedRunNotMissing) {
@@ -208,13 +209,13 @@ TEST(DiffPath, ArgumentsAndNoExternalDiff) {
   // A configured external diff tool must not run.
   const std::string marker = repo.sub("ext-diff-ran");
   repo.git({"config", "diff.external", "touch " + marker});
-  const std::string unstaged = diff_path(repo.path(), "f", false);
+  const std::string unstaged = diff_path(repo.path(), "f", false).text;
   EXPECT_NE(unstaged.find("-one\n+two\n"), std::string::npos) << unstaged;
   EXPECT_FALSE(std::filesystem::exists(marker));
-  EXPECT_EQ(diff_path(repo.path(), "f", true), "");
+  EXPECT_EQ(diff_path(repo.path(), "f", true).text, "");
   repo.git({"add", "f"});
-  EXPECT_NE(diff_path(repo.path(), "f", true).find("+two\n"), std::string::npos);
-  EXPECT_EQ(diff_path(repo.path(), "untracked", false), "");
+  EXPECT_NE(diff_path(repo.path(), "f", true).text.find("+two\n"), std::string::npos);
+  EXPECT_EQ(diff_path(repo.path(), "untracked", false).text, "");
 }
 
 struct NormalizeCase {
@@ -247,6 +248,67 @@ INSTANTIATE_TEST_SUITE_P(
                       "/home/a\\b\\"},
         NormalizeCase{"posix_root", "/", PathStyle::Posix, ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tolvan
+
+namespace tolvan {
+namespace {
+
+using testing::ScratchDir;
+using testing::ScratchRepo;
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+TEST(DiffPath, ReadsAtMostTheCapOfABigDiff) {
+  ScratchRepo repo;
+  // One line of 50 MB of two-byte characters, and 12 MiB of short lines.
+  std::string wide;
+  wide.reserve(50u * 1024 * 1024);
+  while (wide.size() < 50u * 1024 * 1024) wide += "\xc3\xa9";
+  repo.write("one_line.txt", wide);
+  std::string lines;
+  for (int i = 0; lines.size() < 12u * 1024 * 1024; ++i)
+    lines += "line " + std::to_string(i) + "\n";
+  repo.write("many_lines.txt", lines);
+  repo.git({"add", "one_line.txt", "many_lines.txt"});
+
+  const auto start = std::chrono::steady_clock::now();
+  const DiffText one = diff_path(repo.path(), "one_line.txt", true);
+  EXPECT_TRUE(one.cut);
+  EXPECT_FALSE(one.timed_out);
+  EXPECT_LE(one.text.size(), kMaxDiffBytes);
+  EXPECT_GE(one.text.size(), kMaxDiffBytes - 1);
+  EXPECT_TRUE(one.text.ends_with("\xc3\xa9")) << "no half character at the cut";
+  EXPECT_EQ(one.text.find("\xef\xbf\xbd"), std::string::npos);
+  const DiffText many = diff_path(repo.path(), "many_lines.txt", true);
+  EXPECT_TRUE(many.cut);
+  EXPECT_EQ(many.text.size(), kMaxDiffBytes);
+  EXPECT_LT(seconds_since(start), 10.0);
+
+  repo.write("small.txt", "x\n");
+  repo.git({"add", "small.txt"});
+  const DiffText small = diff_path(repo.path(), "small.txt", true);
+  EXPECT_FALSE(small.cut);
+  EXPECT_NE(small.text.find("+x\n"), std::string::npos);
+}
+
+TEST(DiffPath, AHungGitIsKilledAtTheTimeLimit) {
+  ScratchRepo repo;
+  repo.commit_file("f", "a\n", "base");
+  repo.write("f", "b\n");
+  ScratchDir bin;
+  testing::ScopedPath path(testing::path_with_first(testing::make_hanging_git(bin, {"diff"})));
+  const auto start = std::chrono::steady_clock::now();
+  const DiffText d = diff_path(repo.path(), "f", false, std::chrono::milliseconds(300));
+  EXPECT_TRUE(d.timed_out);
+  EXPECT_TRUE(d.text.empty());
+  EXPECT_LT(seconds_since(start), 3.0);
+  // Other subcommands still run through the wrapper.
+  EXPECT_EQ(repo_toplevel(repo.path(), PathStyle::Posix), repo.path());
+}
 
 }  // namespace
 }  // namespace tolvan

@@ -125,6 +125,33 @@ std::string make_unrunnable_git(const ScratchDir& dir) {
   return dir.path();
 }
 
+std::string make_hanging_git(const ScratchDir& dir, const std::vector<std::string>& hang_on) {
+  const ProcessResult which = run_process({"sh", {"-c", "command -v git"}, {}});
+  std::string real = which.out;
+  while (!real.empty() && (real.back() == '\n' || real.back() == '\r')) real.pop_back();
+  EXPECT_FALSE(real.empty()) << "no git on PATH";
+  std::string list;
+  for (const auto& sub : hang_on) list += " " + sub;
+  const std::string file = dir.path() + "/git";
+  // The subcommand is the first argument that is neither an option nor the value
+  // of -C or -c.
+  std::ofstream(file) << "#!/bin/sh\n"
+                      << "sub=\nskip=0\n"
+                      << "for a in \"$@\"; do\n"
+                      << "  if [ $skip = 1 ]; then skip=0; continue; fi\n"
+                      << "  case \"$a\" in -C|-c) skip=1 ;; -*) ;; *) sub=$a; break ;; esac\n"
+                      << "done\n"
+                      << "case \"" << list << " \" in *\" $sub \"*) exec sleep 100000 ;; esac\n"
+                      << "exec '" << real << "' \"$@\"\n";
+  std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+  return dir.path();
+}
+
+std::string path_with_first(const std::string& folder) {
+  const char* old = ::getenv("PATH");
+  return old ? folder + ":" + old : folder;
+}
+
 ScopedPath::ScopedPath(const std::string& value) {
   if (const char* old = ::getenv("PATH")) {
     had_ = true;

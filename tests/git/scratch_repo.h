@@ -59,6 +59,14 @@ class ScratchRepo {
 // PATH but cannot be started.
 std::string make_unrunnable_git(const ScratchDir& dir);
 
+// A folder holding a "git" that runs the real git, except that for the given
+// subcommands ("log", "diff") it sleeps for good instead (as the git process
+// itself, so killing that process ends it). Put the folder first on PATH.
+std::string make_hanging_git(const ScratchDir& dir, const std::vector<std::string>& hang_on);
+
+// PATH with `folder` put first.
+std::string path_with_first(const std::string& folder);
+
 // Sets PATH for the lifetime of the object (to a folder without git, say).
 class ScopedPath {
  public:

@@ -1,0 +1,295 @@
+#pragma once
+// End-to-end harness: the real tolvan binary on an X server of the test's own
+// with the openbox window manager, driven as a user would with xdotool.
+//
+// The program runs in a network namespace of its own (with its loopback up), so
+// its single-instance port never meets another copy running on this machine and
+// a test never hands its folder to a stranger. That needs the right to make a
+// namespace (root, as CI runs); without it, or without the X tools, a test skips
+// with the reason `EndToEnd::skip_reason` gives.
+//
+//   testing::EndToEnd e2e;
+//   if (auto why = e2e.skip_reason()) GTEST_SKIP() << *why;
+//   testing::RunningProgram program;
+//   ASSERT_TRUE(program.start({.args = {repo.path()}, .config_home = config.root()}));
+//   ASSERT_TRUE(program.wait_for_window("^tolvan - repo$"));
+//   program.press(40, 60);                       // window coordinates, physical px
+//   program.close();                             // wmctrl -c: the system's close request
+//   EXPECT_EQ(program.wait_exit(std::chrono::seconds(5)), 0);
+#include <net/if.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "gfx/image.h"
+#include "platform/shell/x_display.h"
+
+namespace tolvan::testing {
+
+using namespace std::chrono_literals;
+
+// Calls `done` every `step` until it answers true or `limit` has passed; the
+// last answer.
+inline bool poll_until(const std::function<bool()>& done,
+                       std::chrono::milliseconds limit = 10s,
+                       std::chrono::milliseconds step = 50ms) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (true) {
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(step);
+  }
+}
+
+// Standard output of a shell command line (empty when it fails).
+inline std::string shell_output(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    pclose(pipe);
+  }
+  return out;
+}
+
+inline bool have_program(const char* program) {
+  return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// A new network namespace with its loopback interface up, for the calling
+// process only. False when the process may not make one.
+inline bool enter_private_network() {
+  if (unshare(CLONE_NEWNET) != 0) return false;
+  const int s = socket(AF_INET, SOCK_DGRAM, 0);
+  if (s < 0) return false;
+  ifreq request{};
+  std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
+  bool up = ioctl(s, SIOCGIFFLAGS, &request) == 0;
+  request.ifr_flags |= IFF_UP | IFF_RUNNING;
+  up = up && ioctl(s, SIOCSIFFLAGS, &request) == 0;
+  close(s);
+  return up;
+}
+
+// Whether this process may run a child in a private network namespace.
+inline bool can_use_private_network() {
+  const pid_t child = fork();
+  if (child < 0) return false;
+  if (child == 0) _exit(enter_private_network() ? 0 : 1);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The test's own X server and window manager, made the process's DISPLAY.
+class EndToEnd {
+ public:
+  EndToEnd() {
+    for (const char* tool : {"Xvfb", "openbox", "xdotool", "wmctrl", "import", "xdpyinfo"})
+      if (!have_program(tool)) {
+        skip_ = std::string("needs ") + tool;
+        return;
+      }
+    if (!can_use_private_network()) {
+      skip_ = "needs a private network namespace for the single-instance port (run as root)";
+      return;
+    }
+    display_.emplace(true);
+    if (!display_->ok()) skip_ = display_->error();
+  }
+
+  // Why the test cannot run here, or none.
+  const std::optional<std::string>& skip_reason() const { return skip_; }
+
+ private:
+  std::optional<std::string> skip_;
+  std::optional<OwnDisplay> display_;
+};
+
+struct ProgramOptions {
+  std::vector<std::string> args{};                         // after the program's name
+  std::filesystem::path config_home{};                     // XDG_CONFIG_HOME
+  std::vector<std::pair<std::string, std::string>> env{};  // further variables
+  std::string path_prefix{};  // a folder put first on PATH (stub programs), or empty
+  std::filesystem::path stderr_file{};  // where standard error goes, or empty for ours
+};
+
+struct WindowGeometry {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The real program, started in its own process group and network namespace.
+class RunningProgram {
+ public:
+  RunningProgram() = default;
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+  ~RunningProgram() {
+    if (pid_ > 0 && !status_) {
+      kill(-pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  static std::string binary() { return std::string(TOLVAN_BINARY_DIR) + "/src/main/tolvan"; }
+
+  bool start(const ProgramOptions& options) {
+    const pid_t child = fork();
+    if (child < 0) return false;
+    if (child == 0) {
+      setpgid(0, 0);
+      if (!enter_private_network()) _exit(126);
+      if (!options.config_home.empty())
+        setenv("XDG_CONFIG_HOME", options.config_home.c_str(), 1);
+      setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+      setenv("GIT_CONFIG_NOSYSTEM", "1", 1);
+      setenv("GIT_CONFIG_GLOBAL", "/dev/null", 1);
+      for (const auto& [name, value] : options.env) setenv(name.c_str(), value.c_str(), 1);
+      if (!options.path_prefix.empty()) {
+        const char* path = std::getenv("PATH");
+        const std::string joined = options.path_prefix + ":" + (path ? path : "/usr/bin:/bin");
+        setenv("PATH", joined.c_str(), 1);
+      }
+      if (!options.stderr_file.empty())
+        if (!std::freopen(options.stderr_file.c_str(), "w", stderr)) _exit(125);
+      std::vector<std::string> argv{binary()};
+      argv.insert(argv.end(), options.args.begin(), options.args.end());
+      std::vector<char*> raw;
+      for (std::string& a : argv) raw.push_back(a.data());
+      raw.push_back(nullptr);
+      execv(raw[0], raw.data());
+      _exit(127);
+    }
+    setpgid(child, child);
+    pid_ = child;
+    return true;
+  }
+
+  pid_t pid() const { return pid_; }
+
+  // Whether the program has ended (its status is then kept).
+  bool ended() {
+    if (status_) return true;
+    int status = 0;
+    if (pid_ > 0 && waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
+    return status_.has_value();
+  }
+
+  // The exit code once ended by exit, or none (still running, or ended by a signal).
+  std::optional<int> exit_code() {
+    if (!ended() || !WIFEXITED(*status_)) return std::nullopt;
+    return WEXITSTATUS(*status_);
+  }
+
+  // Waits for the program to end; its exit code, or none when it did not end in
+  // time or was ended by a signal.
+  std::optional<int> wait_exit(std::chrono::milliseconds limit) {
+    poll_until([&] { return ended(); }, limit);
+    return exit_code();
+  }
+
+  // Waits for a visible window whose name matches the extended regular expression
+  // `title` and makes it the one presses go to.
+  bool wait_for_window(const std::string& title, std::chrono::milliseconds limit = 20s) {
+    return poll_until(
+        [&] {
+          if (ended()) return true;
+          const std::string ids =
+              shell_output("xdotool search --onlyvisible --name '" + title + "'");
+          if (ids.empty()) return false;
+          window_ = ids.substr(0, ids.find('\n'));
+          return true;
+        },
+        limit, 100ms) &&
+           !window_.empty();
+  }
+
+  const std::string& window() const { return window_; }
+
+  // The window's client area on the screen, from the X server.
+  WindowGeometry geometry() const {
+    WindowGeometry g;
+    const std::string text = shell_output("xdotool getwindowgeometry --shell " + window_);
+    auto read = [&](const char* key, int& into) {
+      const std::string tag = std::string(key) + "=";
+      const size_t at = text.find(tag);
+      if (at != std::string::npos) into = std::atoi(text.c_str() + at + tag.size());
+    };
+    read("X", g.x);
+    read("Y", g.y);
+    read("WIDTH", g.width);
+    read("HEIGHT", g.height);
+    return g;
+  }
+
+  // A real press and release of `button` at (x, y) in the window's client area:
+  // the pointer moves there, the button goes down, a short pause, and up.
+  void press(int x, int y, int button = 1) const {
+    const WindowGeometry g = geometry();
+    move_to(g.x + x, g.y + y);
+    run("xdotool mousedown " + std::to_string(button));
+    std::this_thread::sleep_for(80ms);
+    run("xdotool mouseup " + std::to_string(button));
+  }
+
+  // Moves the pointer to (x, y) on the screen.
+  static void move_to(int x, int y) {
+    run("xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y));
+  }
+
+  // Keys to the focused window, in xdotool's key names ("ctrl+s", "Return").
+  static void key(const std::string& keys) { run("xdotool key --delay 30 " + keys); }
+  static void type(const std::string& text) {
+    run("xdotool type --delay 20 -- '" + text + "'");
+  }
+
+  // Gives the window the input focus and raises it.
+  void activate() const { run("xdotool windowactivate --sync " + window_); }
+
+  // The system's close request, as a window manager sends it.
+  void close() const { run("wmctrl -i -c " + window_); }
+
+  // The whole screen as an image (also saved at `path` for a person to look at).
+  static std::optional<RgbaImage> screenshot(const std::filesystem::path& path) {
+    if (std::system(("import -window root '" + path.string() + "' >/dev/null 2>&1").c_str()) != 0)
+      return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                           std::istreambuf_iterator<char>());
+    return decode_png(bytes);
+  }
+
+  // Where a test saves its screenshots: the build folder.
+  static std::filesystem::path shot_path(const std::string& name) {
+    return std::filesystem::path(TOLVAN_BINARY_DIR) / (name + ".png");
+  }
+
+  static int run(const std::string& command) {
+    return std::system((command + " >/dev/null 2>&1").c_str());
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+  std::string window_;
+};
+
+}  // namespace tolvan::testing
