@@ -12,6 +12,7 @@
 #include "app/config_apply.h"
 #include "app/context_menu.h"
 #include "app/dialogs.h"
+#include "app/early_refresh.h"
 #include "app/git_frame.h"
 #include "app/git_window_gpu.h"
 #include "app/git_window_text.h"
@@ -59,16 +60,6 @@ std::string restore_key(std::string_view folder) {
 }
 
 float tab_bar_px(const GitWindowState& w) { return std::round(w.tab_bar_height * w.scale); }
-
-// The commit draft as plain text, while the text field does not exist yet.
-class HeldDraft final : public CommitDraft {
- public:
-  std::string text() const override { return text_; }
-  void set_text(std::string_view text) override { text_ = text; }
-
- private:
-  std::string text_;
-};
 
 }  // namespace
 
@@ -244,6 +235,10 @@ void App::start_main_window(ActiveEventLoop& loop) {
   const auto scale = static_cast<float>(window_->scale_factor());
   if (!services_.clock) own_clock_ = std::make_unique<SteadyClock>();
   if (!services_.jobs) own_jobs_ = std::make_unique<ThreadJobStarter>();
+  if (services_.early_refresh) {
+    JobStarter& inner = services_.jobs ? *services_.jobs : *own_jobs_;
+    early_jobs_ = std::make_unique<EarlyRefreshJobs>(inner, services_.early_refresh);
+  }
   if (!services_.git) own_git_ = std::make_unique<ProcessGit>();
   if (!services_.folder_picker) own_picker_ = std::make_unique<SystemFolderPicker>();
   if (!services_.launcher) own_launcher_ = std::make_unique<SystemLauncher>();
@@ -251,7 +246,7 @@ void App::start_main_window(ActiveEventLoop& loop) {
   GitWindowPorts ports;
   ports.clock = services_.clock ? services_.clock : own_clock_.get();
   ports.window = window_.get();
-  ports.jobs = services_.jobs ? services_.jobs : own_jobs_.get();
+  ports.jobs = early_jobs_ ? early_jobs_.get() : services_.jobs ? services_.jobs : own_jobs_.get();
   ports.git = services_.git ? services_.git : own_git_.get();
   ports.commit_field = commit_draft_.get();
   ports.folder_picker = services_.folder_picker ? services_.folder_picker : own_picker_.get();
