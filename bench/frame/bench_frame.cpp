@@ -56,10 +56,12 @@ std::size_t shaped_lines(const GitWindowText& t) {
 }
 
 struct Window {
+  SteadyClock clock;
   GitWindowState w;
   std::unique_ptr<GitWindowText> text;
 
   explicit Window(ViewMode mode) {
+    w.ports.clock = &clock;
     w.scale = 1;
     w.surface_width = 1920;
     w.surface_height = 1080;

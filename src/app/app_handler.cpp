@@ -296,6 +296,7 @@ void App::start_main_window(ActiveEventLoop& loop) {
 
 void App::user_wake(ActiveEventLoop& loop) {
   if (!channel_) return;
+  trace_mark("user_wake");
   for (UserEvent& event : channel_->drain()) handle_user_event(loop, std::move(event));
 }
 

@@ -186,22 +186,29 @@ void Buffer::replace_lines(std::vector<BufferLine> fresh) {
     from.layout_.reset();
   };
   // The common case first: the same line at the same place.
-  bool all_taken = true;
+  bool all_matched = true;
   for (std::size_t i = 0; i < fresh.size(); ++i) {
-    if (i < lines_.size() && lines_[i].shaped_ && same_content(lines_[i], fresh[i])) {
-      take(fresh[i], lines_[i]);
+    if (i < lines_.size() && same_content(lines_[i], fresh[i])) {
+      if (lines_[i].shaped_) take(fresh[i], lines_[i]);
     } else {
-      all_taken = false;
+      all_matched = false;
     }
   }
-  if (!all_taken) {
-    // The rest by content, from the old lines and the kept ones.
-    std::unordered_multimap<std::string_view, BufferLine*> shaped;
-    for (auto* list : {&lines_, &spare_}) {
-      for (BufferLine& l : *list) {
-        if (l.shaped_) shaped.emplace(l.text_, &l);
-      }
+  if (all_matched && fresh.size() >= lines_.size()) {
+    // Nothing left behind: the kept lines stay as they are.
+    lines_ = std::move(fresh);
+    scroll_ = {};
+    redraw_ = true;
+    return;
+  }
+  // The rest by content, from the old lines and the kept ones.
+  std::unordered_multimap<std::string_view, BufferLine*> shaped;
+  for (auto* list : {&lines_, &spare_}) {
+    for (BufferLine& l : *list) {
+      if (l.shaped_) shaped.emplace(l.text_, &l);
     }
+  }
+  if (!shaped.empty()) {
     for (BufferLine& line : fresh) {
       if (line.shaped_) continue;
       auto [it, end] = shaped.equal_range(line.text_);
