@@ -14,7 +14,7 @@ src/platform/trace.h); each run gets a fresh configuration folder, so no session
 is restored, and its own network namespace (unshare -rn) when that works, so
 the single-instance port is private to the run.
 
-  bench_startup.py <tolvan binary> <repository> [--runs 5] [--idle SECONDS]
+  bench_startup.py <tolvan binary> <repository> [--runs 5] [--idle SECONDS] [--open-editor]
 
 Needs a DISPLAY (e.g. Xvfb); LIBGL_ALWAYS_SOFTWARE=1 is set for the program.
 """
@@ -75,7 +75,7 @@ def can_unshare():
         return False
 
 
-def one_run(binary, repo, idle, unshare, timeout=60):
+def one_run(binary, repo, idle, unshare, open_editor=False, timeout=60):
     scratch = tempfile.mkdtemp(prefix="tolvan-startup-")
     trace = os.path.join(scratch, "trace")
     env = dict(os.environ)
@@ -120,6 +120,19 @@ def one_run(binary, repo, idle, unshare, timeout=60):
             m = first(marks, name)
             if m:
                 result[name] = ms(m[1])
+        if open_editor:
+            # The configuration button: left of the three 44 px caption buttons,
+            # 34 px wide, in the 30 px title bar of the 1200 px wide window.
+            ids = subprocess.run(["xdotool", "search", "--name", "^tolvan"], capture_output=True,
+                                 text=True).stdout.split()
+            if not ids:
+                raise RuntimeError("no window found for --open-editor")
+            subprocess.run(["xdotool", "mousemove", "--window", ids[0], str(1200 - 3 * 44 - 17),
+                            "15", "click", "1", "mousemove", "--window", ids[0], "600", "400"],
+                           check=True)
+            time.sleep(1)
+            result["windows"] = len(subprocess.run(["xdotool", "search", "--pid", str(proc.pid)],
+                                                   capture_output=True, text=True).stdout.split())
         if idle:
             time.sleep(2)  # let the focus refresh and the first redraws settle
             before = task_switches(proc.pid)
@@ -150,6 +163,8 @@ def main():
     parser.add_argument("repository")
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--idle", type=float, default=0, help="seconds of quiet to count wake-ups")
+    parser.add_argument("--open-editor", action="store_true",
+                        help="open the configuration editor (a second window) before the quiet")
     args = parser.parse_args()
     if "DISPLAY" not in os.environ:
         sys.exit("no DISPLAY: start Xvfb first")
@@ -157,12 +172,13 @@ def main():
     unshare = can_unshare()
     runs = []
     for i in range(args.runs):
-        r = one_run(binary, os.path.abspath(args.repository), args.idle, unshare)
+        r = one_run(binary, os.path.abspath(args.repository), args.idle, unshare, args.open_editor)
         runs.append(r)
         print("run %d: first frame %6.0f ms, history %6.0f ms, refresh %6.0f ms, ratio %.3f, "
               "cpu %6.0f ms" % (i + 1, r["first_frame"], r["history"], r["refresh"], r["ratio"],
                                 r["cpu"]) +
-              (", idle wake-ups %d %s" % (r["idle_wakes"], r["idle_threads"]) if args.idle else ""),
+              (", idle wake-ups %d %s" % (r["idle_wakes"], r["idle_threads"]) if args.idle else "") +
+              (", windows %d" % r["windows"] if "windows" in r else ""),
               flush=True)
     med = lambda key: statistics.median(r[key] for r in runs if key in r)
     print(f"repository        {args.repository}")
