@@ -11,10 +11,11 @@ quiet stretch after History is shown.
 
 The program writes timing marks to the file named by TOLVAN_TRACE (see
 src/platform/trace.h); each run gets a fresh configuration folder, so no session
-is restored, and its own network namespace (unshare -rn) when that works, so
+is restored (the cache folder is the user's own, so Mesa's shader cache is warm
+as on any start after the first), and its own network namespace (unshare -rn) when that works, so
 the single-instance port is private to the run.
 
-  bench_startup.py <tolvan binary> <repository> [--runs 5] [--idle SECONDS] [--open-editor]
+  bench_startup.py <tolvan binary> <repository>... [--runs 5] [--idle SECONDS] [--open-editor]
 
 Needs a DISPLAY (e.g. Xvfb); LIBGL_ALWAYS_SOFTWARE=1 is set for the program.
 """
@@ -75,7 +76,7 @@ def can_unshare():
         return False
 
 
-def one_run(binary, repo, idle, unshare, open_editor=False, timeout=60):
+def one_run(binary, repo, idle, unshare, open_editor=False, editor_focused=False, timeout=60):
     scratch = tempfile.mkdtemp(prefix="tolvan-startup-")
     trace = os.path.join(scratch, "trace")
     env = dict(os.environ)
@@ -83,7 +84,6 @@ def one_run(binary, repo, idle, unshare, open_editor=False, timeout=60):
         "TOLVAN_TRACE": trace,
         "XDG_CONFIG_HOME": os.path.join(scratch, "config"),
         "XDG_DATA_HOME": os.path.join(scratch, "data"),
-        "XDG_CACHE_HOME": os.path.join(scratch, "cache"),
         "LIBGL_ALWAYS_SOFTWARE": "1",
     })
     command = ([ "unshare", "-rn"] if unshare else []) + [binary, repo]
@@ -131,6 +131,11 @@ def one_run(binary, repo, idle, unshare, open_editor=False, timeout=60):
                             "15", "click", "1", "mousemove", "--window", ids[0], "600", "400"],
                            check=True)
             time.sleep(1)
+            if not editor_focused:
+                # The keyboard back to the Git window (History: no caret), so
+                # nothing on screen changes.
+                subprocess.run(["xdotool", "windowfocus", ids[0]], check=True)
+                time.sleep(0.5)
             result["windows"] = len(subprocess.run(["xdotool", "search", "--pid", str(proc.pid)],
                                                    capture_output=True, text=True).stdout.split())
         if idle:
@@ -160,30 +165,41 @@ def one_run(binary, repo, idle, unshare, open_editor=False, timeout=60):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("binary")
-    parser.add_argument("repository")
+    parser.add_argument("repository", nargs="+", help="runs alternate between repositories")
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--idle", type=float, default=0, help="seconds of quiet to count wake-ups")
     parser.add_argument("--open-editor", action="store_true",
                         help="open the configuration editor (a second window) before the quiet")
+    parser.add_argument("--editor-focused", action="store_true",
+                        help="leave the keyboard in the editor, so its caret blinks")
     args = parser.parse_args()
     if "DISPLAY" not in os.environ:
         sys.exit("no DISPLAY: start Xvfb first")
     binary = os.path.abspath(args.binary)
     unshare = can_unshare()
-    runs = []
+    repos = [os.path.abspath(r) for r in args.repository]
+    runs = {r: [] for r in repos}
     for i in range(args.runs):
-        r = one_run(binary, os.path.abspath(args.repository), args.idle, unshare, args.open_editor)
-        runs.append(r)
-        print("run %d: first frame %6.0f ms, history %6.0f ms, refresh %6.0f ms, ratio %.3f, "
-              "cpu %6.0f ms" % (i + 1, r["first_frame"], r["history"], r["refresh"], r["ratio"],
-                                r["cpu"]) +
-              (", idle wake-ups %d %s" % (r["idle_wakes"], r["idle_threads"]) if args.idle else "") +
-              (", windows %d" % r["windows"] if "windows" in r else ""),
-              flush=True)
+        for repo in repos:
+            r = one_run(binary, repo, args.idle, unshare, args.open_editor, args.editor_focused)
+            runs[repo].append(r)
+            print("%s run %d: first frame %6.0f ms, history %6.0f ms, refresh %6.0f ms, "
+                  "ratio %.3f, cpu %6.0f ms" % (os.path.basename(repo), i + 1, r["first_frame"],
+                                               r["history"], r["refresh"], r["ratio"], r["cpu"]) +
+                  (", idle wake-ups %d %s" % (r["idle_wakes"], r["idle_threads"])
+                   if args.idle else "") +
+                  (", windows %d" % r["windows"] if "windows" in r else ""),
+                  flush=True)
+    for repo in repos:
+        report(repo, runs[repo], unshare, args.idle)
+
+
+def report(repo, runs, unshare, idle):
     med = lambda key: statistics.median(r[key] for r in runs if key in r)
-    print(f"repository        {args.repository}")
+    print(f"\nrepository        {repo}")
     print(f"runs              {len(runs)}{' (own network namespace)' if unshare else ''}")
-    for key in ("main", "event_loop", "session", "window", "tabs", "refresh_begin", "gpu", "fonts"):
+    for key in ("main", "refresh_begin", "event_loop", "session", "window", "tabs", "gpu",
+                "fonts"):
         if any(key in r for r in runs):
             print(f"  start -> {key:<14} median {med(key):8.1f} ms")
     print(f"start -> first frame          median {med('first_frame'):8.1f} ms")
@@ -192,8 +208,8 @@ def main():
     print(f"history shown / refresh       median {med('ratio'):8.3f} (target <= 1.10)")
     print(f"CPU to History rows           median {med('cpu'):8.1f} ms "
           f"(program {med('cpu_self'):.1f} ms, the rest its waited-for git processes)")
-    if args.idle:
-        print(f"idle {args.idle:g} s wake-ups         median {med('idle_wakes'):8.1f}")
+    if idle:
+        print(f"idle {idle:g} s wake-ups         median {med('idle_wakes'):8.1f}")
 
 
 if __name__ == "__main__":
