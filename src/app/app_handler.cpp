@@ -312,6 +312,8 @@ void App::plan_next_wake(ActiveEventLoop& loop) {
     editor = EditorCaretInput{state_->config_editor->focused,
                               state_->config_editor->save_prompt.has_value()};
   const WakePlan plan = tolvan::plan_next_wake(*state_, editor);
+  // After this pass's frames: a refresh held back from the first History frame.
+  if (early_jobs_) early_jobs_->release();
   if (plan.redraw_editor && state_->config_editor) state_->config_editor->request_redraw();
   loop.set_control_flow(plan.flow);
 }

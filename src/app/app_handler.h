@@ -19,6 +19,7 @@
 namespace tolvan {
 
 class EarlyRefresh;
+class EarlyRefreshJobs;
 
 struct GitWindowGpu;
 class GitWindowText;
@@ -115,7 +116,7 @@ class App final : public ApplicationHandler {
   // Real ports where the services lend none.
   std::unique_ptr<Clock> own_clock_;
   std::unique_ptr<JobStarter> own_jobs_;
-  std::unique_ptr<JobStarter> early_jobs_;
+  std::unique_ptr<EarlyRefreshJobs> early_jobs_;
   std::unique_ptr<SyncGit> own_git_;
   std::unique_ptr<FolderPicker> own_picker_;
   std::unique_ptr<Launcher> own_launcher_;

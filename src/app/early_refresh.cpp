@@ -99,12 +99,31 @@ void EarlyRefresh::deliver() {
   post_git_event(taker_->first, std::move(*result_));
   result_.reset();
   taker_.reset();
+  delivered_ = true;
+}
+
+bool EarlyRefresh::delivered() {
+  std::lock_guard lock(mutex_);
+  return delivered_;
 }
 
 void EarlyRefreshJobs::start_refresh(EventLoopProxy proxy, std::string folder, bool all_branches,
                                      std::uint64_t sequence) {
   if (early_ && early_->adopt(proxy, folder, all_branches, sequence)) return;
+  if (early_ && !released_ && early_->delivered()) {
+    held_ = Held{std::move(proxy), std::move(folder), all_branches, sequence};
+    return;
+  }
   inner_.start_refresh(std::move(proxy), std::move(folder), all_branches, sequence);
+}
+
+void EarlyRefreshJobs::release() {
+  if (released_ || !early_ || !early_->delivered()) return;
+  released_ = true;
+  if (!held_) return;
+  Held h = std::move(*held_);
+  held_.reset();
+  inner_.start_refresh(std::move(h.proxy), std::move(h.folder), h.all_branches, h.sequence);
 }
 
 }  // namespace tolvan

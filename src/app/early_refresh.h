@@ -43,6 +43,9 @@ class EarlyRefresh {
   void run(const std::function<std::optional<Request>()>& choose,
            const std::function<GitEvent(const Request&)>& run);
 
+  // Whether the result has been posted to the window.
+  bool delivered();
+
  private:
   void deliver();  // with mutex_ held: posts the result once both sides are there
 
@@ -52,6 +55,7 @@ class EarlyRefresh {
   std::optional<Request> request_;
   std::optional<GitEvent> result_;
   bool asked_ = false;
+  bool delivered_ = false;
   std::optional<std::pair<EventLoopProxy, std::uint64_t>> taker_;
 };
 
@@ -60,9 +64,16 @@ class EarlyRefresh {
 std::optional<EarlyRefresh::Request> first_refresh_request(std::optional<std::string> start_folder);
 
 // The window's job starter with the early refresh in front: the first refresh
-// request is offered to it, everything else goes to `inner`.
+// request is offered to it, everything else goes to `inner`. A refresh asked for
+// once the early result is out (the one the window's focus left pending) is held
+// until release(), which the loop calls after drawing, so its git processes do
+// not compete with the frame that first shows History.
 class EarlyRefreshJobs final : public JobStarter {
  public:
+  // Starts a held refresh once the early result has been delivered; after that
+  // nothing is held again.
+  void release();
+
   EarlyRefreshJobs(JobStarter& inner, std::shared_ptr<EarlyRefresh> early)
       : inner_(inner), early_(std::move(early)) {}
   void start_refresh(EventLoopProxy proxy, std::string folder, bool all_branches,
@@ -77,8 +88,16 @@ class EarlyRefreshJobs final : public JobStarter {
   }
 
  private:
+  struct Held {
+    EventLoopProxy proxy;
+    std::string folder;
+    bool all_branches;
+    std::uint64_t sequence;
+  };
   JobStarter& inner_;
   std::shared_ptr<EarlyRefresh> early_;
+  bool released_ = false;
+  std::optional<Held> held_;
 };
 
 }  // namespace tolvan

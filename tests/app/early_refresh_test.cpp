@@ -94,6 +94,40 @@ TEST(EarlyRefresh, OnlyTheFirstRequestForTheSameRefreshTakesTheResult) {
   }
 }
 
+// Notes the refreshes handed on to it.
+struct NotedJobs final : JobStarter {
+  std::vector<std::string> refreshed;
+  void start_refresh(EventLoopProxy, std::string folder, bool, std::uint64_t) override {
+    refreshed.push_back(folder);
+  }
+  void start_command(EventLoopProxy, CommandLine, std::string, std::uint64_t) override {}
+  void start_commands(EventLoopProxy, std::vector<CommandLine>, std::string,
+                      std::uint64_t) override {}
+};
+
+TEST(EarlyRefreshJobs, ARefreshAskedForOnceTheResultIsOutWaitsForTheRelease) {
+  auto channel = std::make_shared<EventChannel<UserEvent>>();
+  auto early = std::make_shared<EarlyRefresh>();
+  NotedJobs inner;
+  EarlyRefreshJobs jobs(inner, early);
+  jobs.release();  // before the result: nothing to do, nothing decided
+  early->run(
+      [] {
+        return EarlyRefresh::Request{"/r/a", true};
+      },
+      [](const EarlyRefresh::Request& r) { return loaded(r.folder, 0); });
+  jobs.start_refresh(EventLoopProxy(channel), "/r/a", true, 1);  // taken by the early one
+  EXPECT_TRUE(inner.refreshed.empty());
+  EXPECT_EQ(git_events(*channel), std::vector<GitEvent>{loaded("/r/a", 1)});
+  jobs.start_refresh(EventLoopProxy(channel), "/r/a", true, 2);  // the focus's, held
+  EXPECT_TRUE(inner.refreshed.empty());
+  jobs.release();
+  EXPECT_EQ(inner.refreshed, std::vector<std::string>{"/r/a"});
+  jobs.start_refresh(EventLoopProxy(channel), "/r/b", true, 3);  // later ones go at once
+  jobs.release();
+  EXPECT_EQ(inner.refreshed, (std::vector<std::string>{"/r/a", "/r/b"}));
+}
+
 // The chosen refresh is the one the window's start-up asks for: the start
 // folder's repository, with the configured branch choice, and the rehearsal
 // stores no session.
