@@ -5,6 +5,7 @@
 //   app_data.h       the roaming application-data folder (init.lua, session.json)
 //   numeric.h        saturating float-to-integer conversion
 //   process.h        child processes with captured output, never through a shell
+//   trace.h          start-up timing marks, written only when TOLVAN_TRACE names a file
 //   unicode.h        lossy UTF-8, white-space trimming, counting by characters, lower-casing
 //   shell/shell.h    the window shell: event loop, windows, input events, clipboard
 //   launch/launch.h  starting the user's programs, and the folder picker
@@ -13,5 +14,6 @@
 #include "platform/launch/launch.h"
 #include "platform/numeric.h"
 #include "platform/process.h"
+#include "platform/trace.h"
 #include "platform/shell/shell.h"
 #include "platform/unicode.h"
