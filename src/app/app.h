@@ -101,3 +101,4 @@
 #include "app/update_banner_layout.h"
 #include "app/window_ports.h"
 #include "app/worker_jobs.h"
+#include "app/early_refresh.h"
