@@ -14,6 +14,6 @@
 #include "platform/launch/launch.h"
 #include "platform/numeric.h"
 #include "platform/process.h"
-#include "platform/shell/shell.h"
 #include "platform/trace.h"
+#include "platform/shell/shell.h"
 #include "platform/unicode.h"
