@@ -64,21 +64,21 @@ int main(int argc, char** argv) {
   // caches alone.
   RepoSnapshot snapshot = assemble_snapshot(refresh_fan_out(folder, log_args));
 
+  // Refreshes and lone queries take turns, so a change in the machine's load
+  // (other programs building, say) weighs on both sides alike.
   std::vector<double> refresh_ms;
+  std::vector<std::vector<double>> query_ms(kRefreshQueryCount);
   for (int r = 0; r < runs; ++r) {
     refresh_ms.push_back(
         time_ms([&] { snapshot = assemble_snapshot(refresh_fan_out(folder, log_args)); }));
-  }
-
-  std::vector<double> query_median(kRefreshQueryCount);
-  for (std::size_t slot = 0; slot < kRefreshQueryCount; ++slot) {
-    std::vector<double> ms;
-    for (int r = 0; r < runs; ++r) {
-      ms.push_back(
+    for (std::size_t slot = 0; slot < kRefreshQueryCount; ++slot) {
+      query_ms[slot].push_back(
           time_ms([&] { run_refresh_query(static_cast<RefreshSlot>(slot), folder, log_args); }));
     }
-    query_median[slot] = median(ms);
   }
+  std::vector<double> query_median(kRefreshQueryCount);
+  for (std::size_t slot = 0; slot < kRefreshQueryCount; ++slot)
+    query_median[slot] = median(query_ms[slot]);
   const auto slowest = std::max_element(query_median.begin(), query_median.end());
   const double refresh = median(refresh_ms);
 

@@ -10,6 +10,7 @@
 //   window_ports.h   clock, job starter, synchronous git and commit field interfaces
 //   git_window_state.h  the Git window's plain state, apart from its GPU side
 //   worker_jobs.h    status message, refreshes and git jobs with busy labels
+//   early_refresh.h  the first refresh, started before the window and taken by it
 //   repo_tabs.h      open, select, cycle, close tabs; title; tab strip geometry
 //   session_persist.h   persist_session: the window's part of session.json
 //   push_branch.h    the push of the current branch
@@ -60,6 +61,7 @@
 #include "app/dialog_layout.h"
 #include "app/dialog_state.h"
 #include "app/drawing_helpers.h"
+#include "app/early_refresh.h"
 #include "app/dialogs.h"
 #include "app/editor_lifecycle.h"
 #include "app/file_selection.h"

@@ -12,6 +12,7 @@
 #include "app/config_apply.h"
 #include "app/context_menu.h"
 #include "app/dialogs.h"
+#include "app/early_refresh.h"
 #include "app/git_frame.h"
 #include "app/git_window_gpu.h"
 #include "app/git_window_text.h"
@@ -36,6 +37,7 @@
 #include "platform/launch/folder_picker.h"
 #include "platform/launch/launcher.h"
 #include "platform/shell/window_placement.h"
+#include "platform/trace.h"
 
 namespace tolvan {
 namespace {
@@ -220,38 +222,35 @@ void App::start_main_window(ActiveEventLoop& loop) {
   // at a large scale must still open with the title strip on a display.
   attributes = fit_to_displays(attributes, loop.scale_factor(), loop.usable_display_areas());
   if (services_.create_gpu) GlContext::set_window_attributes();
+  trace_mark("session");
   CreatedWindow created = loop.create_window(attributes);
   if (!created.window) {
     std::fprintf(stderr, "tolvan: could not create the window: %s\n", created.error.c_str());
     std::exit(1);
   }
   window_ = std::move(created.window);
-  if (services_.create_gpu) {
-    std::string error;
-    gpu_ = services_.create_gpu(*window_, error);
-    if (!gpu_ && services_.require_gpu) {
-      std::fprintf(stderr, "tolvan: could not set up drawing: %s\n", error.c_str());
-      std::exit(1);
-    }
-  }
+  trace_mark("window");
 
+  // The tabs and their first refresh come before the GL context and the fonts,
+  // so git works while those are built; the refresh's result is applied on the
+  // loop, after this returns. Until the text layer exists the commit draft is
+  // held as plain text.
   const ConfigLoad config = load_config();
   const auto scale = static_cast<float>(window_->scale_factor());
-  text_ = std::make_unique<GitWindowText>(
-      services_.fixed_advance_fonts ? FontSystem{FixedAdvance{}} : FontSystem{},
-      config.config.ui_font.value_or("JetBrains Mono"), scale);
-  ui_font_ = std::make_unique<GitWindowUiFont>(*text_);
-
   if (!services_.clock) own_clock_ = std::make_unique<SteadyClock>();
   if (!services_.jobs) own_jobs_ = std::make_unique<ThreadJobStarter>();
+  if (services_.early_refresh) {
+    JobStarter& inner = services_.jobs ? *services_.jobs : *own_jobs_;
+    early_jobs_ = std::make_unique<EarlyRefreshJobs>(inner, services_.early_refresh);
+  }
   if (!services_.git) own_git_ = std::make_unique<ProcessGit>();
   if (!services_.folder_picker) own_picker_ = std::make_unique<SystemFolderPicker>();
   if (!services_.launcher) own_launcher_ = std::make_unique<SystemLauncher>();
-  commit_draft_ = std::make_unique<TextFieldDraft>(text_->commit_field, text_->font_system);
+  commit_draft_ = std::make_unique<HeldDraft>();
   GitWindowPorts ports;
   ports.clock = services_.clock ? services_.clock : own_clock_.get();
   ports.window = window_.get();
-  ports.jobs = services_.jobs ? services_.jobs : own_jobs_.get();
+  ports.jobs = early_jobs_ ? early_jobs_.get() : services_.jobs ? services_.jobs : own_jobs_.get();
   ports.git = services_.git ? services_.git : own_git_.get();
   ports.commit_field = commit_draft_.get();
   ports.folder_picker = services_.folder_picker ? services_.folder_picker : own_picker_.get();
@@ -269,18 +268,40 @@ void App::start_main_window(ActiveEventLoop& loop) {
   w.spinner_epoch = now;
   w.last_tick = now;
   w.last_blink = now;
-  // A load error has gone to standard error; at start it shows no message (the
-  // editor and every later apply still report it).
-  window_->set_hit_test([this](double x, double y) { return git_window_hit_test(*state_, x, y); });
 
   restore_tabs(w, session);
   open_start_folder(w, std::exchange(start_folder_, std::nullopt));
+  trace_mark("tabs");
+
+  if (services_.create_gpu) {
+    std::string error;
+    gpu_ = services_.create_gpu(*window_, error);
+    if (!gpu_ && services_.require_gpu) {
+      std::fprintf(stderr, "tolvan: could not set up drawing: %s\n", error.c_str());
+      std::exit(1);
+    }
+  }
+  trace_mark("gpu");
+  text_ = std::make_unique<GitWindowText>(
+      services_.fixed_advance_fonts ? FontSystem{FixedAdvance{}} : FontSystem{},
+      config.config.ui_font.value_or("JetBrains Mono"), scale);
+  ui_font_ = std::make_unique<GitWindowUiFont>(*text_);
+  auto field = std::make_unique<TextFieldDraft>(text_->commit_field, text_->font_system);
+  field->set_text(commit_draft_->text());
+  commit_draft_ = std::move(field);
+  w.ports.commit_field = commit_draft_.get();
+  trace_mark("fonts");
+
+  // A load error has gone to standard error; at start it shows no message (the
+  // editor and every later apply still report it).
+  window_->set_hit_test([this](double x, double y) { return git_window_hit_test(*state_, x, y); });
   if (services_.spawn_update_check) services_.spawn_update_check(w.proxy);
   if (services_.spawn_config_watcher) services_.spawn_config_watcher(proxy_);
 }
 
 void App::user_wake(ActiveEventLoop& loop) {
   if (!channel_) return;
+  trace_mark("user_wake");
   for (UserEvent& event : channel_->drain()) handle_user_event(loop, std::move(event));
 }
 
@@ -296,6 +317,8 @@ void App::plan_next_wake(ActiveEventLoop& loop) {
     editor = EditorCaretInput{state_->config_editor->focused,
                               state_->config_editor->save_prompt.has_value()};
   const WakePlan plan = tolvan::plan_next_wake(*state_, editor);
+  // After this pass's frames: a refresh held back from the first History frame.
+  if (early_jobs_) early_jobs_->release();
   if (plan.redraw_editor && state_->config_editor) state_->config_editor->request_redraw();
   loop.set_control_flow(plan.flow);
 }

@@ -18,6 +18,9 @@
 
 namespace tolvan {
 
+class EarlyRefresh;
+class EarlyRefreshJobs;
+
 struct GitWindowGpu;
 class GitWindowText;
 class GitWindowUiFont;
@@ -41,6 +44,9 @@ struct AppServices {
   SyncGit* git = nullptr;
   FolderPicker* folder_picker = nullptr;
   Launcher* launcher = nullptr;
+  // The first refresh, already running (the program starts it before the
+  // window); none runs every refresh through the job starter.
+  std::shared_ptr<EarlyRefresh> early_refresh;
 };
 
 // The tabs of the stored session, when the window restores tabs: existing
@@ -110,6 +116,7 @@ class App final : public ApplicationHandler {
   // Real ports where the services lend none.
   std::unique_ptr<Clock> own_clock_;
   std::unique_ptr<JobStarter> own_jobs_;
+  std::unique_ptr<EarlyRefreshJobs> early_jobs_;
   std::unique_ptr<SyncGit> own_git_;
   std::unique_ptr<FolderPicker> own_picker_;
   std::unique_ptr<Launcher> own_launcher_;

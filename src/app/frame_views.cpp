@@ -100,19 +100,7 @@ void push_thumb(FrameContext& c, float right, const ScrollbarThumb& thumb, Scrol
   }
 }
 
-// What one file list shows this frame.
-struct FileList {
-  std::vector<ChangedFile> files;
-  std::vector<SelectedRow> selected;
-  float scroll = 0;
-};
-
-struct FileLists {
-  FileList staged;
-  FileList unstaged;
-};
-
-FileLists file_lists(const GitWindowState& w) {
+FileLists classify_file_lists(const GitWindowState& w) {
   FileLists l;
   l.staged.files = staged_entries(w.view.status);
   l.unstaged.files = unstaged_entries(w.view.status);
@@ -123,6 +111,13 @@ FileLists file_lists(const GitWindowState& w) {
     list.selected = selected_rows(list.files, *sel);
   }
   return l;
+}
+
+// Worked out once a frame: thousands of files are classified once, not by every
+// part of the frame that shows them.
+const FileLists& file_lists(FrameContext& c) {
+  if (!c.file_lists) c.file_lists = classify_file_lists(c.w);
+  return *c.file_lists;
 }
 
 DiffColours diff_colours(const Theme& theme) {
@@ -273,19 +268,27 @@ void prepare_view_texts(FrameContext& c) {
     for (std::size_t i = 0; i < kFileStatusTexts.size(); ++i)
       set_label_text(text.file_status_labels[i], fonts, kFileStatusTexts[i], family);
     const FileStatusLayout fs = layout_file_status(w);
-    const FileLists lists = file_lists(w);
+    const FileLists& lists = file_lists(c);
     const std::vector<std::string> conflicted = conflicted_paths(w.view.status);
     const float list_width = fs.staged_header.w;
     const auto limit = saturating_cast<std::size_t>(
         std::max(6.0f, std::trunc((list_width - 36 * s) / (kCharWidth * s))));
     const std::uint32_t fg = pack_argb(w.theme.fg);
     const std::uint32_t conflict = pack_argb(w.theme.conflict);
+    // Only the rows in view: a list of thousands of files costs no more a frame
+    // than a short one.
+    const auto rows_in_view = [&](const LayoutRect& list, const FileList& fl) {
+      const RowRange rows = visible_file_rows(list, fl.scroll, fl.files.size(), s);
+      return std::span<const ChangedFile>(fl.files).subspan(rows.first, rows.last - rows.first);
+    };
     set_buffer_spans(text.file_texts[0], fonts,
-                     collect_panel_row_labels(lists.staged.files, conflicted, conflict, fg, limit),
+                     collect_panel_row_labels(rows_in_view(fs.staged_list, lists.staged),
+                                              conflicted, conflict, fg, limit),
                      family);
-    set_buffer_spans(
-        text.file_texts[1], fonts,
-        collect_panel_row_labels(lists.unstaged.files, conflicted, conflict, fg, limit), family);
+    set_buffer_spans(text.file_texts[1], fonts,
+                     collect_panel_row_labels(rows_in_view(fs.unstaged_list, lists.unstaged),
+                                              conflicted, conflict, fg, limit),
+                     family);
     if (diff_shown(w)) {
       const std::size_t take = to_index(fs.diff_area.h / (kRow * s)) + 3;
       set_buffer_spans(
@@ -382,7 +385,7 @@ void draw_view_content(FrameContext& c) {
   }
 
   const float lh = kRow * s;
-  const FileLists lists = file_lists(w);
+  const FileLists& lists = file_lists(c);
   const std::array<std::pair<const LayoutRect*, const FileList*>, 2> both = {
       {{&fs.staged_list, &lists.staged}, {&fs.unstaged_list, &lists.unstaged}}};
   for (const auto& [list, fl] : both) {
@@ -503,12 +506,14 @@ void push_view_texts(FrameContext& c) {
   }
 
   const float lh = kRow * s;
-  const FileLists lists = file_lists(w);
+  const FileLists& lists = file_lists(c);
   const std::array<std::tuple<const LayoutRect*, const FileList*, std::size_t>, 2> both = {
       {{&fs.staged_list, &lists.staged, 0}, {&fs.unstaged_list, &lists.unstaged, 1}}};
   for (const auto& [list, fl, k] : both) {
-    areas.push_back(
-        {&text.file_texts[k], list->x + 6 * s, list->y - fl->scroll, 1, clip(*list), fg});
+    // The buffer holds the rows in view, from the first one on.
+    const RowRange rows = visible_file_rows(*list, fl->scroll, fl->files.size(), s);
+    const float top = list->y + static_cast<float>(rows.first) * lh - fl->scroll;
+    areas.push_back({&text.file_texts[k], list->x + 6 * s, top, 1, clip(*list), fg});
   }
   for (const auto& [list, fl, k] : both) {
     // Staged rows unstage ("-"), unstaged rows stage ("+").

@@ -5,9 +5,26 @@
 // build_git_frame calls each at its place in the frame's order; each appends to
 // the frame's lists and sets the texts it draws. Until a view's drawing exists its
 // function appends nothing, so the chrome around it still draws.
+#include <optional>
+#include <vector>
+
+#include "app/drawing_helpers.h"
 #include "app/git_frame.h"
+#include "git/classify.h"
 
 namespace tolvan {
+
+// What one file list shows this frame.
+struct FileList {
+  std::vector<ChangedFile> files;
+  std::vector<SelectedRow> selected;
+  float scroll = 0;
+};
+
+struct FileLists {
+  FileList staged;
+  FileList unstaged;
+};
 
 struct FrameContext {
   const GitWindowState& w;
@@ -15,6 +32,7 @@ struct FrameContext {
   const FrameGeometry& g;
   GitFrame& frame;
   Instant now;
+  std::optional<FileLists> file_lists;  // filled by the first part that needs them
 };
 
 // Texts of the frame's preparation: side-panel rows, File Status lists and diff,

@@ -21,6 +21,7 @@
 #include "platform/chrome_text.h"
 #include "platform/numeric.h"
 #include "platform/shell/window.h"
+#include "platform/trace.h"
 #include "platform/unicode.h"
 
 namespace tolvan {
@@ -195,7 +196,7 @@ GitFrame build_git_frame(GitWindowState& w, GitWindowText& text, Instant now) {
   f.width = w.surface_width;
   f.height = w.surface_height;
   f.clear = lin(theme.bg, 1.0f);
-  FrameContext ctx{w, text, g, f, now};
+  FrameContext ctx{w, text, g, f, now, std::nullopt};
 
   // Preparation. Toolbar labels first.
   for (std::size_t i = 0; i < TOOLBAR_BUTTONS.size(); ++i)
@@ -460,6 +461,7 @@ namespace {
 }  // namespace
 
 void render_git_window(GitWindowState& w, GitWindowText& text, GitWindowGpu& gpu, Instant now) {
+  trace_mark("frame_begin");
   const GitFrame frame = build_git_frame(w, text, now);
   Window* window = w.ports.window;
   if (window == nullptr) return;
@@ -479,6 +481,9 @@ void render_git_window(GitWindowState& w, GitWindowText& text, GitWindowGpu& gpu
   }
   gpu.surface.present();
   gpu.text_atlas.trim();
+  trace_mark_once("first_frame");
+  if (w.view.view_mode == ViewMode::History && !w.view.commits.empty())
+    trace_mark_once("history_frame");
 }
 
 }  // namespace tolvan

@@ -42,8 +42,11 @@ bool slide_tabs(GitWindowState& w, float dt) {
 // A caret is drawn only where typing would go: the dialog's input while a dialog
 // is open (a dialog without one hides the commit field's caret), else the commit
 // field in the File Status view; or the editor's document.
-bool caret_on_screen(const GitWindowState& w, const std::optional<EditorCaretInput>& editor) {
-  if (editor && editor->focused && !editor->save_prompt) return true;
+bool editor_caret_on_screen(const std::optional<EditorCaretInput>& editor) {
+  return editor && editor->focused && !editor->save_prompt;
+}
+
+bool git_caret_on_screen(const GitWindowState& w) {
   if (!w.focused) return false;
   if (w.view.dialog) return w.view.dialog->has_input;
   return w.view.view_mode == ViewMode::FileStatus && w.view.commit_focused;
@@ -86,12 +89,16 @@ WakePlan plan_next_wake(GitWindowState& w, std::optional<EditorCaretInput> edito
     }
   }
 
-  if (w.cursor_blink && caret_on_screen(w, editor)) {
+  const bool git_caret = git_caret_on_screen(w);
+  const bool editor_caret = editor_caret_on_screen(editor);
+  if (w.cursor_blink && (git_caret || editor_caret)) {
     if (now - w.last_blink >= w.blink_period) {
       w.caret_visible = !w.caret_visible;
       w.last_blink = now;
-      request_redraw(w);
-      plan.redraw_editor = editor.has_value();
+      // Only a window whose caret shows looks different after the flip; the
+      // other is not drawn again for nothing.
+      if (git_caret) request_redraw(w);
+      plan.redraw_editor = editor_caret;
     }
     const Instant next_blink = w.last_blink + w.blink_period;
     deadline = deadline ? std::min(*deadline, next_blink) : next_blink;

@@ -121,6 +121,18 @@ class TextFieldDraft final : public CommitDraft {
   FontSystem& fonts_;
 };
 
+// The commit draft as plain text, where there is no text field (yet).
+class HeldDraft final : public CommitDraft {
+ public:
+  std::string text() const override { return text_; }
+  void set_text(std::string_view text) override { text_ = text; }
+  // Plain text has no caret: a message put back is only held.
+  void put_back(std::string_view text) override { text_ = text; }
+
+ private:
+  std::string text_;
+};
+
 // The outside world of one Git window; none of them is owned here. Tabs and jobs
 // need the clock, the job starter, git and the commit field; without a window
 // nothing is redrawn, titled or stored as geometry, and without a folder picker

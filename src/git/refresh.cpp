@@ -3,8 +3,10 @@
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "git/spawn.h"
+#include "platform/trace.h"
 
 namespace tolvan {
 
@@ -166,16 +168,13 @@ RepoSnapshot assemble_snapshot(const RefreshResults& results) {
   return s;
 }
 
-void refresh_repository(EventLoopProxy proxy, std::string folder, bool all_branches,
-                        std::uint64_t sequence) {
+GitEvent run_repository_refresh(const std::string& folder, bool all_branches,
+                                std::uint64_t sequence) {
+  trace_mark("refresh_begin");
   const GitResult test = run_git(folder, {"rev-parse", "--show-toplevel"});
   if (!test.ok) {
-    if (!test.started) {
-      post_git_event(proxy, GitEvent{GitEvent::GitMissing{}});
-    } else {
-      post_git_event(proxy, GitEvent{GitEvent::RepoLoaded{folder, std::nullopt, sequence}});
-    }
-    return;
+    if (!test.started) return GitEvent{GitEvent::GitMissing{}};
+    return GitEvent{GitEvent::RepoLoaded{folder, std::nullopt, sequence}};
   }
   const std::vector<std::string> log_args = log_arguments(all_branches);
   // "config --file" reads a file path relative to where git runs, so in a
@@ -187,9 +186,15 @@ void refresh_repository(EventLoopProxy proxy, std::string folder, bool all_branc
   const std::string gitmodules =
       top.empty() ? std::string(kGitmodules) : std::string(top) + "/" + std::string(kGitmodules);
   const RefreshResults results = refresh_fan_out(folder, log_args, gitmodules);
+  RepoSnapshot snapshot = assemble_snapshot(results);
+  trace_mark("refresh_end");
+  return GitEvent{GitEvent::RepoLoaded{folder, std::move(snapshot), sequence}};
+}
+
+void refresh_repository(EventLoopProxy proxy, std::string folder, bool all_branches,
+                        std::uint64_t sequence) {
   // A failed post means the loop has ended: nothing more to do either way.
-  post_git_event(proxy,
-                 GitEvent{GitEvent::RepoLoaded{folder, assemble_snapshot(results), sequence}});
+  post_git_event(proxy, run_repository_refresh(folder, all_branches, sequence));
 }
 
 void spawn_refresh(EventLoopProxy proxy, std::string folder, bool all_branches,

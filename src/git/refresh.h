@@ -81,8 +81,14 @@ RefreshResults refresh_fan_out_with(const QueryThreadStarter& start_thread, std:
 // failed status query also sets status_error to its message.
 RepoSnapshot assemble_snapshot(const RefreshResults& results);
 
-// The refresh thread's body: tests the folder, fans out, assembles, and posts
-// one GitEvent (none when the loop has ended).
+// A whole refresh: tests the folder, fans out and assembles. GitMissing when git
+// cannot be started, RepoLoaded without a snapshot when the folder is not a
+// repository, else RepoLoaded with the snapshot; `sequence` is passed through.
+GitEvent run_repository_refresh(const std::string& folder, bool all_branches,
+                                std::uint64_t sequence);
+
+// The refresh thread's body: run_repository_refresh, then posts its GitEvent
+// (nothing happens when the loop has ended).
 void refresh_repository(EventLoopProxy proxy, std::string folder, bool all_branches,
                         std::uint64_t sequence);
 

@@ -37,25 +37,51 @@ std::optional<std::string> ensure_default_config(const std::filesystem::path& pa
 // starts afresh instead of opening a truncated default.
 std::optional<std::string> create_default_config(const std::filesystem::path& path);
 
-// How the watcher waits between looks. The program sleeps one second; tests
-// pass a sleep that changes the file at each step, so they never wait on a clock.
+// How the watcher learns of changes. Where the system reports changes to a
+// folder (inotify) the watcher sleeps until one comes, so an idle program never
+// wakes for it; elsewhere it looks at the file every interval. The program
+// sleeps one second between looks; tests pass a sleep that changes the file at
+// each step, so they never wait on a clock.
 struct WatchTiming {
   std::chrono::milliseconds interval{1000};
   // Empty: std::this_thread::sleep_for.
   std::function<void(std::chrono::milliseconds)> sleep;
+  // Look every interval even where changes could be reported (tests).
+  bool poll = false;
+  // Called once the watcher has taken its starting point (and armed its
+  // notification), so a test knows that a change from now on is seen.
+  std::function<void()> ready;
 };
 
 // The file's last-write time; none when its metadata cannot be read for any
 // reason (missing, no access, a file where a folder should be).
 std::optional<std::filesystem::file_time_type> watched_mtime(const std::filesystem::path& path);
 
-// The watcher's thread body over one path. Takes the last-write time as the
-// starting point, then forever: waits one interval and looks again; when the
-// file appeared, disappeared or its last-write time differs from the last one
-// seen, posts UserEvent::ConfigChanged and remembers the new value. Returns at
-// once without a path, and when a post fails (the event loop has ended).
+// The watcher's thread body over one path: watch_file_changes, or poll_file
+// where that is unavailable or `timing.poll` asks for looks. Returns at once
+// without a path, and when a post fails (the event loop has ended).
 void watch_file(const std::optional<std::filesystem::path>& path, const EventLoopProxy& proxy,
                 const WatchTiming& timing = {});
+
+// Looking: takes the last-write time as the starting point, then forever:
+// waits one interval and looks again; when the file appeared, disappeared or
+// its last-write time differs from the last one seen, posts
+// UserEvent::ConfigChanged and remembers the new value. Returns when a post
+// fails.
+void poll_file(const std::filesystem::path& path, const EventLoopProxy& proxy,
+               const WatchTiming& timing = {});
+
+// Notification (inotify on the file's folder, so a file replaced by renaming
+// another over it is seen as well as one written in place): sleeps until the
+// system reports something about the file. A write that ends, a file renamed to
+// or from its name, created or deleted posts UserEvent::ConfigChanged; a change
+// of its metadata alone (as `touch` makes) posts only when the last-write time
+// differs from the last one seen. While the folder is missing (or is not a folder) the nearest
+// folder above it is watched until the folder appears. False, at once or later, when the system
+// cannot report changes (no inotify, no watch left): the caller looks instead. True when a post
+// failed.
+bool watch_file_changes(const std::filesystem::path& path, const EventLoopProxy& proxy,
+                        const std::function<void()>& ready = {});
 
 // watch_file over config_path(), resolved on the calling (watcher) thread.
 void watch_config_file(const EventLoopProxy& proxy, const WatchTiming& timing = {});

@@ -6,6 +6,7 @@
 
 #include "platform/process.h"
 #include "platform/shell/sdl_event_loop.h"
+#include "platform/trace.h"
 
 namespace tolvan {
 
@@ -17,6 +18,7 @@ int run_first_instance(UniqueFd listener, std::optional<std::string> start_folde
     std::fprintf(stderr, "tolvan: cannot create the event loop: %s\n", error.c_str());
     return 1;
   }
+  trace_mark("event_loop");
   loop->set_control_flow(ControlFlow::wait());
   UserEventChannel channel = loop->make_channel<UserEvent>();
   EventLoopProxy proxy(channel);

@@ -5,17 +5,21 @@
 #include <utility>
 
 #include "app/app_handler.h"
+#include "app/early_refresh.h"
 #include "app/git_window_gpu.h"
 #include "main/config_file.h"
 #include "main/entry.h"
 #include "main/first_instance.h"
 #include "main/update_check.h"
+#include "platform/trace.h"
 
 namespace {
 
 std::unique_ptr<tolvan::ApplicationHandler> make_application(
-    tolvan::UserEventChannel channel, std::optional<std::string> start_folder) {
+    tolvan::UserEventChannel channel, std::optional<std::string> start_folder,
+    std::shared_ptr<tolvan::EarlyRefresh> early_refresh) {
   tolvan::AppServices services;
+  services.early_refresh = std::move(early_refresh);
   services.spawn_update_check = [](tolvan::EventLoopProxy proxy) {
     tolvan::spawn_update_check(std::move(proxy), tolvan::CURRENT_VERSION);
   };
@@ -33,9 +37,17 @@ std::unique_ptr<tolvan::ApplicationHandler> make_application(
 }  // namespace
 
 int main(int argc, char** argv) {
-  return tolvan::run_program(argc, argv, tolvan::kInstancePort,
-                             [](tolvan::UniqueFd listener, std::optional<std::string> folder) {
-                               return tolvan::run_first_instance(
-                                   std::move(listener), std::move(folder), make_application);
-                             });
+  tolvan::trace_mark("main");
+  return tolvan::run_program(
+      argc, argv, tolvan::kInstancePort,
+      [](tolvan::UniqueFd listener, std::optional<std::string> folder) {
+        // git starts on the first refresh while SDL, the
+        // window and the fonts are set up.
+        auto early = tolvan::EarlyRefresh::start(folder);
+        return tolvan::run_first_instance(
+            std::move(listener), std::move(folder),
+            [early](tolvan::UserEventChannel channel, std::optional<std::string> start_folder) {
+              return make_application(std::move(channel), std::move(start_folder), early);
+            });
+      });
 }

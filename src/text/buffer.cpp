@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
+#include <unordered_map>
 
 #include "platform/unicode.h"
 #include "text/line_split.h"
@@ -161,20 +163,80 @@ Buffer::Buffer(Metrics metrics) : metrics_(metrics) {
   lines_.emplace_back(std::string(), LineEnding::None, AttrsList{});
 }
 
+namespace {
+
+// Enough for the rows of a few screens of a list scrolled back and forth.
+constexpr std::size_t kSpareLines = 256;
+
+bool same_content(const BufferLine& a, const BufferLine& b) {
+  return a.text() == b.text() && a.attrs() == b.attrs();
+}
+
+}  // namespace
+
 void Buffer::replace_lines(std::vector<BufferLine> fresh) {
-  // Labels and lists are set again every frame, mostly with the same text: a
-  // line that did not change keeps its shaping and layout.
-  for (std::size_t i = 0; i < fresh.size() && i < lines_.size(); ++i) {
-    BufferLine& old = lines_[i];
-    if (old.text_ == fresh[i].text_ && old.attrs_ == fresh[i].attrs_) {
-      fresh[i].shaped_ = std::move(old.shaped_);
-      fresh[i].layout_ = std::move(old.layout_);
-      fresh[i].font_metrics_ = old.font_metrics_;
+  // Labels and lists are set again every frame, mostly with the same text, and a
+  // scrolled list mostly with the same lines at other places: every line whose
+  // text and attributes were shaped before keeps that shaping and layout.
+  const auto take = [](BufferLine& to, BufferLine& from) {
+    to.shaped_ = std::move(from.shaped_);
+    to.layout_ = std::move(from.layout_);
+    to.font_metrics_ = from.font_metrics_;
+    from.shaped_.reset();
+    from.layout_.reset();
+  };
+  // The common case first: the same line at the same place.
+  bool all_matched = true;
+  for (std::size_t i = 0; i < fresh.size(); ++i) {
+    if (i < lines_.size() && same_content(lines_[i], fresh[i])) {
+      if (lines_[i].shaped_) take(fresh[i], lines_[i]);
+    } else {
+      all_matched = false;
     }
   }
+  if (all_matched && fresh.size() >= lines_.size()) {
+    // Nothing left behind: the kept lines stay as they are.
+    lines_ = std::move(fresh);
+    scroll_ = {};
+    redraw_ = true;
+    return;
+  }
+  // The rest by content, from the old lines and the kept ones.
+  std::unordered_multimap<std::string_view, BufferLine*> shaped;
+  for (auto* list : {&lines_, &spare_}) {
+    for (BufferLine& l : *list) {
+      if (l.shaped_) shaped.emplace(l.text_, &l);
+    }
+  }
+  if (!shaped.empty()) {
+    for (BufferLine& line : fresh) {
+      if (line.shaped_) continue;
+      auto [it, end] = shaped.equal_range(line.text_);
+      for (; it != end; ++it) {
+        if (it->second->shaped_ && it->second->attrs_ == line.attrs_) {
+          take(line, *it->second);
+          break;
+        }
+      }
+    }
+  }
+  // What was not reused is kept for later, newest first, up to the limit.
+  std::vector<BufferLine> spare;
+  for (auto* list : {&lines_, &spare_}) {
+    for (BufferLine& l : *list) {
+      if (spare.size() == kSpareLines) break;
+      if (l.shaped_) spare.push_back(std::move(l));
+    }
+  }
+  spare_ = std::move(spare);
   lines_ = std::move(fresh);
   scroll_ = {};
   redraw_ = true;
+}
+
+void Buffer::drop_shaping() {
+  for (BufferLine& l : lines_) l.shaped_.reset();
+  spare_.clear();
 }
 
 void Buffer::set_text(std::string_view text, const Attrs& defaults) {
@@ -216,9 +278,7 @@ void Buffer::set_metrics(Metrics metrics) {
   if (metrics == metrics_) return;
   const bool reshape = metrics.font_size != metrics_.font_size;
   metrics_ = metrics;
-  if (reshape) {
-    for (BufferLine& l : lines_) l.shaped_.reset();
-  }
+  if (reshape) drop_shaping();
   mark_layout_stale();
 }
 
@@ -241,7 +301,7 @@ void Buffer::set_tab_width(std::uint16_t spaces) {
   spaces = std::max<std::uint16_t>(spaces, 1);
   if (spaces == tab_width_) return;
   tab_width_ = spaces;
-  for (BufferLine& l : lines_) l.shaped_.reset();
+  drop_shaping();
   mark_layout_stale();
 }
 
@@ -253,6 +313,7 @@ void Buffer::set_scroll(Scroll scroll) {
 
 void Buffer::mark_layout_stale() {
   for (BufferLine& l : lines_) l.layout_.reset();
+  for (BufferLine& l : spare_) l.layout_.reset();
   redraw_ = true;
 }
 
@@ -347,6 +408,7 @@ const std::vector<LayoutLine>& Buffer::layout_line(FontSystem& fonts, std::size_
   if (!line.layout_) {
     if (!line.shaped_) {
       line.shaped_ = fonts.shape_line(line.text_, line.attrs_, metrics_.font_size, tab_width_);
+      ++shape_count_;
     }
     line.font_metrics_ = fonts.metrics(line.attrs_.defaults(), metrics_.font_size);
     line.layout_ = wrap_glyphs(line.text_, *line.shaped_, width_, wrap_);

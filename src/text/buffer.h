@@ -1,9 +1,12 @@
 #pragma once
 // A text buffer: lines with their own line ends and attribute lists, the metrics
 // and size they are laid out at, the scroll position, and the laid-out (shaped and
-// wrapped) form of the lines in view. Shaping is cached per line and redone only
-// for lines whose text or attributes changed; wrapping is redone when the width,
-// wrap mode, metrics or tab width change.
+// wrapped) form of the lines in view. Shaping is cached per line, keyed by the
+// line's text and attributes: a new text reuses the shaping of any line of the
+// old one (or of a recently dropped line) with the same text and attributes,
+// wherever it stood, so a list scrolled by a few rows shapes only the rows that
+// came into view. Wrapping is redone when the width, wrap mode, metrics or tab
+// width change.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -118,8 +121,9 @@ class Buffer {
 
   // --- Text ---
   // Replaces the whole text and scrolls to the top; lines split at "\n", "\r\n"
-  // and "\r". Every line gets a fresh attribute list of `defaults`. Lines equal to
-  // the ones they replace keep their cached layout.
+  // and "\r". Every line gets a fresh attribute list of `defaults`. A line equal
+  // in text and attributes to a line of the old text, or to one dropped by a
+  // recent replacement, takes over its cached shaping and layout.
   void set_text(std::string_view text, const Attrs& defaults);
   // As set_text, with each span's text in its own attributes.
   void set_rich_text(std::span<const RichSpan> spans, const Attrs& defaults);
@@ -165,6 +169,10 @@ class Buffer {
   // ends); none when no row is laid out.
   std::optional<Cursor> hit(float x, float y) const;
 
+  // How many times this buffer has shaped a line (tests and benchmarks watch
+  // the cache with it).
+  std::size_t shape_count() const { return shape_count_; }
+
   // Sum of the row heights of every line (lays out each).
   float content_height(FontSystem& fonts);
   // Scrolls by `pixels` (down when positive), kept between the top and the point
@@ -176,6 +184,8 @@ class Buffer {
   float baseline_for(float top, FontMetrics m) const;
   void mark_layout_stale();
   void replace_lines(std::vector<BufferLine> fresh);
+  // Drops the shaping of every line and of the dropped lines kept for reuse.
+  void drop_shaping();
 
   std::vector<BufferLine> lines_;
   Metrics metrics_;
@@ -185,6 +195,10 @@ class Buffer {
   std::uint16_t tab_width_ = 4;
   Scroll scroll_;
   bool redraw_ = true;
+  // Shaped lines that left the text, newest first, kept so that a line coming
+  // back (a list scrolled back) is not shaped again; at most kSpareLines.
+  std::vector<BufferLine> spare_;
+  std::size_t shape_count_ = 0;
 };
 
 }  // namespace tolvan

@@ -327,33 +327,35 @@ TEST(PlanNextWake, TheCaretBlinksOnlyWhereATextInputHasTheFocus) {
     std::optional<EditorCaretInput> editor;
     bool blinks;
     bool redraw_editor;
+    bool redraw_git;  // only a window whose caret shows is drawn again
   };
   const EditorCaretInput editor_typing{true, false};
   const EditorCaretInput editor_prompting{true, true};
   const EditorCaretInput editor_in_background{false, false};
   const Case cases[] = {
-      {"commit_field", true, ViewMode::FileStatus, true, Dialog::None, std::nullopt, true, false},
+      {"commit_field", true, ViewMode::FileStatus, true, Dialog::None, std::nullopt, true, false,
+       true},
       {"commit_field_unfocused", true, ViewMode::FileStatus, false, Dialog::None, std::nullopt,
-       false, false},
+       false, false, false},
       {"commit_flag_in_history_view", true, ViewMode::History, true, Dialog::None, std::nullopt,
-       false, false},
+       false, false, false},
       {"window_not_focused", false, ViewMode::FileStatus, true, Dialog::None, std::nullopt, false,
-       false},
-      {"dialog_input", true, ViewMode::History, false, Dialog::WithInput, std::nullopt, true,
-       false},
+       false, false},
+      {"dialog_input", true, ViewMode::History, false, Dialog::WithInput, std::nullopt, true, false,
+       true},
       {"dialog_input_window_not_focused", false, ViewMode::History, false, Dialog::WithInput,
-       std::nullopt, false, false},
+       std::nullopt, false, false, false},
       // The dialog covers the commit field and draws no caret of its own.
       {"dialog_without_input_over_focused_commit_field", true, ViewMode::FileStatus, true,
-       Dialog::WithoutInput, std::nullopt, false, false},
+       Dialog::WithoutInput, std::nullopt, false, false, false},
       {"editor_typing_git_window_in_background", false, ViewMode::History, false, Dialog::None,
-       editor_typing, true, true},
+       editor_typing, true, true, false},
       {"editor_save_prompt", false, ViewMode::History, false, Dialog::None, editor_prompting, false,
-       false},
+       false, false},
       {"editor_open_behind_focused_commit_field", true, ViewMode::FileStatus, true, Dialog::None,
-       editor_in_background, true, true},
+       editor_in_background, true, false, true},
       {"editor_open_nothing_focused", false, ViewMode::FileStatus, true, Dialog::None,
-       editor_in_background, false, false},
+       editor_in_background, false, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -368,10 +370,12 @@ TEST(PlanNextWake, TheCaretBlinksOnlyWhereATextInputHasTheFocus) {
       h.w.view.dialog = dialog;
     }
     h.clock.t += milliseconds(600);
+    h.w.redraw_pending = false;
     const WakePlan plan = plan_next_wake(h.w, c.editor);
     EXPECT_EQ(h.w.caret_visible, !c.blinks);
     EXPECT_EQ(describe(plan.flow, h.clock.t), c.blinks ? until(530) : "wait");
     EXPECT_EQ(plan.redraw_editor, c.redraw_editor);
+    EXPECT_EQ(h.w.redraw_pending, c.redraw_git);
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -228,10 +229,13 @@ class WatchScript {
     fs::create_directories(path_.parent_path());
     if (present) write(kOldTime);
     auto channel = std::make_shared<EventChannel<UserEvent>>();
-    WatchTiming timing{250ms, [&](std::chrono::milliseconds d) {
+    WatchTiming timing{250ms,
+                       [&](std::chrono::milliseconds d) {
                          EXPECT_EQ(d, 250ms);
                          step(*channel);
-                       }};
+                       },
+                       /*poll=*/true,
+                       {}};
     watch_file(path_, EventLoopProxy(channel), timing);
     EXPECT_EQ(calls_, steps_.size() + 1) << "the watcher stopped early";
     int events = 0;
@@ -319,18 +323,145 @@ TEST(WatchFile, PostsOncePerChangeOfLastWriteTime) {
   }
 }
 
+// watch_file as the program runs it (notified of changes, not looking) on its
+// own thread. It ends by closing the channel and changing the file once more,
+// so the watcher's next post fails.
+class NotifiedWatch {
+ public:
+  explicit NotifiedWatch(fs::path path)
+      : path_(std::move(path)), channel_(std::make_shared<EventChannel<UserEvent>>([this] {
+          std::lock_guard lock(mutex_);
+          changed_.notify_all();
+        })) {
+    WatchTiming timing;
+    timing.ready = [this] {
+      std::lock_guard lock(mutex_);
+      thread_id_ = static_cast<long>(::gettid());
+      ready_ = true;
+      changed_.notify_all();
+    };
+    thread_ = std::thread([this, timing] { watch_file(path_, EventLoopProxy(channel_), timing); });
+    std::unique_lock lock(mutex_);
+    EXPECT_TRUE(changed_.wait_for(lock, 10s, [&] { return ready_; }));
+  }
+  ~NotifiedWatch() {
+    channel_->close();
+    fs::create_directories(path_.parent_path());
+    write_file(path_, "return {}\n");
+    thread_.join();
+  }
+
+  // How often the watcher's thread has gone to sleep and been woken so far.
+  long wake_ups() {
+    std::ifstream in("/proc/self/task/" + std::to_string(thread_id_) + "/status");
+    long total = 0;
+    for (std::string line; std::getline(in, line);) {
+      if (line.starts_with("voluntary_ctxt_switches:") ||
+          line.starts_with("nonvoluntary_ctxt_switches:"))
+        total += std::stol(line.substr(line.find(':') + 1));
+    }
+    return total;
+  }
+
+  // The events posted within `wait` (returning as soon as there is one when
+  // `until_one`), all of them ConfigChanged.
+  int events(std::chrono::milliseconds wait, bool until_one) {
+    std::unique_lock lock(mutex_);
+    int count = 0;
+    changed_.wait_for(lock, wait, [&] {
+      for (const auto& e : channel_->drain()) {
+        EXPECT_TRUE(std::holds_alternative<UserEvent::ConfigChanged>(e.value));
+        ++count;
+      }
+      return until_one && count > 0;
+    });
+    return count;
+  }
+
+ private:
+  fs::path path_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool ready_ = false;
+  long thread_id_ = 0;
+  std::shared_ptr<EventChannel<UserEvent>> channel_;
+  std::thread thread_;
+};
+
+TEST(WatchFile, NotifiedOfEachChangeAndSilentOtherwise) {
+  enum class Action { WriteInPlace, ReplaceByRename, Delete, Create, RemoveFolder };
+  using enum Action;
+  struct Case {
+    const char* name;
+    bool present;
+    std::vector<Action> actions;  // each must post
+  };
+  const Case cases[] = {
+      {"nothing changes", true, {}},
+      {"written in place", true, {WriteInPlace, WriteInPlace}},
+      {"replaced by renaming another file over it", true, {ReplaceByRename}},
+      {"deleted and created again", true, {Delete, Create}},
+      {"created where there was none", false, {Create}},
+      {"its folder removed, then made again with the file", true, {RemoveFolder, Create}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConfigFolder folder;
+    const fs::path path = folder.init_lua();
+    if (c.present) write_file(path, "return {}\n");
+    NotifiedWatch watch(path);
+    for (const Action action : c.actions) {
+      switch (action) {
+        case WriteInPlace:
+          write_file(path, "return { font_size = 14 }\n");
+          break;
+        case ReplaceByRename:
+          write_file(folder.dir() / "init.lua.tmp", "return { font_size = 15 }\n");
+          fs::rename(folder.dir() / "init.lua.tmp", path);
+          break;
+        case Delete:
+          fs::remove(path);
+          break;
+        case Create:
+          fs::create_directories(path.parent_path());
+          write_file(path, "return {}\n");
+          break;
+        case RemoveFolder:
+          fs::remove_all(folder.dir());
+          break;
+      }
+      // The first post, and any other the same change brings with it.
+      const int posts = watch.events(10s, true) + watch.events(100ms, false);
+      EXPECT_GE(posts, 1) << "action " << static_cast<int>(action);
+    }
+    // Then quiet: nothing changes, nothing is posted.
+    EXPECT_EQ(watch.events(300ms, false), 0);
+  }
+}
+
+// Nothing changing, the watcher's thread sleeps through: no look every so
+// often (the program's idle stays silent).
+TEST(WatchFile, SleepsWhileNothingChanges) {
+  ConfigFolder folder;
+  write_file(folder.init_lua(), "return {}\n");
+  NotifiedWatch watch(folder.init_lua());
+  const long before = watch.wake_ups();
+  EXPECT_EQ(watch.events(1500ms, false), 0);
+  EXPECT_EQ(watch.wake_ups(), before);
+}
+
 TEST(WatchConfigFile, EndsAtOnceWithoutAConfigFolder) {
   ScopedEnv xdg("XDG_CONFIG_HOME", nullptr);
   ScopedEnv home("HOME", nullptr);
   ASSERT_EQ(config_path(), std::nullopt);
   auto channel = std::make_shared<EventChannel<UserEvent>>();
   int sleeps = 0;
-  watch_config_file(EventLoopProxy(channel), {1ms, [&](auto) { ++sleeps; }});
+  watch_config_file(EventLoopProxy(channel), {1ms, [&](auto) { ++sleeps; }, true, {}});
   EXPECT_EQ(sleeps, 0);
   EXPECT_TRUE(channel->drain().empty());
 }
 
-// The watcher on its own thread, with the real clock at a short interval:
+// The watcher on its own thread, as the program runs it:
 // opening the editor without init.lua writes the default file, the watcher
 // reports it, and the thread ends once the loop's channel is closed.
 TEST(WatchConfigFile, ThreadReportsTheNewDefaultFileAndEndsWithTheLoop) {
@@ -341,27 +472,27 @@ TEST(WatchConfigFile, ThreadReportsTheNewDefaultFileAndEndsWithTheLoop) {
 
   std::mutex mutex;
   std::condition_variable changed;
-  bool slept = false;
+  bool ready = false;
   auto channel = std::make_shared<EventChannel<UserEvent>>([&] {
     std::lock_guard lock(mutex);
     changed.notify_all();
   });
-  WatchTiming timing{5ms, [&](std::chrono::milliseconds d) {
-                       {
-                         std::lock_guard lock(mutex);
-                         slept = true;
-                       }
-                       changed.notify_all();
-                       std::this_thread::sleep_for(d);
-                     }};
+  WatchTiming timing;
+  timing.ready = [&] {
+    {
+      std::lock_guard lock(mutex);
+      ready = true;
+    }
+    changed.notify_all();
+  };
   std::thread thread;
   spawn_config_watcher_with([&](std::function<void()> body) { thread = std::thread(body); },
                             EventLoopProxy(channel), timing);
   ASSERT_TRUE(thread.joinable());
   {
-    // The watcher has taken its starting point once it first sleeps.
+    // The watcher has taken its starting point once it is ready.
     std::unique_lock lock(mutex);
-    ASSERT_TRUE(changed.wait_for(lock, 10s, [&] { return slept; }));
+    ASSERT_TRUE(changed.wait_for(lock, 10s, [&] { return ready; }));
   }
 
   ASSERT_EQ(ensure_default_config(path), std::nullopt);
@@ -377,10 +508,9 @@ TEST(WatchConfigFile, ThreadReportsTheNewDefaultFileAndEndsWithTheLoop) {
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events.front(), UserEvent{UserEvent::ConfigChanged{}});
 
-  // A time the watcher has not seen, whatever it last saw, so its next post
-  // is attempted and fails.
+  // A write the watcher is told of, so its next post is attempted and fails.
   channel->close();
-  fs::last_write_time(path, kOldTime);
+  write_file(path, "return {}\n");
   thread.join();
 }
 

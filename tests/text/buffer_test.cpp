@@ -255,5 +255,95 @@ TEST(Buffer, ChangesInvalidateOnlyWhatTheyAffect) {
   EXPECT_EQ(rows(b), (std::vector<std::string>{"a", "b", "c ", "d", "e", "g"}));
 }
 
+// Lines "row <first>" ... "row <first + count - 1>", as a list scrolled to `first`.
+std::string list_rows(int first, int count) {
+  std::string text;
+  for (int i = first; i < first + count; ++i) text += "row " + std::to_string(i) + "\n";
+  text.pop_back();
+  return text;
+}
+
+TEST(Buffer, ScrollingAListShapesOnlyTheRowsThatCameIntoView) {
+  Buffer b(kMetrics);
+  const auto show = [&](int first) {
+    b.set_text(list_rows(first, 10), Attrs{});
+    b.shape_until_scroll(fixed_fonts());
+    return b.shape_count();
+  };
+  struct Step {
+    int first;
+    std::size_t shaped;  // lines shaped by this step
+  };
+  const Step steps[] = {
+      {0, 10},   // the first text shapes every line
+      {0, 0},    // the same text again: nothing
+      {3, 3},    // three rows down: only rows 10..12 are new
+      {0, 0},    // back up: rows 0..2 were kept when they left
+      {50, 10},  // far away: all new
+      {3, 0},    // rows 3..12 were kept when they left
+  };
+  std::size_t before = 0;
+  for (const Step& step : steps) {
+    const std::size_t after = show(step.first);
+    EXPECT_EQ(after - before, step.shaped) << "scrolled to " << step.first;
+    before = after;
+    std::vector<std::string> expected;
+    for (int i = step.first; i < step.first + 10; ++i)
+      expected.push_back("row " + std::to_string(i));
+    EXPECT_EQ(rows(b), expected);
+  }
+}
+
+TEST(Buffer, AChangedTextOrAttributeIsShapedAgain) {
+  Attrs plain;
+  Attrs red = plain;
+  red.color = 0xFFFF0000u;
+  Attrs bold = plain;
+  bold.weight = 700;
+  struct Case {
+    const char* name;
+    std::string text;
+    Attrs attrs;
+    std::size_t shaped;
+  };
+  const Case cases[] = {
+      {"same text and attributes", "abc", plain, 0},
+      {"another text", "abd", plain, 1},
+      {"another colour", "abc", red, 1},
+      {"another weight", "abc", bold, 1},
+  };
+  for (const Case& c : cases) {
+    Buffer b(kMetrics);
+    b.set_text("abc", plain);
+    b.shape_until_scroll(fixed_fonts());
+    const std::size_t before = b.shape_count();
+    b.set_text(c.text, c.attrs);
+    b.shape_until_scroll(fixed_fonts());
+    EXPECT_EQ(b.shape_count() - before, c.shaped) << c.name;
+    const LayoutRun run = b.layout_runs().at(0);
+    EXPECT_EQ(run.text, c.text) << c.name;
+    ASSERT_FALSE(run.glyphs.empty());
+    EXPECT_EQ(run.glyphs[0].color, c.attrs.color) << c.name;
+  }
+}
+
+TEST(Buffer, AKeptLineIsWrappedAgainAfterTheWidthChanged) {
+  Buffer b(kMetrics);
+  b.set_text("abc def", Attrs{});
+  b.shape_until_scroll(fixed_fonts());
+  b.set_text("other", Attrs{});  // "abc def" is kept for reuse
+  b.shape_until_scroll(fixed_fonts());
+  b.set_size(30, std::nullopt);
+  const std::size_t before = b.shape_count();
+  b.set_text("abc def", Attrs{});
+  b.shape_until_scroll(fixed_fonts());
+  EXPECT_EQ(b.shape_count(), before);                             // the shaping is reused...
+  EXPECT_EQ(rows(b), (std::vector<std::string>{"abc ", "def"}));  // ...the wrap is not
+  b.set_metrics({20, 40});  // a new font size: kept lines are shaped again too
+  b.set_text("other", Attrs{});
+  b.shape_until_scroll(fixed_fonts());
+  EXPECT_EQ(b.shape_count(), before + 1);
+}
+
 }  // namespace
 }  // namespace tolvan

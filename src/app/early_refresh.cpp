@@ -1,0 +1,129 @@
+#include "app/early_refresh.h"
+
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "app/app_handler.h"
+#include "app/git_window_state.h"
+#include "app/session.h"
+#include "config/load_config.h"
+#include "git/refresh.h"
+
+namespace tolvan {
+
+namespace {
+
+// Notes the refresh requests of the scratch state and runs nothing.
+class NotingJobs final : public JobStarter {
+ public:
+  std::optional<EarlyRefresh::Request> first;
+  void start_refresh(EventLoopProxy, std::string folder, bool all_branches,
+                     std::uint64_t) override {
+    if (!first) first = EarlyRefresh::Request{std::move(folder), all_branches};
+  }
+  void start_command(EventLoopProxy, CommandLine, std::string, std::uint64_t) override {}
+  void start_commands(EventLoopProxy, std::vector<CommandLine>, std::string,
+                      std::uint64_t) override {}
+};
+
+}  // namespace
+
+std::optional<EarlyRefresh::Request> first_refresh_request(
+    std::optional<std::string> start_folder) {
+  const ConfigLoad config = load_config();
+  const Session session = load_session();
+  SteadyClock clock;
+  NotingJobs jobs;
+  ProcessGit git;
+  HeldDraft draft;
+  GitWindowPorts ports;
+  ports.clock = &clock;
+  ports.jobs = &jobs;
+  ports.git = &git;
+  ports.commit_field = &draft;
+  GitWindowState w = make_git_window_state(ports, EventLoopProxy{}, config.config, session);
+  w.session_file.reset();  // the window stores the session, not this rehearsal
+  restore_tabs(w, session);
+  open_start_folder(w, std::move(start_folder));
+  return jobs.first;
+}
+
+std::shared_ptr<EarlyRefresh> EarlyRefresh::start(std::optional<std::string> start_folder) {
+  auto early = std::make_shared<EarlyRefresh>();
+  try {
+    std::thread([early, start_folder = std::move(start_folder)] {
+      early->run(
+          [&] { return first_refresh_request(start_folder); },
+          [](const Request& r) { return run_repository_refresh(r.folder, r.all_branches, 0); });
+    }).detach();
+  } catch (const std::system_error&) {
+    return nullptr;
+  }
+  return early;
+}
+
+void EarlyRefresh::run(const std::function<std::optional<Request>()>& choose,
+                       const std::function<GitEvent(const Request&)>& run) {
+  std::optional<Request> request = choose();
+  {
+    std::lock_guard lock(mutex_);
+    request_ = request;
+    chosen_ = true;
+  }
+  chosen_cv_.notify_all();
+  if (!request) return;
+  GitEvent result = run(*request);
+  std::lock_guard lock(mutex_);
+  result_ = std::move(result);
+  deliver();
+}
+
+bool EarlyRefresh::adopt(const EventLoopProxy& proxy, std::string_view folder, bool all_branches,
+                         std::uint64_t sequence) {
+  std::unique_lock lock(mutex_);
+  if (asked_) return false;
+  asked_ = true;
+  chosen_cv_.wait(lock, [&] { return chosen_; });
+  if (!request_ || request_->folder != folder || request_->all_branches != all_branches)
+    return false;
+  taker_.emplace(proxy, sequence);
+  deliver();
+  return true;
+}
+
+void EarlyRefresh::deliver() {
+  if (!result_ || !taker_) return;
+  if (auto* loaded = std::get_if<GitEvent::RepoLoaded>(&result_->value))
+    loaded->sequence = taker_->second;
+  post_git_event(taker_->first, std::move(*result_));
+  result_.reset();
+  taker_.reset();
+  delivered_ = true;
+}
+
+bool EarlyRefresh::delivered() {
+  std::lock_guard lock(mutex_);
+  return delivered_;
+}
+
+void EarlyRefreshJobs::start_refresh(EventLoopProxy proxy, std::string folder, bool all_branches,
+                                     std::uint64_t sequence) {
+  if (early_ && early_->adopt(proxy, folder, all_branches, sequence)) return;
+  if (early_ && !released_ && early_->delivered()) {
+    held_ = Held{std::move(proxy), std::move(folder), all_branches, sequence};
+    return;
+  }
+  inner_.start_refresh(std::move(proxy), std::move(folder), all_branches, sequence);
+}
+
+void EarlyRefreshJobs::release() {
+  if (released_ || !early_ || !early_->delivered()) return;
+  released_ = true;
+  if (!held_) return;
+  Held h = std::move(*held_);
+  held_.reset();
+  inner_.start_refresh(std::move(h.proxy), std::move(h.folder), h.all_branches, h.sequence);
+}
+
+}  // namespace tolvan
