@@ -235,7 +235,8 @@ void App::start_main_window(ActiveEventLoop& loop) {
   // so git works while those are built; the refresh's result is applied on the
   // loop, after this returns. Until the text layer exists the commit draft is
   // held as plain text.
-  const ConfigLoad config = load_config();
+  const ConfigLoad config =
+      services_.config ? *std::exchange(services_.config, std::nullopt) : load_config();
   const auto scale = static_cast<float>(window_->scale_factor());
   if (!services_.clock) own_clock_ = std::make_unique<SteadyClock>();
   if (!services_.jobs) own_jobs_ = std::make_unique<ThreadJobStarter>();

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "app/config_editor_host.h"
+#include "config/load_config.h"
 #include "app/editor_lifecycle.h"
 #include "app/git_window_state.h"
 #include "git/user_event.h"
@@ -47,6 +48,9 @@ struct AppServices {
   // The first refresh, already running (the program starts it before the
   // window); none runs every refresh through the job starter.
   std::shared_ptr<EarlyRefresh> early_refresh;
+  // init.lua as read before the event loop (the early refresh needed it), so it
+  // runs once; none reads it on the first resume.
+  std::optional<ConfigLoad> config;
 };
 
 // The tabs of the stored session, when the window restores tabs: existing

@@ -30,8 +30,7 @@ class NotingJobs final : public JobStarter {
 }  // namespace
 
 std::optional<EarlyRefresh::Request> first_refresh_request(
-    std::optional<std::string> start_folder) {
-  const ConfigLoad config = load_config();
+    std::optional<std::string> start_folder, const Config& config) {
   const Session session = load_session();
   SteadyClock clock;
   NotingJobs jobs;
@@ -42,19 +41,20 @@ std::optional<EarlyRefresh::Request> first_refresh_request(
   ports.jobs = &jobs;
   ports.git = &git;
   ports.commit_field = &draft;
-  GitWindowState w = make_git_window_state(ports, EventLoopProxy{}, config.config, session);
+  GitWindowState w = make_git_window_state(ports, EventLoopProxy{}, config, session);
   w.session_file.reset();  // the window stores the session, not this rehearsal
   restore_tabs(w, session);
   open_start_folder(w, std::move(start_folder));
   return jobs.first;
 }
 
-std::shared_ptr<EarlyRefresh> EarlyRefresh::start(std::optional<std::string> start_folder) {
+std::shared_ptr<EarlyRefresh> EarlyRefresh::start(std::optional<std::string> start_folder,
+                                                  Config config) {
   auto early = std::make_shared<EarlyRefresh>();
   try {
-    std::thread([early, start_folder = std::move(start_folder)] {
+    std::thread([early, start_folder = std::move(start_folder), config = std::move(config)] {
       early->run(
-          [&] { return first_refresh_request(start_folder); },
+          [&] { return first_refresh_request(start_folder, config); },
           [](const Request& r) { return run_repository_refresh(r.folder, r.all_branches, 0); });
     }).detach();
   } catch (const std::system_error&) {

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "app/window_ports.h"
+#include "config/config.h"
 #include "git/user_event.h"
 
 namespace tolvan {
@@ -23,7 +24,9 @@ class EarlyRefresh {
  public:
   // Starts the thread. None when no thread can be started (the window then
   // refreshes as usual).
-  static std::shared_ptr<EarlyRefresh> start(std::optional<std::string> start_folder);
+  // `config` is init.lua as the window will use it (read once, before both).
+  static std::shared_ptr<EarlyRefresh> start(std::optional<std::string> start_folder,
+                                             Config config);
 
   // The first call only: when the refresh of `folder` with `all_branches` is the
   // one running early, its result goes to `proxy` with `sequence` (now or when
@@ -61,7 +64,8 @@ class EarlyRefresh {
 
 // The refresh the window's start-up asks for first, worked out on a scratch
 // window state that stores no session: none when it asks for none.
-std::optional<EarlyRefresh::Request> first_refresh_request(std::optional<std::string> start_folder);
+std::optional<EarlyRefresh::Request> first_refresh_request(std::optional<std::string> start_folder,
+                                                           const Config& config);
 
 // The window's job starter with the early refresh in front: the first refresh
 // request is offered to it, everything else goes to `inner`. A refresh asked for

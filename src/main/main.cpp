@@ -7,6 +7,7 @@
 #include "app/app_handler.h"
 #include "app/early_refresh.h"
 #include "app/git_window_gpu.h"
+#include "config/load_config.h"
 #include "main/config_file.h"
 #include "main/entry.h"
 #include "main/first_instance.h"
@@ -17,9 +18,10 @@ namespace {
 
 std::unique_ptr<tolvan::ApplicationHandler> make_application(
     tolvan::UserEventChannel channel, std::optional<std::string> start_folder,
-    std::shared_ptr<tolvan::EarlyRefresh> early_refresh) {
+    std::shared_ptr<tolvan::EarlyRefresh> early_refresh, tolvan::ConfigLoad config) {
   tolvan::AppServices services;
   services.early_refresh = std::move(early_refresh);
+  services.config = std::move(config);
   services.spawn_update_check = [](tolvan::EventLoopProxy proxy) {
     tolvan::spawn_update_check(std::move(proxy), tolvan::CURRENT_VERSION);
   };
@@ -41,13 +43,15 @@ int main(int argc, char** argv) {
   return tolvan::run_program(
       argc, argv, tolvan::kInstancePort,
       [](tolvan::UniqueFd listener, std::optional<std::string> folder) {
-        // git starts on the first refresh while SDL, the
-        // window and the fonts are set up.
-        auto early = tolvan::EarlyRefresh::start(folder);
+        // git starts on the first refresh while SDL, the window and the fonts are
+        // set up. init.lua is read once, for both.
+        tolvan::ConfigLoad config = tolvan::load_config();
+        auto early = tolvan::EarlyRefresh::start(folder, config.config);
         return tolvan::run_first_instance(
             std::move(listener), std::move(folder),
-            [early](tolvan::UserEventChannel channel, std::optional<std::string> start_folder) {
-              return make_application(std::move(channel), std::move(start_folder), early);
+            [early, config = std::move(config)](tolvan::UserEventChannel channel,
+                                                std::optional<std::string> start_folder) {
+              return make_application(std::move(channel), std::move(start_folder), early, config);
             });
       });
 }

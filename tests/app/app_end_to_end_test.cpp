@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "app/end_to_end.h"
@@ -68,6 +70,32 @@ TEST(AppEndToEnd, CloseRequestEndsTheProgram) {
   ASSERT_FALSE(program.ended());
   program.close();
   EXPECT_EQ(program.wait_exit(5s), 0);
+}
+
+// init.lua runs once at start, even though the first refresh starts before the
+// window: a warning it raises is written once.
+TEST(AppEndToEnd, AnInitLuaWarningIsWrittenOnceAtStart) {
+  testing::EndToEnd e2e;
+  if (const auto& why = e2e.skip_reason()) GTEST_SKIP() << *why;
+
+  testing::ScratchRepo repo;
+  repo.commit_file("readme.txt", "hello\n", "first");
+  testing::ConfigFolder config;
+  fs::create_directories(config.root() / "tolvan");
+  std::ofstream(config.root() / "tolvan" / "init.lua") << "return { theme = { bg = \"nope\" } }\n";
+  const fs::path err = fs::path(repo.path()).parent_path() / (fs::path(repo.path()).filename().string() + ".err");
+
+  testing::RunningProgram program;
+  ASSERT_TRUE(program.start(
+      {.args = {repo.path()}, .config_home = config.root(), .stderr_file = err}));
+  ASSERT_TRUE(program.wait_for_window("^tolvan - "));
+  program.close();
+  EXPECT_EQ(program.wait_exit(5s), 0);
+
+  std::ifstream in(err);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  fs::remove(err);
+  EXPECT_EQ(text, "tolvan: bad color for 'bg': \"nope\"\n");
 }
 
 }  // namespace

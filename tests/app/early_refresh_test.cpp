@@ -136,7 +136,7 @@ TEST(EarlyRefresh, ChoosesTheStartFoldersRepositoryAndStoresNothing) {
   repo.commit_file("src/a.txt", "a\n", "first");
   testing::ScratchDir config;
   ScopedEnv xdg("XDG_CONFIG_HOME", config.path().c_str());
-  const auto request = first_refresh_request(repo.sub("src"));
+  const auto request = first_refresh_request(repo.sub("src"), load_config().config);
   ASSERT_TRUE(request);
   EXPECT_EQ(fs::canonical(request->folder), fs::canonical(repo.path()));
   EXPECT_TRUE(request->all_branches);
@@ -146,7 +146,7 @@ TEST(EarlyRefresh, ChoosesTheStartFoldersRepositoryAndStoresNothing) {
   fs::create_directories(fs::path(config.path()) / "tolvan");
   std::ofstream(fs::path(config.path()) / "tolvan" / "init.lua")
       << "return { git_history_all_branches = false }\n";
-  const auto narrow = first_refresh_request(repo.path());
+  const auto narrow = first_refresh_request(repo.path(), load_config().config);
   ASSERT_TRUE(narrow);
   EXPECT_FALSE(narrow->all_branches);
 }
