@@ -11,9 +11,9 @@
 #include <string_view>
 
 #include "app/config_editor_host.h"
-#include "config/load_config.h"
 #include "app/editor_lifecycle.h"
 #include "app/git_window_state.h"
+#include "config/load_config.h"
 #include "git/user_event.h"
 #include "platform/shell/event_loop.h"
 

@@ -29,8 +29,8 @@ class NotingJobs final : public JobStarter {
 
 }  // namespace
 
-std::optional<EarlyRefresh::Request> first_refresh_request(
-    std::optional<std::string> start_folder, const Config& config) {
+std::optional<EarlyRefresh::Request> first_refresh_request(std::optional<std::string> start_folder,
+                                                           const Config& config) {
   const Session session = load_session();
   SteadyClock clock;
   NotingJobs jobs;

@@ -149,11 +149,11 @@ void load_selected_diff(GitWindowState& w) {
     // A rename or copy on the list's side is diffed with its original path, so
     // the pane shows the rename and not a whole new file.
     const StatusEntry* entry = status_entry_of(v.status, sel.focus);
-    DiffText diff = entry != nullptr && !entry->original_path.empty() &&
-                            is_rename_or_copy(sel.staged ? entry->x : entry->y)
-                        ? w.ports.git->diff_renamed(w.folder, sel.focus, entry->original_path,
-                                                    sel.staged)
-                        : w.ports.git->diff(w.folder, sel.focus, sel.staged);
+    DiffText diff =
+        entry != nullptr && !entry->original_path.empty() &&
+                is_rename_or_copy(sel.staged ? entry->x : entry->y)
+            ? w.ports.git->diff_renamed(w.folder, sel.focus, entry->original_path, sel.staged)
+            : w.ports.git->diff(w.folder, sel.focus, sel.staged);
     text = std::move(diff.text);
     cut = diff.cut;
     if (diff.timed_out) {

@@ -83,11 +83,12 @@ TEST(AppEndToEnd, AnInitLuaWarningIsWrittenOnceAtStart) {
   testing::ConfigFolder config;
   fs::create_directories(config.root() / "tolvan");
   std::ofstream(config.root() / "tolvan" / "init.lua") << "return { theme = { bg = \"nope\" } }\n";
-  const fs::path err = fs::path(repo.path()).parent_path() / (fs::path(repo.path()).filename().string() + ".err");
+  const fs::path err =
+      fs::path(repo.path()).parent_path() / (fs::path(repo.path()).filename().string() + ".err");
 
   testing::RunningProgram program;
-  ASSERT_TRUE(program.start(
-      {.args = {repo.path()}, .config_home = config.root(), .stderr_file = err}));
+  ASSERT_TRUE(
+      program.start({.args = {repo.path()}, .config_home = config.root(), .stderr_file = err}));
   ASSERT_TRUE(program.wait_for_window("^tolvan - "));
   program.close();
   EXPECT_EQ(program.wait_exit(5s), 0);

@@ -47,8 +47,7 @@ using namespace std::chrono_literals;
 
 // Calls `done` every `step` until it answers true or `limit` has passed; the
 // last answer.
-inline bool poll_until(const std::function<bool()>& done,
-                       std::chrono::milliseconds limit = 10s,
+inline bool poll_until(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s,
                        std::chrono::milliseconds step = 50ms) {
   const auto end = std::chrono::steady_clock::now() + limit;
   while (true) {
@@ -128,7 +127,7 @@ struct ProgramOptions {
   std::vector<std::string> args{};                         // after the program's name
   std::filesystem::path config_home{};                     // XDG_CONFIG_HOME
   std::vector<std::pair<std::string, std::string>> env{};  // further variables
-  std::string path_prefix{};  // a folder put first on PATH (stub programs), or empty
+  std::string path_prefix{};            // a folder put first on PATH (stub programs), or empty
   std::filesystem::path stderr_file{};  // where standard error goes, or empty for ours
 };
 
@@ -157,8 +156,7 @@ class RunningProgram {
     if (child == 0) {
       setpgid(0, 0);
       if (!enter_private_network()) _exit(126);
-      if (!options.config_home.empty())
-        setenv("XDG_CONFIG_HOME", options.config_home.c_str(), 1);
+      if (!options.config_home.empty()) setenv("XDG_CONFIG_HOME", options.config_home.c_str(), 1);
       setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
       setenv("GIT_CONFIG_NOSYSTEM", "1", 1);
       setenv("GIT_CONFIG_GLOBAL", "/dev/null", 1);
@@ -210,15 +208,15 @@ class RunningProgram {
   // `title` and makes it the one presses go to.
   bool wait_for_window(const std::string& title, std::chrono::milliseconds limit = 20s) {
     return poll_until(
-        [&] {
-          if (ended()) return true;
-          const std::string ids =
-              shell_output("xdotool search --onlyvisible --name '" + title + "'");
-          if (ids.empty()) return false;
-          window_ = ids.substr(0, ids.find('\n'));
-          return true;
-        },
-        limit, 100ms) &&
+               [&] {
+                 if (ended()) return true;
+                 const std::string ids =
+                     shell_output("xdotool search --onlyvisible --name '" + title + "'");
+                 if (ids.empty()) return false;
+                 window_ = ids.substr(0, ids.find('\n'));
+                 return true;
+               },
+               limit, 100ms) &&
            !window_.empty();
   }
 
@@ -261,9 +259,7 @@ class RunningProgram {
 
   // Keys to the focused window, in xdotool's key names ("ctrl+s", "Return").
   static void key(const std::string& keys) { run("xdotool key --delay 30 " + keys); }
-  static void type(const std::string& text) {
-    run("xdotool type --delay 20 -- '" + text + "'");
-  }
+  static void type(const std::string& text) { run("xdotool type --delay 20 -- '" + text + "'"); }
 
   // Gives the window the input focus and raises it.
   void activate() const { run("xdotool windowactivate --sync " + window_); }
