@@ -298,12 +298,24 @@ std::unique_ptr<SdlEventLoop> SdlEventLoop::create(std::string* error) {
     g_loop_alive = false;
     return nullptr;
   }
-  if (const char* driver = SDL_GetCurrentVideoDriver(); driver != nullptr) {
-    const char* requested = std::getenv("SDL_VIDEODRIVER");
-    if (!video_driver_usable(
-            driver, requested ? std::optional<std::string_view>(requested) : std::nullopt)) {
-      if (error) *error = refused_video_driver_message(driver);
-      SDL_Quit();
+  const char* requested = std::getenv("SDL_VIDEODRIVER");
+  auto usable = [&](const char* driver) {
+    return video_driver_usable(
+        driver, requested ? std::optional<std::string_view>(requested) : std::nullopt);
+  };
+  if (const char* driver = SDL_GetCurrentVideoDriver(); driver != nullptr && !usable(driver)) {
+    const std::string refused = refused_video_driver_message(driver);
+    SDL_Quit();
+    // A display is named but SDL passed it over: its first connection can fail
+    // while the X server is busy. Ask for X once more before giving up.
+    bool x11 = false;
+    if (requested == nullptr && std::getenv("DISPLAY") != nullptr) {
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+      x11 = SDL_Init(SDL_INIT_VIDEO) == 0;
+      SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    }
+    if (!x11) {
+      if (error) *error = refused;
       g_loop_alive = false;
       return nullptr;
     }
