@@ -27,12 +27,14 @@ function(tolvan_library name)
   add_library(tolvan::${name} ALIAS ${target})
 endfunction()
 
-# tolvan_test(<name> SOURCES ... [DEPS ...] [LABELS ...] [RUN_SERIAL])
-# One GoogleTest executable per library, test_<name>, labelled <name> in CTest.
+# tolvan_test(<name> SOURCES ... [DEPS ...] [LABEL <label>] [RUN_SERIAL])
+# One GoogleTest executable per library, test_<name>, labelled <name> (or <label>)
+# in CTest. A label is one word: the discovered tests' properties cannot carry a
+# list, and `ctest -L` takes a regular expression, so `-L app` also runs app-model.
 # Tests that need a display read DISPLAY from the environment (scripts/test.sh
 # starts Xvfb when there is none).
 function(tolvan_test name)
-  cmake_parse_arguments(A "RUN_SERIAL" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "RUN_SERIAL" "LABEL" "SOURCES;DEPS" ${ARGN})
   set(target test_${name})
   add_executable(${target} ${A_SOURCES})
   target_link_libraries(${target} PRIVATE tolvan::${name} ${A_DEPS} GTest::gmock GTest::gtest_main)
@@ -41,7 +43,11 @@ function(tolvan_test name)
     TOLVAN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     TOLVAN_BINARY_DIR="${PROJECT_BINARY_DIR}")
   tolvan_warnings(${target})
-  set(props LABELS "${name};${A_LABELS}")
+  set(label ${name})
+  if(A_LABEL)
+    set(label ${A_LABEL})
+  endif()
+  set(props LABELS ${label})
   if(A_RUN_SERIAL)
     list(APPEND props RUN_SERIAL TRUE)
   endif()

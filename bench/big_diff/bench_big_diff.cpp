@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "app/git_frame.h"
-#include "app/git_window_state.h"
-#include "app/git_window_text.h"
-#include "app/selected_diff.h"
-#include "app/window_ports.h"
+#include "app/draw/git_frame.h"
+#include "app/model/git_window_state.h"
+#include "app/draw/git_window_text.h"
+#include "app/actions/selected_diff.h"
+#include "app/model/window_ports.h"
 #include "config/load_config.h"
 #include "git/refresh.h"
 #include "platform/process.h"

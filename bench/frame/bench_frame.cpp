@@ -10,10 +10,10 @@
 #include <memory>
 #include <string>
 
-#include "app/git_frame.h"
-#include "app/git_window_text.h"
-#include "app/job_results.h"
-#include "app/pointer_input.h"
+#include "app/draw/git_frame.h"
+#include "app/draw/git_window_text.h"
+#include "app/input/job_results.h"
+#include "app/input/pointer_input.h"
 
 namespace tolvan {
 namespace {

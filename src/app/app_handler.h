@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/config_editor_host.h"
+#include "app/model/config_editor_host.h"
 #include "app/editor_lifecycle.h"
-#include "app/git_window_state.h"
+#include "app/model/git_window_state.h"
 #include "config/load_config.h"
 #include "git/user_event.h"
 #include "platform/shell/event_loop.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
-#include "app/repo_tabs.h"
-#include "app/worker_jobs.h"
+#include "app/actions/repo_tabs.h"
+#include "app/actions/worker_jobs.h"
 #include "editor/config_editor.h"
 
 namespace tolvan {

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string_view>
 
-#include "app/config_editor_host.h"
-#include "app/git_window_state.h"
+#include "app/model/config_editor_host.h"
+#include "app/model/git_window_state.h"
 #include "config/load_config.h"
 
 namespace tolvan {

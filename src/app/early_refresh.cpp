@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "app/app_handler.h"
-#include "app/git_window_state.h"
-#include "app/session.h"
+#include "app/model/git_window_state.h"
+#include "app/session/session.h"
 #include "config/load_config.h"
 #include "git/refresh.h"
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/window_ports.h"
+#include "app/model/window_ports.h"
 #include "config/config.h"
 #include "git/user_event.h"
 

@@ -3,8 +3,8 @@
 #include <memory>
 #include <utility>
 
-#include "app/session.h"
-#include "app/worker_jobs.h"
+#include "app/session/session.h"
+#include "app/actions/worker_jobs.h"
 #include "config/load_config.h"
 #include "editor/config_editor.h"
 #include "platform/shell/event_loop.h"

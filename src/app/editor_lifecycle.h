@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "app/config_editor_host.h"
-#include "app/git_window_state.h"
+#include "app/model/config_editor_host.h"
+#include "app/model/git_window_state.h"
 #include "editor/editor_context.h"
 
 namespace tolvan {

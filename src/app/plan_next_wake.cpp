@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "app/repo_tabs.h"
+#include "app/actions/repo_tabs.h"
 
 namespace tolvan {
 namespace {

@@ -8,7 +8,7 @@
 #include <chrono>
 #include <optional>
 
-#include "app/git_window_state.h"
+#include "app/model/git_window_state.h"
 #include "platform/shell/event_loop.h"
 
 namespace tolvan {

@@ -6,7 +6,7 @@
 
 #include "app/app_handler.h"
 #include "app/early_refresh.h"
-#include "app/git_window_gpu.h"
+#include "app/draw/git_window_gpu.h"
 #include "config/load_config.h"
 #include "main/config_file.h"
 #include "main/entry.h"

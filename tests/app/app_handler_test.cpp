@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogs.h"
-#include "app/session.h"
+#include "app/input/dialogs.h"
+#include "app/session/session.h"
 #include "config/load_config.h"
 #include "config_test_env.h"
 #include "editor/config_editor.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/config_test_env.h"
-#include "app/repo_tabs.h"
+#include "app/actions/repo_tabs.h"
 #include "full_tmpfs.h"
 #include "text/helpers.h"
 

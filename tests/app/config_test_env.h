@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/config_editor_host.h"
+#include "app/model/config_editor_host.h"
 #include "app/window_harness.h"
 #include "config/config_fixture.h"
 #include "editor/config_editor.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/config_test_env.h"
-#include "app/session.h"
+#include "app/session/session.h"
 #include "text/helpers.h"
 
 namespace tolvan {

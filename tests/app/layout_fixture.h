@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <ostream>
 
-#include "app/git_window_state.h"
-#include "app/layout_rect.h"
+#include "app/model/git_window_state.h"
+#include "app/layout/layout_rect.h"
 
 namespace tolvan {
 

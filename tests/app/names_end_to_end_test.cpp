@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "app/context_menu.h"
-#include "app/dialog_layout.h"
-#include "app/dialogs.h"
+#include "app/input/context_menu.h"
+#include "app/layout/dialog_layout.h"
+#include "app/input/dialogs.h"
 #include "app/end_to_end.h"
-#include "app/file_status_layout.h"
-#include "app/job_results.h"
-#include "app/main_layout.h"
-#include "app/side_panel_rows.h"
+#include "app/layout/file_status_layout.h"
+#include "app/input/job_results.h"
+#include "app/layout/main_layout.h"
+#include "app/layout/side_panel_rows.h"
 #include "app/window_harness.h"
 #include "config_test_env.h"
 #include "git/refresh.h"

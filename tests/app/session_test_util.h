@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "app/session.h"
+#include "app/session/session.h"
 
 namespace tolvan {
 

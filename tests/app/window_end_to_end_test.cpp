@@ -17,7 +17,7 @@
 #include <string>
 
 #include "app/end_to_end.h"
-#include "app/session.h"
+#include "app/session/session.h"
 #include "config_test_env.h"
 #include "git/scratch_repo.h"
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "app/git_window_state.h"
-#include "app/job_results.h"
-#include "app/repo_tabs.h"
-#include "app/window_ports.h"
+#include "app/model/git_window_state.h"
+#include "app/input/job_results.h"
+#include "app/actions/repo_tabs.h"
+#include "app/model/window_ports.h"
 #include "git/scratch_repo.h"
 #include "platform/launch/recording_launch.h"
 #include "platform/shell/recording_window.h"

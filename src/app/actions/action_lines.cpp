@@ -1,4 +1,4 @@
-#include "app/action_lines.h"
+#include "app/actions/action_lines.h"
 
 #include <algorithm>
 #include <initializer_list>

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/file_selection.h"
+#include "app/model/file_selection.h"
 #include "git/jobs.h"
 #include "git/parsers.h"
 

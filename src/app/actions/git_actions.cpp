@@ -1,10 +1,10 @@
-#include "app/git_actions.h"
+#include "app/actions/git_actions.h"
 
 #include <string_view>
 #include <utility>
 #include <variant>
 
-#include "app/worker_jobs.h"
+#include "app/actions/worker_jobs.h"
 #include "platform/launch/open_rules.h"
 #include "platform/unicode.h"
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "app/action_lines.h"
-#include "app/git_window_state.h"
+#include "app/actions/action_lines.h"
+#include "app/model/git_window_state.h"
 #include "git/user_event.h"
 #include "platform/launch/launcher.h"
 

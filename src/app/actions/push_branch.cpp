@@ -1,8 +1,8 @@
-#include "app/push_branch.h"
+#include "app/actions/push_branch.h"
 
 #include <algorithm>
 
-#include "app/worker_jobs.h"
+#include "app/actions/worker_jobs.h"
 
 namespace tolvan {
 namespace {

@@ -1,12 +1,12 @@
-#include "app/repo_tabs.h"
+#include "app/actions/repo_tabs.h"
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
 
-#include "app/session_persist.h"
-#include "app/worker_jobs.h"
+#include "app/model/session_persist.h"
+#include "app/actions/worker_jobs.h"
 #include "git/runner.h"
 #include "platform/chrome_text.h"
 #include "platform/launch/folder_picker.h"

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/git_window_state.h"
+#include "app/model/git_window_state.h"
 
 namespace tolvan {
 

@@ -1,9 +1,9 @@
-#include "app/selected_diff.h"
+#include "app/actions/selected_diff.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "app/worker_jobs.h"
+#include "app/actions/worker_jobs.h"
 #include "git/classify.h"
 #include "git/runner.h"
 #include "platform/unicode.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/git_window_state.h"
+#include "app/model/git_window_state.h"
 #include "git/runner.h"
 
 namespace tolvan {

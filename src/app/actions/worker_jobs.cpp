@@ -1,4 +1,4 @@
-#include "app/worker_jobs.h"
+#include "app/actions/worker_jobs.h"
 
 #include <algorithm>
 #include <utility>

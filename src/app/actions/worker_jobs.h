@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/git_window_state.h"
+#include "app/model/git_window_state.h"
 #include "git/jobs.h"
 
 namespace tolvan {

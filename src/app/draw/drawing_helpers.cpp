@@ -1,4 +1,4 @@
-#include "app/drawing_helpers.h"
+#include "app/draw/drawing_helpers.h"
 
 #include <algorithm>
 #include <array>
@@ -6,8 +6,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/diff_lines.h"
-#include "app/display_name.h"
+#include "app/model/diff_lines.h"
+#include "app/model/display_name.h"
 #include "platform/chrome_text.h"
 #include "platform/unicode.h"
 

@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/file_selection.h"
-#include "app/text_span.h"
-#include "app/window_ports.h"
+#include "app/model/file_selection.h"
+#include "app/model/text_span.h"
+#include "app/model/window_ports.h"
 #include "field/text_field.h"
 #include "gfx/instances.h"
 #include "git/classify.h"

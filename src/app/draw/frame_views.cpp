@@ -1,4 +1,4 @@
-#include "app/frame_views.h"
+#include "app/draw/frame_views.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "app/dialog_layout.h"
-#include "app/drawing_helpers.h"
-#include "app/file_status_layout.h"
-#include "app/graph_draw.h"
-#include "app/history_rows_text.h"
-#include "app/history_table_layout.h"
-#include "app/history_text_areas.h"
-#include "app/scrollbars.h"
-#include "app/side_panel_rows.h"
-#include "app/update_banner_layout.h"
+#include "app/layout/dialog_layout.h"
+#include "app/draw/drawing_helpers.h"
+#include "app/layout/file_status_layout.h"
+#include "app/layout/graph_draw.h"
+#include "app/layout/history_rows_text.h"
+#include "app/layout/history_table_layout.h"
+#include "app/draw/history_text_areas.h"
+#include "app/layout/scrollbars.h"
+#include "app/layout/side_panel_rows.h"
+#include "app/layout/update_banner_layout.h"
 #include "gfx/window_chrome.h"
 #include "git/classify.h"
 #include "platform/chrome_text.h"

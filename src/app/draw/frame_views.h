@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "app/drawing_helpers.h"
-#include "app/git_frame.h"
+#include "app/draw/drawing_helpers.h"
+#include "app/draw/git_frame.h"
 #include "git/classify.h"
 
 namespace tolvan {

@@ -1,4 +1,4 @@
-#include "app/git_frame.h"
+#include "app/draw/git_frame.h"
 
 #include <SDL.h>
 
@@ -9,13 +9,13 @@
 #include <optional>
 #include <string>
 
-#include "app/dialog_layout.h"
-#include "app/drawing_helpers.h"
-#include "app/file_status_layout.h"
-#include "app/frame_views.h"
-#include "app/git_window_gpu.h"
-#include "app/repo_tabs.h"
-#include "app/toolbar_buttons.h"
+#include "app/layout/dialog_layout.h"
+#include "app/draw/drawing_helpers.h"
+#include "app/layout/file_status_layout.h"
+#include "app/draw/frame_views.h"
+#include "app/draw/git_window_gpu.h"
+#include "app/actions/repo_tabs.h"
+#include "app/layout/toolbar_buttons.h"
 #include "gfx/render_pass.h"
 #include "gfx/window_chrome.h"
 #include "platform/chrome_text.h"

@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/git_window_state.h"
-#include "app/git_window_text.h"
-#include "app/main_layout.h"
+#include "app/draw/git_window_text.h"
+#include "app/layout/main_layout.h"
+#include "app/model/git_window_state.h"
 #include "gfx/instances.h"
 #include "gfx/text_renderer.h"
 

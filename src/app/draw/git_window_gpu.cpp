@@ -1,4 +1,4 @@
-#include "app/git_window_gpu.h"
+#include "app/draw/git_window_gpu.h"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "app/git_window_text.h"
+#include "app/draw/git_window_text.h"
 
 #include <functional>
 #include <utility>

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/config_editor_host.h"
+#include "app/model/config_editor_host.h"
 #include "field/text_field.h"
 #include "text/buffer.h"
 #include "text/font_system.h"

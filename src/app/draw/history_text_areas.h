@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/graph_draw.h"
-#include "app/history_table_layout.h"
+#include "app/layout/graph_draw.h"
+#include "app/layout/history_table_layout.h"
 #include "gfx/text_renderer.h"
 #include "text/buffer.h"
 #include "theme/theme.h"

@@ -1,19 +1,19 @@
-#include "app/context_menu.h"
+#include "app/input/context_menu.h"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 #include <variant>
 
-#include "app/action_lines.h"
-#include "app/display_name.h"
-#include "app/file_status_layout.h"
-#include "app/git_actions.h"
-#include "app/main_layout.h"
-#include "app/repo_tabs.h"
-#include "app/selected_diff.h"
-#include "app/side_panel_rows.h"
-#include "app/worker_jobs.h"
+#include "app/actions/action_lines.h"
+#include "app/model/display_name.h"
+#include "app/layout/file_status_layout.h"
+#include "app/actions/git_actions.h"
+#include "app/layout/main_layout.h"
+#include "app/actions/repo_tabs.h"
+#include "app/actions/selected_diff.h"
+#include "app/layout/side_panel_rows.h"
+#include "app/actions/worker_jobs.h"
 #include "platform/shell/window.h"
 
 namespace tolvan {

@@ -10,13 +10,13 @@
 #include <string_view>
 #include <vector>
 
-#include "app/context_menu_item.h"
-#include "app/dialogs.h"
-#include "app/file_selection.h"
-#include "app/git_window_state.h"
-#include "app/layout_rect.h"
-#include "app/repo_tabs.h"
-#include "app/repo_view.h"
+#include "app/actions/repo_tabs.h"
+#include "app/input/dialogs.h"
+#include "app/layout/layout_rect.h"
+#include "app/model/context_menu_item.h"
+#include "app/model/file_selection.h"
+#include "app/model/git_window_state.h"
+#include "app/model/repo_view.h"
 #include "git/path_style.h"
 #include "platform/launch/launcher.h"
 

@@ -1,4 +1,4 @@
-#include "app/dialogs.h"
+#include "app/input/dialogs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,13 +6,13 @@
 #include <string_view>
 #include <utility>
 
-#include "app/action_lines.h"
-#include "app/display_name.h"
-#include "app/git_actions.h"
-#include "app/history_table_layout.h"
-#include "app/push_branch.h"
-#include "app/stash_ref.h"
-#include "app/worker_jobs.h"
+#include "app/actions/action_lines.h"
+#include "app/model/display_name.h"
+#include "app/actions/git_actions.h"
+#include "app/layout/history_table_layout.h"
+#include "app/actions/push_branch.h"
+#include "app/model/stash_ref.h"
+#include "app/actions/worker_jobs.h"
 #include "field/text_field.h"
 #include "platform/unicode.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/git_window_state.h"
-#include "app/toolbar_buttons.h"
+#include "app/layout/toolbar_buttons.h"
+#include "app/model/git_window_state.h"
 #include "git/jobs.h"
 
 namespace tolvan {

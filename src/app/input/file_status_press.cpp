@@ -1,13 +1,13 @@
-#include "app/file_status_press.h"
+#include "app/input/file_status_press.h"
 
 #include <string>
 #include <vector>
 
-#include "app/action_lines.h"
-#include "app/file_selection.h"
-#include "app/file_status_layout.h"
-#include "app/git_actions.h"
-#include "app/selected_diff.h"
+#include "app/actions/action_lines.h"
+#include "app/model/file_selection.h"
+#include "app/layout/file_status_layout.h"
+#include "app/actions/git_actions.h"
+#include "app/actions/selected_diff.h"
 #include "platform/shell/window_events.h"
 
 namespace tolvan {

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <functional>
 
-#include "app/git_window_state.h"
+#include "app/model/git_window_state.h"
 
 namespace tolvan {
 

@@ -1,18 +1,18 @@
-#include "app/job_results.h"
+#include "app/input/job_results.h"
 
 #include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "app/file_selection.h"
-#include "app/git_actions.h"
-#include "app/graph_lanes.h"
-#include "app/push_branch.h"
-#include "app/ref_navigation.h"
-#include "app/repo_tabs.h"
-#include "app/selected_diff.h"
-#include "app/worker_jobs.h"
+#include "app/model/file_selection.h"
+#include "app/actions/git_actions.h"
+#include "app/model/graph_lanes.h"
+#include "app/actions/push_branch.h"
+#include "app/input/ref_navigation.h"
+#include "app/actions/repo_tabs.h"
+#include "app/actions/selected_diff.h"
+#include "app/actions/worker_jobs.h"
 #include "git/classify.h"
 #include "git/runner.h"
 #include "platform/chrome_text.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/git_window_state.h"
+#include "app/model/git_window_state.h"
 #include "git/user_event.h"
 
 namespace tolvan {

@@ -1,15 +1,15 @@
-#include "app/keyboard_input.h"
+#include "app/input/keyboard_input.h"
 
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "app/dialogs.h"
-#include "app/file_selection.h"
-#include "app/file_status_press.h"
-#include "app/repo_tabs.h"
-#include "app/selected_diff.h"
+#include "app/input/dialogs.h"
+#include "app/model/file_selection.h"
+#include "app/input/file_status_press.h"
+#include "app/actions/repo_tabs.h"
+#include "app/actions/selected_diff.h"
 #include "config/key_chords.h"
 #include "field/text_field.h"
 #include "platform/chrome_text.h"

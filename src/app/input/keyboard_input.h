@@ -7,7 +7,7 @@
 // field's focus mark, decided afresh for every key.
 #include <cstdint>
 
-#include "app/git_window_state.h"
+#include "app/model/git_window_state.h"
 #include "platform/shell/window_events.h"
 
 namespace tolvan {

@@ -1,12 +1,12 @@
-#include "app/left_press.h"
+#include "app/input/left_press.h"
 
 #include <cstddef>
 #include <optional>
 
-#include "app/history_table_layout.h"
-#include "app/main_layout.h"
-#include "app/repo_tabs.h"
-#include "app/scrollbars.h"
+#include "app/layout/history_table_layout.h"
+#include "app/layout/main_layout.h"
+#include "app/actions/repo_tabs.h"
+#include "app/layout/scrollbars.h"
 #include "gfx/window_chrome.h"
 #include "platform/shell/window.h"
 

@@ -6,8 +6,8 @@
 // bar's buttons and the tab strip, and last the content (mouse_input.h).
 #include <functional>
 
-#include "app/git_window_state.h"
-#include "app/mouse_input.h"
+#include "app/input/mouse_input.h"
+#include "app/model/git_window_state.h"
 
 namespace tolvan {
 

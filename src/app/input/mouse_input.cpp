@@ -1,22 +1,22 @@
-#include "app/mouse_input.h"
+#include "app/input/mouse_input.h"
 
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <optional>
 
-#include "app/action_lines.h"
-#include "app/dialog_layout.h"
-#include "app/dialogs.h"
-#include "app/file_status_press.h"
-#include "app/git_actions.h"
-#include "app/history_table_layout.h"
-#include "app/main_layout.h"
-#include "app/ref_navigation.h"
-#include "app/repo_tabs.h"
-#include "app/toolbar_buttons.h"
-#include "app/update_banner_layout.h"
-#include "app/worker_jobs.h"
+#include "app/actions/action_lines.h"
+#include "app/layout/dialog_layout.h"
+#include "app/input/dialogs.h"
+#include "app/input/file_status_press.h"
+#include "app/actions/git_actions.h"
+#include "app/layout/history_table_layout.h"
+#include "app/layout/main_layout.h"
+#include "app/input/ref_navigation.h"
+#include "app/actions/repo_tabs.h"
+#include "app/layout/toolbar_buttons.h"
+#include "app/layout/update_banner_layout.h"
+#include "app/actions/worker_jobs.h"
 #include "field/text_field.h"
 #include "platform/numeric.h"
 

@@ -3,7 +3,7 @@
 // banner, the toolbar, the view selectors, the side panel, the two views and the
 // open dialog (which, while it is open, takes every content press), the press in
 // either text field and the drag selection that follows it.
-#include "app/git_window_state.h"
+#include "app/model/git_window_state.h"
 
 namespace tolvan {
 

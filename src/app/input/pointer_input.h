@@ -3,8 +3,8 @@
 // window: the drags a left press started (tab, tab strip's scrollbar, splitter,
 // column separator, vertical scrollbar thumb, text selection), the pointer shape,
 // and wheel scrolling of the area under the pointer.
-#include "app/git_window_state.h"
-#include "app/mouse_input.h"
+#include "app/input/mouse_input.h"
+#include "app/model/git_window_state.h"
 
 namespace tolvan {
 

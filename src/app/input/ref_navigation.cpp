@@ -1,19 +1,19 @@
-#include "app/ref_navigation.h"
+#include "app/input/ref_navigation.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <variant>
 
-#include "app/action_lines.h"
-#include "app/dialogs.h"
-#include "app/git_actions.h"
-#include "app/history_table_layout.h"
-#include "app/main_layout.h"
-#include "app/repo_tabs.h"
-#include "app/session_persist.h"
-#include "app/side_panel_rows.h"
-#include "app/worker_jobs.h"
+#include "app/actions/action_lines.h"
+#include "app/input/dialogs.h"
+#include "app/actions/git_actions.h"
+#include "app/layout/history_table_layout.h"
+#include "app/layout/main_layout.h"
+#include "app/actions/repo_tabs.h"
+#include "app/model/session_persist.h"
+#include "app/layout/side_panel_rows.h"
+#include "app/actions/worker_jobs.h"
 
 namespace tolvan {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "app/git_window_state.h"
+#include "app/model/git_window_state.h"
 
 namespace tolvan {
 

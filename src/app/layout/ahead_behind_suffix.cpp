@@ -1,4 +1,4 @@
-#include "app/ahead_behind_suffix.h"
+#include "app/layout/ahead_behind_suffix.h"
 
 namespace tolvan {
 

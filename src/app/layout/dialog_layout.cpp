@@ -1,8 +1,8 @@
-#include "app/dialog_layout.h"
+#include "app/layout/dialog_layout.h"
 
 #include <cmath>
 
-#include "app/file_status_layout.h"
+#include "app/layout/file_status_layout.h"
 
 namespace tolvan {
 namespace {

@@ -5,9 +5,9 @@
 #include <optional>
 #include <vector>
 
-#include "app/dialog_state.h"
-#include "app/git_window_state.h"
-#include "app/layout_rect.h"
+#include "app/layout/layout_rect.h"
+#include "app/model/dialog_state.h"
+#include "app/model/git_window_state.h"
 
 namespace tolvan {
 

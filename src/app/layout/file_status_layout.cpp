@@ -1,9 +1,9 @@
-#include "app/file_status_layout.h"
+#include "app/layout/file_status_layout.h"
 
 #include <cmath>
 #include <string_view>
 
-#include "app/main_layout.h"
+#include "app/layout/main_layout.h"
 #include "platform/numeric.h"
 
 namespace tolvan {

@@ -5,8 +5,8 @@
 // stage boxes are placed here too, so the drawing and the press agree.
 #include <cstddef>
 
-#include "app/git_window_state.h"
-#include "app/layout_rect.h"
+#include "app/layout/layout_rect.h"
+#include "app/model/git_window_state.h"
 
 namespace tolvan {
 

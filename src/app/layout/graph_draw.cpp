@@ -1,4 +1,4 @@
-#include "app/graph_draw.h"
+#include "app/layout/graph_draw.h"
 
 #include <algorithm>
 #include <cmath>

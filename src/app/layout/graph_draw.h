@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "app/graph_lanes.h"
+#include "app/model/graph_lanes.h"
 #include "gfx/instances.h"
 #include "git/parsers.h"
 #include "theme/theme.h"

@@ -1,6 +1,6 @@
-#include "app/history_rows_text.h"
+#include "app/layout/history_rows_text.h"
 
-#include "app/ahead_behind_suffix.h"
+#include "app/layout/ahead_behind_suffix.h"
 
 namespace tolvan {
 

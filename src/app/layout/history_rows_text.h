@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/git_window_state.h"
-#include "app/repo_view.h"
-#include "app/text_span.h"
+#include "app/model/git_window_state.h"
+#include "app/model/repo_view.h"
+#include "app/model/text_span.h"
 
 namespace tolvan {
 

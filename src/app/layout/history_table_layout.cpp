@@ -1,10 +1,10 @@
-#include "app/history_table_layout.h"
+#include "app/layout/history_table_layout.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "app/dialog_layout.h"
-#include "app/main_layout.h"
+#include "app/layout/dialog_layout.h"
+#include "app/layout/main_layout.h"
 #include "platform/numeric.h"
 
 namespace tolvan {

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "app/git_window_state.h"
-#include "app/graph_draw.h"
-#include "app/layout_rect.h"
+#include "app/layout/graph_draw.h"
+#include "app/layout/layout_rect.h"
+#include "app/model/git_window_state.h"
 
 namespace tolvan {
 

@@ -1,4 +1,4 @@
-#include "app/main_layout.h"
+#include "app/layout/main_layout.h"
 
 #include <cmath>
 

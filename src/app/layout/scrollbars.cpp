@@ -1,10 +1,10 @@
-#include "app/scrollbars.h"
+#include "app/layout/scrollbars.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "app/file_status_layout.h"
-#include "app/main_layout.h"
+#include "app/layout/file_status_layout.h"
+#include "app/layout/main_layout.h"
 
 namespace tolvan {
 namespace {

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string_view>
 
-#include "app/diff_lines.h"
-#include "app/git_window_state.h"
+#include "app/model/diff_lines.h"
+#include "app/model/git_window_state.h"
 
 namespace tolvan {
 

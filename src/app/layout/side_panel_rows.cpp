@@ -1,13 +1,13 @@
-#include "app/side_panel_rows.h"
+#include "app/layout/side_panel_rows.h"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
-#include "app/ahead_behind_suffix.h"
-#include "app/display_name.h"
-#include "app/main_layout.h"
-#include "app/stash_ref.h"
+#include "app/layout/ahead_behind_suffix.h"
+#include "app/model/display_name.h"
+#include "app/layout/main_layout.h"
+#include "app/model/stash_ref.h"
 #include "platform/chrome_text.h"
 #include "platform/numeric.h"
 #include "platform/unicode.h"

@@ -13,8 +13,8 @@
 #include <variant>
 #include <vector>
 
-#include "app/git_window_state.h"
-#include "app/repo_view.h"
+#include "app/model/git_window_state.h"
+#include "app/model/repo_view.h"
 
 namespace tolvan {
 

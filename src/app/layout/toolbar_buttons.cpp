@@ -1,6 +1,6 @@
-#include "app/toolbar_buttons.h"
+#include "app/layout/toolbar_buttons.h"
 
-#include "app/main_layout.h"
+#include "app/layout/main_layout.h"
 
 namespace tolvan {
 

@@ -1,8 +1,8 @@
-#include "app/update_banner_layout.h"
+#include "app/layout/update_banner_layout.h"
 
 #include <cmath>
 
-#include "app/main_layout.h"
+#include "app/layout/main_layout.h"
 
 namespace tolvan {
 

@@ -2,7 +2,7 @@
 // One row of the right-click menu: the label shown and the action it runs.
 #include <string>
 
-#include "app/menu_action.h"
+#include "app/model/menu_action.h"
 
 namespace tolvan {
 

@@ -1,4 +1,4 @@
-#include "app/diff_lines.h"
+#include "app/model/diff_lines.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "app/display_name.h"
+#include "app/model/display_name.h"
 
 #include "platform/unicode.h"
 

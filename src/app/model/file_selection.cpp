@@ -1,4 +1,4 @@
-#include "app/file_selection.h"
+#include "app/model/file_selection.h"
 
 #include <algorithm>
 #include <utility>

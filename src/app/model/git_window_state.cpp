@@ -1,4 +1,4 @@
-#include "app/git_window_state.h"
+#include "app/model/git_window_state.h"
 
 #include <algorithm>
 #include <cmath>

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "app/repo_tab.h"
-#include "app/repo_view.h"
-#include "app/session.h"
-#include "app/window_ports.h"
+#include "app/model/repo_tab.h"
+#include "app/model/repo_view.h"
+#include "app/model/window_ports.h"
+#include "app/session/session.h"
 #include "config/key_chords.h"
 #include "config/load_config.h"
 #include "git/path_style.h"

@@ -1,4 +1,4 @@
-#include "app/graph_lanes.h"
+#include "app/model/graph_lanes.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "app/repo_view.h"
+#include "app/model/repo_view.h"
 
 namespace tolvan {
 

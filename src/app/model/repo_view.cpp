@@ -1,4 +1,4 @@
-#include "app/repo_view.h"
+#include "app/model/repo_view.h"
 
 namespace tolvan {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "app/context_menu_item.h"
-#include "app/dialog_state.h"
-#include "app/file_selection.h"
-#include "app/graph_lanes.h"
+#include "app/model/context_menu_item.h"
+#include "app/model/dialog_state.h"
+#include "app/model/file_selection.h"
+#include "app/model/graph_lanes.h"
 #include "git/jobs.h"
 #include "git/parsers.h"
 

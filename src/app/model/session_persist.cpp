@@ -1,4 +1,4 @@
-#include "app/session_persist.h"
+#include "app/model/session_persist.h"
 
 #include "platform/shell/window.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/git_window_state.h"
-#include "app/session_merge.h"
+#include "app/model/git_window_state.h"
+#include "app/session/session_merge.h"
 
 namespace tolvan {
 

@@ -1,4 +1,4 @@
-#include "app/stash_ref.h"
+#include "app/model/stash_ref.h"
 
 #include "platform/unicode.h"
 

@@ -1,4 +1,4 @@
-#include "app/window_ports.h"
+#include "app/model/window_ports.h"
 
 #include <utility>
 

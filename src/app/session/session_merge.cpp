@@ -1,4 +1,4 @@
-#include "app/session_merge.h"
+#include "app/session/session_merge.h"
 
 #include <cmath>
 #include <utility>

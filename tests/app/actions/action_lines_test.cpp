@@ -1,7 +1,7 @@
 // The command lines of the Git window's actions: exact argument lists per group of
 // actions, the conditions that run nothing or show a message instead, names that
 // git would read as options, and the follow-up of merges and stash applies.
-#include "app/action_lines.h"
+#include "app/actions/action_lines.h"
 
 #include <gtest/gtest.h>
 

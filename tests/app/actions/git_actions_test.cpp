@@ -2,7 +2,7 @@
 // from the commit field with its push and the message given back when it fails;
 // and the action lines run by real git on scratch repositories, checked through
 // git's own state.
-#include "app/git_actions.h"
+#include "app/actions/git_actions.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "app/job_results.h"
-#include "app/repo_tabs.h"
+#include "app/input/job_results.h"
+#include "app/actions/repo_tabs.h"
 #include "app/window_harness.h"
 #include "field/text_field.h"
 #include "git/jobs.h"

@@ -12,9 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/job_results.h"
+#include "app/input/job_results.h"
 #include "app/window_harness.h"
-#include "app/worker_jobs.h"
+#include "app/actions/worker_jobs.h"
 #include "git/event_loop.h"
 
 namespace tolvan {

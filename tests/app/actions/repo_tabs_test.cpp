@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/repo_tabs.h"
-#include "app/session.h"
+#include "app/actions/repo_tabs.h"
+#include "app/session/session.h"
 #include "app/window_harness.h"
 #include "git/runner.h"
 

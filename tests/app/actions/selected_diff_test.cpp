@@ -1,7 +1,7 @@
 // The diff pane's text: untracked files read from disk as added lines (only
 // regular, small, valid UTF-8 files), tracked ones from real git, and the key that
 // keeps a press on the focused row from running git again.
-#include "app/selected_diff.h"
+#include "app/actions/selected_diff.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/job_results.h"
+#include "app/input/job_results.h"
 #include "app/window_harness.h"
 #include "git/refresh.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/job_results.h"
+#include "app/input/job_results.h"
 #include "app/window_harness.h"
-#include "app/worker_jobs.h"
+#include "app/actions/worker_jobs.h"
 
 namespace tolvan {
 namespace {

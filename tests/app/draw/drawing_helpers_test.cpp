@@ -1,6 +1,6 @@
 // The Git window's drawing helpers: spinner phase, text-field wash and caret
 // clipping, diff and file-row colouring, the selected rows of a file list.
-#include "app/drawing_helpers.h"
+#include "app/draw/drawing_helpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // What the views add to a Git window frame for a small repository state: the
 // side panel's selection, the File Status lists, boxes, diff and its scrollbar,
 // and the History table's texts, node glyphs and scrollbar, at scale 1 and 2.
-#include "app/frame_views.h"
+#include "app/draw/frame_views.h"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +10,14 @@
 #include <memory>
 #include <string>
 
-#include "app/dialog_layout.h"
-#include "app/file_status_layout.h"
-#include "app/git_window_text.h"
-#include "app/graph_lanes.h"
-#include "app/history_table_layout.h"
-#include "app/scrollbars.h"
-#include "app/update_banner_layout.h"
-#include "layout_fixture.h"
+#include "app/layout/dialog_layout.h"
+#include "app/layout/file_status_layout.h"
+#include "app/draw/git_window_text.h"
+#include "app/model/graph_lanes.h"
+#include "app/layout/history_table_layout.h"
+#include "app/layout/scrollbars.h"
+#include "app/layout/update_banner_layout.h"
+#include "app/layout_fixture.h"
 
 namespace tolvan {
 namespace {

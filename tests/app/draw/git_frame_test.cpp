@@ -1,7 +1,7 @@
 // Frame assembly of the Git window without a GPU: the text side's buffers, the
 // title bar with tabs and caption buttons, toolbar, status line, empty states,
 // the layer split and the border.
-#include "app/git_frame.h"
+#include "app/draw/git_frame.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,11 @@
 #include <memory>
 #include <string>
 
-#include "app/dialog_layout.h"
-#include "app/file_status_layout.h"
-#include "app/git_window_text.h"
-#include "app/toolbar_buttons.h"
-#include "layout_fixture.h"
+#include "app/layout/dialog_layout.h"
+#include "app/layout/file_status_layout.h"
+#include "app/draw/git_window_text.h"
+#include "app/layout/toolbar_buttons.h"
+#include "app/layout_fixture.h"
 #include "platform/unicode.h"
 
 namespace tolvan {

@@ -10,16 +10,16 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/file_status_layout.h"
-#include "app/git_frame.h"
-#include "app/git_window_gpu.h"
-#include "app/git_window_text.h"
-#include "app/graph_lanes.h"
-#include "app/main_layout.h"
+#include "app/layout/file_status_layout.h"
+#include "app/draw/git_frame.h"
+#include "app/draw/git_window_gpu.h"
+#include "app/draw/git_window_text.h"
+#include "app/model/graph_lanes.h"
+#include "app/layout/main_layout.h"
 #include "gfx/readback.h"
 #include "gfx/render_pass.h"
 #include "gfx/render_target.h"
-#include "layout_fixture.h"
+#include "app/layout_fixture.h"
 #include "platform/shell/sdl_event_loop.h"
 
 #define STB_IMAGE_WRITE_STATIC

@@ -2,7 +2,7 @@
 // selection the right press makes, where the menu opens near the window's edges,
 // which item a left press hits, and what each item runs (recorded jobs, launcher
 // calls, clipboard text, the dialogs it opens).
-#include "app/context_menu.h"
+#include "app/input/context_menu.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogs.h"
-#include "app/file_status_layout.h"
-#include "app/job_results.h"
-#include "app/main_layout.h"
-#include "app/side_panel_rows.h"
+#include "app/input/dialogs.h"
+#include "app/layout/file_status_layout.h"
+#include "app/input/job_results.h"
+#include "app/layout/main_layout.h"
+#include "app/layout/side_panel_rows.h"
 #include "app/window_harness.h"
-#include "app/worker_jobs.h"
+#include "app/actions/worker_jobs.h"
 #include "field/text_field.h"
 #include "git/refresh.h"
 #include "platform/launch/recording_launch.h"

@@ -1,7 +1,7 @@
 // The modal dialogs: what each one opens with, what its OK starts (recorded, not
 // run), Cancel, names that read as options, the commit picker's row and scroll,
 // and the Apply stash description read from real "git stash list".
-#include "app/dialogs.h"
+#include "app/input/dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/history_table_layout.h"
-#include "app/stash_ref.h"
+#include "app/layout/history_table_layout.h"
+#include "app/model/stash_ref.h"
 #include "app/window_harness.h"
 #include "field/text_field.h"
 #include "text/text_fixture.h"

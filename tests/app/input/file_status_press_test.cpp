@@ -1,7 +1,7 @@
 // Presses in the File Status view: the list buttons, the row boxes, selecting rows
 // with modifiers, the check boxes with their labels, the commit field and the
 // Commit button; Ctrl+Enter in the commit field; the selection kept by a refresh.
-#include "app/file_status_press.h"
+#include "app/input/file_status_press.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/file_status_layout.h"
-#include "app/job_results.h"
-#include "app/selected_diff.h"
+#include "app/layout/file_status_layout.h"
+#include "app/input/job_results.h"
+#include "app/actions/selected_diff.h"
 #include "app/window_harness.h"
 #include "git/classify.h"
 #include "platform/shell/window_events.h"

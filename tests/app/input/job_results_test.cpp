@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "app/job_results.h"
-#include "app/push_branch.h"
+#include "app/input/job_results.h"
+#include "app/actions/push_branch.h"
 #include "app/window_harness.h"
-#include "app/worker_jobs.h"
+#include "app/actions/worker_jobs.h"
 #include "git/event_loop.h"
 
 namespace tolvan {

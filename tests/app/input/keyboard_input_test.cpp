@@ -2,7 +2,7 @@
 // reports: which input has the keyboard, the field keys, a dialog's keys, the
 // Ctrl+Enter commit, the chords with a recording clipboard, select all, Ctrl+Tab,
 // the caret phase, and keys with no tab open.
-#include "app/keyboard_input.h"
+#include "app/input/keyboard_input.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/dialogs.h"
+#include "app/input/dialogs.h"
 #include "app/window_harness.h"
 #include "field/text_field.h"
 #include "platform/shell/recording_window.h"

@@ -3,7 +3,7 @@
 // banner, tab strip, caption buttons, thumbs, splitter, separators), the same
 // presses with no tab open and with a dialog or context menu open, and the two
 // text fields' click, double click and drag.
-#include "app/mouse_input.h"
+#include "app/input/mouse_input.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "app/dialog_layout.h"
-#include "app/dialogs.h"
-#include "app/history_table_layout.h"
-#include "app/left_press.h"
-#include "app/main_layout.h"
-#include "app/repo_tabs.h"
-#include "app/scrollbars.h"
-#include "app/toolbar_buttons.h"
-#include "app/update_banner_layout.h"
+#include "app/layout/dialog_layout.h"
+#include "app/input/dialogs.h"
+#include "app/layout/history_table_layout.h"
+#include "app/input/left_press.h"
+#include "app/layout/main_layout.h"
+#include "app/actions/repo_tabs.h"
+#include "app/layout/scrollbars.h"
+#include "app/layout/toolbar_buttons.h"
+#include "app/layout/update_banner_layout.h"
 #include "app/window_harness.h"
 #include "field/text_field.h"
 #include "platform/launch/open_rules.h"

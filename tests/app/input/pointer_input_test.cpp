@@ -1,6 +1,6 @@
 // Pointer motion with its drags, the wheel, the left release and the middle press
 // of the Git window, on the recording window (1000 by 700 px).
-#include "app/pointer_input.h"
+#include "app/input/pointer_input.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "app/dialogs.h"
-#include "app/session.h"
+#include "app/input/dialogs.h"
+#include "app/session/session.h"
 #include "field/text_field.h"
 #include "platform/launch/recording_launch.h"
 #include "text/font_system.h"
-#include "window_harness.h"
+#include "app/window_harness.h"
 
 namespace tolvan {
 namespace {

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "app/job_results.h"
-#include "app/ref_navigation.h"
-#include "app/session.h"
-#include "app/side_panel_rows.h"
+#include "app/input/job_results.h"
+#include "app/input/ref_navigation.h"
+#include "app/session/session.h"
+#include "app/layout/side_panel_rows.h"
 #include "app/window_harness.h"
-#include "app/worker_jobs.h"
+#include "app/actions/worker_jobs.h"
 #include "git/refresh.h"
 #include "git/runner.h"
 

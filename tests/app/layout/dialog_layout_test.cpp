@@ -1,4 +1,4 @@
-#include "app/dialog_layout.h"
+#include "app/layout/dialog_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "layout_fixture.h"
+#include "app/layout_fixture.h"
 
 namespace tolvan {
 namespace {

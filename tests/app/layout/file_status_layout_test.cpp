@@ -1,11 +1,11 @@
-#include "app/file_status_layout.h"
+#include "app/layout/file_status_layout.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 
-#include "layout_fixture.h"
+#include "app/layout_fixture.h"
 
 namespace tolvan {
 namespace {

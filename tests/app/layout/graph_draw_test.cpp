@@ -1,4 +1,4 @@
-#include "app/graph_draw.h"
+#include "app/layout/graph_draw.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/graph_lanes.h"
+#include "app/model/graph_lanes.h"
 
 namespace tolvan {
 

@@ -1,4 +1,4 @@
-#include "app/history_rows_text.h"
+#include "app/layout/history_rows_text.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/ahead_behind_suffix.h"
-#include "layout_fixture.h"
+#include "app/layout/ahead_behind_suffix.h"
+#include "app/layout_fixture.h"
 
 namespace tolvan {
 

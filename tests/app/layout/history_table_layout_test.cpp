@@ -1,4 +1,4 @@
-#include "app/history_table_layout.h"
+#include "app/layout/history_table_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <optional>
 #include <string>
 
-#include "app/dialog_layout.h"
-#include "app/main_layout.h"
-#include "app/scrollbars.h"
-#include "layout_fixture.h"
+#include "app/layout/dialog_layout.h"
+#include "app/layout/main_layout.h"
+#include "app/layout/scrollbars.h"
+#include "app/layout_fixture.h"
 
 namespace tolvan {
 namespace {

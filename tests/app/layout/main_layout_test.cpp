@@ -1,4 +1,4 @@
-#include "app/main_layout.h"
+#include "app/layout/main_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <limits>
 #include <optional>
 
-#include "app/toolbar_buttons.h"
-#include "app/update_banner_layout.h"
-#include "layout_fixture.h"
+#include "app/layout/toolbar_buttons.h"
+#include "app/layout/update_banner_layout.h"
+#include "app/layout_fixture.h"
 
 namespace tolvan {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/scrollbars.h"
+#include "app/layout/scrollbars.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "layout_fixture.h"
+#include "app/layout_fixture.h"
 
 namespace tolvan {
 namespace {

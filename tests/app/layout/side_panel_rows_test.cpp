@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "app/ahead_behind_suffix.h"
-#include "app/scrollbars.h"
-#include "app/side_panel_rows.h"
-#include "app/stash_ref.h"
-#include "layout_fixture.h"
+#include "app/layout/ahead_behind_suffix.h"
+#include "app/layout/scrollbars.h"
+#include "app/layout/side_panel_rows.h"
+#include "app/model/stash_ref.h"
+#include "app/layout_fixture.h"
 #include "platform/unicode.h"
 
 namespace tolvan {

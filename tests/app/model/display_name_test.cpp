@@ -1,5 +1,5 @@
 // Names from git as drawn: one line, valid UTF-8, and nothing else changed.
-#include "app/display_name.h"
+#include "app/model/display_name.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Selecting File Status rows with Shift and Ctrl, and what a refresh keeps of the
 // selection, on plain lists.
-#include "app/file_selection.h"
+#include "app/model/file_selection.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/session_persist.h"
+#include "app/model/session_persist.h"
 #include "app/session_test_util.h"
 #include "app/window_harness.h"
 

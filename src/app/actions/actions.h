@@ -1,0 +1,15 @@
+#pragma once
+// The Git window's actions: what turns a user's intent into git work: command lines, jobs,
+// refreshes, tabs, the selected diff.
+//   action_lines.h   the git command lines of every user action, or why one cannot run
+//   git_actions.h    actions started as jobs; commit, History-row checkout, started programs
+//   push_branch.h    the push of the current branch
+//   repo_tabs.h      open, select, cycle, close tabs; title; tab strip geometry
+//   selected_diff.h  the diff pane's text: the focused file's diff, untracked files read whole
+//   worker_jobs.h    status message, refreshes and git jobs with busy labels
+#include "app/actions/action_lines.h"
+#include "app/actions/git_actions.h"
+#include "app/actions/push_branch.h"
+#include "app/actions/repo_tabs.h"
+#include "app/actions/selected_diff.h"
+#include "app/actions/worker_jobs.h"

@@ -1,0 +1,26 @@
+#pragma once
+// The Git window's layout: rectangles and hit tests that drawing and input share.
+//   ahead_behind_suffix.h   the " ↑n ↓m" mark of the current branch
+//   dialog_layout.h         DialogLayout of the open dialog; text fields' text origins
+//   file_status_layout.h    FileStatusLayout, file rows and their stage boxes
+//   graph_draw.h            the history table's graph, selection bar, header lines and separators
+//   history_rows_text.h     texts of the visible history rows (with text_span.h)
+//   history_table_layout.h  HistoryTableLayout, columns, rows, separators and their drag
+//   layout_rect.h           LayoutRect and LayoutPoint, the layouts' plain geometry
+//   main_layout.h           MainLayout: toolbar, left column, selectors, main area; splitter
+//   scrollbars.h            the three scrollbar thumbs, their hit test and drag
+//   side_panel_rows.h       SidePanelRow: the side panel's sections and rows, cut to its width
+//   toolbar_buttons.h       TOOLBAR_BUTTONS, their slots and the slot under a point
+//   update_banner_layout.h  the update banner and its two buttons
+#include "app/layout/ahead_behind_suffix.h"
+#include "app/layout/dialog_layout.h"
+#include "app/layout/file_status_layout.h"
+#include "app/layout/graph_draw.h"
+#include "app/layout/history_rows_text.h"
+#include "app/layout/history_table_layout.h"
+#include "app/layout/layout_rect.h"
+#include "app/layout/main_layout.h"
+#include "app/layout/scrollbars.h"
+#include "app/layout/side_panel_rows.h"
+#include "app/layout/toolbar_buttons.h"
+#include "app/layout/update_banner_layout.h"
