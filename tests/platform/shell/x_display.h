@@ -3,6 +3,8 @@
 // optionally with the openbox window manager, made the process's DISPLAY for the
 // helper's lifetime. The server keeps its state (root properties such as the
 // resource database) when its last client leaves.
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -51,27 +53,45 @@ class OwnDisplay {
  public:
   explicit OwnDisplay(bool window_manager) {
     if (const char* d = std::getenv("DISPLAY")) old_display_ = d;
-    for (int n = 60 + static_cast<int>(getpid() % 100); n < 400 && xvfb_ < 0; ++n) {
-      const std::string name = ":" + std::to_string(n);
-      if (access(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), F_OK) == 0) continue;
-      if (access(("/tmp/.X11-unix/X" + std::to_string(n)).c_str(), F_OK) == 0) continue;
-      pid_t pid = spawn_quiet(
-          {"Xvfb", name, "-screen", "0", "1600x1200x24", "-nolisten", "tcp", "-noreset"});
-      if (pid < 0) return;
-      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-      bool up = false;
-      while (!up && std::chrono::steady_clock::now() < end && !exited(pid)) {
-        up = std::system(("xdpyinfo -display " + name + " >/dev/null 2>&1").c_str()) == 0;
-        if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      }
-      if (!up) {
-        // Another test took the number first: try the next one.
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-        continue;
-      }
+    // Xvfb picks a free display number itself and writes it to the descriptor it
+    // is given once it accepts connections: tests started side by side never
+    // share a server (two choosing the same number by looking at lock files did).
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return;
+    std::vector<std::string> argv{"Xvfb",         "-displayfd", "3",   "-screen", "0",
+                                  "1600x1200x24", "-nolisten",  "tcp", "-noreset"};
+    std::vector<char*> args;
+    for (std::string& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);  // clears close-on-exec
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    std::string number;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (pid > 0 && number.find('\n') == std::string::npos &&
+           std::chrono::steady_clock::now() < end) {
+      pollfd p{fds[0], POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) continue;
+      char buffer[16];
+      const ssize_t n = read(fds[0], buffer, sizeof buffer);
+      if (n <= 0) break;
+      number.append(buffer, static_cast<size_t>(n));
+    }
+    close(fds[0]);
+    if (pid > 0 && number.find('\n') == std::string::npos) {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+      return;
+    }
+    if (pid > 0) {
       xvfb_ = pid;
-      display_ = name;
+      display_ = ":" + number.substr(0, number.find('\n'));
     }
     if (xvfb_ < 0) return;
     setenv("DISPLAY", display_.c_str(), 1);
