@@ -76,11 +76,11 @@ TEST(RunProcessLimits, OutputAGrandchildWritesJustAfterTheExitIsKept) {
 
 TEST(RunProcessLimits, TimeLimitKillsTheWholeProcessGroup) {
   ScratchFile pid_file;
-  ProcessSpec spec{
+  ProcessSpec launch{
       "sh", {"-c", "sleep 30 & echo $! > " + pid_file.path + "; echo started; sleep 30"}, {}};
-  spec.time_limit = milliseconds(300);
+  launch.time_limit = milliseconds(300);
   const auto start = steady_clock::now();
-  const ProcessResult r = run_process(spec);
+  const ProcessResult r = run_process(launch);
   const double took = seconds_since(start);
   ASSERT_TRUE(r.started) << r.error;
   EXPECT_TRUE(r.timed_out);
@@ -94,9 +94,9 @@ TEST(RunProcessLimits, TimeLimitKillsTheWholeProcessGroup) {
 }
 
 TEST(RunProcessLimits, AChildWithinItsTimeLimitIsNotTouched) {
-  ProcessSpec spec{"sh", {"-c", "sleep 0.1; echo ok"}, {}};
-  spec.time_limit = milliseconds(5000);
-  const ProcessResult r = run_process(spec);
+  ProcessSpec launch{"sh", {"-c", "sleep 0.1; echo ok"}, {}};
+  launch.time_limit = milliseconds(5000);
+  const ProcessResult r = run_process(launch);
   ASSERT_TRUE(r.started) << r.error;
   EXPECT_FALSE(r.timed_out);
   EXPECT_EQ(r.exit_code, 0);
@@ -117,10 +117,10 @@ TEST(RunProcessLimits, OutputPastTheCapIsNotReadAndTheChildIsKilled) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
-    ProcessSpec spec{"sh", {"-c", c.script}, {}};
-    spec.max_output = c.cap;
+    ProcessSpec launch{"sh", {"-c", c.script}, {}};
+    launch.max_output = c.cap;
     const auto start = steady_clock::now();
-    const ProcessResult r = run_process(spec);
+    const ProcessResult r = run_process(launch);
     ASSERT_TRUE(r.started) << r.error;
     EXPECT_EQ(r.output_cut, c.cut);
     EXPECT_EQ(r.out.size(), c.kept);

@@ -468,15 +468,15 @@ TEST(ExactActions, StashDialogMatchesPlainGitForEveryOptionCombination) {
 
     ScratchRepo plain;
     make_stash_fixture(plain);
-    ProcessSpec spec;
-    spec.program = "git";
-    spec.args = {"-C", plain.path(), "stash", "push"};
+    ProcessSpec launch;
+    launch.program = "git";
+    launch.args = {"-C", plain.path(), "stash", "push"};
     for (std::size_t i = 0; i < 4; ++i) {
-      if (bits & (1u << i)) spec.args.push_back(flags[i]);
+      if (bits & (1u << i)) launch.args.push_back(flags[i]);
     }
-    spec.args.push_back("-m");
-    spec.args.push_back("wip");
-    const ProcessResult p = run_process(spec);
+    launch.args.push_back("-m");
+    launch.args.push_back("wip");
+    const ProcessResult p = run_process(launch);
     ASSERT_TRUE(p.started);
     const StashOutcome theirs = stash_outcome(plain, p.exit_code == 0);
     EXPECT_EQ(ours, theirs);
