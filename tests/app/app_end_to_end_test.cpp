@@ -7,8 +7,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "app/end_to_end.h"
@@ -81,10 +79,8 @@ TEST(AppEndToEnd, AnInitLuaWarningIsWrittenOnceAtStart) {
   testing::ScratchRepo repo;
   repo.commit_file("readme.txt", "hello\n", "first");
   testing::ConfigFolder config;
-  fs::create_directories(config.root() / "tolvan");
-  std::ofstream(config.root() / "tolvan" / "init.lua") << "return { theme = { bg = \"nope\" } }\n";
-  const fs::path err =
-      fs::path(repo.path()).parent_path() / (fs::path(repo.path()).filename().string() + ".err");
+  config.write("init.lua", "return { theme = { bg = \"nope\" } }\n");
+  const fs::path err = config.root() / "stderr.txt";
 
   testing::RunningProgram program;
   ASSERT_TRUE(
@@ -93,10 +89,7 @@ TEST(AppEndToEnd, AnInitLuaWarningIsWrittenOnceAtStart) {
   program.close();
   EXPECT_EQ(program.wait_exit(5s), 0);
 
-  std::ifstream in(err);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  fs::remove(err);
-  EXPECT_EQ(text, "tolvan: bad color for 'bg': \"nope\"\n");
+  EXPECT_EQ(testing::read_text(err), "tolvan: bad color for 'bg': \"nope\"\n");
 }
 
 }  // namespace

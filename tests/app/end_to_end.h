@@ -33,6 +33,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <utility>
@@ -55,6 +56,12 @@ inline bool poll_until(const std::function<bool()>& done, std::chrono::milliseco
     if (std::chrono::steady_clock::now() >= end) return false;
     std::this_thread::sleep_for(step);
   }
+}
+
+// The whole content of a file the program wrote (empty when it cannot be read).
+inline std::string read_text(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // Standard output of a shell command line (empty when it fails).
@@ -271,10 +278,8 @@ class RunningProgram {
   static std::optional<RgbaImage> screenshot(const std::filesystem::path& path) {
     if (std::system(("import -window root '" + path.string() + "' >/dev/null 2>&1").c_str()) != 0)
       return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
-                                           std::istreambuf_iterator<char>());
-    return decode_png(bytes);
+    const std::string text = read_text(path);
+    return decode_png(std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size()));
   }
 
   // Where a test saves its screenshots: the build folder.

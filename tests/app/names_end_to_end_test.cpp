@@ -9,17 +9,15 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "app/input/context_menu.h"
-#include "app/layout/dialog_layout.h"
-#include "app/input/dialogs.h"
 #include "app/end_to_end.h"
-#include "app/layout/file_status_layout.h"
+#include "app/input/context_menu.h"
+#include "app/input/dialogs.h"
 #include "app/input/job_results.h"
+#include "app/layout/dialog_layout.h"
+#include "app/layout/file_status_layout.h"
 #include "app/layout/main_layout.h"
 #include "app/layout/side_panel_rows.h"
 #include "app/window_harness.h"
@@ -32,13 +30,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 int centre(float a, float length) { return static_cast<int>(a + length / 2); }
 
@@ -131,9 +122,10 @@ TEST(NamesEndToEnd, StageDiscardAndCheckoutActOnWhatWasPressed) {
   ASSERT_TRUE(dialog);
   program.press(centre(dialog->ok_button.x, dialog->ok_button.w),
                 centre(dialog->ok_button.y, dialog->ok_button.h));
-  EXPECT_TRUE(testing::poll_until([&] { return read_file(repo.sub(line_feed)) == "one\n"; }, 5s));
-  EXPECT_EQ(read_file(repo.sub("zz")), "two\n");
-  EXPECT_EQ(read_file(repo.sub(not_utf8)), "two\n");
+  EXPECT_TRUE(
+      testing::poll_until([&] { return testing::read_text(repo.sub(line_feed)) == "one\n"; }, 5s));
+  EXPECT_EQ(testing::read_text(repo.sub("zz")), "two\n");
+  EXPECT_EQ(testing::read_text(repo.sub(not_utf8)), "two\n");
   EXPECT_EQ(staged(), not_utf8 + '\0');
 
   // A double press on the tag checks out the tag, not the branch of its name.

@@ -13,7 +13,6 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "app/end_to_end.h"
@@ -35,12 +34,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kTitle = 30;
 constexpr int kTop = kTitle + 52;  // top of the side panel and the main area
 
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testing::read_text;
 
 // Runs the program from a folder that is not in any repository, so a start
 // without a folder opens no tab.
