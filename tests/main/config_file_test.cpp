@@ -351,6 +351,22 @@ class NotifiedWatch {
     thread_.join();
   }
 
+  // Waits until the watcher's thread sleeps in the kernel. `ready` runs just
+  // before it blocks, so counting from there could catch its first sleep.
+  bool wait_until_asleep() {
+    const std::string stat = "/proc/self/task/" + std::to_string(thread_id_) + "/stat";
+    for (int i = 0; i < 1000; ++i) {
+      std::ifstream in(stat);
+      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      // The state follows the name, which is in parentheses and may hold spaces.
+      const auto close = text.rfind(')');
+      if (close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'S')
+        return true;
+      std::this_thread::sleep_for(2ms);
+    }
+    return false;
+  }
+
   // How often the watcher's thread has gone to sleep and been woken so far.
   long wake_ups() {
     std::ifstream in("/proc/self/task/" + std::to_string(thread_id_) + "/status");
@@ -445,6 +461,7 @@ TEST(WatchFile, SleepsWhileNothingChanges) {
   ConfigFolder folder;
   write_file(folder.init_lua(), "return {}\n");
   NotifiedWatch watch(folder.init_lua());
+  ASSERT_TRUE(watch.wait_until_asleep());
   const long before = watch.wake_ups();
   EXPECT_EQ(watch.events(1500ms, false), 0);
   EXPECT_EQ(watch.wake_ups(), before);
