@@ -8,6 +8,22 @@ pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 pkg_check_modules(LUA REQUIRED IMPORTED_TARGET lua5.4)
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
+# libcurl is loaded by the update check when it runs, not linked in (see
+# src/main/curl_library.h): compile against its headers and open, by SONAME,
+# the library those headers belong to.
+add_library(tolvan_curl_headers INTERFACE)
+target_include_directories(tolvan_curl_headers SYSTEM INTERFACE ${CURL_INCLUDE_DIRS})
+set(TOLVAN_CURL_SONAME "libcurl.so.4")
+list(GET CURL_LINK_LIBRARIES 0 curl_file)
+if(CMAKE_READELF AND EXISTS "${curl_file}")
+  execute_process(COMMAND ${CMAKE_READELF} -d "${curl_file}" OUTPUT_VARIABLE curl_dynamic
+                  ERROR_QUIET)
+  if(curl_dynamic MATCHES "\\(SONAME\\)[^[]*\\[([^]]+)\\]")
+    set(TOLVAN_CURL_SONAME "${CMAKE_MATCH_1}")
+  endif()
+endif()
+message(STATUS "libcurl is loaded at run time as ${TOLVAN_CURL_SONAME}")
+target_compile_definitions(tolvan_curl_headers INTERFACE TOLVAN_CURL_SONAME="${TOLVAN_CURL_SONAME}")
 find_package(nlohmann_json 3 REQUIRED)
 
 # stb is header-only: <stb/stb_image.h>.

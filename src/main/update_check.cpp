@@ -1,14 +1,12 @@
 #include "main/update_check.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <memory>
-#include <mutex>
 #include <utility>
 
 #include "git/spawn.h"
+#include "main/curl_library.h"
 #include "platform/unicode.h"
 
 namespace tolvan {
@@ -77,15 +75,8 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
   return n;
 }
 
-// libcurl's global set-up runs once, before the first transfer; this build's
-// set-up is itself thread-safe, the once-flag only keeps it from running twice.
-void init_curl_once() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 struct EasyDeleter {
-  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+  void operator()(CURL* curl) const { curl_library().easy_cleanup(curl); }
 };
 
 }  // namespace
@@ -108,38 +99,39 @@ std::optional<Version> parse_version(std::string_view text) {
 }
 
 std::optional<std::string> fetch_latest_version(const FetchOptions& options) {
-  init_curl_once();
-  std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
+  const CurlLibrary& lib = curl_library();
+  if (!lib) return std::nullopt;
+  std::unique_ptr<CURL, EasyDeleter> curl(lib.easy_init());
   if (!curl) return std::nullopt;
   CURL* c = curl.get();
   Transfer transfer;
-  bool ok = curl_easy_setopt(c, CURLOPT_URL, options.url.c_str()) == CURLE_OK;
+  bool ok = lib.easy_setopt(c, CURLOPT_URL, options.url.c_str()) == CURLE_OK;
   // Only HTTPS, also for every redirect: a hop to plain HTTP (or any other
   // scheme) would drop the verification the request relies on.
-  ok = ok && curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https") == CURLE_OK;
-  ok = ok && curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https") == CURLE_OK;
-  ok = ok && curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK;
-  ok = ok && curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK;
+  ok = ok && lib.easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https") == CURLE_OK;
+  ok = ok && lib.easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https") == CURLE_OK;
+  ok = ok && lib.easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK;
+  ok = ok && lib.easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK;
   if (!options.ca_file.empty()) {
-    ok = ok && curl_easy_setopt(c, CURLOPT_CAINFO, options.ca_file.c_str()) == CURLE_OK;
+    ok = ok && lib.easy_setopt(c, CURLOPT_CAINFO, options.ca_file.c_str()) == CURLE_OK;
   }
-  ok = ok && curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK;
-  ok = ok && curl_easy_setopt(c, CURLOPT_MAXREDIRS, kMaxRedirects) == CURLE_OK;
+  ok = ok && lib.easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK;
+  ok = ok && lib.easy_setopt(c, CURLOPT_MAXREDIRS, kMaxRedirects) == CURLE_OK;
   // libcurl reads 0 as "no time-out"; the shortest time-out it can have is 1 ms.
   const long timeout_ms = std::max<long>(1, static_cast<long>(options.timeout.count()));
-  ok = ok && curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, timeout_ms) == CURLE_OK;
+  ok = ok && lib.easy_setopt(c, CURLOPT_TIMEOUT_MS, timeout_ms) == CURLE_OK;
   // Signals cannot end a time-out on a worker thread; the threaded resolver
   // keeps name look-ups inside the time-out without them.
-  ok = ok && curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
-  ok = ok && curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &on_header) == CURLE_OK;
-  ok = ok && curl_easy_setopt(c, CURLOPT_HEADERDATA, &transfer) == CURLE_OK;
-  ok = ok && curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &on_body) == CURLE_OK;
-  ok = ok && curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer) == CURLE_OK;
+  ok = ok && lib.easy_setopt(c, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
+  ok = ok && lib.easy_setopt(c, CURLOPT_HEADERFUNCTION, &on_header) == CURLE_OK;
+  ok = ok && lib.easy_setopt(c, CURLOPT_HEADERDATA, &transfer) == CURLE_OK;
+  ok = ok && lib.easy_setopt(c, CURLOPT_WRITEFUNCTION, &on_body) == CURLE_OK;
+  ok = ok && lib.easy_setopt(c, CURLOPT_WRITEDATA, &transfer) == CURLE_OK;
   if (!ok) return std::nullopt;
 
-  if (curl_easy_perform(c) != CURLE_OK) return std::nullopt;
+  if (lib.easy_perform(c) != CURLE_OK) return std::nullopt;
   long status = 0;
-  if (curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK) return std::nullopt;
+  if (lib.easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK) return std::nullopt;
   if (status != 200) return std::nullopt;
   if (!is_valid_utf8(transfer.body)) return std::nullopt;
   const std::string_view trimmed = trim_white_space(transfer.body);

@@ -521,17 +521,19 @@ TEST(Listener, IdlePeersHoldUpNoHandOff) {
 
 TEST(Listener, TakesNoMoreConnectionsAtOnceThanItsLimit) {
   Listener listener(ListenerLimits{.read_timeout = 500ms, .max_connections = 2});
+  // Timed from before the two connect: they cannot be accepted, and so cannot
+  // run out of time, any earlier (a busy machine may oversleep the pause below).
+  const auto start = std::chrono::steady_clock::now();
   UniqueFd a(connect_to(listener.port())), b(connect_to(listener.port()));
   ASSERT_TRUE(a && b);
   std::this_thread::sleep_for(100ms);
   // The third waits in the backlog until one of the idle two runs out of time.
-  const auto start = std::chrono::steady_clock::now();
   std::thread later([port = listener.port()] { send_raw(port, "/third"); });
   std::optional<Folder> got = listener.next(3000ms);
   later.join();
   ASSERT_TRUE(got.has_value());
   EXPECT_EQ(*got, Folder("/third"));
-  EXPECT_GE(std::chrono::steady_clock::now() - start, 300ms);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 450ms);
 }
 
 TEST(Listener, IgnoresPeersOfAnotherUser) {

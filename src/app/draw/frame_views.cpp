@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "app/layout/dialog_layout.h"
 #include "app/draw/drawing_helpers.h"
+#include "app/draw/history_text_areas.h"
+#include "app/layout/dialog_layout.h"
 #include "app/layout/file_status_layout.h"
 #include "app/layout/graph_draw.h"
 #include "app/layout/history_rows_text.h"
 #include "app/layout/history_table_layout.h"
-#include "app/draw/history_text_areas.h"
 #include "app/layout/scrollbars.h"
 #include "app/layout/side_panel_rows.h"
 #include "app/layout/update_banner_layout.h"
@@ -135,13 +135,13 @@ std::size_t diff_skip(const FrameContext& c) {
   return to_index(c.w.view.diff_scroll / (kRow * c.g.s));
 }
 
-// Rows [first, last) of a file list that may be in view.
+// Rows [first, last) of a scrolled list (file lists, the side panel) that may be in view.
 struct RowRange {
   std::size_t first = 0;
   std::size_t last = 0;
 };
 
-RowRange visible_file_rows(const LayoutRect& list, float scroll, std::size_t count, float s) {
+RowRange visible_rows(const LayoutRect& list, float scroll, std::size_t count, float s) {
   const float lh = kRow * s;
   const std::size_t first = to_index(scroll / lh);
   const std::size_t last = std::min(count, first + to_index(list.h / lh) + 2);
@@ -253,12 +253,14 @@ void prepare_view_texts(FrameContext& c) {
   set_label_text(text.view_labels[0], fonts, "File Status", family);
   set_label_text(text.view_labels[1], fonts, "History", family);
 
-  // Side panel: one label per line; the selected row's index is also its line.
+  // Side panel: one label per line, only the rows in view (a repository with
+  // hundreds of tags costs no more a frame than one with a few).
   {
     const std::vector<SidePanelRow> rows = build_side_panel_rows(w);
+    const RowRange shown = visible_rows(side_list(c.g), w.view.side_scroll, rows.size(), s);
     std::string joined;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      if (i != 0) joined += '\n';
+    for (std::size_t i = shown.first; i < shown.last; ++i) {
+      if (i != shown.first) joined += '\n';
       joined += rows[i].label;
     }
     set_label_text(text.side_panel_text, fonts, joined, family);
@@ -278,7 +280,7 @@ void prepare_view_texts(FrameContext& c) {
     // Only the rows in view: a list of thousands of files costs no more a frame
     // than a short one.
     const auto rows_in_view = [&](const LayoutRect& list, const FileList& fl) {
-      const RowRange rows = visible_file_rows(list, fl.scroll, fl.files.size(), s);
+      const RowRange rows = visible_rows(list, fl.scroll, fl.files.size(), s);
       return std::span<const ChangedFile>(fl.files).subspan(rows.first, rows.last - rows.first);
     };
     set_buffer_spans(text.file_texts[0], fonts,
@@ -398,7 +400,7 @@ void draw_view_content(FrameContext& c) {
     }
   }
   for (const auto& [list, fl] : both) {
-    const RowRange rows = visible_file_rows(*list, fl->scroll, fl->files.size(), s);
+    const RowRange rows = visible_rows(*list, fl->scroll, fl->files.size(), s);
     for (std::size_t row = rows.first; row < rows.last; ++row) {
       const float y = list->y + static_cast<float>(row) * lh - fl->scroll;
       if (!(list->y - lh <= y && y <= list->y + list->h)) continue;
@@ -458,9 +460,13 @@ void push_left_column_texts(FrameContext& c) {
                    text_bounds(6 * s, T + 58 * s, side - 6 * s, T + 83 * s), fg});
   areas.push_back({&c.text.view_labels[1], 14 * s, T + 88 * s, 1,
                    text_bounds(6 * s, T + 85 * s, side - 6 * s, T + 110 * s), fg});
+  // The buffer holds the rows in view, from the first one on.
   const LayoutRect list = side_list(c.g);
-  areas.push_back({&c.text.side_panel_text, 10 * s, list.y - c.w.view.side_scroll, 1,
-                   text_bounds(0, list.y, side, list.y + list.h), fg});
+  const std::size_t first =
+      visible_rows(list, c.w.view.side_scroll, build_side_panel_rows(c.w).size(), s).first;
+  const float top = list.y + static_cast<float>(first) * kRow * s - c.w.view.side_scroll;
+  areas.push_back(
+      {&c.text.side_panel_text, 10 * s, top, 1, text_bounds(0, list.y, side, list.y + list.h), fg});
 }
 
 void push_view_texts(FrameContext& c) {
@@ -511,14 +517,14 @@ void push_view_texts(FrameContext& c) {
       {{&fs.staged_list, &lists.staged, 0}, {&fs.unstaged_list, &lists.unstaged, 1}}};
   for (const auto& [list, fl, k] : both) {
     // The buffer holds the rows in view, from the first one on.
-    const RowRange rows = visible_file_rows(*list, fl->scroll, fl->files.size(), s);
+    const RowRange rows = visible_rows(*list, fl->scroll, fl->files.size(), s);
     const float top = list->y + static_cast<float>(rows.first) * lh - fl->scroll;
     areas.push_back({&text.file_texts[k], list->x + 6 * s, top, 1, clip(*list), fg});
   }
   for (const auto& [list, fl, k] : both) {
     // Staged rows unstage ("-"), unstaged rows stage ("+").
     const Buffer& glyph = text.stage_glyphs[k == 0 ? 1 : 0];
-    const RowRange rows = visible_file_rows(*list, fl->scroll, fl->files.size(), s);
+    const RowRange rows = visible_rows(*list, fl->scroll, fl->files.size(), s);
     for (std::size_t row = rows.first; row < rows.last; ++row) {
       const float y = list->y + static_cast<float>(row) * lh - fl->scroll;
       if (!(list->y - lh <= y && y <= list->y + list->h)) continue;

@@ -445,6 +445,7 @@ void SdlEventLoop::dispatch(const SDL_Event& e, ApplicationHandler& app) {
       std::lock_guard lock(wake_->mutex);
       wake_->pending = false;
     }
+    woken_ = true;
     app.user_wake(*this);
     return;
   }
@@ -478,6 +479,11 @@ void SdlEventLoop::dispatch(const SDL_Event& e, ApplicationHandler& app) {
   }
   if (e.type == SDL_MOUSEBUTTONUP)
     for (auto& [id, window] : windows_) window->minimize_if_released();
+}
+
+bool SdlEventLoop::redraw_requested() const {
+  return std::any_of(windows_.begin(), windows_.end(),
+                     [](const auto& entry) { return entry.second->redraw_requested_; });
 }
 
 void SdlEventLoop::deliver_redraws(ApplicationHandler& app) {
@@ -527,9 +533,14 @@ void SdlEventLoop::wait(ApplicationHandler& app) {
   if (next_frame_ < now - kFrame) next_frame_ = now;
   next_frame_ += kFrame;
   // Events that come before the frame is due are handled at once; the redraws
-  // and the next pass wait for the frame.
+  // and the next pass wait for the frame. A worker's result is the exception:
+  // what it changed (History rows arriving while a spinner turns) is drawn at
+  // once rather than up to a frame later. Input keeps the pace, so moving the
+  // pointer over an animation draws no more often.
+  woken_ = false;
   while (!exit_ && Clock::now() < next_frame_) {
     if (wait_for_event(next_frame_)) dispatch_pending(app);
+    if (woken_ && redraw_requested()) break;
   }
 }
 

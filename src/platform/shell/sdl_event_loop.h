@@ -147,6 +147,8 @@ class SdlEventLoop final : public ActiveEventLoop {
   SdlEventLoop() = default;
   void dispatch_pending(ApplicationHandler& app);
   void dispatch(const SDL_Event& event, ApplicationHandler& app);
+  // Whether any window has a redraw waiting.
+  bool redraw_requested() const;
   void deliver_redraws(ApplicationHandler& app);
   void wait(ApplicationHandler& app);
   // Waits for an event or a wake until `deadline` (none: no limit); false when
@@ -162,6 +164,8 @@ class SdlEventLoop final : public ActiveEventLoop {
   std::array<SDL_Cursor*, 6> cursors_{};
   ControlFlow flow_ = ControlFlow::wait();
   ControlFlow::Clock::time_point next_frame_{};
+  // A worker's post has been handled since the current wait began.
+  bool woken_ = false;
   double scale_ = 1.0;
   bool exit_ = false;
 };

@@ -2,6 +2,7 @@
 // side panel's selection, the File Status lists, boxes, diff and its scrollbar,
 // and the History table's texts, node glyphs and scrollbar, at scale 1 and 2.
 #include "app/draw/frame_views.h"
+#include "app/layout/side_panel_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +11,14 @@
 #include <memory>
 #include <string>
 
+#include "app/draw/git_window_text.h"
 #include "app/layout/dialog_layout.h"
 #include "app/layout/file_status_layout.h"
-#include "app/draw/git_window_text.h"
-#include "app/model/graph_lanes.h"
 #include "app/layout/history_table_layout.h"
 #include "app/layout/scrollbars.h"
 #include "app/layout/update_banner_layout.h"
 #include "app/layout_fixture.h"
+#include "app/model/graph_lanes.h"
 
 namespace tolvan {
 namespace {
@@ -236,6 +237,50 @@ TEST(FrameViews, SidePanelSelectionFollowsFolding) {
     ASSERT_EQ(text.size(), 1u);
     EXPECT_FLOAT_EQ(text[0]->top, top);
     EXPECT_FLOAT_EQ(text[0]->left, 10 * s);
+  }
+}
+
+// Hundreds of tags: the panel's text holds only the rows in view, placed so
+// each label still sits on its own row (where presses and the selection are).
+TEST(FrameViews, SidePanelTextHoldsTheRowsInViewOnTheirRows) {
+  struct Case {
+    const char* name;
+    float s;
+    float scroll_rows;  // side_scroll in rows
+  };
+  const Case cases[] = {
+      {"top", 1, 0},
+      {"scrolled whole rows", 1, 40},
+      {"scrolled part of a row", 1, 40.5f},
+      {"scrolled at scale 2", 2, 123.25f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const float s = c.s;
+    Fixture fx(s, static_cast<std::uint32_t>(1000 * s), static_cast<std::uint32_t>(700 * s));
+    fx.w.view.branches = {{"main", true, false}};
+    for (int i = 0; i < 300; ++i) fx.w.view.tags.push_back("v" + std::to_string(i));
+    const float lh = 22 * s;
+    fx.w.view.side_scroll = c.scroll_rows * lh;
+    const GitFrame f = fx.frame();
+    const std::vector<SidePanelRow> rows = build_side_panel_rows(fx.w);
+    const auto text = areas_of(f.base_areas, fx.text->side_panel_text);
+    ASSERT_EQ(text.size(), 1u);
+    const auto& lines = fx.text->side_panel_text.lines();
+    const float list_top = fx.w.tab_bar_height * s + 124 * s;
+    const float list_height = 700 * s - list_top;
+    EXPECT_LE(lines.size(), static_cast<std::size_t>(list_height / lh) + 2);
+    // Line k of the buffer is drawn on the row under it.
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      const float y = text[0]->top + static_cast<float>(k) * lh;
+      const auto row =
+          static_cast<std::size_t>((y + lh / 2 - list_top + fx.w.view.side_scroll) / lh);
+      ASSERT_LT(row, rows.size());
+      EXPECT_EQ(lines[k].text(), rows[row].label) << "line " << k;
+    }
+    // The first line is the row at the top of the list, the last reaches its bottom.
+    EXPECT_LE(text[0]->top, list_top);
+    EXPECT_GE(text[0]->top + static_cast<float>(lines.size()) * lh, list_top + list_height);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <time.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -263,6 +264,47 @@ TEST(SdlLoop, ARedrawAskedBeforeWaitingIsDeliveredBeforeTheSleep) {
     EXPECT_LT(drawn - asked, 100ms);
     window.reset();
   }
+}
+
+// While the loop polls (an animation runs), a redraw asked for by a worker's
+// result is drawn at once, not at the next animation tick. Each round posts
+// right after a polling pass, so waiting for the tick would take most of a
+// frame (16.7 ms).
+TEST(SdlLoop, AWorkersResultIsDrawnWithoutWaitingForTheAnimationTick) {
+  if (!have_display()) GTEST_SKIP() << "needs DISPLAY";
+  auto loop = make_loop();
+  ASSERT_TRUE(loop);
+  auto wakes = loop->make_channel<int>();
+  EventSender<int> sender(wakes);
+  std::unique_ptr<Window> window;
+  constexpr int kRounds = 7;
+  int round = 0, passes = 0;
+  Clock::time_point woke{};
+  std::vector<Clock::duration> delays;
+  Hooks app;
+  app.on_resumed = [&](ActiveEventLoop& l) { window = l.create_window(plain_window()).window; };
+  app.on_wake = [&](ActiveEventLoop&) {
+    wakes->drain();
+    woke = Clock::now();
+    window->request_redraw();
+  };
+  app.on_event = [&](ActiveEventLoop& l, WindowId, const WindowEvent& e) {
+    if (!std::holds_alternative<RedrawRequested>(e) || woke == Clock::time_point{}) return;
+    delays.push_back(Clock::now() - woke);
+    woke = {};
+    passes = 0;
+    if (++round == kRounds) l.exit();
+  };
+  app.on_wait = [&](ActiveEventLoop& l) {
+    l.set_control_flow(ControlFlow::poll());
+    // A few polling passes first, so the frame pacing is under way.
+    if (++passes == 5) sender.post(0);
+  };
+  loop->run(app);
+  ASSERT_EQ(delays.size(), static_cast<std::size_t>(kRounds));
+  std::sort(delays.begin(), delays.end());
+  EXPECT_LT(delays[kRounds / 2], 8ms);
+  window.reset();
 }
 
 TEST(SdlLoop, ControlFlowTimesThePasses) {
