@@ -123,13 +123,15 @@ def one_run(binary, repo, idle, unshare, open_editor=False, editor_focused=False
         if open_editor:
             # The configuration button: left of the three 44 px caption buttons,
             # 34 px wide, in the 30 px title bar of the 1200 px wide window.
-            ids = subprocess.run(["xdotool", "search", "--name", "^tolvan"], capture_output=True,
-                                 text=True).stdout.split()
+            # This run's own window (another copy may be open on the display),
+            # pressed as a user presses: down, a short pause, up.
+            ids = subprocess.run(["xdotool", "search", "--pid", str(proc.pid), "--name", "^tolvan"],
+                                 capture_output=True, text=True).stdout.split()
             if not ids:
                 raise RuntimeError("no window found for --open-editor")
             subprocess.run(["xdotool", "mousemove", "--window", ids[0], str(1200 - 3 * 44 - 17),
-                            "15", "click", "1", "mousemove", "--window", ids[0], "600", "400"],
-                           check=True)
+                            "15", "mousedown", "1", "sleep", "0.08", "mouseup", "1",
+                            "mousemove", "--window", ids[0], "600", "400"], check=True)
             time.sleep(1)
             if not editor_focused:
                 # The keyboard back to the Git window (History: no caret), so
