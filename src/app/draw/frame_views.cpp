@@ -17,6 +17,7 @@
 #include "app/layout/scrollbars.h"
 #include "app/layout/side_panel_rows.h"
 #include "app/layout/update_banner_layout.h"
+#include "app/model/display_name.h"
 #include "gfx/window_chrome.h"
 #include "git/classify.h"
 #include "platform/chrome_text.h"
@@ -199,7 +200,7 @@ std::string dialog_message(const DialogState& d, const std::vector<CommitEntry>&
   if (d.picker && lines.size() >= 2) {
     if (d.picked_row && *d.picked_row < commits.size()) {
       const CommitEntry& c = commits[*d.picked_row];
-      lines[1] = "Merging: " + c.hash + " " + truncate_with_ellipsis(c.subject, 56);
+      lines[1] = "Merging: " + c.hash + " " + truncate_with_ellipsis(display_name(c.subject), 56);
     } else {
       lines[1] = "Merging: select a commit below";
     }

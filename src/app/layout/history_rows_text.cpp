@@ -1,6 +1,7 @@
 #include "app/layout/history_rows_text.h"
 
 #include "app/layout/ahead_behind_suffix.h"
+#include "app/model/display_name.h"
 
 namespace tolvan {
 
@@ -19,9 +20,12 @@ HistoryRowsText build_history_rows_text(const GitWindowState& w, const RepoView&
       const bool current = view.current_branch && name == *view.current_branch;
       out.description_spans.push_back({"[" + name + "]" + (current ? suffix : "") + " ", lane});
     }
-    out.description_spans.push_back({c.subject + "\n", default_colour});
+    // git keeps a carriage return or a tab inside a subject, and an author is
+    // whatever was configured: shown as escapes, each commit stays one row in
+    // every column, under the row a press acts on.
+    out.description_spans.push_back({display_name(c.subject) + "\n", default_colour});
     out.dates += c.date + "\n";
-    out.authors += c.author + "\n";
+    out.authors += display_name(c.author) + "\n";
     out.ids += c.hash + "\n";
   }
   return out;

@@ -131,5 +131,37 @@ TEST(RowsText, RangeColumnsAndLaneColours) {
             (TextSpan{"[v1] ", 0xFF808080}));
 }
 
+// git keeps a carriage return or a tab inside a subject (%s joins only the
+// line feeds of its paragraph), and an author name is whatever was configured.
+// Each commit is one row in every column, its control characters shown as
+// escapes, so the subject drawn on a row is the commit a press there acts on.
+TEST(RowsText, ControlCharactersInSubjectOrAuthorStayOnTheirRow) {
+  struct Case {
+    const char* name;
+    std::string subject, author;
+    std::string shown_subject, shown_author;
+  };
+  const Case cases[] = {
+      {"carriage return", "one\rtwo", "Ann\r", "one\\rtwo", "Ann\\r"},
+      {"line feed", "one\ntwo", "A\nB", "one\\ntwo", "A\\nB"},
+      {"CR LF", "one\r\ntwo", "Ann", "one\\r\\ntwo", "Ann"},
+      {"tab and escape", "a\tb\x1b[31m", "Ann", "a\\tb\\x1b[31m", "Ann"},
+      {"plain", "Fix it", "Ann", "Fix it", "Ann"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GitWindowState w = layout_window(1, 1000, 700);
+    RepoView v;
+    CommitEntry odd = commit("b", c.subject, {});
+    odd.author = c.author;
+    v.commits = {commit("a", "first", {}), odd, commit("c", "third", {})};
+    const HistoryRowsText t = build_history_rows_text(w, v, 0, 3, kDefault);
+    const std::vector<TextSpan> want = {
+        {"first\n", kDefault}, {c.shown_subject + "\n", kDefault}, {"third\n", kDefault}};
+    EXPECT_EQ(t.description_spans, want);
+    EXPECT_EQ(t.authors, "Ann a\n" + c.shown_author + "\nAnn c\n");
+  }
+}
+
 }  // namespace
 }  // namespace tolvan
