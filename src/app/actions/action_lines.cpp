@@ -188,6 +188,19 @@ ActionLines checkout_tag_lines(std::string_view tag) {
   return one({"checkout", "refs/tags/" + std::string(tag), "--"});
 }
 
+ActionLines checkout_remote_branch_lines(std::string_view remote_branch, std::string_view branch,
+                                         const std::vector<std::string>& tags,
+                                         const std::vector<BranchRef>& branches) {
+  if (reads_as_option(branch)) return refused(invalid_name_message(branch));
+  // A local branch of that name is what git checks out, ahead of any tag.
+  const bool local = std::any_of(branches.begin(), branches.end(), [&](const BranchRef& b) {
+    return !b.is_remote && b.name == branch;
+  });
+  const bool tagged = std::find(tags.begin(), tags.end(), branch) != tags.end();
+  if (local || !tagged) return checkout_lines(branch);
+  return one({"checkout", "--track", "refs/remotes/" + std::string(remote_branch)});
+}
+
 std::vector<std::string> local_branch_refs(const std::vector<std::string>& refs,
                                            const std::vector<BranchRef>& branches) {
   std::vector<std::string> out;

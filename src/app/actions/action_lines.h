@@ -81,6 +81,15 @@ ActionLines checkout_lines(std::string_view name);
 // A checkout of a tag, named refs/tags/<tag>: git would otherwise check out a
 // branch of the same name.
 ActionLines checkout_tag_lines(std::string_view tag);
+// The menu's checkout of remote branch `remote_branch` ("origin/topic"), whose
+// part after the remote is `branch`: as checkout_lines(branch), except when a
+// tag has that name and no local branch does. git would then check out the tag,
+// so the lines name the remote branch and ask for a local branch that tracks it
+// ("checkout" "--track" "refs/remotes/<remote_branch>"), which is what git makes
+// of the bare name when no tag is in the way.
+ActionLines checkout_remote_branch_lines(std::string_view remote_branch, std::string_view branch,
+                                         const std::vector<std::string>& tags,
+                                         const std::vector<BranchRef>& branches);
 // The commit's ref names that name a local branch, in the commit's order.
 std::vector<std::string> local_branch_refs(const std::vector<std::string>& refs,
                                            const std::vector<BranchRef>& branches);

@@ -112,7 +112,8 @@ std::vector<ContextMenuItem> side_panel_menu_items(
                           delete_branch_lines(name))};
     case SideKind::RemoteBranch: {
       RemoteBranchParts parts = remote_of(name);
-      std::vector<ContextMenuItem> items = {item("Checkout", MenuAction::Checkout{parts.branch})};
+      std::vector<ContextMenuItem> items = {
+          item("Checkout", MenuAction::Checkout{parts.branch, false, name})};
       if (!parts.remote.empty() && !parts.branch.empty()) {
         items.push_back(delete_item("Delete remote branch",
                                     "Delete " + in_double_quotes(parts.branch) + " on remote " +
@@ -223,7 +224,14 @@ void run_menu_action(GitWindowState& w, const MenuAction& action, MenuTools tool
             show_in_file_manager(tools.launcher, a.path);
           },
           [&](const MenuAction::Checkout& a) {
-            start_action(w, a.tag ? checkout_tag_lines(a.name) : checkout_lines(a.name));
+            if (a.tag) {
+              start_action(w, checkout_tag_lines(a.name));
+            } else if (!a.remote_branch.empty()) {
+              start_action(w, checkout_remote_branch_lines(a.remote_branch, a.name, w.view.tags,
+                                                           w.view.branches));
+            } else {
+              start_action(w, checkout_lines(a.name));
+            }
           },
           [&](const MenuAction::MergeIntoCurrent& a) {
             // The lines ask the view to expect conflicts before the job starts.

@@ -40,6 +40,9 @@ struct MenuAction {
   struct Checkout {
     std::string name;
     bool tag = false;  // a tag is named refs/tags/<name>: a branch may share its name
+    // For a remote branch, its whole name ("origin/topic"); `name` is then the
+    // part after the remote.
+    std::string remote_branch{};
     friend bool operator==(const Checkout&, const Checkout&) = default;
   };
   struct MergeIntoCurrent {

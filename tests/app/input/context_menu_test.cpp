@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "app/actions/worker_jobs.h"
 #include "app/input/dialogs.h"
-#include "app/layout/file_status_layout.h"
 #include "app/input/job_results.h"
+#include "app/layout/file_status_layout.h"
 #include "app/layout/main_layout.h"
 #include "app/layout/side_panel_rows.h"
 #include "app/window_harness.h"
-#include "app/actions/worker_jobs.h"
 #include "field/text_field.h"
 #include "git/refresh.h"
 #include "platform/launch/recording_launch.h"
@@ -184,14 +184,14 @@ TEST(OpenContextMenu, SidePanelRowsOfferTheirItemsAndBecomeTheSelection) {
       {"remote_branch_checks_out_the_part_after_the_first_slash",
        "main",
        {SideKind::RemoteBranch, "origin/feature/x"},
-       {item("Checkout", MenuAction::Checkout{"feature/x"}),
+       {item("Checkout", MenuAction::Checkout{"feature/x", false, "origin/feature/x"}),
         confirm("Delete remote branch",
                 "Delete \"feature/x\" on remote \"origin\"? This deletes it on the server.",
                 {{"push", "origin", "--delete", "feature/x"}})}},
       {"remote_branch_without_slash_only_checks_out",
        "main",
        {SideKind::RemoteBranch, "lonely"},
-       {item("Checkout", MenuAction::Checkout{"lonely"})}},
+       {item("Checkout", MenuAction::Checkout{"lonely", false, "lonely"})}},
       {"tag",
        "main",
        {SideKind::Tag, "v1.0"},

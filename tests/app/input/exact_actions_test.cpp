@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "app/draw/drawing_helpers.h"
 #include "app/input/context_menu.h"
 #include "app/input/dialogs.h"
-#include "app/draw/drawing_helpers.h"
-#include "app/layout/file_status_layout.h"
 #include "app/input/file_status_press.h"
 #include "app/input/job_results.h"
-#include "app/layout/main_layout.h"
 #include "app/input/ref_navigation.h"
+#include "app/layout/file_status_layout.h"
+#include "app/layout/main_layout.h"
 #include "app/layout/scrollbars.h"
 #include "app/layout/side_panel_rows.h"
 #include "app/layout/toolbar_buttons.h"
@@ -401,6 +401,60 @@ TEST(ExactActions, BranchAndTagOfTheSameNameActOnTheirOwnCommit) {
     for (const GitOutcome& o : r.run_jobs()) EXPECT_TRUE(o.ok) << o.message;
     const std::string got = r.repo.git({"rev-parse", "--short", c.check}).out;
     EXPECT_EQ(got, (c.want_tag ? tag_commit : branch_commit) + "\n");
+  }
+}
+
+// The menu's Checkout of a remote branch names the part after the remote, and
+// git makes a local branch that tracks it. When a tag has that name (and no
+// local branch does) git would check out the tag instead; the branch it was
+// asked for is what the user gets.
+TEST(ExactActions, CheckoutOfARemoteBranchNamedLikeATagTakesTheBranch) {
+  struct Case {
+    const char* name;
+    bool tag;                // a tag "release" on another commit
+    bool local;              // a local branch "release" on a third commit
+    bool want_local_commit;  // else the remote branch's commit
+  };
+  const Case cases[] = {
+      {"tag of the same name", true, false, false},
+      {"no tag: git's own tracking branch", false, false, false},
+      {"a local branch of the name comes first, tag or not", true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RepoWindow r;
+    r.repo.commit_file("a.txt", "a\n", "base");
+    r.repo.git({"checkout", "-q", "-b", "upstream"});
+    const std::string remote_commit = r.repo.commit_file("b.txt", "remote\n", "on the remote");
+    r.repo.git({"checkout", "-q", "main"});
+    // A remote of this repository itself whose "release" is the commit above.
+    r.repo.git({"remote", "add", "origin", r.repo.path()});
+    r.repo.git({"update-ref", "refs/remotes/origin/release", remote_commit});
+    r.repo.git({"branch", "-q", "-D", "upstream"});
+    if (c.tag) {
+      r.repo.git({"checkout", "-q", "-b", "tagged"});
+      r.repo.commit_file("t.txt", "tag\n", "tagged commit");
+      r.repo.git({"tag", "release"});
+      r.repo.git({"checkout", "-q", "main"});
+    }
+    std::string local_commit;
+    if (c.local) {
+      r.repo.git({"checkout", "-q", "-b", "release"});
+      local_commit = r.repo.commit_file("l.txt", "local\n", "local release");
+      r.repo.git({"checkout", "-q", "main"});
+    }
+    r.repo.commit_file("m.txt", "main\n", "on main");
+    r.open();
+
+    r.side_menu({SideKind::RemoteBranch, "origin/release"}, "Checkout");
+    for (const GitOutcome& o : r.run_jobs()) EXPECT_TRUE(o.ok) << o.message;
+    EXPECT_EQ(r.repo.git({"rev-parse", "--short", "HEAD"}).out,
+              (c.want_local_commit ? local_commit : remote_commit) + "\n");
+    EXPECT_EQ(r.repo.git({"symbolic-ref", "HEAD"}).out, "refs/heads/release\n");
+    if (!c.local) {
+      EXPECT_EQ(r.repo.git({"config", "branch.release.merge"}).out, "refs/heads/release\n");
+      EXPECT_EQ(r.repo.git({"config", "branch.release.remote"}).out, "origin\n");
+    }
   }
 }
 
