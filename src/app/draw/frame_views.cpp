@@ -121,6 +121,12 @@ const FileLists& file_lists(FrameContext& c) {
   return *c.file_lists;
 }
 
+// The side panel's rows, built once a frame for its text, placement and selection.
+const std::vector<SidePanelRow>& side_rows(FrameContext& c) {
+  if (!c.side_rows) c.side_rows = build_side_panel_rows(c.w);
+  return *c.side_rows;
+}
+
 DiffColours diff_colours(const Theme& theme) {
   return {pack_argb(theme.dim), pack_argb(theme.diff_add), pack_argb(theme.diff_removed),
           pack_argb(theme.diff_hunk), pack_argb(theme.fg)};
@@ -257,7 +263,7 @@ void prepare_view_texts(FrameContext& c) {
   // Side panel: one label per line, only the rows in view (a repository with
   // hundreds of tags costs no more a frame than one with a few).
   {
-    const std::vector<SidePanelRow> rows = build_side_panel_rows(w);
+    const std::vector<SidePanelRow>& rows = side_rows(c);
     const RowRange shown = visible_rows(side_list(c.g), w.view.side_scroll, rows.size(), s);
     std::string joined;
     for (std::size_t i = shown.first; i < shown.last; ++i) {
@@ -464,7 +470,7 @@ void push_left_column_texts(FrameContext& c) {
   // The buffer holds the rows in view, from the first one on.
   const LayoutRect list = side_list(c.g);
   const std::size_t first =
-      visible_rows(list, c.w.view.side_scroll, build_side_panel_rows(c.w).size(), s).first;
+      visible_rows(list, c.w.view.side_scroll, side_rows(c).size(), s).first;
   const float top = list.y + static_cast<float>(first) * kRow * s - c.w.view.side_scroll;
   areas.push_back(
       {&c.text.side_panel_text, 10 * s, top, 1, text_bounds(0, list.y, side, list.y + list.h), fg});
@@ -571,7 +577,7 @@ void draw_view_overlay(FrameContext& c) {
 
   // Side panel: the selected row over its text, then the thumb.
   const LayoutRect list = side_list(c.g);
-  const std::vector<SidePanelRow> rows = build_side_panel_rows(w);
+  const std::vector<SidePanelRow>& rows = side_rows(c);
   if (const auto i = selected_side_row(rows, w.view.side_selection)) {
     const float y = list.y + static_cast<float>(*i) * lh - w.view.side_scroll;
     const float a = std::max(list.y, y);

@@ -10,6 +10,7 @@
 
 #include "app/draw/drawing_helpers.h"
 #include "app/draw/git_frame.h"
+#include "app/layout/side_panel_rows.h"
 #include "git/classify.h"
 
 namespace tolvan {
@@ -33,6 +34,7 @@ struct FrameContext {
   GitFrame& frame;
   Instant now;
   std::optional<FileLists> file_lists;  // filled by the first part that needs them
+  std::optional<std::vector<SidePanelRow>> side_rows{};  // likewise
 };
 
 // Texts of the frame's preparation: side-panel rows, File Status lists and diff,
