@@ -10,6 +10,11 @@
 namespace tolvan {
 namespace {
 
+bool is_local_branch(const std::vector<BranchRef>& branches, std::string_view name) {
+  return std::any_of(branches.begin(), branches.end(),
+                     [&](const BranchRef& b) { return !b.is_remote && b.name == name; });
+}
+
 ActionLines one(CommandLine line) {
   ActionLines out;
   out.lines.push_back(std::move(line));
@@ -193,9 +198,7 @@ ActionLines checkout_remote_branch_lines(std::string_view remote_branch, std::st
                                          const std::vector<BranchRef>& branches) {
   if (reads_as_option(branch)) return refused(invalid_name_message(branch));
   // A local branch of that name is what git checks out, ahead of any tag.
-  const bool local = std::any_of(branches.begin(), branches.end(), [&](const BranchRef& b) {
-    return !b.is_remote && b.name == branch;
-  });
+  const bool local = is_local_branch(branches, branch);
   const bool tagged = std::find(tags.begin(), tags.end(), branch) != tags.end();
   if (local || !tagged) return checkout_lines(branch);
   return one({"checkout", "--track", "refs/remotes/" + std::string(remote_branch)});
@@ -205,10 +208,7 @@ std::vector<std::string> local_branch_refs(const std::vector<std::string>& refs,
                                            const std::vector<BranchRef>& branches) {
   std::vector<std::string> out;
   for (const std::string& ref : refs) {
-    const bool local = std::any_of(branches.begin(), branches.end(), [&](const BranchRef& b) {
-      return !b.is_remote && b.name == ref;
-    });
-    if (local) out.push_back(ref);
+    if (is_local_branch(branches, ref)) out.push_back(ref);
   }
   return out;
 }
