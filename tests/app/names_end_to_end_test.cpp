@@ -3,13 +3,16 @@
 // a Discard from the context menu with its OK, and a double press on the tag each
 // act on exactly what was pressed, checked through git's state. Where to press
 // comes from the window's own layout functions, fed the same repository and size;
-// the last screen is saved as names-end-to-end.png in the build folder.
+// the last screen is saved as names-end-to-end.png in the build folder. A remote
+// branch named like a tag is checked out as the branch.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/end_to_end.h"
@@ -147,6 +150,68 @@ TEST(NamesEndToEnd, StageDiscardAndCheckoutActOnWhatWasPressed) {
   const fs::path shot = testing::RunningProgram::shot_path("names-end-to-end");
   EXPECT_TRUE(testing::RunningProgram::screenshot(shot).has_value());
   std::printf("saved %s\n", shot.c_str());
+  program.close();
+  EXPECT_EQ(program.wait_exit(5s), 0);
+}
+
+// The context menu's Checkout on a remote branch whose name is also a tag's
+// makes the local branch that tracks it; git alone would check out the tag.
+TEST(NamesEndToEnd, CheckoutOfARemoteBranchNamedLikeATagTakesTheBranch) {
+  testing::EndToEnd e2e;
+  if (const auto& why = e2e.skip_reason()) GTEST_SKIP() << *why;
+
+  testing::ScratchRepo repo;
+  repo.commit_file("a.txt", "a\n", "base");
+  repo.git({"checkout", "-q", "-b", "upstream"});
+  const std::string remote_commit = repo.commit_file("b.txt", "remote\n", "on the remote");
+  repo.git({"checkout", "-q", "-b", "tagged", "main"});
+  repo.commit_file("t.txt", "tag\n", "tagged commit");
+  repo.git({"tag", "release"});
+  repo.git({"checkout", "-q", "main"});
+  repo.git({"branch", "-q", "-D", "upstream", "tagged"});
+  // A remote of this repository itself, whose "release" is the commit above.
+  repo.git({"remote", "add", "origin", repo.path()});
+  repo.git({"update-ref", "refs/remotes/origin/release", remote_commit});
+  testing::ConfigFolder config;
+
+  testing::RunningProgram program;
+  ASSERT_TRUE(program.start(
+      {.args = {repo.path()}, .config_home = config.root(), .env = {{"TOLVAN_SCALE", "1"}}}));
+  ASSERT_TRUE(program.wait_for_window("^tolvan - ")) << "no window within 20 s";
+  program.activate();
+  const testing::WindowGeometry g = program.geometry();
+
+  // Where the remote branch's row is, from the window's own layout.
+  testing::WindowHarness paper;
+  paper.w.surface_width = static_cast<std::uint32_t>(g.width);
+  paper.w.surface_height = static_cast<std::uint32_t>(g.height);
+  paper.add_tabs({repo.path()});
+  const RefreshResults results =
+      refresh_fan_out(repo.path(), log_arguments(false), repo.path() + "/.gitmodules");
+  apply_job_result(paper.w,
+                   GitEvent{GitEvent::RepoLoaded{repo.path(), assemble_snapshot(results), 1000}});
+  const std::optional<std::size_t> row = selected_side_row(
+      build_side_panel_rows(paper.w), SideSelection{SideKind::RemoteBranch, "origin/release"});
+  ASSERT_TRUE(row);
+  const MainLayout main = main_layout_rects(paper.w);
+  const int x = 40;
+  const int y = static_cast<int>(main.side_list.y +
+                                 (static_cast<float>(*row) + 0.5f) * kSidePanelRowHeight);
+
+  std::this_thread::sleep_for(1200ms);  // the first refresh arrives
+  program.press(x, y, 3);
+  std::this_thread::sleep_for(200ms);
+  const auto origin =
+      context_menu_origin(static_cast<float>(x), static_cast<float>(y), static_cast<float>(g.width),
+                          static_cast<float>(g.height), 2, paper.w.scale);
+  program.press(static_cast<int>(origin[0] + 20),
+                static_cast<int>(origin[1] + 0.5f * kMenuRowHeight));  // "Checkout"
+  const auto branch = [&] { return repo.try_git({"symbolic-ref", "-q", "HEAD"}).out; };
+  EXPECT_TRUE(testing::poll_until([&] { return branch() == "refs/heads/release\n"; }, 5s))
+      << "HEAD is " << branch() << repo.git({"rev-parse", "--short", "HEAD"}).out;
+  EXPECT_EQ(repo.git({"rev-parse", "--short", "HEAD"}).out, remote_commit + "\n");
+  EXPECT_EQ(repo.git({"config", "branch.release.remote"}).out, "origin\n");
+
   program.close();
   EXPECT_EQ(program.wait_exit(5s), 0);
 }
