@@ -195,8 +195,8 @@ TEST(NamesEndToEnd, CheckoutOfARemoteBranchNamedLikeATagTakesTheBranch) {
   ASSERT_TRUE(row);
   const MainLayout main = main_layout_rects(paper.w);
   const int x = 40;
-  const int y = static_cast<int>(main.side_list.y +
-                                 (static_cast<float>(*row) + 0.5f) * kSidePanelRowHeight);
+  const int y =
+      static_cast<int>(main.side_list.y + (static_cast<float>(*row) + 0.5f) * kSidePanelRowHeight);
 
   std::this_thread::sleep_for(1200ms);  // the first refresh arrives
   program.press(x, y, 3);
