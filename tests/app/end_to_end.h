@@ -24,6 +24,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +33,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -296,5 +298,30 @@ class RunningProgram {
   std::optional<int> status_;
   std::string window_;
 };
+
+// Pixels of the window's rectangle [x0, x1) × [y0, y1) whose colour is not the
+// rectangle's most common one: text or marks drawn on a plain background.
+inline int ink(const RgbaImage& shot, const WindowGeometry& g, int x0, int y0, int x1, int y1) {
+  std::map<std::uint32_t, int> counts;
+  auto pixel = [&](int x, int y) -> std::optional<std::uint32_t> {
+    const int sx = g.x + x, sy = g.y + y;
+    if (sx < 0 || sy < 0 || sx >= static_cast<int>(shot.width) ||
+        sy >= static_cast<int>(shot.height))
+      return std::nullopt;
+    const std::uint8_t* p = shot.at(static_cast<std::uint32_t>(sx), static_cast<std::uint32_t>(sy));
+    return (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
+  };
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      if (const auto c = pixel(x, y)) ++counts[*c];
+  if (counts.empty()) return 0;
+  const auto background = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+                            return a.second < b.second;
+                          })->first;
+  int n = 0;
+  for (const auto& [colour, count] : counts)
+    if (colour != background) n += count;
+  return n;
+}
 
 }  // namespace tolvan::testing

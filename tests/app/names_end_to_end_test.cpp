@@ -4,9 +4,11 @@
 // act on exactly what was pressed, checked through git's state. Where to press
 // comes from the window's own layout functions, fed the same repository and size;
 // the last screen is saved as names-end-to-end.png in the build folder. A remote
-// branch named like a tag is checked out as the branch.
+// branch named like a tag is checked out as the branch, and a subject holding a
+// carriage return stays on its own History row.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -21,6 +23,7 @@
 #include "app/input/job_results.h"
 #include "app/layout/dialog_layout.h"
 #include "app/layout/file_status_layout.h"
+#include "app/layout/history_table_layout.h"
 #include "app/layout/main_layout.h"
 #include "app/layout/side_panel_rows.h"
 #include "app/window_harness.h"
@@ -212,6 +215,64 @@ TEST(NamesEndToEnd, CheckoutOfARemoteBranchNamedLikeATagTakesTheBranch) {
   EXPECT_EQ(repo.git({"rev-parse", "--short", "HEAD"}).out, remote_commit + "\n");
   EXPECT_EQ(repo.git({"config", "branch.release.remote"}).out, "origin\n");
 
+  program.close();
+  EXPECT_EQ(program.wait_exit(5s), 0);
+}
+
+// A commit subject holding a carriage return (git keeps it in %s) takes one row
+// in History like every other: each row band that has an id in the Commit
+// column has a subject in the Description column, and none has more.
+TEST(NamesEndToEnd, ACarriageReturnInASubjectKeepsEverySubjectOnItsRow) {
+  testing::EndToEnd e2e;
+  if (const auto& why = e2e.skip_reason()) GTEST_SKIP() << *why;
+
+  testing::ScratchRepo repo;
+  repo.commit_file("a.txt", "1\n", "commit 1");
+  repo.commit_file("a.txt", "2\n", "commit 2");
+  repo.commit_file("a.txt", "3\n", "has\rreturn");
+  repo.commit_file("a.txt", "4\n", "top");
+  testing::ConfigFolder config;
+
+  testing::RunningProgram program;
+  ASSERT_TRUE(program.start(
+      {.args = {repo.path()}, .config_home = config.root(), .env = {{"TOLVAN_SCALE", "1"}}}));
+  ASSERT_TRUE(program.wait_for_window("^tolvan - ")) << "no window within 20 s";
+  program.activate();
+  const testing::WindowGeometry g = program.geometry();
+
+  // The History table's rows and columns, from the window's own layout.
+  testing::WindowHarness paper;
+  paper.w.surface_width = static_cast<std::uint32_t>(g.width);
+  paper.w.surface_height = static_cast<std::uint32_t>(g.height);
+  paper.add_tabs({repo.path()});
+  const RefreshResults results =
+      refresh_fan_out(repo.path(), log_arguments(false), repo.path() + "/.gitmodules");
+  apply_job_result(paper.w,
+                   GitEvent{GitEvent::RepoLoaded{repo.path(), assemble_snapshot(results), 1000}});
+  paper.w.view.view_mode = ViewMode::History;
+  const std::optional<HistoryTableLayout> table = history_table_geometry(paper.w);
+  ASSERT_TRUE(table);
+  const std::array<ColumnRange, 5> columns = history_column_ranges(*table, paper.w.scale);
+  const float top = history_rows_top(*table, paper.w.scale);
+  const float row = kHistoryRowHeight * paper.w.scale;
+
+  std::this_thread::sleep_for(1500ms);  // the first refresh arrives and is drawn
+  const fs::path shot_path = testing::RunningProgram::shot_path("names-carriage-return");
+  const std::optional<RgbaImage> shot = testing::RunningProgram::screenshot(shot_path);
+  ASSERT_TRUE(shot);
+  std::printf("saved %s\n", shot_path.c_str());
+  const auto has_text = [&](const ColumnRange& column, int band) {
+    const int y0 = static_cast<int>(top + static_cast<float>(band) * row) + 3;
+    const int x0 = static_cast<int>(column.x) + 4;
+    return testing::ink(*shot, g, x0, y0, static_cast<int>(column.x + column.width) - 4,
+                        y0 + static_cast<int>(row) - 6) > 0;
+  };
+  // The four commits and two bands below them.
+  for (int band = 0; band < 6; ++band) {
+    SCOPED_TRACE("row " + std::to_string(band));
+    EXPECT_EQ(has_text(columns[4], band), band < 4);
+    EXPECT_EQ(has_text(columns[1], band), band < 4);
+  }
   program.close();
   EXPECT_EQ(program.wait_exit(5s), 0);
 }

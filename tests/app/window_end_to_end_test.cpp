@@ -27,6 +27,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing::RunningProgram;
 using testing::WindowGeometry;
+using testing::ink;
 using Clock = std::chrono::steady_clock;
 
 // The Git window's default size with the default title band (30 px) and side
@@ -51,31 +52,6 @@ class WorkingFolder {
  private:
   fs::path old_;
 };
-
-// Pixels of the window's rectangle [x0, x1) × [y0, y1) whose colour is not the
-// rectangle's most common one: text or marks drawn on a plain background.
-int ink(const RgbaImage& shot, const WindowGeometry& g, int x0, int y0, int x1, int y1) {
-  std::map<std::uint32_t, int> counts;
-  auto pixel = [&](int x, int y) -> std::optional<std::uint32_t> {
-    const int sx = g.x + x, sy = g.y + y;
-    if (sx < 0 || sy < 0 || sx >= static_cast<int>(shot.width) ||
-        sy >= static_cast<int>(shot.height))
-      return std::nullopt;
-    const std::uint8_t* p = shot.at(static_cast<std::uint32_t>(sx), static_cast<std::uint32_t>(sy));
-    return (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
-  };
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x)
-      if (const auto c = pixel(x, y)) ++counts[*c];
-  if (counts.empty()) return 0;
-  const auto background = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
-                            return a.second < b.second;
-                          })->first;
-  int n = 0;
-  for (const auto& [colour, count] : counts)
-    if (colour != background) n += count;
-  return n;
-}
 
 // Ink in the Git window's status line, at the right end of the toolbar; -1 when
 // no screenshot could be taken.
