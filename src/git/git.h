@@ -5,6 +5,7 @@
 //   parsers.h     status, history, branches and the other query outputs
 //   snapshot.h    RepoSnapshot, what one refresh learns
 //   refresh.h     the eleven parallel queries and the refresh thread
+//   remote_ref.h  a remote-tracking ref split into its remote and branch
 //   jobs.h        operation jobs on worker threads
 //   classify.h    staged, unstaged, conflicted and new files
 //   user_event.h  UserEvent, GitEvent and the event-loop proxy
@@ -14,6 +15,7 @@
 #include "git/parsers.h"
 #include "git/path_style.h"
 #include "git/refresh.h"
+#include "git/remote_ref.h"
 #include "git/runner.h"
 #include "git/snapshot.h"
 #include "git/spawn.h"

@@ -48,6 +48,10 @@ std::string invalid_name_message(std::string_view name) {
   return "invalid name: " + utf8_lossy(name);
 }
 
+std::string unknown_remote_message(std::string_view ref) {
+  return "unknown remote: " + utf8_lossy(ref);
+}
+
 ActionLines fetch_lines() { return one({"fetch", "--all"}); }
 
 ActionLines pull_lines(std::uint32_t behind) {
@@ -193,15 +197,25 @@ ActionLines checkout_tag_lines(std::string_view tag) {
   return one({"checkout", "refs/tags/" + std::string(tag), "--"});
 }
 
-ActionLines checkout_remote_branch_lines(std::string_view remote_branch, std::string_view branch,
-                                         const std::vector<std::string>& tags,
+ActionLines checkout_remote_ref_lines(std::string_view ref) {
+  if (reads_as_option(ref)) return refused(invalid_name_message(ref));
+  return one({"checkout", "refs/remotes/" + std::string(ref), "--"});
+}
+
+ActionLines checkout_remote_branch_lines(std::string_view remote, std::string_view branch,
                                          const std::vector<BranchRef>& branches) {
-  if (reads_as_option(branch)) return refused(invalid_name_message(branch));
-  // A local branch of that name is what git checks out, ahead of any tag.
-  const bool local = is_local_branch(branches, branch);
-  const bool tagged = std::find(tags.begin(), tags.end(), branch) != tags.end();
-  if (local || !tagged) return checkout_lines(branch);
-  return one({"checkout", "--track", "refs/remotes/" + std::string(remote_branch)});
+  if (auto bad = first_option_like({remote, branch})) return refused(invalid_name_message(*bad));
+  // A local branch of that name is what the user works on, ahead of any tag.
+  if (is_local_branch(branches, branch)) return checkout_lines(branch);
+  const std::string name(branch);
+  ActionLines out;
+  out.lines = {
+      {"checkout", "--no-track", "-b", name, "refs/remotes/" + std::string(remote) + "/" + name,
+       "--"},
+      {"config", "branch." + name + ".remote", std::string(remote)},
+      {"config", "branch." + name + ".merge", "refs/heads/" + name},
+  };
+  return out;
 }
 
 std::vector<std::string> local_branch_refs(const std::vector<std::string>& refs,
@@ -269,7 +283,7 @@ ActionLines delete_branch_lines(std::string_view branch) {
 ActionLines delete_remote_branch_lines(std::string_view remote, std::string_view branch) {
   if (remote.empty() || branch.empty()) return {};
   if (auto bad = first_option_like({remote, branch})) return refused(invalid_name_message(*bad));
-  return one({"push", std::string(remote), "--delete", std::string(branch)});
+  return one({"push", std::string(remote), "--delete", "refs/heads/" + std::string(branch)});
 }
 
 ActionLines delete_tag_lines(std::string_view tag) {

@@ -32,6 +32,9 @@ struct ActionLines {
 // reaches git; the action shows this message instead.
 bool reads_as_option(std::string_view name);
 std::string invalid_name_message(std::string_view name);
+// A remote-tracking ref that belongs to none of the repository's remotes: there
+// is no telling which server or which branch it stands for.
+std::string unknown_remote_message(std::string_view ref);
 
 // Toolbar.
 ActionLines fetch_lines();
@@ -72,23 +75,26 @@ ActionLines merge_commit_lines(const std::vector<CommitEntry>& commits,
 // reads as usual).
 ActionLines merge_into_current_lines(std::string_view branch,
                                      const std::vector<std::string>& tags = {});
-// A checkout of a name: from a side-panel row its whole name (local branch,
-// remote branch "remote/branch" or tag); from the menu the name the menu carries,
-// which for a remote branch is already the part after its first "/" (git then
-// makes a local branch that tracks it). The "--" keeps git from falling back to
-// restoring a file of that name.
+// A checkout of a name, a local branch or a tag from a side-panel row or the
+// menu. The "--" keeps git from falling back to restoring a file of that name.
 ActionLines checkout_lines(std::string_view name);
 // A checkout of a tag, named refs/tags/<tag>: git would otherwise check out a
 // branch of the same name.
 ActionLines checkout_tag_lines(std::string_view tag);
-// The menu's checkout of remote branch `remote_branch` ("origin/topic"), whose
-// part after the remote is `branch`: as checkout_lines(branch), except when a
-// tag has that name and no local branch does. git would then check out the tag,
-// so the lines name the remote branch and ask for a local branch that tracks it
-// ("checkout" "--track" "refs/remotes/<remote_branch>"), which is what git makes
-// of the bare name when no tag is in the way.
-ActionLines checkout_remote_branch_lines(std::string_view remote_branch, std::string_view branch,
-                                         const std::vector<std::string>& tags,
+// A double press on remote branch `ref` ("origin/topic"): HEAD detached at
+// refs/remotes/<ref>, named in full so that a local branch or a tag called
+// "origin/topic" is not what git finds.
+ActionLines checkout_remote_ref_lines(std::string_view ref);
+// The menu's checkout of `branch` of `remote`. A local branch of that name is
+// checked out when there is one. Otherwise a local branch of that name is made
+// from refs/remotes/<remote>/<branch> and set to track it. Both are named in
+// full: git's own guess from the bare name would take a tag of that name, or
+// give up when two remotes hold the branch. The tracking is written as two
+// config lines because git's "--track" cuts the local name at the ref's first
+// "/" ("stream/feature" for a remote "up/stream") and refuses to track at all
+// when two remotes' fetch patterns cover the same ref, as "up" and "up/stream"
+// always do.
+ActionLines checkout_remote_branch_lines(std::string_view remote, std::string_view branch,
                                          const std::vector<BranchRef>& branches);
 // The commit's ref names that name a local branch, in the commit's order.
 std::vector<std::string> local_branch_refs(const std::vector<std::string>& refs,
@@ -119,6 +125,8 @@ ActionLines commit_lines(std::string_view message, bool amend);
 // Confirmed deletions from the context menu.
 ActionLines delete_branch_lines(std::string_view branch);
 // The remote and the branch part of a remote branch; nothing when either is empty.
+// The branch is named refs/heads/<branch> on the server, so a tag of the same
+// name there is never what goes, and a branch already gone says so.
 ActionLines delete_remote_branch_lines(std::string_view remote, std::string_view branch);
 ActionLines delete_tag_lines(std::string_view tag);
 ActionLines delete_stash_lines(std::string_view reference);

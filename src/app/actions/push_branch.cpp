@@ -1,8 +1,10 @@
 #include "app/actions/push_branch.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/actions/worker_jobs.h"
+#include "git/remote_ref.h"
 
 namespace tolvan {
 namespace {
@@ -24,11 +26,11 @@ std::optional<std::string> default_push_remote(const std::optional<std::string>&
   const auto listed = [&](const std::string& name) {
     return std::find(remotes.begin(), remotes.end(), name) != remotes.end();
   };
+  // The upstream's remote is the longest listed one it begins with: for
+  // "up/stream/main" that is "up/stream", even with a remote "up" beside it.
   if (upstream) {
-    const std::size_t slash = upstream->find('/');
-    if (slash != std::string::npos) {
-      std::string remote = upstream->substr(0, slash);
-      if (listed(remote)) return remote;
+    if (std::optional<RemoteBranchParts> parts = split_remote_ref(*upstream, remotes)) {
+      return std::move(parts->remote);
     }
   }
   if (listed("origin")) return std::string("origin");

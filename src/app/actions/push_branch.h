@@ -8,8 +8,9 @@
 
 namespace tolvan {
 
-// The remote a push goes to when none is chosen: the upstream's remote when it is
-// listed, else "origin" when listed, else the first remote; none without remotes.
+// The remote a push goes to when none is chosen: the upstream's remote (the
+// longest listed remote the upstream begins with, then "/"), else "origin" when
+// listed, else the first remote; none without remotes.
 std::optional<std::string> default_push_remote(const std::optional<std::string>& upstream,
                                                const std::vector<std::string>& remotes);
 

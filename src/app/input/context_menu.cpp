@@ -6,14 +6,15 @@
 #include <variant>
 
 #include "app/actions/action_lines.h"
-#include "app/model/display_name.h"
-#include "app/layout/file_status_layout.h"
 #include "app/actions/git_actions.h"
-#include "app/layout/main_layout.h"
 #include "app/actions/repo_tabs.h"
 #include "app/actions/selected_diff.h"
-#include "app/layout/side_panel_rows.h"
 #include "app/actions/worker_jobs.h"
+#include "app/layout/file_status_layout.h"
+#include "app/layout/main_layout.h"
+#include "app/layout/side_panel_rows.h"
+#include "app/model/display_name.h"
+#include "git/remote_ref.h"
 #include "platform/shell/window.h"
 
 namespace tolvan {
@@ -86,19 +87,14 @@ std::vector<ContextMenuItem> press_side_row(GitWindowState& w, float y) {
   std::optional<SideSelection> selection = side_selection_of(rows[index]);
   if (!selection) return {};  // a header or a stash line without a reference
   w.view.side_selection = selection;
-  return side_panel_menu_items(*selection, w.view.current_branch);
+  return side_panel_menu_items(*selection, w.view.current_branch, w.view.remotes);
 }
 
 }  // namespace
 
-RemoteBranchParts remote_of(std::string_view name) {
-  const std::size_t slash = name.find('/');
-  if (slash == std::string_view::npos) return {{}, std::string(name)};
-  return {std::string(name.substr(0, slash)), std::string(name.substr(slash + 1))};
-}
-
-std::vector<ContextMenuItem> side_panel_menu_items(
-    const SideSelection& selection, const std::optional<std::string>& current_branch) {
+std::vector<ContextMenuItem> side_panel_menu_items(const SideSelection& selection,
+                                                   const std::optional<std::string>& current_branch,
+                                                   const std::vector<std::string>& remotes) {
   const std::string& name = selection.name;
   switch (selection.kind) {
     case SideKind::LocalBranch:
@@ -111,17 +107,17 @@ std::vector<ContextMenuItem> side_panel_menu_items(
               delete_item("Delete branch", "Delete branch " + in_double_quotes(name) + "?",
                           delete_branch_lines(name))};
     case SideKind::RemoteBranch: {
-      RemoteBranchParts parts = remote_of(name);
-      std::vector<ContextMenuItem> items = {
-          item("Checkout", MenuAction::Checkout{parts.branch, false, name})};
-      if (!parts.remote.empty() && !parts.branch.empty()) {
-        items.push_back(delete_item("Delete remote branch",
-                                    "Delete " + in_double_quotes(parts.branch) + " on remote " +
-                                        in_double_quotes(parts.remote) +
-                                        "? This deletes it on the server.",
-                                    delete_remote_branch_lines(parts.remote, parts.branch)));
+      const std::optional<RemoteBranchParts> parts = split_remote_ref(name, remotes);
+      if (!parts) {
+        MenuAction::Checkout refused{name};
+        refused.refusal = unknown_remote_message(name);
+        return {item("Checkout", std::move(refused))};
       }
-      return items;
+      return {item("Checkout", MenuAction::Checkout{parts->branch, false, parts->remote}),
+              delete_item("Delete remote branch",
+                          "Delete " + in_double_quotes(parts->branch) + " on remote " +
+                              in_double_quotes(parts->remote) + "? This deletes it on the server.",
+                          delete_remote_branch_lines(parts->remote, parts->branch))};
     }
     case SideKind::Tag:
       return {item("Checkout", MenuAction::Checkout{name, true}),
@@ -203,54 +199,55 @@ bool click_context_menu(GitWindowState& w, MenuTools tools) {
 }
 
 void run_menu_action(GitWindowState& w, const MenuAction& action, MenuTools tools) {
-  std::visit(
-      Overloaded{
-          [&](const MenuAction::Stage& a) {
-            start_action(w, stage_paths_lines(a.paths, w.view.status));
-          },
-          [&](const MenuAction::Unstage& a) {
-            start_action(w, unstage_paths_lines(a.paths, w.view.status));
-          },
-          [&](const MenuAction::DiscardChanges& a) {
-            open_discard_files_dialog(w, a.paths, a.staged);
-          },
-          [&](const MenuAction::OpenFile& a) { open_file_for_user(tools.launcher, a.path); },
-          [&](const MenuAction::CopyPath& a) {
-            // Without a clipboard, or when the system refuses the text, nothing
-            // more can be done; the menu is gone either way.
-            if (w.clipboard) static_cast<void>(w.clipboard->set_text(a.path));
-          },
-          [&](const MenuAction::ShowInExplorer& a) {
-            show_in_file_manager(tools.launcher, a.path);
-          },
-          [&](const MenuAction::Checkout& a) {
-            if (a.tag) {
-              start_action(w, checkout_tag_lines(a.name));
-            } else if (!a.remote_branch.empty()) {
-              start_action(w, checkout_remote_branch_lines(a.remote_branch, a.name, w.view.tags,
-                                                           w.view.branches));
-            } else {
-              start_action(w, checkout_lines(a.name));
-            }
-          },
-          [&](const MenuAction::MergeIntoCurrent& a) {
-            // The lines ask the view to expect conflicts before the job starts.
-            start_action(w, merge_into_current_lines(a.branch, w.view.tags));
-          },
-          [&](const MenuAction::RenameBranch& a) {
-            open_rename_branch_dialog(w, a.branch, tools.dialog_input);
-          },
-          [&](const MenuAction::ApplyStash& a) { open_apply_stash_dialog(w, a.reference); },
-          [&](const MenuAction::OpenSubmodule& a) { open_relative_folder(w, a.path); },
-          [&](const MenuAction::Confirm& a) {
-            if (a.refusal) {
-              show_message(w, *a.refusal);
-              return;
-            }
-            open_confirm_dialog(w, a.message, a.commands, a.title, a.ok_label);
-          },
-      },
-      action.value);
+  std::visit(Overloaded{
+                 [&](const MenuAction::Stage& a) {
+                   start_action(w, stage_paths_lines(a.paths, w.view.status));
+                 },
+                 [&](const MenuAction::Unstage& a) {
+                   start_action(w, unstage_paths_lines(a.paths, w.view.status));
+                 },
+                 [&](const MenuAction::DiscardChanges& a) {
+                   open_discard_files_dialog(w, a.paths, a.staged);
+                 },
+                 [&](const MenuAction::OpenFile& a) { open_file_for_user(tools.launcher, a.path); },
+                 [&](const MenuAction::CopyPath& a) {
+                   // Without a clipboard, or when the system refuses the text, nothing
+                   // more can be done; the menu is gone either way.
+                   if (w.clipboard) static_cast<void>(w.clipboard->set_text(a.path));
+                 },
+                 [&](const MenuAction::ShowInExplorer& a) {
+                   show_in_file_manager(tools.launcher, a.path);
+                 },
+                 [&](const MenuAction::Checkout& a) {
+                   if (a.refusal) {
+                     show_message(w, *a.refusal);
+                   } else if (a.tag) {
+                     start_action(w, checkout_tag_lines(a.name));
+                   } else if (!a.remote.empty()) {
+                     start_action(w,
+                                  checkout_remote_branch_lines(a.remote, a.name, w.view.branches));
+                   } else {
+                     start_action(w, checkout_lines(a.name));
+                   }
+                 },
+                 [&](const MenuAction::MergeIntoCurrent& a) {
+                   // The lines ask the view to expect conflicts before the job starts.
+                   start_action(w, merge_into_current_lines(a.branch, w.view.tags));
+                 },
+                 [&](const MenuAction::RenameBranch& a) {
+                   open_rename_branch_dialog(w, a.branch, tools.dialog_input);
+                 },
+                 [&](const MenuAction::ApplyStash& a) { open_apply_stash_dialog(w, a.reference); },
+                 [&](const MenuAction::OpenSubmodule& a) { open_relative_folder(w, a.path); },
+                 [&](const MenuAction::Confirm& a) {
+                   if (a.refusal) {
+                     show_message(w, *a.refusal);
+                     return;
+                   }
+                   open_confirm_dialog(w, a.message, a.commands, a.title, a.ok_label);
+                 },
+             },
+             action.value);
 }
 
 }  // namespace tolvan

@@ -25,21 +25,14 @@ namespace tolvan {
 inline constexpr float kMenuWidth = 150;     // logical px
 inline constexpr float kMenuRowHeight = 24;  // logical px, one item
 
-// A remote branch's name split at its first "/": "origin/feature/x" gives
-// "origin" and "feature/x"; a name without "/" gives no remote and the whole name.
-struct RemoteBranchParts {
-  std::string remote;
-  std::string branch;
-
-  friend bool operator==(const RemoteBranchParts&, const RemoteBranchParts&) = default;
-};
-RemoteBranchParts remote_of(std::string_view name);
-
 // The items for a side-panel row that `selection` stands for. `current_branch` is
 // the view's; a local branch that is not it (or any, with HEAD detached) can be
-// checked out, merged, renamed and deleted, the current one only renamed.
-std::vector<ContextMenuItem> side_panel_menu_items(
-    const SideSelection& selection, const std::optional<std::string>& current_branch);
+// checked out, merged, renamed and deleted, the current one only renamed. A
+// remote branch is split into remote and branch by `remotes`, the repository's
+// remote list; one of no listed remote offers a Checkout that says so.
+std::vector<ContextMenuItem> side_panel_menu_items(const SideSelection& selection,
+                                                   const std::optional<std::string>& current_branch,
+                                                   const std::vector<std::string>& remotes);
 
 // The items for a file of the Staged (`selection.staged`) or Unstaged list: staging
 // and discarding act on every selected file, opening, showing and copying on the

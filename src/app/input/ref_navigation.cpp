@@ -6,14 +6,14 @@
 #include <variant>
 
 #include "app/actions/action_lines.h"
-#include "app/input/dialogs.h"
 #include "app/actions/git_actions.h"
+#include "app/actions/repo_tabs.h"
+#include "app/actions/worker_jobs.h"
+#include "app/input/dialogs.h"
 #include "app/layout/history_table_layout.h"
 #include "app/layout/main_layout.h"
-#include "app/actions/repo_tabs.h"
-#include "app/model/session_persist.h"
 #include "app/layout/side_panel_rows.h"
-#include "app/actions/worker_jobs.h"
+#include "app/model/session_persist.h"
 
 namespace tolvan {
 namespace {
@@ -81,8 +81,17 @@ void click_side_panel(GitWindowState& w, float y, bool double_press) {
       // The first press of a double press has already jumped; the second checks
       // out the whole name (a remote branch as remote/branch: a detached checkout).
       if (double_press) {
-        start_action(w, selection->kind == SideKind::Tag ? checkout_tag_lines(selection->name)
-                                                         : checkout_lines(selection->name));
+        switch (selection->kind) {
+          case SideKind::Tag:
+            start_action(w, checkout_tag_lines(selection->name));
+            break;
+          case SideKind::RemoteBranch:
+            start_action(w, checkout_remote_ref_lines(selection->name));
+            break;
+          default:
+            start_action(w, checkout_lines(selection->name));
+            break;
+        }
       } else {
         jump_to_ref(w, selection->name, selection->kind == SideKind::Tag);
       }

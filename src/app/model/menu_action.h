@@ -40,9 +40,12 @@ struct MenuAction {
   struct Checkout {
     std::string name;
     bool tag = false;  // a tag is named refs/tags/<name>: a branch may share its name
-    // For a remote branch, its whole name ("origin/topic"); `name` is then the
-    // part after the remote.
-    std::string remote_branch{};
+    // For a remote branch, its remote ("up/stream"); `name` is then the branch's
+    // name on that remote.
+    std::string remote{};
+    // Set when the row's remote is not among the repository's remotes: the click
+    // shows this status message, since no branch could be told apart from it.
+    std::optional<std::string> refusal{};
     friend bool operator==(const Checkout&, const Checkout&) = default;
   };
   struct MergeIntoCurrent {

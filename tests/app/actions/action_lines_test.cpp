@@ -197,8 +197,11 @@ TEST(ActionLines, CommitMessageAndAmend) {
 TEST(ActionLines, ConfirmedDeletions) {
   check({
       {"branch", delete_branch_lines("topic"), lines({{"branch", "-d", "topic"}})},
+      // Named as a branch on the server: a tag "feature/x" there is never what goes.
       {"remote_branch", delete_remote_branch_lines("origin", "feature/x"),
-       lines({{"push", "origin", "--delete", "feature/x"}})},
+       lines({{"push", "origin", "--delete", "refs/heads/feature/x"}})},
+      {"remote_holding_a_slash", delete_remote_branch_lines("up/stream", "feature"),
+       lines({{"push", "up/stream", "--delete", "refs/heads/feature"}})},
       {"remote_branch_without_branch", delete_remote_branch_lines("origin", ""), kNothing},
       {"remote_branch_without_remote", delete_remote_branch_lines("", "x"), kNothing},
       {"tag", delete_tag_lines("v1"), lines({{"tag", "-d", "v1"}})},
@@ -215,6 +218,47 @@ TEST(ActionLines, CheckoutOfANameEndsWithDoubleDash) {
        lines({{"checkout", "origin/feature", "--"}})},
       {"tag", checkout_lines("v1.0"), lines({{"checkout", "v1.0", "--"}})},
   });
+}
+
+// A remote branch from the menu: its local branch when there is one, otherwise a
+// new local branch of the branch's own name, started from the remote-tracking ref
+// named in full and set to track it; a double press detaches at that ref.
+TEST(ActionLines, CheckoutOfARemoteBranchStartsFromItsRemoteTrackingRef) {
+  const std::vector<BranchRef> branches = {{"main", true, false},
+                                           {"topic", false, false},
+                                           {"origin/feature/x", false, true},
+                                           {"up/stream/feature/x", false, true}};
+  const auto tracking = [](std::string remote, std::string branch) {
+    return lines(
+        {{"checkout", "--no-track", "-b", branch, "refs/remotes/" + remote + "/" + branch, "--"},
+         {"config", "branch." + branch + ".remote", remote},
+         {"config", "branch." + branch + ".merge", "refs/heads/" + branch}});
+  };
+  check({
+      {"new_tracking_branch", checkout_remote_branch_lines("origin", "feature/x", branches),
+       tracking("origin", "feature/x")},
+      // The local branch is named for the part after the whole remote name.
+      {"remote_holding_a_slash", checkout_remote_branch_lines("up/stream", "feature/x", branches),
+       tracking("up/stream", "feature/x")},
+      {"local_branch_of_the_name_comes_first",
+       checkout_remote_branch_lines("origin", "topic", branches),
+       lines({{"checkout", "topic", "--"}})},
+      // A remote branch of the whole name is no local branch.
+      {"remote_branch_is_not_a_local_one",
+       checkout_remote_branch_lines(
+           "up", "stream/feature/x",
+           {{"origin/feature/x", false, true}, {"stream/feature/x", false, true}}),
+       tracking("up", "stream/feature/x")},
+      {"branch_read_as_option", checkout_remote_branch_lines("origin", "-f", branches),
+       message("invalid name: -f")},
+      {"remote_read_as_option", checkout_remote_branch_lines("--upload-pack=x", "main", branches),
+       message("invalid name: --upload-pack=x")},
+      {"double_press_detaches_at_the_ref", checkout_remote_ref_lines("up/stream/feature/x"),
+       lines({{"checkout", "refs/remotes/up/stream/feature/x", "--"}})},
+      {"double_press_name_read_as_option", checkout_remote_ref_lines("-x"),
+       message("invalid name: -x")},
+  });
+  EXPECT_EQ(unknown_remote_message("gone/main"), "unknown remote: gone/main");
 }
 
 // A History row checks out its one local branch; otherwise its commit.

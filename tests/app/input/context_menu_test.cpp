@@ -131,23 +131,6 @@ ContextMenuItem confirm(std::string title, std::string message, std::vector<Comm
                                             "Delete", std::move(refusal)});
 }
 
-TEST(RemoteOf, SplitsAtTheFirstSlashOnly) {
-  struct Case {
-    const char* name;
-    RemoteBranchParts want;
-  };
-  const Case cases[] = {
-      {"origin/main", {"origin", "main"}},
-      {"origin/feature/x", {"origin", "feature/x"}},
-      {"main", {"", "main"}},
-      {"origin/", {"origin", ""}},
-      {"/x", {"", "x"}},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(remote_of(c.name), c.want) << c.name;
-  }
-}
-
 TEST(OpenContextMenu, SidePanelRowsOfferTheirItemsAndBecomeTheSelection) {
   struct Case {
     const char* name;
@@ -181,17 +164,37 @@ TEST(OpenContextMenu, SidePanelRowsOfferTheirItemsAndBecomeTheSelection) {
         item("Merge into current", MenuAction::MergeIntoCurrent{"-f"}),
         item("Rename", MenuAction::RenameBranch{"-f"}),
         confirm("Delete branch", "Delete branch \"-f\"?", {}, "invalid name: -f")}},
-      {"remote_branch_checks_out_the_part_after_the_first_slash",
+      {"remote_branch_checks_out_the_part_after_its_remote",
        "main",
        {SideKind::RemoteBranch, "origin/feature/x"},
-       {item("Checkout", MenuAction::Checkout{"feature/x", false, "origin/feature/x"}),
+       {item("Checkout", MenuAction::Checkout{"feature/x", false, "origin"}),
         confirm("Delete remote branch",
                 "Delete \"feature/x\" on remote \"origin\"? This deletes it on the server.",
-                {{"push", "origin", "--delete", "feature/x"}})}},
-      {"remote_branch_without_slash_only_checks_out",
+                {{"push", "origin", "--delete", "refs/heads/feature/x"}})}},
+      // "up/stream" is listed beside "up": the longer remote is the row's.
+      {"remote_named_with_a_slash",
+       "main",
+       {SideKind::RemoteBranch, "up/stream/feature"},
+       {item("Checkout", MenuAction::Checkout{"feature", false, "up/stream"}),
+        confirm("Delete remote branch",
+                "Delete \"feature\" on remote \"up/stream\"? This deletes it on the server.",
+                {{"push", "up/stream", "--delete", "refs/heads/feature"}})}},
+      {"shorter_remote_keeps_its_own_branches",
+       "main",
+       {SideKind::RemoteBranch, "up/main"},
+       {item("Checkout", MenuAction::Checkout{"main", false, "up"}),
+        confirm("Delete remote branch",
+                "Delete \"main\" on remote \"up\"? This deletes it on the server.",
+                {{"push", "up", "--delete", "refs/heads/main"}})}},
+      // A ref of no listed remote names no server: Checkout only says so.
+      {"remote_branch_of_no_listed_remote",
+       "main",
+       {SideKind::RemoteBranch, "gone/x"},
+       {item("Checkout", MenuAction::Checkout{"gone/x", false, "", "unknown remote: gone/x"})}},
+      {"remote_branch_without_slash",
        "main",
        {SideKind::RemoteBranch, "lonely"},
-       {item("Checkout", MenuAction::Checkout{"lonely", false, "lonely"})}},
+       {item("Checkout", MenuAction::Checkout{"lonely", false, "", "unknown remote: lonely"})}},
       {"tag",
        "main",
        {SideKind::Tag, "v1.0"},
@@ -219,7 +222,11 @@ TEST(OpenContextMenu, SidePanelRowsOfferTheirItemsAndBecomeTheSelection) {
                   {"dev", false, false},
                   {"-f", false, false},
                   {"origin/feature/x", false, true},
+                  {"up/main", false, true},
+                  {"up/stream/feature", false, true},
+                  {"gone/x", false, true},
                   {"lonely", false, true}};
+    v.remotes = {"origin", "up", "up/stream"};
     v.tags = {"v1.0"};
     v.stashes = {"stash@{0}: WIP on main: one", "stash@{1}: On dev: two"};
     v.submodules = {"libs/sub"};
@@ -537,6 +544,12 @@ TEST(ClickContextMenu, RunsTheItemUnderThePointer) {
          EXPECT_TRUE(f.h.jobs.jobs.empty());
          EXPECT_EQ(f.w().status_message, "invalid name: -b");
        }},
+      {"checkout_of_a_remote_branch_of_no_listed_remote_says_so",
+       {MenuAction::Checkout{"gone/x", false, "", "unknown remote: gone/x"}},
+       [](MenuFixture& f) {
+         EXPECT_TRUE(f.h.jobs.jobs.empty());
+         EXPECT_EQ(f.w().status_message, "unknown remote: gone/x");
+       }},
       {"merge_into_current_expects_conflicts",
        {MenuAction::MergeIntoCurrent{"dev"}},
        [](MenuFixture& f) {
@@ -646,9 +659,12 @@ TEST(ContextMenu, RightPressThenItemThenOk) {
   RepoView& v = f.view();
   v.current_branch = "main";
   v.branches = {{"main", true, false}, {"origin/feature/x", false, true}};
+  v.remotes = {"origin"};
   f.right_press(30, f.side_row_y(f.side_row_of({SideKind::RemoteBranch, "origin/feature/x"})));
   ASSERT_TRUE(v.context_menu);
-  v.branches = {{"main", true, false}};  // a refresh arrives while the menu is open
+  // A refresh arrives while the menu is open.
+  v.branches = {{"main", true, false}};
+  v.remotes = {};
   f.press_item(1);
   ASSERT_TRUE(v.dialog);
   EXPECT_EQ(v.dialog->lines, std::vector<std::string>{
@@ -657,7 +673,7 @@ TEST(ContextMenu, RightPressThenItemThenOk) {
   confirm_dialog(f.w(), f.input);
   ASSERT_EQ(f.h.jobs.jobs.size(), 1u);
   EXPECT_EQ(f.h.jobs.jobs[0].lines,
-            (std::vector<CommandLine>{{"push", "origin", "--delete", "feature/x"}}));
+            (std::vector<CommandLine>{{"push", "origin", "--delete", "refs/heads/feature/x"}}));
 }
 
 TEST(ContextMenu, CopyPathOnWindowsGivesTheFolderAndBackslashedParts) {

@@ -458,6 +458,140 @@ TEST(ExactActions, CheckoutOfARemoteBranchNamedLikeATagTakesTheBranch) {
   }
 }
 
+// Two bare servers behind the remotes "up" and "up/stream" of the window's
+// repository, each holding the given branches at the first commit, both
+// fetched. "up" may hold "stream/..." branches: the very names a ref cut at its
+// first "/" would wrongly pick there.
+struct TwoServers {
+  ScratchRepo up{true};
+  ScratchRepo stream{true};
+
+  TwoServers(const ScratchRepo& repo, const std::vector<std::string>& on_up,
+             const std::vector<std::string>& on_stream) {
+    repo.commit_file("a.txt", "a\n", "base");
+    const auto push = [&](const ScratchRepo& server, const std::vector<std::string>& branches) {
+      std::vector<std::string> args = {"push", "-q", server.path()};
+      for (const std::string& b : branches) args.push_back("main:refs/heads/" + b);
+      repo.git(args);
+    };
+    push(up, on_up);
+    push(stream, on_stream);
+    repo.git({"remote", "add", "up", up.path()});
+    repo.git({"remote", "add", "up/stream", stream.path()});
+    repo.git({"fetch", "-q", "up"});
+    repo.git({"fetch", "-q", "up/stream"});
+  }
+
+  static bool has(const ScratchRepo& server, const std::string& ref) {
+    return server.try_git({"rev-parse", "--verify", "--quiet", ref}).exit_code == 0;
+  }
+};
+
+// Delete on a remote branch's row deletes that branch on its own remote's server:
+// the remote is the longest listed name before the branch, so "up/stream/feature"
+// is up/stream's "feature", never up's "stream/feature".
+TEST(ExactActions, DeleteOnARemoteBranchReachesTheServerOfItsRemote) {
+  struct Case {
+    const char* name;
+    const char* row;
+    const char* confirmation;
+    const char* gone_from;   // "up" or "stream": the server that loses the branch
+    const char* gone;        // the ref deleted there
+    const char* kept_on_up;  // refs that must stay on each server
+    const char* kept_on_stream;
+  };
+  const Case cases[] = {
+      {"remote_holding_a_slash", "up/stream/feature",
+       "Delete \"feature\" on remote \"up/stream\"? This deletes it on the server.", "stream",
+       "refs/heads/feature", "refs/heads/stream/feature", "refs/heads/main"},
+      {"the_shorter_remotes_own_branch", "up/topic",
+       "Delete \"topic\" on remote \"up\"? This deletes it on the server.", "up",
+       "refs/heads/topic", "refs/heads/stream/feature", "refs/heads/feature"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RepoWindow r;
+    TwoServers servers(r.repo, {"main", "stream/feature", "topic"}, {"main", "feature"});
+    r.open();
+
+    r.side_menu({SideKind::RemoteBranch, c.row}, "Delete");
+    ASSERT_TRUE(r.view().dialog);
+    EXPECT_EQ(r.view().dialog->lines, std::vector<std::string>{c.confirmation});
+    r.ok();
+    for (const GitOutcome& o : r.run_jobs()) EXPECT_TRUE(o.ok) << o.message;
+
+    const ScratchRepo& loser = std::string(c.gone_from) == "up" ? servers.up : servers.stream;
+    EXPECT_FALSE(TwoServers::has(loser, c.gone));
+    EXPECT_TRUE(TwoServers::has(servers.up, c.kept_on_up));
+    EXPECT_TRUE(TwoServers::has(servers.stream, c.kept_on_stream));
+    EXPECT_EQ(r.w().status_message, "done");
+  }
+}
+
+// Checkout on a remote branch's row with no local branch of its name makes one,
+// named for the part after the remote and tracking the remote branch, from the
+// remote-tracking ref itself. git's own guesses fail here: "--track" names the
+// branch by the ref's first "/" and finds two remotes mapping the same ref, and
+// the bare name matches a branch on both servers.
+TEST(ExactActions, CheckoutOfARemoteBranchTracksItUnderTheBranchsOwnName) {
+  struct Case {
+    const char* name;
+    const char* row;
+    const char* local;     // the branch HEAD is on afterwards
+    const char* upstream;  // what it tracks
+    const char* remote;
+  };
+  const Case cases[] = {
+      {"remote_holding_a_slash", "up/stream/feature/x", "feature/x", "up/stream/feature/x",
+       "up/stream"},
+      {"branch_on_both_servers", "up/shared", "shared", "up/shared", "up"},
+      {"same_name_from_the_other_server", "up/stream/shared", "shared", "up/stream/shared",
+       "up/stream"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RepoWindow r;
+    TwoServers servers(r.repo, {"main", "shared"}, {"main", "feature/x", "shared"});
+    r.open();
+
+    r.side_menu({SideKind::RemoteBranch, c.row}, "Checkout");
+    for (const GitOutcome& o : r.run_jobs()) EXPECT_TRUE(o.ok) << o.message;
+    EXPECT_EQ(r.repo.git({"symbolic-ref", "HEAD"}).out,
+              "refs/heads/" + std::string(c.local) + "\n");
+    EXPECT_EQ(r.repo.git({"rev-parse", "--abbrev-ref", "@{upstream}"}).out,
+              std::string(c.upstream) + "\n");
+    EXPECT_EQ(r.repo.git({"config", "branch." + std::string(c.local) + ".remote"}).out,
+              std::string(c.remote) + "\n");
+    EXPECT_EQ(r.view().current_branch, c.local);
+  }
+}
+
+// origin/v1 is still listed after v1 went from the server, where v1 is now a tag.
+// Delete names the branch, so the server's tag stays; git removes the stale row.
+TEST(ExactActions, DeleteOfARemoteBranchNeverDeletesATagOfItsName) {
+  RepoWindow r;
+  ScratchRepo origin(true);
+  r.repo.commit_file("a.txt", "a\n", "base");
+  r.repo.git({"remote", "add", "origin", origin.path()});
+  r.repo.git({"push", "-q", "origin", "main", "main:refs/heads/v1"});
+  r.repo.git({"fetch", "-q", "origin"});
+  origin.git({"branch", "-D", "v1"});
+  origin.git({"tag", "v1", "main"});
+  r.open();
+
+  r.side_menu({SideKind::RemoteBranch, "origin/v1"}, "Delete");
+  r.ok();
+  for (const GitOutcome& o : r.run_jobs()) EXPECT_TRUE(o.ok) << o.message;
+  EXPECT_TRUE(TwoServers::has(origin, "refs/tags/v1"));
+  EXPECT_TRUE(TwoServers::has(origin, "refs/heads/main"));
+  const auto listed = [&](const std::string& name) {
+    const std::vector<BranchRef>& b = r.view().branches;
+    return std::any_of(b.begin(), b.end(), [&](const BranchRef& x) { return x.name == name; });
+  };
+  EXPECT_FALSE(listed("origin/v1"));
+  EXPECT_TRUE(listed("origin/main"));
+}
+
 // What plain git does for one stash: the command's success, the state of the
 // tree and index, the stash list and the stash's content.
 struct StashOutcome {

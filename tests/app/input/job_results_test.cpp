@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "app/input/job_results.h"
 #include "app/actions/push_branch.h"
-#include "app/window_harness.h"
 #include "app/actions/worker_jobs.h"
+#include "app/input/job_results.h"
+#include "app/window_harness.h"
 #include "git/event_loop.h"
 
 namespace tolvan {
@@ -298,6 +298,23 @@ TEST(PushCurrentBranch, BuildsTheLineFromUpstreamRemotesAndBranch) {
        {},
        true,
        CommandLine{"push", "-u", "fork", "main"},
+       {}},
+      // The upstream's remote is the longest listed name it begins with.
+      {"upstream_of_a_remote_holding_a_slash",
+       "up/stream/main",
+       {"origin", "up", "up/stream"},
+       "main",
+       {},
+       true,
+       CommandLine{"push", "-u", "up/stream", "main"},
+       {}},
+      {"upstream_of_the_shorter_remote",
+       "up/main",
+       {"origin", "up", "up/stream"},
+       "main",
+       {},
+       true,
+       CommandLine{"push", "-u", "up", "main"},
        {}},
       {"chosen_remote_with_upstream",
        "origin/main",

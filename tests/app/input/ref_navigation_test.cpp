@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "app/actions/worker_jobs.h"
 #include "app/input/job_results.h"
 #include "app/input/ref_navigation.h"
-#include "app/session/session.h"
 #include "app/layout/side_panel_rows.h"
+#include "app/session/session.h"
 #include "app/window_harness.h"
-#include "app/actions/worker_jobs.h"
 #include "git/refresh.h"
 #include "git/runner.h"
 
@@ -157,12 +157,12 @@ TEST(ClickSidePanel, EachKindOfRow) {
        {},
        {},
        {}},
-      {"remote_double_checks_out_the_whole_name",
+      {"remote_double_checks_out_the_whole_remote_tracking_ref",
        4,
        true,
        SideSelection{SideKind::RemoteBranch, "origin/feature"},
        std::nullopt,
-       {{"checkout", "origin/feature", "--"}},
+       {{"checkout", "refs/remotes/origin/feature", "--"}},
        {},
        {}},
       {"tag_jumps", 6, false, SideSelection{SideKind::Tag, "v1.0"}, 30, {}, {}, {}},
