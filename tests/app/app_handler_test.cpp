@@ -173,6 +173,10 @@ TEST(AppStart, TheWindowOpensOnTheDisplay) {
 TEST(AppStart, RestoresTabsAndOpensTheStartFolder) {
   AppFixture f;
   const std::string a = f.folder("alpha"), b = f.folder("beta"), c = f.folder("gamma");
+  // Repositories whose folders differ only in letter case or in a trailing blank.
+  const std::string upper = f.folder("Case"), lower = f.folder("case");
+  const std::string twin = f.folder("twin"), twin_blank = f.folder("twin "),
+                    twin_tab = f.folder("twin\t");
   std::ofstream(f.folders / "gamma" / "notes.txt") << "x";
   f.git.toplevels[c] = c;
   struct Case {
@@ -194,6 +198,21 @@ TEST(AppStart, RestoresTabsAndOpensTheStartFolder) {
        1,
        {b}},
       {"active index out of range", {a, b}, 7, std::nullopt, {a, b}, 0, {a}},
+      {"folders differing only in case are two tabs",
+       {upper, lower},
+       1,
+       std::nullopt,
+       {upper, lower},
+       1,
+       {lower}},
+      {"folders differing only in trailing white space are three tabs",
+       {twin_blank, twin, twin_tab},
+       0,
+       std::nullopt,
+       {twin_blank, twin, twin_tab},
+       0,
+       {twin_blank}},
+      {"a trailing slash names the same folder", {a, a + "/", b}, 0, std::nullopt, {a, b}, 0, {a}},
       {"a file stands for its folder",
        {a},
        0,
@@ -295,6 +314,7 @@ TEST(AppUserEvents, ARefreshResultReachesItsOwnTab) {
 TEST(AppUserEvents, AHandedOverFolderOpensAndBringsTheWindowForward) {
   AppFixture f;
   const std::string a = f.folder("alpha"), b = f.folder("beta");
+  const std::string a_blank = f.folder("alpha "), a_upper = f.folder("ALPHA");
   std::ofstream(f.folders / "beta" / "file.txt") << "x";
   struct Case {
     const char* name;
@@ -308,6 +328,9 @@ TEST(AppUserEvents, AHandedOverFolderOpensAndBringsTheWindowForward) {
       {"a folder", b, false, {a, b}, std::nullopt},
       {"a file", (f.folders / "beta" / "file.txt").string(), false, {a, b}, std::nullopt},
       {"nothing there", "/no/such/dir", false, {a}, std::nullopt},
+      {"the open folder's name with a trailing blank", a_blank, false, {a, a_blank}, std::nullopt},
+      {"the open folder's name in other letters", a_upper, false, {a, a_upper}, std::nullopt},
+      {"the open folder again", a + "/", false, {a}, std::nullopt},
       {"dialog open", b, true, {a}, "close the dialog to open another repo"},
   };
   for (const Case& c : cases) {
