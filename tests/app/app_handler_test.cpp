@@ -152,6 +152,11 @@ TEST(AppStart, TheWindowOpensOnTheDisplay) {
        1,
        {900, 600},
        {0, 400}},
+      {"stored position of ±1e308",
+       R"({"git_window": {"x": -1e308, "y": 1e308, "w": 900, "h": 600}})",
+       1,
+       {900, 600},
+       {0, 400}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -168,6 +173,30 @@ TEST(AppStart, TheWindowOpensOnTheDisplay) {
     EXPECT_DOUBLE_EQ(a.inner_size->second, c.size.second);
     EXPECT_EQ(*a.position, c.position);
   }
+}
+
+// A damaged number in the window's record (as a hand edit or another program
+// may leave it) neither loses the tabs nor the editor's record: the tabs open,
+// and the session written at start still holds both.
+TEST(AppStart, ADamagedNumberInTheSessionKeepsEverythingElse) {
+  AppFixture f;
+  const std::string a = f.folder("alpha"), b = f.folder("beta");
+  const std::string json = R"({"git_window": {"x": -1e308, "y": 0, "w": 900, "h": 600},
+      "config_window": {"x": 900, "y": 100, "w": 700, "h": 500},
+      "git_side_w": "wide", "tabs": [")" +
+                           a + R"(", ")" + b + R"("], "active_tab": 1})";
+  testing::write_bytes(*session_path(), json);
+  auto app = f.make(std::nullopt);
+  app->resumed(f.loop);
+  const GitWindowState& w = *app->git_window();
+  EXPECT_EQ(tab_folders(w), (std::vector<std::string>{a, b}));
+  EXPECT_EQ(w.active_tab, 1u);
+  EXPECT_EQ(f.refreshed(), (std::vector<std::string>{b}));
+  EXPECT_EQ(w.side_panel_width, 210);  // the default, for the width that was not a number
+  const Session after = load_session();
+  EXPECT_EQ(after.tabs, (std::vector<std::string>{a, b}));
+  EXPECT_EQ(after.active_tab, 1u);
+  EXPECT_EQ(after.config_window, (WindowState{900, 100, 700, 500}));
 }
 
 TEST(AppStart, RestoresTabsAndOpensTheStartFolder) {
