@@ -157,5 +157,51 @@ TEST(AppEndToEnd, ASecondStartOnAFolderEndingInABlankOpensThatFolder) {
   EXPECT_EQ(session.active_tab, 1u);
 }
 
+// A stored session with a damaged number in the window's record and two
+// repositories whose folders differ only in letter case: the program opens both
+// tabs, the window on the screen, and keeps the editor's record. The screen is
+// saved as restore-end-to-end.png in the build folder.
+TEST(AppEndToEnd, RestoresTabsDifferingInCaseFromASessionWithADamagedNumber) {
+  testing::EndToEnd e2e;
+  if (const auto& why = e2e.skip_reason()) GTEST_SKIP() << *why;
+
+  testing::ScratchDir scratch;
+  const std::string upper = scratch.path() + "/Case";
+  const std::string lower = scratch.path() + "/case";
+  for (const std::string& folder : {upper, lower}) {
+    fs::create_directories(folder);
+    git_in(folder, {"init", "-q", "-b", "main"});
+    std::ofstream(folder + "/readme.txt") << "in " << folder << "\n";
+    git_in(folder, {"add", "readme.txt"});
+    git_in(folder, {"commit", "-q", "-m", "first in " + fs::path(folder).filename().string()});
+  }
+  testing::ConfigFolder config;
+  config.write("session.json", R"({"git_window": {"x": -1e308, "y": 0, "w": 1000, "h": 700},
+      "config_window": {"x": 100, "y": 100, "w": 700, "h": 500},
+      "tabs": [")" + upper + R"(", ")" +
+                                   lower + R"("], "active_tab": 1})");
+
+  testing::RunningProgram program;
+  ASSERT_TRUE(program.start({.config_home = config.root(), .env = {{"TOLVAN_SCALE", "1"}}}));
+  ASSERT_TRUE(program.wait_for_window("^tolvan - case$")) << "no window within 20 s";
+  ASSERT_FALSE(program.ended());
+  // xdotool's search ignores letter case; the name itself does not.
+  EXPECT_EQ(testing::shell_output("xdotool getwindowname " + program.window()), "tolvan - case\n");
+  const testing::WindowGeometry g = program.geometry();
+  EXPECT_GE(g.x, 0);
+  EXPECT_EQ(g.width, 1000);
+  std::this_thread::sleep_for(1500ms);
+  const fs::path shot = testing::RunningProgram::shot_path("restore-end-to-end");
+  EXPECT_TRUE(testing::RunningProgram::screenshot(shot).has_value());
+  std::printf("saved %s\n", shot.c_str());
+
+  program.close();
+  EXPECT_EQ(program.wait_exit(5s), 0);
+  const Session session = load_session(config.root() / "tolvan" / "session.json");
+  EXPECT_EQ(session.tabs, (std::vector<std::string>{upper, lower}));
+  EXPECT_EQ(session.active_tab, 1u);
+  EXPECT_EQ(session.config_window, (WindowState{100, 100, 700, 500}));
+}
+
 }  // namespace
 }  // namespace tolvan
