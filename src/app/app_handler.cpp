@@ -1,7 +1,6 @@
 #include "app/app_handler.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,25 +8,25 @@
 #include <system_error>
 #include <utility>
 
+#include "app/actions/repo_tabs.h"
+#include "app/actions/worker_jobs.h"
 #include "app/config_apply.h"
-#include "app/input/context_menu.h"
-#include "app/input/dialogs.h"
-#include "app/early_refresh.h"
 #include "app/draw/git_frame.h"
 #include "app/draw/git_window_gpu.h"
 #include "app/draw/git_window_text.h"
-#include "app/layout/history_table_layout.h"
+#include "app/early_refresh.h"
+#include "app/input/context_menu.h"
+#include "app/input/dialogs.h"
 #include "app/input/job_results.h"
 #include "app/input/keyboard_input.h"
 #include "app/input/left_press.h"
-#include "app/layout/main_layout.h"
 #include "app/input/mouse_input.h"
-#include "app/plan_next_wake.h"
 #include "app/input/pointer_input.h"
-#include "app/actions/repo_tabs.h"
+#include "app/layout/history_table_layout.h"
+#include "app/layout/main_layout.h"
 #include "app/layout/scrollbars.h"
 #include "app/model/session_persist.h"
-#include "app/actions/worker_jobs.h"
+#include "app/plan_next_wake.h"
 #include "config/load_config.h"
 #include "editor/config_editor.h"
 #include "gfx/gl_context.h"
@@ -49,17 +48,6 @@ bool is_folder(const std::string& path) {
   return !path.empty() && fs::is_directory(path, ec);
 }
 
-// Folders compared as tabs are told apart at restore: backslashes as slashes,
-// case folded, trailing slashes kept.
-std::string restore_key(std::string_view folder) {
-  std::string key(folder);
-  for (char& c : key) {
-    if (c == '\\') c = '/';
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  }
-  return key;
-}
-
 float tab_bar_px(const GitWindowState& w) { return std::round(w.tab_bar_height * w.scale); }
 
 }  // namespace
@@ -71,10 +59,12 @@ void restore_tabs(GitWindowState& w, const Session& session) {
   std::optional<std::string> wanted;
   if (session.active_tab && *session.active_tab < list.size())
     wanted = normalize_path(list[*session.active_tab], w.path_style);
+  // Restored tabs are told apart as every other tab is, by the platform's folder
+  // key: on Linux "Case" and "case" are two repositories, and each keeps its tab.
   std::vector<std::string> keys;
   for (const std::string& folder : list) {
     if (!is_folder(folder)) continue;
-    std::string key = restore_key(folder);
+    std::string key = normalize_path(folder, w.path_style);
     if (std::find(keys.begin(), keys.end(), key) != keys.end()) continue;
     keys.push_back(std::move(key));
     w.tabs.push_back(RepoTab{folder, std::nullopt});

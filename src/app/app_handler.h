@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/model/config_editor_host.h"
 #include "app/editor_lifecycle.h"
+#include "app/model/config_editor_host.h"
 #include "app/model/git_window_state.h"
 #include "config/load_config.h"
 #include "git/user_event.h"
@@ -54,8 +54,9 @@ struct AppServices {
 };
 
 // The tabs of the stored session, when the window restores tabs: existing
-// folders only, each once (backslashes as slashes, case folded), then the stored
-// active tab activated when it is still there, else the first.
+// folders only, each once by normalize_path in the window's path style (so on
+// Linux folders differing in case or trailing blanks are two tabs), then the
+// stored active tab activated when it is still there, else the first.
 void restore_tabs(GitWindowState& w, const Session& session);
 
 // The folder a given path stands for: a file's own folder; none unless the result

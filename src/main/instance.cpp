@@ -185,11 +185,15 @@ void write_refusal_line(int fd) {
 
 std::optional<std::string> folder_from_hand_off(std::string_view bytes) {
   if (!is_valid_utf8(bytes)) return std::nullopt;
-  std::string_view text = trim_white_space(bytes);
+  // The message ends where the connection ends; there is no line end or padding
+  // to strip. Every byte belongs to the folder: "twin " and "twin" are two
+  // folders, and trimming would open the wrong one. A message of nothing but
+  // white space is no folder.
+  if (trim_white_space(bytes).empty()) return std::nullopt;
   // Only the sender knows its current folder, so a relative path cannot be
   // resolved here.
-  if (text.empty() || text.front() != '/') return std::nullopt;
-  return std::string(text);
+  if (bytes.front() != '/') return std::nullopt;
+  return std::string(bytes);
 }
 
 void listen_for_instances(UniqueFd listener, std::function<bool(std::optional<std::string>)> post,

@@ -103,9 +103,9 @@ struct ListenerLimits {
 // window forward).
 using HandOff = std::optional<std::optional<std::string>>;
 
-// Turns the bytes of one complete connection into the folder to post: invalid
-// UTF-8 gives no folder; Unicode white space is trimmed from both ends; an empty
-// or relative result gives no folder.
+// Turns the bytes of one complete connection into the folder to post, byte for
+// byte (nothing is trimmed: white space at either end is part of the name).
+// Invalid UTF-8, nothing but white space, and a relative path give no folder.
 std::optional<std::string> folder_from_hand_off(std::string_view bytes);
 
 // The listener's thread body. Serves connections side by side, each with its

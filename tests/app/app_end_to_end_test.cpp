@@ -1,18 +1,23 @@
 // The real program on a scratch repository: its window appears with the
 // repository's name in the title, a screenshot of the screen is saved as
 // app-end-to-end.png in the build folder for a person to look at, and after the
-// program is told to end, session.json holds the tab.
+// program is told to end, session.json holds the tab. A second start hands its
+// folder to the running program, whose name is taken to the last byte.
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "app/end_to_end.h"
 #include "app/session/session.h"
 #include "config_test_env.h"
 #include "git/scratch_repo.h"
+#include "platform/process.h"
 
 namespace tolvan {
 namespace {
@@ -90,6 +95,112 @@ TEST(AppEndToEnd, AnInitLuaWarningIsWrittenOnceAtStart) {
   EXPECT_EQ(program.wait_exit(5s), 0);
 
   EXPECT_EQ(testing::read_text(err), "tolvan: bad color for 'bg': \"nope\"\n");
+}
+
+// Runs git in `folder` (which may end in blanks); a failure fails the test.
+void git_in(const std::string& folder, std::vector<std::string> args) {
+  args.insert(args.begin(), {"-C", folder});
+  const ProcessResult r = run_process({"git", args, {}});
+  EXPECT_TRUE(r.started && r.exit_code == 0) << r.error << r.err;
+}
+
+// Two repositories whose folders differ only in a trailing blank: a second start
+// on "twin " while the program shows "twin" hands its folder over, and the
+// program opens "twin " as a tab of its own. The screen is saved as
+// hand-off-end-to-end.png in the build folder.
+TEST(AppEndToEnd, ASecondStartOnAFolderEndingInABlankOpensThatFolder) {
+  testing::EndToEnd e2e;
+  if (const auto& why = e2e.skip_reason()) GTEST_SKIP() << *why;
+
+  testing::ScratchDir scratch;
+  const std::string twin = scratch.path() + "/twin";
+  const std::string twin_blank = scratch.path() + "/twin ";
+  for (const std::string& folder : {twin, twin_blank}) {
+    fs::create_directories(folder);
+    git_in(folder, {"init", "-q", "-b", "main"});
+    std::ofstream(folder + "/readme.txt") << "in " << folder << "\n";
+    git_in(folder, {"add", "readme.txt"});
+    git_in(folder,
+           {"commit", "-q", "-m", "first in '" + fs::path(folder).filename().string() + "'"});
+  }
+  testing::ConfigFolder config;
+
+  testing::RunningProgram first;
+  ASSERT_TRUE(
+      first.start({.args = {twin}, .config_home = config.root(), .env = {{"TOLVAN_SCALE", "1"}}}));
+  ASSERT_TRUE(first.wait_for_window("^tolvan - twin$")) << "no window within 20 s";
+  ASSERT_FALSE(first.ended());
+  std::this_thread::sleep_for(1000ms);
+
+  // The second start meets the first on the single-instance port, hands over
+  // and ends without a window of its own.
+  testing::RunningProgram second;
+  ASSERT_TRUE(second.start({.args = {twin_blank},
+                            .config_home = config.root(),
+                            .env = {{"TOLVAN_SCALE", "1"}},
+                            .network_of = first.pid()}));
+  EXPECT_EQ(second.wait_exit(10s), 0);
+
+  EXPECT_TRUE(testing::poll_until([&] {
+    return testing::shell_output("xdotool getwindowname " + first.window()) == "tolvan - twin \n";
+  })) << "title: "
+      << testing::shell_output("xdotool getwindowname " + first.window());
+  std::this_thread::sleep_for(1000ms);  // the new tab's first refresh
+  const fs::path shot = testing::RunningProgram::shot_path("hand-off-end-to-end");
+  EXPECT_TRUE(testing::RunningProgram::screenshot(shot).has_value());
+  std::printf("saved %s\n", shot.c_str());
+
+  first.close();
+  EXPECT_EQ(first.wait_exit(5s), 0);
+  const Session session = load_session(config.root() / "tolvan" / "session.json");
+  EXPECT_EQ(session.tabs, (std::vector<std::string>{twin, twin_blank}));
+  EXPECT_EQ(session.active_tab, 1u);
+}
+
+// A stored session with a damaged number in the window's record and two
+// repositories whose folders differ only in letter case: the program opens both
+// tabs, the window on the screen, and keeps the editor's record. The screen is
+// saved as restore-end-to-end.png in the build folder.
+TEST(AppEndToEnd, RestoresTabsDifferingInCaseFromASessionWithADamagedNumber) {
+  testing::EndToEnd e2e;
+  if (const auto& why = e2e.skip_reason()) GTEST_SKIP() << *why;
+
+  testing::ScratchDir scratch;
+  const std::string upper = scratch.path() + "/Case";
+  const std::string lower = scratch.path() + "/case";
+  for (const std::string& folder : {upper, lower}) {
+    fs::create_directories(folder);
+    git_in(folder, {"init", "-q", "-b", "main"});
+    std::ofstream(folder + "/readme.txt") << "in " << folder << "\n";
+    git_in(folder, {"add", "readme.txt"});
+    git_in(folder, {"commit", "-q", "-m", "first in " + fs::path(folder).filename().string()});
+  }
+  testing::ConfigFolder config;
+  config.write("session.json", R"({"git_window": {"x": -1e308, "y": 0, "w": 1000, "h": 700},
+      "config_window": {"x": 100, "y": 100, "w": 700, "h": 500},
+      "tabs": [")" + upper + R"(", ")" +
+                                   lower + R"("], "active_tab": 1})");
+
+  testing::RunningProgram program;
+  ASSERT_TRUE(program.start({.config_home = config.root(), .env = {{"TOLVAN_SCALE", "1"}}}));
+  ASSERT_TRUE(program.wait_for_window("^tolvan - case$")) << "no window within 20 s";
+  ASSERT_FALSE(program.ended());
+  // xdotool's search ignores letter case; the name itself does not.
+  EXPECT_EQ(testing::shell_output("xdotool getwindowname " + program.window()), "tolvan - case\n");
+  const testing::WindowGeometry g = program.geometry();
+  EXPECT_GE(g.x, 0);
+  EXPECT_EQ(g.width, 1000);
+  std::this_thread::sleep_for(1500ms);
+  const fs::path shot = testing::RunningProgram::shot_path("restore-end-to-end");
+  EXPECT_TRUE(testing::RunningProgram::screenshot(shot).has_value());
+  std::printf("saved %s\n", shot.c_str());
+
+  program.close();
+  EXPECT_EQ(program.wait_exit(5s), 0);
+  const Session session = load_session(config.root() / "tolvan" / "session.json");
+  EXPECT_EQ(session.tabs, (std::vector<std::string>{upper, lower}));
+  EXPECT_EQ(session.active_tab, 1u);
+  EXPECT_EQ(session.config_window, (WindowState{100, 100, 700, 500}));
 }
 
 }  // namespace

@@ -152,6 +152,11 @@ TEST(AppStart, TheWindowOpensOnTheDisplay) {
        1,
        {900, 600},
        {0, 400}},
+      {"stored position of ±1e308",
+       R"({"git_window": {"x": -1e308, "y": 1e308, "w": 900, "h": 600}})",
+       1,
+       {900, 600},
+       {0, 400}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -170,9 +175,37 @@ TEST(AppStart, TheWindowOpensOnTheDisplay) {
   }
 }
 
+// A damaged number in the window's record (as a hand edit or another program
+// may leave it) neither loses the tabs nor the editor's record: the tabs open,
+// and the session written at start still holds both.
+TEST(AppStart, ADamagedNumberInTheSessionKeepsEverythingElse) {
+  AppFixture f;
+  const std::string a = f.folder("alpha"), b = f.folder("beta");
+  const std::string json = R"({"git_window": {"x": -1e308, "y": 0, "w": 900, "h": 600},
+      "config_window": {"x": 900, "y": 100, "w": 700, "h": 500},
+      "git_side_w": "wide", "tabs": [")" +
+                           a + R"(", ")" + b + R"("], "active_tab": 1})";
+  testing::write_bytes(*session_path(), json);
+  auto app = f.make(std::nullopt);
+  app->resumed(f.loop);
+  const GitWindowState& w = *app->git_window();
+  EXPECT_EQ(tab_folders(w), (std::vector<std::string>{a, b}));
+  EXPECT_EQ(w.active_tab, 1u);
+  EXPECT_EQ(f.refreshed(), (std::vector<std::string>{b}));
+  EXPECT_EQ(w.side_panel_width, 210);  // the default, for the width that was not a number
+  const Session after = load_session();
+  EXPECT_EQ(after.tabs, (std::vector<std::string>{a, b}));
+  EXPECT_EQ(after.active_tab, 1u);
+  EXPECT_EQ(after.config_window, (WindowState{900, 100, 700, 500}));
+}
+
 TEST(AppStart, RestoresTabsAndOpensTheStartFolder) {
   AppFixture f;
   const std::string a = f.folder("alpha"), b = f.folder("beta"), c = f.folder("gamma");
+  // Repositories whose folders differ only in letter case or in a trailing blank.
+  const std::string upper = f.folder("Case"), lower = f.folder("case");
+  const std::string twin = f.folder("twin"), twin_blank = f.folder("twin "),
+                    twin_tab = f.folder("twin\t");
   std::ofstream(f.folders / "gamma" / "notes.txt") << "x";
   f.git.toplevels[c] = c;
   struct Case {
@@ -194,6 +227,21 @@ TEST(AppStart, RestoresTabsAndOpensTheStartFolder) {
        1,
        {b}},
       {"active index out of range", {a, b}, 7, std::nullopt, {a, b}, 0, {a}},
+      {"folders differing only in case are two tabs",
+       {upper, lower},
+       1,
+       std::nullopt,
+       {upper, lower},
+       1,
+       {lower}},
+      {"folders differing only in trailing white space are three tabs",
+       {twin_blank, twin, twin_tab},
+       0,
+       std::nullopt,
+       {twin_blank, twin, twin_tab},
+       0,
+       {twin_blank}},
+      {"a trailing slash names the same folder", {a, a + "/", b}, 0, std::nullopt, {a, b}, 0, {a}},
       {"a file stands for its folder",
        {a},
        0,
@@ -222,6 +270,39 @@ TEST(AppStart, RestoresTabsAndOpensTheStartFolder) {
               "tolvan - " + fs::path(cs.tabs[cs.active_after]).filename().string());
     // The session on disk already holds the tabs.
     EXPECT_EQ(load_session().tabs, cs.tabs);
+  }
+}
+
+// Restored tabs are told apart by the same folder key as every other tab, in the
+// window's path style: Linux keeps letter case, Windows folds it; neither
+// counts a trailing slash.
+TEST(AppStart, RestoredTabsAreToldApartByThePathStyle) {
+  AppFixture f;
+  const std::string upper = f.folder("Repo"), lower = f.folder("repo");
+  struct Case {
+    const char* name;
+    PathStyle style;
+    std::vector<std::string> stored;
+    std::size_t active;
+    std::vector<std::string> tabs;
+    std::size_t active_after;
+  };
+  const Case cases[] = {
+      {"Linux: case kept", PathStyle::Posix, {upper, lower}, 1, {upper, lower}, 1},
+      {"Linux: trailing slash", PathStyle::Posix, {upper, upper + "/"}, 1, {upper}, 0},
+      {"Windows: case folded", PathStyle::Windows, {upper, lower}, 1, {upper}, 0},
+      {"Windows: trailing slash", PathStyle::Windows, {lower + "/", upper}, 1, {lower + "/"}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::WindowHarness h;
+    h.w.path_style = c.style;
+    Session s;
+    s.tabs = c.stored;
+    s.active_tab = c.active;
+    restore_tabs(h.w, s);
+    EXPECT_EQ(h.tab_folders(), c.tabs);
+    EXPECT_EQ(h.w.active_tab, c.active_after);
   }
 }
 
@@ -295,6 +376,7 @@ TEST(AppUserEvents, ARefreshResultReachesItsOwnTab) {
 TEST(AppUserEvents, AHandedOverFolderOpensAndBringsTheWindowForward) {
   AppFixture f;
   const std::string a = f.folder("alpha"), b = f.folder("beta");
+  const std::string a_blank = f.folder("alpha "), a_upper = f.folder("ALPHA");
   std::ofstream(f.folders / "beta" / "file.txt") << "x";
   struct Case {
     const char* name;
@@ -308,6 +390,9 @@ TEST(AppUserEvents, AHandedOverFolderOpensAndBringsTheWindowForward) {
       {"a folder", b, false, {a, b}, std::nullopt},
       {"a file", (f.folders / "beta" / "file.txt").string(), false, {a, b}, std::nullopt},
       {"nothing there", "/no/such/dir", false, {a}, std::nullopt},
+      {"the open folder's name with a trailing blank", a_blank, false, {a, a_blank}, std::nullopt},
+      {"the open folder's name in other letters", a_upper, false, {a, a_upper}, std::nullopt},
+      {"the open folder again", a + "/", false, {a}, std::nullopt},
       {"dialog open", b, true, {a}, "close the dialog to open another repo"},
   };
   for (const Case& c : cases) {

@@ -16,6 +16,10 @@
 //   program.press(40, 60);                       // window coordinates, physical px
 //   program.close();                             // wmctrl -c: the system's close request
 //   EXPECT_EQ(program.wait_exit(std::chrono::seconds(5)), 0);
+//
+// A second start that is to hand its folder to the first runs in the first's
+// namespace: `.network_of = program.pid()`.
+#include <fcntl.h>
 #include <net/if.h>
 #include <sched.h>
 #include <signal.h>
@@ -97,6 +101,21 @@ inline bool enter_private_network() {
   return up;
 }
 
+// The file that stands for the network namespace of process `pid`.
+inline std::string network_namespace_of(pid_t pid) {
+  return "/proc/" + std::to_string(pid) + "/ns/net";
+}
+
+// Moves the calling process into the network namespace `path` names (see
+// network_namespace_of). False when it may not.
+inline bool join_network(const char* path) {
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool joined = setns(fd, CLONE_NEWNET) == 0;
+  close(fd);
+  return joined;
+}
+
 // Whether this process may run a child in a private network namespace.
 inline bool can_use_private_network() {
   const pid_t child = fork();
@@ -138,6 +157,9 @@ struct ProgramOptions {
   std::vector<std::pair<std::string, std::string>> env{};  // further variables
   std::string path_prefix{};            // a folder put first on PATH (stub programs), or empty
   std::filesystem::path stderr_file{};  // where standard error goes, or empty for ours
+  // A running program whose network namespace this one joins instead of making its
+  // own, so a second start meets the first on the single-instance port; 0: its own.
+  pid_t network_of = 0;
 };
 
 struct WindowGeometry {
@@ -160,11 +182,17 @@ class RunningProgram {
   static std::string binary() { return std::string(TOLVAN_BINARY_DIR) + "/src/main/tolvan"; }
 
   bool start(const ProgramOptions& options) {
+    const std::string network =
+        options.network_of > 0 ? network_namespace_of(options.network_of) : std::string();
     const pid_t child = fork();
     if (child < 0) return false;
     if (child == 0) {
       setpgid(0, 0);
-      if (!enter_private_network()) _exit(126);
+      if (!network.empty()) {
+        if (!join_network(network.c_str())) _exit(126);
+      } else if (!enter_private_network()) {
+        _exit(126);
+      }
       if (!options.config_home.empty()) setenv("XDG_CONFIG_HOME", options.config_home.c_str(), 1);
       setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
       setenv("GIT_CONFIG_NOSYSTEM", "1", 1);

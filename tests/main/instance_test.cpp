@@ -52,6 +52,9 @@ TEST(StartFolder, MakesTheFirstArgumentAbsolute) {
       {"root stays", {"/"}, "/"},
       {"parent of root", {"/.."}, "/"},
       {"blank", {"  "}, "/base/  "},
+      {"trailing blanks kept", {"twin  "}, "/base/twin  "},
+      {"trailing tab kept", {"/x/twin\t"}, "/x/twin\t"},
+      {"blank before a slash kept", {"twin /"}, "/base/twin "},
       {"extra arguments ignored", {"a", "b", "c"}, "/base/a"},
       {"invalid UTF-8", {"x\xff"}, "/base/x\xEF\xBF\xBD"},
   };
@@ -67,7 +70,9 @@ TEST(StartFolder, MakesTheFirstArgumentAbsolute) {
   EXPECT_EQ(start_folder_from_args(abs, fs::path()), "/y");
 }
 
-TEST(HandOffText, TrimsAndRejectsWhatCannotBeAFolder) {
+// The folder is every byte the sender wrote: a folder whose name ends in blanks
+// is another folder than the one without them.
+TEST(HandOffText, KeepsEveryByteAndRejectsWhatCannotBeAFolder) {
   struct Case {
     std::string bytes;
     Folder want;
@@ -75,9 +80,18 @@ TEST(HandOffText, TrimsAndRejectsWhatCannotBeAFolder) {
   const Case cases[] = {
       {"", std::nullopt},
       {"/repo", "/repo"},
-      {" \t/repo dir\r\n", "/repo dir"},
-      {"\xC2\xA0/r\xE2\x80\x83", "/r"},  // NBSP and EM SPACE are white space too
+      {"/repo dir", "/repo dir"},
+      {"/twin ", "/twin "},
+      {"/twin   ", "/twin   "},
+      {"/twin\t", "/twin\t"},
+      {"/twin\n", "/twin\n"},
+      {"/r\xE2\x80\x83", "/r\xE2\x80\x83"},  // EM SPACE ends the name
+      {"/ ", "/ "},                          // a folder named by one blank
+      // A leading blank makes the path relative.
+      {" /repo", std::nullopt},
+      {"\xC2\xA0/r", std::nullopt},
       {" \n\t ", std::nullopt},
+      {"\xE2\x80\x83", std::nullopt},  // white space of another kind
       {"/r\xff", std::nullopt},
       {"relative/path", std::nullopt},
   };
@@ -320,8 +334,10 @@ TEST(SecondStart, HandsItsFolderToTheFirst) {
       // Resolved against the second process's folder, not this one's.
       {"relative path", {"sub"}, base + "/sub"},
       {"file path", {base + "/file.txt"}, base + "/file.txt"},
-      // The blank name is joined to the folder, and the receiver trims it away.
-      {"white space only", {"   "}, base + "/"},
+      // Blanks are part of a name: a folder named "   " here, and "twin " is not "twin".
+      {"white space only", {"   "}, base + "/   "},
+      {"trailing blanks", {"twin  "}, base + "/twin  "},
+      {"trailing tab", {base + "/twin\t"}, base + "/twin\t"},
       {"invalid UTF-8", {"d\xfe"}, base + "/d\xEF\xBF\xBD"},
       {"extra arguments", {"sub", "other", "--flag"}, base + "/sub"},
   };
@@ -464,11 +480,14 @@ TEST(Listener, ReadsWhatRawPeersSend) {
   };
   const Case cases[] = {
       {"", std::nullopt},
-      {"  /srv/repo\n", "/srv/repo"},
+      {"/srv/repo", "/srv/repo"},
+      {"/srv/twin \t", "/srv/twin \t"},
+      {"  /srv/repo\n", std::nullopt},
       {"   ", std::nullopt},
       {"/srv/\xc3\x28", std::nullopt},
       {"relative", std::nullopt},
-      {std::string(64 * 1024 - 2, ' ') + "/x", "/x"},  // right at the cap
+      {"/x" + std::string(64 * 1024 - 2, ' '),
+       "/x" + std::string(64 * 1024 - 2, ' ')},  // at the cap
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes.substr(0, 20));

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <utility>
 
 #include "platform/app_data.h"
+#include "platform/numeric.h"
 #include "platform/whole_file.h"
 
 namespace tolvan {
@@ -75,6 +77,132 @@ float saturate_to_float(double v) {
   if (v > max) return std::numeric_limits<float>::max();
   if (v < -max) return -std::numeric_limits<float>::max();
   return static_cast<float>(v);
+}
+
+// JSON has no infinity, and the parser refuses a number beyond the double range
+// (1e400, or an integer of 400 digits) as an error of the whole text; writers
+// such as Python's also put NaN and Infinity where a number goes. So that one
+// such number costs only its own field, they are rewritten before parsing:
+// beyond the range becomes the largest double of its sign (which then
+// saturates into its field), NaN becomes 0, Infinity the largest double.
+// Strings are left alone; anything else that is not JSON stays an error.
+
+constexpr std::string_view kLargestDouble = "1.7976931348623157e308";
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// Whether `token` is a JSON number whose magnitude is beyond the double range.
+bool overflows_double(std::string_view token) {
+  std::size_t i = 0;
+  if (i < token.size() && token[i] == '-') ++i;
+  const std::size_t int_start = i;
+  while (i < token.size() && is_digit(token[i])) ++i;
+  const std::string_view int_digits = token.substr(int_start, i - int_start);
+  if (int_digits.empty() || (int_digits.size() > 1 && int_digits[0] == '0')) return false;
+  std::string_view frac_digits;
+  if (i < token.size() && token[i] == '.') {
+    const std::size_t start = ++i;
+    while (i < token.size() && is_digit(token[i])) ++i;
+    frac_digits = token.substr(start, i - start);
+    if (frac_digits.empty()) return false;
+  }
+  long long exponent = 0;
+  if (i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
+    ++i;
+    bool negative = false;
+    if (i < token.size() && (token[i] == '+' || token[i] == '-')) negative = token[i++] == '-';
+    const std::size_t start = i;
+    for (; i < token.size() && is_digit(token[i]); ++i) {
+      // Far past any double either way; saturating keeps the sum defined.
+      if (exponent < 1'000'000'000) exponent = exponent * 10 + (token[i] - '0');
+    }
+    if (i == start) return false;
+    if (negative) exponent = -exponent;
+  }
+  if (i != token.size()) return false;
+  // The decimal order of the first non-zero digit: 10^order <= |value| < 10^(order+1).
+  long long order;
+  const std::size_t lead = int_digits.find_first_not_of('0');
+  if (lead != std::string_view::npos) {
+    order = static_cast<long long>(int_digits.size() - lead) - 1;
+  } else {
+    const std::size_t frac_lead = frac_digits.find_first_not_of('0');
+    if (frac_lead == std::string_view::npos) return false;  // zero
+    order = -static_cast<long long>(frac_lead) - 1;
+  }
+  order += exponent;
+  if (order < 308) return false;
+  if (order > 308) return true;
+  double value;
+  const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
+  return ec == std::errc::result_out_of_range;
+}
+
+// The text with such numbers rewritten; none when there are none.
+std::optional<std::string> saturate_numbers(std::string_view text) {
+  std::optional<std::string> out;
+  std::size_t copied = 0;  // text before this is in `out` already
+  // Only a whole value is rewritten, standing where a value goes; a stray word
+  // next to other characters is left for the parser to refuse.
+  const auto standalone = [&](std::size_t from, std::size_t to) {
+    const auto is_blank = [](char x) { return x == ' ' || x == '\t' || x == '\n' || x == '\r'; };
+    const bool before = from == 0 || is_blank(text[from - 1]) || text[from - 1] == '[' ||
+                        text[from - 1] == ',' || text[from - 1] == ':';
+    const bool after = to == text.size() || is_blank(text[to]) || text[to] == ']' ||
+                       text[to] == '}' || text[to] == ',';
+    return before && after;
+  };
+  const auto replace = [&](std::size_t from, std::size_t to, std::string_view with) {
+    if (!standalone(from, to)) return;
+    if (!out) out.emplace();
+    out->append(text.substr(copied, from - copied));
+    out->append(with);
+    copied = to;
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (c == '"') {
+      for (++i; i < text.size() && text[i] != '"'; ++i) {
+        if (text[i] == '\\') ++i;
+      }
+      ++i;
+      continue;
+    }
+    const bool minus = c == '-';
+    if (minus && i + 1 < text.size() && is_letter(text[i + 1])) {
+      std::size_t end = i + 1;
+      while (end < text.size() && is_letter(text[end])) ++end;
+      if (text.substr(i, end - i) == "-Infinity")
+        replace(i, end, "-" + std::string(kLargestDouble));
+      i = end;
+      continue;
+    }
+    if (minus || is_digit(c)) {
+      std::size_t end = i + 1;
+      while (end < text.size() && (is_digit(text[end]) || text[end] == '.' || text[end] == 'e' ||
+                                   text[end] == 'E' || text[end] == '+' || text[end] == '-'))
+        ++end;
+      const std::string_view token = text.substr(i, end - i);
+      if (overflows_double(token)) {
+        replace(i, end, minus ? "-" + std::string(kLargestDouble) : std::string(kLargestDouble));
+      }
+      i = end;
+      continue;
+    }
+    if (is_letter(c)) {
+      std::size_t end = i + 1;
+      while (end < text.size() && is_letter(text[end])) ++end;
+      const std::string_view word = text.substr(i, end - i);
+      if (word == "NaN") replace(i, end, "0");
+      if (word == "Infinity") replace(i, end, kLargestDouble);
+      i = end;
+      continue;
+    }
+    ++i;
+  }
+  if (out) out->append(text.substr(copied));
+  return out;
 }
 
 // The shortest decimal digits that read back as the same float, laid out as a
@@ -250,30 +378,33 @@ class TreeBuilder {
 
 using Kind = Node::Kind;
 
-bool read_i32(const Node& n, std::int32_t& out) {
-  if (n.kind == Kind::Int && n.integer >= std::numeric_limits<std::int32_t>::min() &&
-      n.integer <= std::numeric_limits<std::int32_t>::max()) {
-    out = static_cast<std::int32_t>(n.integer);
-    return true;
-  }
-  if (n.kind == Kind::Uint && n.unsigned_integer <= std::numeric_limits<std::int32_t>::max()) {
-    out = static_cast<std::int32_t>(n.unsigned_integer);
-    return true;
-  }
-  return false;
-}
+// What reading one field found. A value of the wrong type or shape is Dropped:
+// the field keeps its default and the rest of the file still counts. A key
+// given twice is Repeated: which of the two the user meant cannot be told, so
+// the file counts as empty, as it always has.
+enum class FieldRead { Taken, Dropped, Repeated };
 
-bool read_u32(const Node& n, std::uint32_t& out) {
-  if (n.kind == Kind::Uint && n.unsigned_integer <= std::numeric_limits<std::uint32_t>::max()) {
-    out = static_cast<std::uint32_t>(n.unsigned_integer);
-    return true;
+// Any JSON number as an integer of the field's type: integers clamped to the
+// type's range, floats through saturating_cast (truncated, saturated), so a
+// damaged number lands at the nearest value the field can hold.
+template <typename Int>
+std::optional<Int> read_integer(const Node& n) {
+  using limits = std::numeric_limits<Int>;
+  const auto clamp = [](auto v) {
+    if (std::cmp_less(v, limits::min())) return limits::min();
+    if (std::cmp_greater(v, limits::max())) return limits::max();
+    return static_cast<Int>(v);
+  };
+  switch (n.kind) {
+    case Kind::Int:
+      return clamp(n.integer);
+    case Kind::Uint:
+      return clamp(n.unsigned_integer);
+    case Kind::Float:
+      return saturating_cast<Int>(n.floating);
+    default:
+      return std::nullopt;
   }
-  if (n.kind == Kind::Int && n.integer >= 0 &&
-      n.integer <= std::numeric_limits<std::uint32_t>::max()) {
-    out = static_cast<std::uint32_t>(n.integer);
-    return true;
-  }
-  return false;
 }
 
 bool read_float(const Node& n, float& out) {
@@ -300,170 +431,209 @@ bool read_float(const Node& n, float& out) {
   }
 }
 
-bool read_window_state(const Node& n, std::optional<WindowState>& out) {
+FieldRead read_window_state(const Node& n, std::optional<WindowState>& out) {
   if (n.kind == Kind::Null) {
     out.reset();
-    return true;
+    return FieldRead::Taken;
   }
-  WindowState ws;
+  std::optional<std::int32_t> x, y;
+  std::optional<std::uint32_t> w, h;
   if (n.kind == Kind::Array) {
-    if (n.items.size() != 4) return false;
-    if (!read_i32(n.items[0], ws.x) || !read_i32(n.items[1], ws.y) || !read_u32(n.items[2], ws.w) ||
-        !read_u32(n.items[3], ws.h)) {
-      return false;
+    if (n.items.size() != 4) return FieldRead::Dropped;
+    x = read_integer<std::int32_t>(n.items[0]);
+    y = read_integer<std::int32_t>(n.items[1]);
+    w = read_integer<std::uint32_t>(n.items[2]);
+    h = read_integer<std::uint32_t>(n.items[3]);
+  } else if (n.kind == Kind::Object) {
+    // Every member is looked at, so a repeated key is caught even after a bad value.
+    bool seen[4] = {};
+    bool bad = false;
+    for (std::size_t i = 0; i < n.items.size(); ++i) {
+      const std::string& key = n.keys[i];
+      const Node& value = n.items[i];
+      int slot;
+      if (key == "x") {
+        slot = 0;
+        x = read_integer<std::int32_t>(value);
+        bad = bad || !x;
+      } else if (key == "y") {
+        slot = 1;
+        y = read_integer<std::int32_t>(value);
+        bad = bad || !y;
+      } else if (key == "w") {
+        slot = 2;
+        w = read_integer<std::uint32_t>(value);
+        bad = bad || !w;
+      } else if (key == "h") {
+        slot = 3;
+        h = read_integer<std::uint32_t>(value);
+        bad = bad || !h;
+      } else {
+        continue;  // unknown keys are skipped with their values
+      }
+      if (seen[slot]) return FieldRead::Repeated;
+      seen[slot] = true;
     }
-    out = ws;
-    return true;
+    if (bad) return FieldRead::Dropped;
+  } else {
+    return FieldRead::Dropped;
   }
-  if (n.kind != Kind::Object) return false;
-  bool seen[4] = {};
-  for (std::size_t i = 0; i < n.items.size(); ++i) {
-    const std::string& key = n.keys[i];
-    const Node& value = n.items[i];
-    int slot;
-    bool ok;
-    if (key == "x") {
-      slot = 0;
-      ok = read_i32(value, ws.x);
-    } else if (key == "y") {
-      slot = 1;
-      ok = read_i32(value, ws.y);
-    } else if (key == "w") {
-      slot = 2;
-      ok = read_u32(value, ws.w);
-    } else if (key == "h") {
-      slot = 3;
-      ok = read_u32(value, ws.h);
-    } else {
-      continue;  // unknown keys are skipped with their values
-    }
-    if (!ok || seen[slot]) return false;
-    seen[slot] = true;
-  }
-  if (!(seen[0] && seen[1] && seen[2] && seen[3])) return false;
-  out = ws;
-  return true;
+  // A record needs all four: a window placed from half a record could open anywhere.
+  if (!x || !y || !w || !h) return FieldRead::Dropped;
+  out = WindowState{*x, *y, *w, *h};
+  return FieldRead::Taken;
 }
 
-bool read_widths(const Node& n, std::optional<std::array<float, 4>>& out) {
+// The widths are positional (one per column), so one bad entry drops the list:
+// the others would otherwise land on the wrong columns.
+FieldRead read_widths(const Node& n, std::optional<std::array<float, 4>>& out) {
   if (n.kind == Kind::Null) {
     out.reset();
-    return true;
+    return FieldRead::Taken;
   }
-  if (n.kind != Kind::Array || n.items.size() != 4) return false;
+  if (n.kind != Kind::Array || n.items.size() != 4) return FieldRead::Dropped;
   std::array<float, 4> widths{};
   for (std::size_t i = 0; i < 4; ++i) {
-    if (!read_float(n.items[i], widths[i])) return false;
+    if (!read_float(n.items[i], widths[i])) return FieldRead::Dropped;
   }
   out = widths;
-  return true;
+  return FieldRead::Taken;
 }
 
-bool read_side_width(const Node& n, std::optional<float>& out) {
+FieldRead read_side_width(const Node& n, std::optional<float>& out) {
   if (n.kind == Kind::Null) {
     out.reset();
-    return true;
+    return FieldRead::Taken;
   }
   float v;
-  if (!read_float(n, v)) return false;
+  if (!read_float(n, v)) return FieldRead::Dropped;
   out = v;
-  return true;
+  return FieldRead::Taken;
 }
 
-bool read_collapsed(const Node& n, std::optional<std::vector<bool>>& out) {
+// Positional too (one flag per section): one bad entry drops the list.
+FieldRead read_collapsed(const Node& n, std::optional<std::vector<bool>>& out) {
   if (n.kind == Kind::Null) {
     out.reset();
-    return true;
+    return FieldRead::Taken;
   }
-  if (n.kind != Kind::Array) return false;
+  if (n.kind != Kind::Array) return FieldRead::Dropped;
   std::vector<bool> flags;
   for (const Node& item : n.items) {
-    if (item.kind != Kind::Bool) return false;
+    if (item.kind != Kind::Bool) return FieldRead::Dropped;
     flags.push_back(item.boolean);
   }
   out = std::move(flags);
-  return true;
+  return FieldRead::Taken;
 }
 
-bool read_tabs(const Node& n, std::vector<std::string>& out) {
-  if (n.kind != Kind::Array) return false;  // unlike the optional fields, no null
+// What the reading of one file has gathered so far.
+struct Reading {
+  Session session;
+  // Where each kept tab stood in the file, when an entry that is not a folder
+  // text was left out (the active tab's index counts positions in the file).
+  std::optional<std::vector<std::size_t>> tab_positions;
+};
+
+// Each tab is a record of its own: an entry that is not a text is left out and
+// the other tabs still open.
+FieldRead read_tabs(const Node& n, Reading& r) {
+  if (n.kind != Kind::Array) return FieldRead::Dropped;  // null too: tabs is a list
   std::vector<std::string> tabs;
-  for (const Node& item : n.items) {
-    if (item.kind != Kind::String) return false;
-    tabs.push_back(item.text);
+  std::vector<std::size_t> positions;
+  for (std::size_t i = 0; i < n.items.size(); ++i) {
+    if (n.items[i].kind != Kind::String) continue;
+    tabs.push_back(n.items[i].text);
+    positions.push_back(i);
   }
-  out = std::move(tabs);
-  return true;
+  if (positions.size() != n.items.size()) r.tab_positions = std::move(positions);
+  r.session.tabs = std::move(tabs);
+  return FieldRead::Taken;
 }
 
-bool read_index(const Node& n, std::optional<std::size_t>& out) {
+FieldRead read_index(const Node& n, std::optional<std::size_t>& out) {
   if (n.kind == Kind::Null) {
     out.reset();
-    return true;
+    return FieldRead::Taken;
   }
-  if (n.kind == Kind::Uint && n.unsigned_integer <= std::numeric_limits<std::size_t>::max()) {
-    out = static_cast<std::size_t>(n.unsigned_integer);
-    return true;
-  }
-  if (n.kind == Kind::Int && n.integer >= 0) {
-    out = static_cast<std::size_t>(n.integer);
-    return true;
-  }
-  return false;
+  const std::optional<std::size_t> index = read_integer<std::size_t>(n);
+  if (!index) return FieldRead::Dropped;
+  out = index;
+  return FieldRead::Taken;
 }
 
-bool read_dir(const Node& n, std::optional<std::string>& out) {
+FieldRead read_dir(const Node& n, std::optional<std::string>& out) {
   if (n.kind == Kind::Null) {
     out.reset();
-    return true;
+    return FieldRead::Taken;
   }
-  if (n.kind != Kind::String) return false;
+  if (n.kind != Kind::String) return FieldRead::Dropped;
   out = n.text;
-  return true;
+  return FieldRead::Taken;
 }
 
 struct Field {
   const char* name;
-  bool (*read)(const Node&, Session&);
+  FieldRead (*read)(const Node&, Reading&);
 };
 
 // The session's fields in declaration order: the keys of the object form and
 // the positions of the array form.
 constexpr Field kFields[] = {
-    {"git_window", [](const Node& n, Session& s) { return read_window_state(n, s.git_window); }},
-    {"window", [](const Node& n, Session& s) { return read_window_state(n, s.window); }},
+    {"git_window",
+     [](const Node& n, Reading& r) { return read_window_state(n, r.session.git_window); }},
+    {"window", [](const Node& n, Reading& r) { return read_window_state(n, r.session.window); }},
     {"config_window",
-     [](const Node& n, Session& s) { return read_window_state(n, s.config_window); }},
-    {"git_cols", [](const Node& n, Session& s) { return read_widths(n, s.git_cols); }},
-    {"git_pick_cols", [](const Node& n, Session& s) { return read_widths(n, s.git_pick_cols); }},
-    {"git_side_w", [](const Node& n, Session& s) { return read_side_width(n, s.git_side_w); }},
-    {"git_collapsed", [](const Node& n, Session& s) { return read_collapsed(n, s.git_collapsed); }},
-    {"tabs", [](const Node& n, Session& s) { return read_tabs(n, s.tabs); }},
-    {"active_tab", [](const Node& n, Session& s) { return read_index(n, s.active_tab); }},
-    {"dir", [](const Node& n, Session& s) { return read_dir(n, s.dir); }},
+     [](const Node& n, Reading& r) { return read_window_state(n, r.session.config_window); }},
+    {"git_cols", [](const Node& n, Reading& r) { return read_widths(n, r.session.git_cols); }},
+    {"git_pick_cols",
+     [](const Node& n, Reading& r) { return read_widths(n, r.session.git_pick_cols); }},
+    {"git_side_w",
+     [](const Node& n, Reading& r) { return read_side_width(n, r.session.git_side_w); }},
+    {"git_collapsed",
+     [](const Node& n, Reading& r) { return read_collapsed(n, r.session.git_collapsed); }},
+    {"tabs", [](const Node& n, Reading& r) { return read_tabs(n, r); }},
+    {"active_tab", [](const Node& n, Reading& r) { return read_index(n, r.session.active_tab); }},
+    {"dir", [](const Node& n, Reading& r) { return read_dir(n, r.session.dir); }},
 };
 constexpr std::size_t kFieldCount = std::size(kFields);
 
+// The stored active tab names a position in the file's list; with entries left
+// out it follows its folder, and pointing at a left-out entry it points nowhere.
+void settle_active_tab(Reading& r) {
+  if (!r.tab_positions || !r.session.active_tab) return;
+  const std::vector<std::size_t>& positions = *r.tab_positions;
+  const auto at = std::find(positions.begin(), positions.end(), *r.session.active_tab);
+  r.session.active_tab =
+      at == positions.end()
+          ? std::nullopt
+          : std::optional<std::size_t>(static_cast<std::size_t>(at - positions.begin()));
+}
+
 std::optional<Session> read_root(const Node& root) {
-  Session session;
+  Reading r;
   if (root.kind == Kind::Array) {
-    if (root.items.size() > kFieldCount) return std::nullopt;
+    // Values past the known fields are skipped, like unknown keys of the object form.
+    const std::size_t n = std::min(root.items.size(), kFieldCount);
+    for (std::size_t i = 0; i < n; ++i) {
+      if (kFields[i].read(root.items[i], r) == FieldRead::Repeated) return std::nullopt;
+    }
+  } else if (root.kind == Kind::Object) {
+    bool seen[kFieldCount] = {};
     for (std::size_t i = 0; i < root.items.size(); ++i) {
-      if (!kFields[i].read(root.items[i], session)) return std::nullopt;
+      for (std::size_t f = 0; f < kFieldCount; ++f) {
+        if (root.keys[i] != kFields[f].name) continue;
+        if (seen[f] || kFields[f].read(root.items[i], r) == FieldRead::Repeated)
+          return std::nullopt;
+        seen[f] = true;
+        break;
+      }
     }
-    return session;
+  } else {
+    return std::nullopt;  // a lone number or text is no session at all
   }
-  if (root.kind != Kind::Object) return std::nullopt;
-  bool seen[kFieldCount] = {};
-  for (std::size_t i = 0; i < root.items.size(); ++i) {
-    for (std::size_t f = 0; f < kFieldCount; ++f) {
-      if (root.keys[i] != kFields[f].name) continue;
-      if (seen[f] || !kFields[f].read(root.items[i], session)) return std::nullopt;
-      seen[f] = true;
-      break;
-    }
-  }
-  return session;
+  settle_active_tab(r);
+  return std::move(r.session);
 }
 
 // ---------------------------------------------------------------- writing
@@ -583,6 +753,8 @@ std::optional<Session> parse_session(std::string_view text) {
   // one would go unchecked. A raw zero byte is never valid JSON (not white space,
   // not allowed unescaped in a string), so such a file is not a session.
   if (text.find('\0') != std::string_view::npos) return std::nullopt;
+  const std::optional<std::string> saturated = saturate_numbers(text);
+  if (saturated) text = *saturated;
   TreeBuilder builder;
   bool parsed = false;
   try {

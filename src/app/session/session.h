@@ -43,8 +43,8 @@ std::optional<std::filesystem::path> session_path();
 
 // The file's session, or the default Session when there is no path, the file
 // cannot be read, is not a regular file (a link counts as what it points to),
-// is over 16 MiB, or its content is not exactly a valid session (see
-// parse_session). Never reports anything.
+// is over 16 MiB, or its content is not a session at all (see parse_session).
+// Never reports anything.
 Session load_session();
 Session load_session(const std::optional<std::filesystem::path>& path);
 
@@ -55,11 +55,18 @@ Session load_session(const std::optional<std::filesystem::path>& path);
 void save_session(const Session& session);
 void save_session(const Session& session, const std::optional<std::filesystem::path>& path);
 
-// Reads session.json's text. None when the text is not valid UTF-8, not valid
-// JSON, followed by anything but JSON white space, or holds a value of the wrong
-// type or range anywhere the session reads; a repeated known key counts as
-// wrong. The root may be an object (unknown keys skipped) or an array of at most
-// ten values in the field order of Session.
+// Reads session.json's text. The root may be an object (unknown keys skipped)
+// or an array of values in the field order of Session (values past the tenth
+// skipped). One bad value never costs more than its own field: a number out of
+// its field's range saturates into it (a width of -1e308 is the lowest float, an
+// x of 1e12 the largest int32, an active tab of -1 is 0; floats in integer
+// fields are truncated), and a value of the wrong type or shape leaves only its
+// field at the default (a tab that is not a text leaves out only that tab, the
+// active tab following its folder). Numbers beyond the double range, NaN and
+// Infinity count as numbers (saturated; NaN is 0).
+// None, so the file counts as empty, when the text is not valid UTF-8, not
+// JSON, followed by anything but JSON white space, when the root is neither an
+// object nor an array, or when a known key is given twice in one object.
 std::optional<Session> parse_session(std::string_view text);
 
 // The written form: a JSON object with 2-space indentation, the keys

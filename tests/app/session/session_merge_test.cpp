@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -147,6 +148,47 @@ TEST(SessionMerge, StoreKeepsTheEditorsRecordAndDropsOtherKeys) {
   store_git_window_session(w, path);
   EXPECT_EQ(load_session(path).git_window, (WindowState{-10, 20, 1200, 800}));
   EXPECT_EQ(load_session(path).config_window, kEditorGeometry);
+}
+
+// A stored value that is damaged costs the Git window's write nothing else: the
+// editor's record and the stored geometry survive it.
+TEST(SessionMerge, StoreAfterABadValueKeepsEveryOtherKey) {
+  struct Case {
+    const char* name;
+    std::string bad_member;
+    std::optional<WindowState> git_window_after;  // the window is minimised: stored geometry stays
+    std::optional<WindowState> config_window_after;
+  };
+  const Case cases[] = {
+      {"window x of -1e308", R"("git_window": {"x": -1e308, "y": 50, "w": 1000, "h": 700})",
+       WindowState{std::numeric_limits<std::int32_t>::min(), 50, 1000, 700}, kEditorGeometry},
+      {"window of the wrong type", R"("git_window": "40,50")", std::nullopt, kEditorGeometry},
+      {"widths of the wrong type", R"("git_cols": "wide", "git_window": [40, 50, 1000, 700])",
+       kStoredGeometry, kEditorGeometry},
+      {"tabs beyond any index",
+       R"("tabs": [1, 2], "active_tab": 1e999, "git_window": [40, 50, 1000, 700])", kStoredGeometry,
+       kEditorGeometry},
+      {"editor window of the wrong type",
+       R"("config_window": [1, 2], "git_window": [40, 50, 1000, 700])", kStoredGeometry,
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    const fs::path path = dir.path() / "session.json";
+    const std::string editor = R"("config_window": {"x": 900, "y": 100, "w": 700, "h": 500})";
+    const bool replaces_editor = c.bad_member.find("config_window") != std::string::npos;
+    write_text(path, "{" + c.bad_member + (replaces_editor ? "" : ", " + editor) + "}");
+    GitWindowSessionState w = normal_window();
+    w.minimized = true;
+    store_git_window_session(w, path);
+    const Session after = load_session(path);
+    EXPECT_EQ(after.git_window, c.git_window_after);
+    EXPECT_EQ(after.config_window, c.config_window_after);
+    EXPECT_EQ(after.tabs, w.tab_folders);
+    EXPECT_EQ(after.active_tab, w.active_tab);
+    EXPECT_EQ(after.git_cols, (std::array<float, 4>{150, 360, 120, 140}));
+  }
 }
 
 TEST(SessionMerge, StoreWithoutAFileWritesOnlyTheWindowsPart) {

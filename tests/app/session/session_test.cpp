@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -179,7 +180,7 @@ TEST(SessionFormat, InvalidUtf8InFoldersIsReplaced) {
                                                   "/ok"}));
 }
 
-TEST(SessionRead, AcceptsExactlyValidSessions) {
+TEST(SessionRead, ReadsValidSessionsAndRefusesWhatIsNoSession) {
   const WindowState ws{1, -2, 3, 4};
   struct Case {
     const char* name;
@@ -258,34 +259,13 @@ TEST(SessionRead, AcceptsExactlyValidSessions) {
        std::nullopt},
       {"repeated window key", R"({"git_window": {"x": 1, "x": 1, "y": 2, "w": 3, "h": 4}})",
        std::nullopt},
-      {"window key missing", R"({"git_window": {"x": 1, "y": 2, "w": 3}})", std::nullopt},
-      {"window array of three", R"({"git_window": [1, 2, 3]})", std::nullopt},
-      {"window array of five", R"({"git_window": [1, 2, 3, 4, 5]})", std::nullopt},
-      {"window of wrong type", R"({"config_window": true})", std::nullopt},
-      {"x above 32 bits", R"({"git_window": [2147483648, 0, 1, 1]})", std::nullopt},
-      {"y below 32 bits", R"({"git_window": [0, -2147483649, 1, 1]})", std::nullopt},
-      {"w above 32 bits", R"({"git_window": [0, 0, 4294967296, 1]})", std::nullopt},
-      {"negative h", R"({"git_window": [0, 0, 1, -1]})", std::nullopt},
-      {"float in an integer field", R"({"git_window": [0, 0, 1.0, 1]})", std::nullopt},
-      {"exponent in an integer field", R"({"git_window": [1e0, 0, 1, 1]})", std::nullopt},
-      {"three column widths", R"({"git_cols": [150, 360, 120]})", std::nullopt},
-      {"five column widths", R"({"git_pick_cols": [1, 2, 3, 4, 5]})", std::nullopt},
-      {"null column width", R"({"git_cols": [150, null, 120, 140]})", std::nullopt},
-      {"text column width", R"({"git_cols": [150, "360", 120, 140]})", std::nullopt},
-      {"nested column width", R"({"git_cols": [[150], 360, 120, 140]})", std::nullopt},
-      {"side width as text", R"({"git_side_w": "210"})", std::nullopt},
-      {"float overflowing a double", R"({"git_side_w": 1e400})", std::nullopt},
-      {"collapsed holding a number", R"({"git_collapsed": [true, 1]})", std::nullopt},
-      {"null tabs", R"({"tabs": null})", std::nullopt},
-      {"tab that is not a text", R"({"tabs": ["a", 1]})", std::nullopt},
-      {"negative active tab", R"({"active_tab": -1})", std::nullopt},
-      {"fractional active tab", R"({"active_tab": 1.0})", std::nullopt},
-      {"active tab beyond 64 bits", R"({"active_tab": 18446744073709551616})", std::nullopt},
-      {"dir that is not a text", R"({"dir": ["/a"]})", std::nullopt},
-      {"eleven array values", "[null, null, null, null, null, null, null, [], null, null, null]",
+      {"repeated window key after a bad value",
+       R"({"git_window": {"x": "1", "x": 1, "y": 2, "w": 3, "h": 4}})", std::nullopt},
+      // Which of the two the user meant cannot be told.
+      {"repeated key after a bad value", R"({"git_window": [1, 2], "git_window": null})",
        std::nullopt},
-      {"null tabs in array form", "[null, null, null, null, null, null, null, null]", std::nullopt},
       {"number root", "5", std::nullopt},
+      {"null root", "null", std::nullopt},
       {"text root", R"("tabs")", std::nullopt},
       {"trailing garbage", R"({"tabs": []} x)", std::nullopt},
       {"second value", "{}{}", std::nullopt},
@@ -295,6 +275,11 @@ TEST(SessionRead, AcceptsExactlyValidSessions) {
       {"zero byte before trailing garbage", "{}\0{\"tabs\": 1}"s, std::nullopt},
       {"trailing comma", R"({"tabs": [],})", std::nullopt},
       {"comment", "{/* c */}", std::nullopt},
+      // Only whole values stand for numbers; a word elsewhere is still no JSON.
+      {"NaN inside a number", R"({"git_side_w": 1NaN})", std::nullopt},
+      {"Infinity after a number", R"({"git_side_w": 5Infinity})", std::nullopt},
+      {"NaN as a key", R"({NaN: 1})", std::nullopt},
+      {"nan in lower case", R"({"git_side_w": nan})", std::nullopt},
       {"unterminated", R"({"tabs": [)", std::nullopt},
       {"invalid byte in a tab", "{\"tabs\": [\"/a\xFF\"]}", std::nullopt},
       {"invalid byte in an unknown key's value", "{\"x\": \"\xC0\xAF\"}", std::nullopt},
@@ -305,6 +290,293 @@ TEST(SessionRead, AcceptsExactlyValidSessions) {
       {"white space only", " \n", std::nullopt},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(parse_session(c.text), c.want);
+  }
+}
+
+// One bad value costs only its own field. Every case stores a whole session
+// beside the bad member (each other key with a good value), so a case shows both
+// what became of the bad field and that nothing else was lost.
+TEST(SessionRead, OneBadValueCostsOnlyItsField) {
+  constexpr std::int32_t kMinI = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int32_t kMaxI = std::numeric_limits<std::int32_t>::max();
+  constexpr std::uint32_t kMaxU = std::numeric_limits<std::uint32_t>::max();
+  constexpr float kMaxF = std::numeric_limits<float>::max();
+  constexpr std::size_t kMaxIndex = std::numeric_limits<std::size_t>::max();
+  // The good members, keyed by name, with what each puts into the session.
+  struct Member {
+    const char* key;
+    const char* value;
+    std::function<void(Session&)> fill;
+  };
+  const Member good[] = {
+      {"git_window", "[10, 20, 800, 600]",
+       [](Session& s) {
+         s.git_window = WindowState{10, 20, 800, 600};
+       }},
+      {"window", "[1, 2, 3, 4]",
+       [](Session& s) {
+         s.window = WindowState{1, 2, 3, 4};
+       }},
+      {"config_window", R"({"x": 5, "y": 6, "w": 700, "h": 500})",
+       [](Session& s) {
+         s.config_window = WindowState{5, 6, 700, 500};
+       }},
+      {"git_cols", "[150, 360, 120, 140]",
+       [](Session& s) {
+         s.git_cols = std::array<float, 4>{150, 360, 120, 140};
+       }},
+      {"git_pick_cols", "[36, 300, 100, 90]",
+       [](Session& s) {
+         s.git_pick_cols = std::array<float, 4>{36, 300, 100, 90};
+       }},
+      {"git_side_w", "250", [](Session& s) { s.git_side_w = 250; }},
+      {"git_collapsed", "[true, false, true, false, true]",
+       [](Session& s) {
+         s.git_collapsed = std::vector<bool>{true, false, true, false, true};
+       }},
+      {"tabs", R"(["/a", "/b"])",
+       [](Session& s) {
+         s.tabs = {"/a", "/b"};
+       }},
+      {"active_tab", "1", [](Session& s) { s.active_tab = 1; }},
+      {"dir", R"("/old")", [](Session& s) { s.dir = "/old"; }},
+  };
+  struct Case {
+    const char* name;
+    std::string members;                 // the bad member(s), without braces
+    std::vector<std::string> replaces;   // the good members they stand in for
+    std::function<void(Session&)> want;  // what the bad member leaves in its field(s)
+  };
+  const auto none = [](Session&) {};
+  const Case cases[] = {
+      // Window records: numbers saturate into signed (x, y) and unsigned (w, h) 32 bits.
+      {"window numbers of -1e308 and 1e308",
+       R"("git_window": {"x": -1e308, "y": 1e308, "w": -1e308, "h": 1e308})",
+       {"git_window"},
+       [&](Session& s) {
+         s.git_window = WindowState{kMinI, kMaxI, 0, kMaxU};
+       }},
+      {"window integers just past 32 bits",
+       R"("git_window": [2147483648, -2147483649, 4294967296, -1])",
+       {"git_window"},
+       [&](Session& s) {
+         s.git_window = WindowState{kMaxI, kMinI, kMaxU, 0};
+       }},
+      {"window integers past 64 bits",
+       R"("git_window": [99999999999999999999999, -99999999999999999999999,
+                         18446744073709551616, -9223372036854775809])",
+       {"git_window"},
+       [&](Session& s) {
+         s.git_window = WindowState{kMaxI, kMinI, kMaxU, 0};
+       }},
+      {"window numbers past the double range",
+       R"("git_window": [1e400, -1e400, )" + std::string(400, '9') + ", -" + std::string(400, '9') +
+           "]",
+       {"git_window"},
+       [&](Session& s) {
+         s.git_window = WindowState{kMaxI, kMinI, kMaxU, 0};
+       }},
+      {"window NaN and infinities",
+       R"("git_window": [NaN, -Infinity, Infinity, NaN])",
+       {"git_window"},
+       [&](Session& s) {
+         s.git_window = WindowState{0, kMinI, kMaxU, 0};
+       }},
+      {"window floats truncated",
+       R"("git_window": [1.9, -1.9, 2.5, 1e0])",
+       {"git_window"},
+       [](Session& s) {
+         s.git_window = WindowState{1, -1, 2, 1};
+       }},
+      {"editor window of -1e308",
+       R"("config_window": [-1e308, 0, 700, 500])",
+       {"config_window"},
+       [&](Session& s) {
+         s.config_window = WindowState{kMinI, 0, 700, 500};
+       }},
+      {"window x as text",
+       R"("git_window": {"x": "10", "y": 20, "w": 800, "h": 600})",
+       {"git_window"},
+       none},
+      {"window y null",
+       R"("git_window": {"x": 10, "y": null, "w": 800, "h": 600})",
+       {"git_window"},
+       none},
+      {"window w a list",
+       R"("git_window": {"x": 10, "y": 20, "w": [800], "h": 600})",
+       {"git_window"},
+       none},
+      {"window h a flag", R"("git_window": [10, 20, 800, true])", {"git_window"}, none},
+      {"window h missing", R"("git_window": {"x": 10, "y": 20, "w": 800})", {"git_window"}, none},
+      {"window of three numbers", R"("git_window": [10, 20, 800])", {"git_window"}, none},
+      {"window of five numbers", R"("git_window": [10, 20, 800, 600, 1])", {"git_window"}, none},
+      {"window as a flag", R"("git_window": true)", {"git_window"}, none},
+      {"window as text", R"("git_window": "10,20,800,600")", {"git_window"}, none},
+      {"window as a number", R"("git_window": 5)", {"git_window"}, none},
+      {"older window as text", R"("window": "x")", {"window"}, none},
+      {"editor window as a list of lists",
+       R"("config_window": [[5], 6, 700, 500])",
+       {"config_window"},
+       none},
+      // Widths: any number saturates into a 32-bit float; a bad entry drops the list.
+      {"widths of ±1e308, beyond doubles and NaN",
+       R"("git_cols": [1e308, -1e308, 1e400, NaN], "git_pick_cols": [-Infinity, 1e39, -1e400, 0])",
+       {"git_cols", "git_pick_cols"},
+       [&](Session& s) {
+         s.git_cols = std::array<float, 4>{kMaxF, -kMaxF, kMaxF, 0};
+         s.git_pick_cols = std::array<float, 4>{-kMaxF, kMaxF, -kMaxF, 0};
+       }},
+      {"width integer past 64 bits",
+       R"("git_cols": [99999999999999999999999, 1, 2, 3])",
+       {"git_cols"},
+       [](Session& s) {
+         s.git_cols = std::array<float, 4>{1e23f, 1, 2, 3};
+       }},
+      {"three widths", R"("git_cols": [150, 360, 120])", {"git_cols"}, none},
+      {"five widths", R"("git_pick_cols": [1, 2, 3, 4, 5])", {"git_pick_cols"}, none},
+      {"null width", R"("git_cols": [150, null, 120, 140])", {"git_cols"}, none},
+      {"width as text", R"("git_cols": [150, "360", 120, 140])", {"git_cols"}, none},
+      {"width in a list", R"("git_pick_cols": [[150], 360, 120, 140])", {"git_pick_cols"}, none},
+      {"widths as an object", R"("git_cols": {"a": 1})", {"git_cols"}, none},
+      {"widths as a number", R"("git_pick_cols": 150)", {"git_pick_cols"}, none},
+      // The side panel's width.
+      {"side width -1e308",
+       R"("git_side_w": -1e308)",
+       {"git_side_w"},
+       [&](Session& s) { s.git_side_w = -kMaxF; }},
+      {"side width beyond doubles",
+       R"("git_side_w": 1e400)",
+       {"git_side_w"},
+       [&](Session& s) { s.git_side_w = kMaxF; }},
+      {"side width NaN",
+       R"("git_side_w": NaN)",
+       {"git_side_w"},
+       [](Session& s) { s.git_side_w = 0; }},
+      {"side width as text", R"("git_side_w": "210")", {"git_side_w"}, none},
+      {"side width in a list", R"("git_side_w": [210])", {"git_side_w"}, none},
+      {"side width as a flag", R"("git_side_w": false)", {"git_side_w"}, none},
+      // Folded sections: one flag per section, so a bad entry drops the list.
+      {"folded sections holding a number",
+       R"("git_collapsed": [true, 1, false])",
+       {"git_collapsed"},
+       none},
+      {"folded sections holding null", R"("git_collapsed": [null])", {"git_collapsed"}, none},
+      {"folded sections as a flag", R"("git_collapsed": true)", {"git_collapsed"}, none},
+      {"folded sections as text", R"("git_collapsed": "true")", {"git_collapsed"}, none},
+      // Tabs: each entry is a tab of its own; the active tab follows its folder.
+      {"tabs with entries that are not texts",
+       R"("tabs": [1, "/a", null, "/b", ["/c"], {"d": 1}, true], "active_tab": 3)",
+       {"tabs", "active_tab"},
+       [](Session& s) {
+         s.tabs = {"/a", "/b"};
+         s.active_tab = 1;
+       }},
+      {"active tab on an entry left out",
+       R"("tabs": ["/a", 7, "/b"], "active_tab": 1)",
+       {"tabs", "active_tab"},
+       [](Session& s) {
+         s.tabs = {"/a", "/b"};
+       }},
+      {"active tab past the end with an entry left out",
+       R"("tabs": ["/a", 7, "/b"], "active_tab": 9)",
+       {"tabs", "active_tab"},
+       [](Session& s) {
+         s.tabs = {"/a", "/b"};
+       }},
+      {"null tabs", R"("tabs": null)", {"tabs"}, none},
+      {"tabs as text", R"("tabs": "/a")", {"tabs"}, none},
+      {"tabs as an object", R"("tabs": {"0": "/a"})", {"tabs"}, none},
+      // The active tab saturates into an index; -1 is the first tab.
+      {"active tab -1",
+       R"("active_tab": -1)",
+       {"active_tab"},
+       [](Session& s) { s.active_tab = 0; }},
+      {"active tab -1e308",
+       R"("active_tab": -1e308)",
+       {"active_tab"},
+       [](Session& s) { s.active_tab = 0; }},
+      {"active tab 1e308",
+       R"("active_tab": 1e308)",
+       {"active_tab"},
+       [&](Session& s) { s.active_tab = kMaxIndex; }},
+      {"active tab beyond 64 bits",
+       R"("active_tab": 18446744073709551616)",
+       {"active_tab"},
+       [&](Session& s) { s.active_tab = kMaxIndex; }},
+      {"active tab beyond doubles",
+       R"("active_tab": 1e400)",
+       {"active_tab"},
+       [&](Session& s) { s.active_tab = kMaxIndex; }},
+      {"active tab 1.9",
+       R"("active_tab": 1.9)",
+       {"active_tab"},
+       [](Session& s) { s.active_tab = 1; }},
+      {"active tab NaN",
+       R"("active_tab": NaN)",
+       {"active_tab"},
+       [](Session& s) { s.active_tab = 0; }},
+      {"active tab as text", R"("active_tab": "1")", {"active_tab"}, none},
+      {"active tab as a flag", R"("active_tab": true)", {"active_tab"}, none},
+      {"active tab in a list", R"("active_tab": [1])", {"active_tab"}, none},
+      // The older single folder.
+      {"older folder in a list", R"("dir": ["/old"])", {"dir"}, none},
+      {"older folder as a number", R"("dir": 5)", {"dir"}, none},
+      // Everything bad at once still leaves every good key.
+      {"every field bad",
+       R"("git_window": "a", "window": 1, "config_window": [1], "git_pick_cols": [1, 2],
+          "git_side_w": {}, "git_collapsed": [0], "tabs": [0], "active_tab": "a", "dir": false)",
+       {"git_window", "window", "config_window", "git_pick_cols", "git_side_w", "git_collapsed",
+        "tabs", "active_tab", "dir"},
+       none},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = "{" + c.members;
+    Session want;
+    for (const Member& m : good) {
+      if (std::find(c.replaces.begin(), c.replaces.end(), m.key) != c.replaces.end()) continue;
+      text += ",\n  \"" + std::string(m.key) + "\": " + m.value;
+      m.fill(want);
+    }
+    text += "}";
+    c.want(want);
+    EXPECT_EQ(parse_session(text), want) << text;
+  }
+}
+
+// The array form takes the same care, position by position.
+TEST(SessionRead, ArrayFormKeepsTheGoodPositions) {
+  struct Case {
+    const char* name;
+    std::string text;
+    Session want;
+  };
+  const Case cases[] = {
+      {"a bad window between good ones",
+       R"([[1, 2, 3], [-1e308, 0, 5, 6], "x", [1, 2, 3, 4], null, 250, [true], ["/a", 1, "/b"], 1])",
+       make([](Session& s) {
+         s.window = WindowState{std::numeric_limits<std::int32_t>::min(), 0, 5, 6};
+         s.git_cols = std::array<float, 4>{1, 2, 3, 4};
+         s.git_side_w = 250;
+         s.git_collapsed = std::vector<bool>{true};
+         s.tabs = {"/a", "/b"};
+       })},
+      // Values past the known positions are skipped, like unknown keys.
+      {"eleven values", R"([null, null, null, null, null, null, null, ["/t"], 0, "/d", 7])",
+       make([](Session& s) {
+         s.tabs = {"/t"};
+         s.active_tab = 0;
+         s.dir = "/d";
+       })},
+      {"null tabs", R"([null, null, [1, 2, 3, 4], null, null, null, null, null, 0])",
+       make([](Session& s) {
+         s.config_window = WindowState{1, 2, 3, 4};
+         s.active_tab = 0;
+       })},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(parse_session(c.text), c.want);
   }
@@ -354,7 +626,7 @@ TEST(SessionFile, UnreadableFilesCountAsEmpty) {
   const fs::path folder = dir.path() / "folder.json";
   fs::create_directory(folder);
   const fs::path bad = dir.path() / "bad.json";
-  write_text(bad, R"({"git_cols": [150, 360, 120], "tabs": ["/repo"]})");
+  write_text(bad, R"({"git_cols": [150, 360, 120, 140], "tabs": ["/repo"],})");
   for (const auto& path : {std::optional<fs::path>(), std::optional<fs::path>(missing),
                            std::optional<fs::path>(folder), std::optional<fs::path>(bad)}) {
     SCOPED_TRACE(path ? path->string() : "no path");
