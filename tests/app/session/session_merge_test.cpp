@@ -166,7 +166,7 @@ TEST(SessionMerge, StoreAfterABadValueKeepsEveryOtherKey) {
       {"widths of the wrong type", R"("git_cols": "wide", "git_window": [40, 50, 1000, 700])",
        kStoredGeometry, kEditorGeometry},
       {"tabs beyond any index",
-       R"("tabs": [1, 2], "active_tab": 1e999, "git_window": [40, 50, 1000, 700])", kStoredGeometry,
+       R"("tabs": [1, 2], "active_tab": 1e300, "git_window": [40, 50, 1000, 700])", kStoredGeometry,
        kEditorGeometry},
       {"editor window of the wrong type",
        R"("config_window": [1, 2], "git_window": [40, 50, 1000, 700])", kStoredGeometry,

@@ -275,7 +275,10 @@ TEST(SessionRead, ReadsValidSessionsAndRefusesWhatIsNoSession) {
       {"zero byte before trailing garbage", "{}\0{\"tabs\": 1}"s, std::nullopt},
       {"trailing comma", R"({"tabs": [],})", std::nullopt},
       {"comment", "{/* c */}", std::nullopt},
-      // Only whole values stand for numbers; a word elsewhere is still no JSON.
+      // JSON has no NaN or infinity, and no number past the double range.
+      {"float overflowing a double", R"({"git_side_w": 1e400})", std::nullopt},
+      {"NaN as a value", R"({"git_side_w": NaN})", std::nullopt},
+      {"Infinity as a value", R"({"git_window": [0, 0, Infinity, 1]})", std::nullopt},
       {"NaN inside a number", R"({"git_side_w": 1NaN})", std::nullopt},
       {"Infinity after a number", R"({"git_side_w": 5Infinity})", std::nullopt},
       {"NaN as a key", R"({NaN: 1})", std::nullopt},
@@ -371,19 +374,6 @@ TEST(SessionRead, OneBadValueCostsOnlyItsField) {
        [&](Session& s) {
          s.git_window = WindowState{kMaxI, kMinI, kMaxU, 0};
        }},
-      {"window numbers past the double range",
-       R"("git_window": [1e400, -1e400, )" + std::string(400, '9') + ", -" + std::string(400, '9') +
-           "]",
-       {"git_window"},
-       [&](Session& s) {
-         s.git_window = WindowState{kMaxI, kMinI, kMaxU, 0};
-       }},
-      {"window NaN and infinities",
-       R"("git_window": [NaN, -Infinity, Infinity, NaN])",
-       {"git_window"},
-       [&](Session& s) {
-         s.git_window = WindowState{0, kMinI, kMaxU, 0};
-       }},
       {"window floats truncated",
        R"("git_window": [1.9, -1.9, 2.5, 1e0])",
        {"git_window"},
@@ -421,8 +411,8 @@ TEST(SessionRead, OneBadValueCostsOnlyItsField) {
        {"config_window"},
        none},
       // Widths: any number saturates into a 32-bit float; a bad entry drops the list.
-      {"widths of ±1e308, beyond doubles and NaN",
-       R"("git_cols": [1e308, -1e308, 1e400, NaN], "git_pick_cols": [-Infinity, 1e39, -1e400, 0])",
+      {"widths of ±1e308 and past a float",
+       R"("git_cols": [1e308, -1e308, 1e39, 0], "git_pick_cols": [-1e39, 1e39, -1e308, 0])",
        {"git_cols", "git_pick_cols"},
        [&](Session& s) {
          s.git_cols = std::array<float, 4>{kMaxF, -kMaxF, kMaxF, 0};
@@ -446,14 +436,6 @@ TEST(SessionRead, OneBadValueCostsOnlyItsField) {
        R"("git_side_w": -1e308)",
        {"git_side_w"},
        [&](Session& s) { s.git_side_w = -kMaxF; }},
-      {"side width beyond doubles",
-       R"("git_side_w": 1e400)",
-       {"git_side_w"},
-       [&](Session& s) { s.git_side_w = kMaxF; }},
-      {"side width NaN",
-       R"("git_side_w": NaN)",
-       {"git_side_w"},
-       [](Session& s) { s.git_side_w = 0; }},
       {"side width as text", R"("git_side_w": "210")", {"git_side_w"}, none},
       {"side width in a list", R"("git_side_w": [210])", {"git_side_w"}, none},
       {"side width as a flag", R"("git_side_w": false)", {"git_side_w"}, none},
@@ -505,18 +487,10 @@ TEST(SessionRead, OneBadValueCostsOnlyItsField) {
        R"("active_tab": 18446744073709551616)",
        {"active_tab"},
        [&](Session& s) { s.active_tab = kMaxIndex; }},
-      {"active tab beyond doubles",
-       R"("active_tab": 1e400)",
-       {"active_tab"},
-       [&](Session& s) { s.active_tab = kMaxIndex; }},
       {"active tab 1.9",
        R"("active_tab": 1.9)",
        {"active_tab"},
        [](Session& s) { s.active_tab = 1; }},
-      {"active tab NaN",
-       R"("active_tab": NaN)",
-       {"active_tab"},
-       [](Session& s) { s.active_tab = 0; }},
       {"active tab as text", R"("active_tab": "1")", {"active_tab"}, none},
       {"active tab as a flag", R"("active_tab": true)", {"active_tab"}, none},
       {"active tab in a list", R"("active_tab": [1])", {"active_tab"}, none},
