@@ -66,6 +66,9 @@ void apply_to_editor(ConfigEditor& editor, const GitWindowState& w, const Config
   if (editor.save_failed) {
     // The file on disk is not what the user typed: neither "Saved and applied"
     // nor an error of the old file's may take the place of the save's failure.
+  } else if (editor.outside_change != DiskChange::None) {
+    // Another program's file was applied under the user's unsaved text: the
+    // notice that saving will overwrite it stays.
   } else if (load.error) {
     editor.status_text = "Lua error, using defaults: " + *load.error;
     editor.status_is_error = true;
@@ -116,9 +119,7 @@ void apply_config_load(GitWindowState& w, const ConfigEditorHost& host, const Co
 }
 
 void config_changed(GitWindowState& w, const ConfigEditorHost& host) {
-  if (w.config_editor && w.config_editor->document.should_reload()) {
-    w.config_editor->reload(host.fonts);
-  }
+  if (w.config_editor) w.config_editor->check_disk(host.fonts);
   apply_config(w, host);
   request_redraw(w);
 }

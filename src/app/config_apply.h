@@ -32,12 +32,15 @@ void apply_config(GitWindowState& w, const ConfigEditorHost& host);
 //   its status line, "Saved and applied" or "Lua error, using defaults: " with
 //   the whole error. A read-only document keeps its notice after a clean load:
 //   nothing of it was saved or applied; a failed save keeps its message until a
-//   save succeeds.
+//   save succeeds; unsaved edits over a file changed on disk keep the notice
+//   that saving will overwrite it.
 void apply_config_load(GitWindowState& w, const ConfigEditorHost& host, const ConfigLoad& load);
 
 // UserEvent::ConfigChanged: an open editor without unsaved edits reloads its
 // document when the file's last-write time differs from the one it last saw
-// (appearing or disappearing counts); then apply_config, then a redraw.
+// (appearing or disappearing counts), one with unsaved edits keeps them and
+// notes a file changed or deleted meanwhile (ConfigEditor::check_disk); then
+// apply_config, then a redraw.
 void config_changed(GitWindowState& w, const ConfigEditorHost& host);
 
 }  // namespace tolvan

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/unicode.h"
+#include "platform/whole_file.h"
 #include "syntax/apply_spans.h"
 #include "syntax/text_edit.h"
 #include "text/helpers.h"
@@ -17,8 +18,13 @@ class DocumentCategory : public std::error_category {
  public:
   const char* name() const noexcept override { return "document"; }
   std::string message(int code) const override {
-    if (code == static_cast<int>(DocumentError::ReadOnly)) {
-      return "the file was opened read-only and is not saved";
+    switch (static_cast<DocumentError>(code)) {
+      case DocumentError::ReadOnly:
+        return "the file was opened read-only and is not saved";
+      case DocumentError::ChangedOnDisk:
+        return "the file changed on disk and is not overwritten";
+      case DocumentError::DeletedOnDisk:
+        return "the file was deleted on disk and is not written again";
     }
     return "document error";
   }
@@ -60,8 +66,10 @@ void Document::load(FontSystem& fonts) {
   const ReadResult read = read_whole_file(path);
   std::string text;
   read_only_reason_.clear();
+  disk_bytes_.reset();
   switch (read.status) {
     case ReadStatus::Ok:
+      disk_bytes_ = read.bytes;
       if (is_valid_utf8(read.bytes)) {
         text = read.bytes;
       } else {
@@ -94,15 +102,47 @@ void Document::load(FontSystem& fonts) {
   disk_mtime = file_mtime(path);
 }
 
-std::error_code Document::save() {
+std::error_code Document::save(OutsideChange outside) {
   if (read_only()) return make_error_code(DocumentError::ReadOnly);
-  if (std::error_code ec = write_whole_file(path, buffer_text(editor_))) return ec;
+  if (outside == OutsideChange::Refuse) {
+    switch (disk_change()) {
+      case DiskChange::None:
+        break;
+      case DiskChange::Changed:
+        return make_error_code(DocumentError::ChangedOnDisk);
+      case DiskChange::Deleted:
+        return make_error_code(DocumentError::DeletedOnDisk);
+    }
+  }
+  std::string text = buffer_text(editor_);
+  if (std::error_code ec = write_whole_file(path, text)) return ec;
   dirty = false;
   disk_mtime = file_mtime(path);
+  disk_bytes_ = std::move(text);
   return {};
 }
 
 bool Document::should_reload() const { return !dirty && file_mtime(path) != disk_mtime; }
+
+DiskChange Document::disk_change() const {
+  const FileRead read = read_regular_file(path);
+  switch (read.status) {
+    case FileReadStatus::Ok:
+      return disk_bytes_ == read.bytes ? DiskChange::None : DiskChange::Changed;
+    case FileReadStatus::Missing:
+      return disk_bytes_ ? DiskChange::Deleted : DiskChange::None;
+    case FileReadStatus::NotRegular:
+      // A save can never replace a folder or a device; it fails with its own
+      // message, so there is nothing here to ask about.
+      return DiskChange::None;
+    case FileReadStatus::TooLarge:
+    case FileReadStatus::Failed:
+      break;
+  }
+  // A file that cannot be read cannot be compared, and a save could still
+  // rename over it.
+  return DiskChange::Changed;
+}
 
 void Document::set_font_family(FontSystem& fonts, std::string_view name) {
   if (name == font_family) return;

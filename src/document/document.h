@@ -30,10 +30,18 @@ struct ChangeGroup {
   EditClass edit_class = EditClass::None;
 };
 
-// The error save returns for a document opened read-only.
+// The errors save returns: a document opened read-only, and a file that
+// another program changed or deleted since the document last loaded or saved it.
 const std::error_category& document_category();
-enum class DocumentError { ReadOnly = 1 };
+enum class DocumentError { ReadOnly = 1, ChangedOnDisk, DeletedOnDisk };
 std::error_code make_error_code(DocumentError e);
+
+// How the file on disk differs from the bytes the document last loaded or saved.
+enum class DiskChange : std::uint8_t { None, Changed, Deleted };
+
+// What a save does when the file changed on disk since it was last loaded or
+// saved: refuse (the user has not seen that change), or replace it.
+enum class OutsideChange : std::uint8_t { Refuse, Overwrite };
 
 class Document {
  public:
@@ -63,12 +71,20 @@ class Document {
   void load(FontSystem& fonts);
   // Writes the text, lines joined by "\n", creating missing folders. Returns the
   // first I/O error (empty on success); DocumentError::ReadOnly for a read-only
-  // document, whose file is left untouched.
-  [[nodiscard]] std::error_code save();
+  // document, whose file is left untouched. Unless told to overwrite, a file
+  // that changed or was deleted on disk since it was last loaded or saved is
+  // left as it is too (DocumentError::ChangedOnDisk, DeletedOnDisk).
+  [[nodiscard]] std::error_code save(OutsideChange outside = OutsideChange::Refuse);
 
   // Whether a reload is due: no unsaved edits, and the file's last-write time now
   // differs from the one last seen (present against absent counts as different).
   bool should_reload() const;
+  // Reads the file and compares it with the bytes last loaded or saved, so the
+  // document's own save, or a file only touched, is no change while a rewrite
+  // within the file system's time resolution still is. A regular file that
+  // can no longer be read counts as changed; a folder or device in its place,
+  // which no save can replace, does not.
+  DiskChange disk_change() const;
 
   // Why the document is read-only (for the status line); empty when it is editable.
   bool read_only() const { return !read_only_reason_.empty(); }
@@ -119,6 +135,8 @@ class Document {
   std::vector<Change> redo_;
   ChangeGroup group_;
   std::string read_only_reason_;
+  // The file's bytes as last loaded or saved; none when there was no file.
+  std::optional<std::string> disk_bytes_;
 
   std::optional<Syntax> syntax_;
   std::optional<std::string> parsed_text_;

@@ -24,6 +24,7 @@ namespace {
 constexpr std::array<const char*, 3> kCaptionGlyphs = {"–", "□", "✕"};
 constexpr std::array<const char*, 3> kButtonLabels = {"Save", "Don't save", "Cancel"};
 constexpr const char* kPromptText = "Save your changes to init.lua?";
+constexpr const char* kReadyStatus = "Ctrl+S saves and applies";
 
 // The document's text and its line numbers; the chrome's texts are smaller.
 Metrics document_metrics(float s) { return {15.0f * s, 22.0f * s}; }
@@ -49,6 +50,24 @@ void set_shaped(FontSystem& fonts, Buffer& buffer, std::string_view text, const 
 std::int32_t px(double v) { return saturating_cast<std::int32_t>(v); }
 
 }  // namespace
+
+std::string_view outside_change_notice(DiskChange change) {
+  switch (change) {
+    case DiskChange::None:
+      break;
+    case DiskChange::Changed:
+      return "init.lua changed on disk; saving will overwrite it";
+    case DiskChange::Deleted:
+      return "init.lua deleted on disk; saving will write it again";
+  }
+  return {};
+}
+
+std::string_view prompt_question(PromptKind kind, DiskChange change) {
+  if (kind == PromptKind::UnsavedChanges) return kPromptText;
+  return change == DiskChange::Deleted ? "init.lua deleted on disk. Save it again?"
+                                       : "init.lua changed on disk. Overwrite it?";
+}
 
 WindowAttributes config_editor_window_attributes(WindowAttributes base,
                                                  const std::optional<WindowState>& stored) {
@@ -135,7 +154,7 @@ void ConfigEditor::note_read_only() {
     read_only_notice_ = notice;
   } else if (read_only_notice_ && status_text == *read_only_notice_) {
     // The file has become editable again: a notice saying otherwise would mislead.
-    status_text = "Ctrl+S saves and applies";
+    status_text = kReadyStatus;
     status_is_error = false;
     read_only_notice_.reset();
   }
@@ -143,7 +162,41 @@ void ConfigEditor::note_read_only() {
 
 void ConfigEditor::reload(FontSystem& fonts) {
   document.load(fonts);
+  // The text is the file's now: there is no outside change left to overwrite.
+  note_outside_change(DiskChange::None);
+  if (save_prompt && prompt_kind == PromptKind::OutsideChange) {
+    save_prompt.reset();
+    prompt_kind = PromptKind::UnsavedChanges;
+  }
   note_read_only();
+  request_redraw();
+}
+
+void ConfigEditor::check_disk(FontSystem& fonts) {
+  if (document.should_reload()) {
+    reload(fonts);
+  } else if (document.dirty) {
+    note_outside_change(document.disk_change());
+  }
+}
+
+void ConfigEditor::note_outside_change(DiskChange change) {
+  const std::string_view shown = outside_change_notice(outside_change);
+  const bool showing = !shown.empty() && status_text == shown;
+  outside_change = change;
+  if (change == DiskChange::None) {
+    if (showing) {
+      status_text = kReadyStatus;
+      status_is_error = false;
+      request_redraw();
+    }
+    return;
+  }
+  // A failed save's message stays until a save succeeds; the next save still
+  // asks before it replaces the changed file.
+  if (save_failed) return;
+  status_text = std::string(outside_change_notice(change));
+  status_is_error = true;
   request_redraw();
 }
 
@@ -179,13 +232,41 @@ void ConfigEditor::request_redraw() {
 
 EditorOutcome ConfigEditor::request_close(EditorOutcome outcome) {
   if (!document.dirty) return outcome;
+  ask(outcome, PromptKind::UnsavedChanges);
+  return EditorOutcome::Nothing;
+}
+
+void ConfigEditor::ask(EditorOutcome outcome, PromptKind kind) {
   save_prompt = outcome;
+  prompt_kind = kind;
   window_->set_minimized(false);
   if (!window_->has_focus() && !window_->is_minimized() && window_->is_visible()) {
     window_->focus_window();
   }
   request_redraw();
+}
+
+EditorOutcome ConfigEditor::answer_prompt(PromptButton button) {
+  const EditorOutcome held = *save_prompt;
+  const PromptKind kind = prompt_kind;
+  save_prompt.reset();
+  prompt_kind = PromptKind::UnsavedChanges;
+  switch (button) {
+    case PromptButton::Save:
+      // Save in the outside-change prompt is the user's go-ahead to replace it.
+      return save(held, kind == PromptKind::OutsideChange ? OutsideChange::Overwrite
+                                                          : OutsideChange::Refuse);
+    case PromptButton::DontSave:
+      return held;
+    case PromptButton::Cancel:
+      // The edits and the notice stay, so the next save asks again.
+      break;
+  }
   return EditorOutcome::Nothing;
+}
+
+bool ConfigEditor::prompt_button_shown(PromptButton button) const {
+  return prompt_kind == PromptKind::UnsavedChanges || button != PromptButton::DontSave;
 }
 
 std::optional<WindowState> ConfigEditor::window_state() const {
@@ -200,15 +281,28 @@ std::optional<WindowState> ConfigEditor::window_state() const {
   return WindowState{pos.x, pos.y, logical(size.width), logical(size.height)};
 }
 
-bool ConfigEditor::save_with_status() {
-  const std::error_code ec = document.save();
+EditorOutcome ConfigEditor::save(EditorOutcome on_success, OutsideChange outside) {
+  const std::error_code ec = document.save(outside);
+  if (ec == DocumentError::ChangedOnDisk || ec == DocumentError::DeletedOnDisk) {
+    note_outside_change(ec == DocumentError::DeletedOnDisk ? DiskChange::Deleted
+                                                           : DiskChange::Changed);
+    ask(on_success, PromptKind::OutsideChange);
+    return EditorOutcome::Nothing;
+  }
   save_failed = static_cast<bool>(ec);
-  if (!ec) return true;
+  if (!ec) {
+    // The file holds the user's text now; the rest of the status line is the
+    // application's to set once it has applied the file.
+    note_outside_change(DiskChange::None);
+    return on_success;
+  }
   status_text = "couldn't save: " + ec.message();
   status_is_error = true;
   request_redraw();
-  return false;
+  return EditorOutcome::Nothing;
 }
+
+bool ConfigEditor::save_with_status() { return save(EditorOutcome::Saved) == EditorOutcome::Saved; }
 
 float ConfigEditor::gutter_width(FontSystem& fonts, std::string_view family) {
   const std::size_t n = std::max<std::size_t>(document.editor().buffer().line_count(), 1);
@@ -248,6 +342,12 @@ EditorLayout ConfigEditor::layout(float gutter) const {
   for (std::size_t i = 0; i < 3; ++i) {
     l.prompt_buttons[i] = {cancel - static_cast<float>(2 - i) * step, top, 100.0f * s, 28.0f * s};
   }
+  // Without Don't save, Save stands next to Cancel.
+  if (!prompt_button_shown(PromptButton::DontSave)) {
+    const auto save = static_cast<std::size_t>(PromptButton::Save);
+    const auto dont_save = static_cast<std::size_t>(PromptButton::DontSave);
+    l.prompt_buttons[save] = l.prompt_buttons[dont_save];
+  }
   return l;
 }
 
@@ -285,7 +385,7 @@ EditorOutcome ConfigEditor::window_event(const EditorContext& context, const Win
     outcome = request_close(EditorOutcome::Close);
   } else if (const auto* e = std::get_if<Focused>(&event)) {
     focused = e->gained;
-    if (e->gained && document.should_reload()) reload(fonts);
+    if (e->gained) check_disk(fonts);
   } else if (const auto* e = std::get_if<KeyboardInput>(&event)) {
     if (!e->event.pressed) return EditorOutcome::Nothing;
     outcome = key_pressed(context, e->event);
@@ -321,13 +421,8 @@ EditorOutcome ConfigEditor::window_event(const EditorContext& context, const Win
 EditorOutcome ConfigEditor::key_pressed(const EditorContext& context, const KeyEvent& key) {
   FontSystem& fonts = context.font_system;
   if (save_prompt) {
-    if (key.logical_key.is(NamedKey::Escape)) {
-      save_prompt.reset();
-    } else if (key.logical_key.is(NamedKey::Enter)) {
-      const EditorOutcome held = *save_prompt;
-      save_prompt.reset();
-      return save_with_status() ? held : EditorOutcome::Nothing;
-    }
+    if (key.logical_key.is(NamedKey::Escape)) return answer_prompt(PromptButton::Cancel);
+    if (key.logical_key.is(NamedKey::Enter)) return answer_prompt(PromptButton::Save);
     return EditorOutcome::Nothing;
   }
   const Modifiers mods{modifiers};
@@ -374,7 +469,7 @@ EditorOutcome ConfigEditor::run_chord(const EditorContext& context, KeyAction ac
       break;
     }
     case KeyAction::save:
-      return save_with_status() ? EditorOutcome::Saved : EditorOutcome::Nothing;
+      return save(EditorOutcome::Saved);
     case KeyAction::undo:
       document.undo(fonts);
       break;
@@ -493,16 +588,9 @@ EditorOutcome ConfigEditor::mouse_press(const EditorContext& context) {
   if (save_prompt) {
     const EditorLayout l = layout(0);
     for (std::size_t i = 0; i < l.prompt_buttons.size(); ++i) {
-      if (!l.prompt_buttons[i].contains(x, y)) continue;
-      const EditorOutcome held = *save_prompt;
-      save_prompt.reset();
-      switch (static_cast<PromptButton>(i)) {
-        case PromptButton::Save:
-          return save_with_status() ? held : EditorOutcome::Nothing;
-        case PromptButton::DontSave:
-          return held;
-        case PromptButton::Cancel:
-          return EditorOutcome::Nothing;
+      const auto button = static_cast<PromptButton>(i);
+      if (prompt_button_shown(button) && l.prompt_buttons[i].contains(x, y)) {
+        return answer_prompt(button);
       }
     }
     return EditorOutcome::Nothing;

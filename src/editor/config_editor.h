@@ -68,6 +68,18 @@ struct EditorLayout {
 
 enum class PromptButton : std::uint8_t { Save = 0, DontSave = 1, Cancel = 2 };
 
+// What the save prompt asks: whether to save unsaved edits before the window
+// closes (Save, Don't save, Cancel), or whether a save may replace a file that
+// another program changed or deleted meanwhile (Save, Cancel).
+enum class PromptKind : std::uint8_t { UnsavedChanges, OutsideChange };
+
+// The status line while the editor holds unsaved edits over a file that
+// changed ("init.lua changed on disk; saving will overwrite it") or was
+// deleted on disk; empty for DiskChange::None.
+std::string_view outside_change_notice(DiskChange change);
+// The save prompt's question for a kind of prompt and outside change.
+std::string_view prompt_question(PromptKind kind, DiskChange change);
+
 class ConfigEditor {
  public:
   // Creates the window with the program icons (the program ends with a
@@ -95,12 +107,25 @@ class ConfigEditor {
   EditorOutcome request_close(EditorOutcome outcome);
   // The geometry to store; none while maximised or minimised.
   std::optional<WindowState> window_state() const;
-  // Saves; on failure the status line says why, in the error colour.
+  // Saves and answers `on_success` once the file is written. A file that
+  // another program changed or deleted since the editor last loaded or saved it
+  // is replaced only with `OutsideChange::Overwrite`: otherwise nothing is
+  // written, the status line says what happened on disk, and the prompt asks
+  // whether to overwrite it, holding `on_success` for its Save. On failure the
+  // status line says why, in the error colour. Nothing unless saved.
+  EditorOutcome save(EditorOutcome on_success, OutsideChange outside = OutsideChange::Refuse);
+  // save(EditorOutcome::Saved): whether the file was written.
   bool save_with_status();
   // Loads the file again and requests a redraw; the status line says when the
   // file opened read-only, and drops that notice once it opens editable. The
   // application's reload on a change notice should come through here too.
   void reload(FontSystem& fonts);
+  // After a change notice, and when the window gains the focus: without
+  // unsaved edits a file whose last-write time changed is loaded again; with
+  // them the text stays, and the status line says that the file changed (or
+  // was deleted) on disk and that saving will overwrite it, until a save or a
+  // reload, or until the file is back as the editor last saw it.
+  void check_disk(FontSystem& fonts);
   // The one entry point for the window's events.
   EditorOutcome window_event(const EditorContext& context, const WindowEvent& event);
 
@@ -113,6 +138,9 @@ class ConfigEditor {
   // What a press at (x, y) is for the system: a resize on the border, a move on
   // the free part of the title bar, else it reaches the program.
   HitTestResult hit_test(double x, double y) const;
+  // Whether the prompt shows this button: an outside-change prompt has no
+  // Don't save (its Save moves to that place).
+  bool prompt_button_shown(PromptButton button) const;
   // Assembles the frame into lists (clears redraw_pending).
   EditorFrame build_frame(const EditorContext& context);
 
@@ -147,10 +175,18 @@ class ConfigEditor {
   bool selecting = false;
   bool redraw_pending = false;
   std::optional<EditorOutcome> save_prompt;
+  PromptKind prompt_kind = PromptKind::UnsavedChanges;
+  // The change on disk found under unsaved edits, which the status line and an
+  // outside-change prompt speak of; None once saved or loaded again.
+  DiskChange outside_change = DiskChange::None;
 
  private:
   void install_hit_test();
   void note_read_only();
+  void note_outside_change(DiskChange change);
+  // Shows the prompt of `kind` holding `outcome`, bringing the window forward.
+  void ask(EditorOutcome outcome, PromptKind kind);
+  EditorOutcome answer_prompt(PromptButton button);
   void set_scale(FontSystem& fonts, float s);
   EditorOutcome key_pressed(const EditorContext& context, const KeyEvent& key);
   EditorOutcome run_chord(const EditorContext& context, KeyAction action);

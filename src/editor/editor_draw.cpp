@@ -161,6 +161,8 @@ EditorFrame ConfigEditor::build_frame(const EditorContext& context) {
     push(q, W - width, thumb_top, width, thumb_h, srgb_to_linear(theme.dim, hot ? 0.7f : 0.4f));
   }
   if (save_prompt) {
+    prompt_buffer.set_text(prompt_question(prompt_kind, outside_change), plain);
+    prompt_buffer.shape_until_scroll(fonts);
     const EditorLayout::Rect& box = l.prompt_box;
     push(q, 0, 0, W, H, srgb_to_linear(theme.fg, 0.2f));
     push(q, box.x, box.y, box.w, box.h, srgb_to_linear(theme.bg, 1.0f));
@@ -169,6 +171,7 @@ EditorFrame ConfigEditor::build_frame(const EditorContext& context) {
     frame.prompt_areas.push_back({&prompt_buffer, box.x + 16.0f * s, box.y + 18.0f * s, 1,
                                   bounds(box.x, box.y, box.x + box.w, box.y + box.h), fg});
     for (std::size_t i = 0; i < 3; ++i) {
+      if (!prompt_button_shown(static_cast<PromptButton>(i))) continue;
       const EditorLayout::Rect& b = l.prompt_buttons[i];
       const bool hovered = b.contains(pointer_x, pointer_y);
       const float alpha = i == 0 ? (hovered ? 0.7f : 0.5f) : (hovered ? 0.3f : 0.15f);

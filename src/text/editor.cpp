@@ -44,17 +44,34 @@ CharClass classify(char32_t c) {
   return CharClass::Punct;
 }
 
+bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// Whether byte `i` starts a character as next_char reads the line, which is
+// how the text is drawn: a continuation byte belongs to the sequence before it
+// only when that sequence takes it in; a stray one is a character of its own
+// (one U+FFFD on screen). A sequence is at most four bytes, so only the three
+// bytes before `i` can hold the start of one that reaches it.
+bool is_boundary(std::string_view s, std::size_t i) {
+  if (i == 0 || i >= s.size() || !is_continuation(s[i])) return true;
+  std::size_t start = i - 1;
+  while (start > 0 && i - start < 3 && is_continuation(s[start])) --start;
+  if (is_continuation(s[start])) return true;
+  std::size_t end = start;
+  next_char(s, end);
+  return end <= i;
+}
+
 std::size_t prev_boundary(std::string_view s, std::size_t i) {
   if (i == 0) return 0;
   --i;
-  while (i > 0 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) --i;
+  while (!is_boundary(s, i)) --i;
   return i;
 }
 
 std::size_t next_boundary(std::string_view s, std::size_t i) {
   if (i >= s.size()) return s.size();
   ++i;
-  while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
+  while (!is_boundary(s, i)) ++i;
   return i;
 }
 
@@ -91,10 +108,7 @@ void Editor::clamp(Cursor& c) const {
   c.line = std::min(c.line, lines.size() - 1);
   const std::string& t = lines[c.line].text();
   c.index = std::min(c.index, t.size());
-  while (c.index > 0 && c.index < t.size() &&
-         (static_cast<unsigned char>(t[c.index]) & 0xC0) == 0x80) {
-    --c.index;
-  }
+  while (!is_boundary(t, c.index)) --c.index;
 }
 
 void Editor::set_cursor(Cursor cursor) {
@@ -285,6 +299,14 @@ void Editor::delete_range(Cursor start, Cursor end, bool record) {
 
 void Editor::insert_string(std::string_view text, const std::optional<Attrs>& attrs) {
   sync();
+  // The buffer holds UTF-8 only, as a loaded file does: bytes from the
+  // clipboard or another program that are not become U+FFFD here, before they
+  // can join the text around them into other characters. The change record
+  // keeps what was inserted, so undo and redo put back exactly these bytes.
+  if (!is_valid_utf8(text)) {
+    insert_at(cursor_, utf8_lossy(text), attrs, true);
+    return;
+  }
   insert_at(cursor_, text, attrs, true);
 }
 

@@ -117,7 +117,8 @@ class Editor {
   const Buffer& buffer() const { return buffer_; }
 
   Cursor cursor() const { return cursor_; }
-  // Moves the cursor (clamped to the text and to a character boundary).
+  // Moves the cursor (clamped to the text and to a character boundary, as
+  // next_char reads the line: a stray continuation byte is a character).
   void set_cursor(Cursor cursor);
   Selection selection() const { return selection_; }
   void set_selection(Selection selection);
@@ -131,6 +132,7 @@ class Editor {
 
   // Inserts `text` at the cursor (replacing no selection: delete it first), with
   // `attrs` or, without them, the line's defaults; the cursor ends after it.
+  // Bytes that are not UTF-8 are inserted as U+FFFD, one per broken sequence.
   void insert_string(std::string_view text, const std::optional<Attrs>& attrs = std::nullopt);
   // Deletes the selected text; whether anything was deleted.
   bool delete_selection();

@@ -513,6 +513,44 @@ TEST(AppWindowEvents, CloseWaitsForAnEditorWithUnsavedEdits) {
   }
 }
 
+// Closing the Git window while the editor holds unsaved edits over a file that
+// another program changed: the program ends only after the editor has asked
+// whether to save and then whether to replace that file.
+TEST(AppWindowEvents, CloseOverAnOutsideChangeAsksBeforeReplacingTheFile) {
+  AppFixture f;
+  testing::write_bytes(*config_path(), "return {}\n");
+  auto app = f.make(std::nullopt);
+  app->resumed(f.loop);
+  GitWindowState& w = *app->git_window();
+  FontSystem fonts{FixedAdvance{}};
+  put_editor(w, fonts);
+  auto key = [&](Key k, std::optional<std::string> text) {
+    KeyEvent e;
+    e.logical_key = k;
+    e.key_without_modifiers = k;
+    e.text = std::move(text);
+    app->window_event(f.loop, 9, KeyboardInput{e});
+  };
+  key(Key::of("x"), "x");
+  testing::write_bytes(*config_path(), "return { theme = 'mars' }\n");
+
+  app->window_event(f.loop, f.loop.windows[0]->id(), CloseRequested{});
+  ASSERT_TRUE(w.config_editor);
+  EXPECT_EQ(w.config_editor->prompt_kind, PromptKind::UnsavedChanges);
+  key(Key::of(NamedKey::Enter), std::nullopt);  // Save
+  ASSERT_TRUE(w.config_editor);
+  EXPECT_EQ(w.config_editor->prompt_kind, PromptKind::OutsideChange);
+  EXPECT_FALSE(f.loop.exit_requested);
+  std::ifstream before(*config_path(), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(before), {}), "return { theme = 'mars' }\n");
+
+  key(Key::of(NamedKey::Enter), std::nullopt);  // Save over it
+  EXPECT_TRUE(f.loop.exit_requested);
+  EXPECT_FALSE(w.config_editor);
+  std::ifstream after(*config_path(), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), "xreturn {}\n");
+}
+
 TEST(AppWindowEvents, ResizedToNothingKeepsAOnePixelSurface) {
   AppFixture f;
   auto app = f.make(std::nullopt);

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/config_test_env.h"
 #include "app/actions/repo_tabs.h"
+#include "app/config_test_env.h"
 #include "full_tmpfs.h"
 #include "text/helpers.h"
 
@@ -394,6 +394,56 @@ TEST(ConfigChanged, TheNoticeOfTheEditorsOwnSaveDoesNotReload) {
 
   EXPECT_EQ(editor.document.revision, revision);
   EXPECT_EQ(editor.status_text, "Saved and applied");
+}
+
+// Unsaved edits and a change notice: only a file that differs from what the
+// editor last loaded or saved is another program's change. The editor's own
+// save (its notice may arrive after the user typed on) and a touch are not.
+TEST(ConfigChanged, NotesOnlyAnotherProgramsChangeUnderUnsavedEdits) {
+  const std::string notice = "init.lua changed on disk; saving will overwrite it";
+  struct Case {
+    const char* name;
+    bool own_save_first;
+    enum { Rewritten, Touched, Untouched } file;
+    std::string status;
+    bool is_error;
+    const char* theme;  // applied from the file as it is on disk
+  };
+  const std::vector<Case> cases = {
+      {"rewritten by another program", false, Case::Rewritten, notice, true, "mars"},
+      {"rewritten after the editor's own save", true, Case::Rewritten, notice, true, "mars"},
+      {"the editor's own save, typed on since", true, Case::Untouched, "Saved and applied", false,
+       "space"},
+      {"touched after the editor's own save", true, Case::Touched, "Saved and applied", false,
+       "space"},
+      {"touched only", false, Case::Touched, "Saved and applied", false, "space"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConfigEnv env;
+    env.write_init("return { theme = 'space' }");
+    env.put_editor();
+    ConfigEditor& editor = *env.h.w.config_editor;
+    editor.document.insert_text(env.fonts, "-- one\n");
+    if (c.own_save_first) {
+      ASSERT_TRUE(editor.save_with_status());
+      apply_config(env.h.w, env.host);  // what the save chord's outcome runs
+    }
+    editor.document.insert_text(env.fonts, "-- two\n");
+    const std::string typed = buffer_text(editor.document.editor());
+    if (c.file == Case::Rewritten) env.write_init("return { theme = 'mars' }");
+    if (c.file != Case::Untouched) touch(env.init_lua(), 5);
+
+    config_changed(env.h.w, env.host);
+
+    EXPECT_EQ(buffer_text(editor.document.editor()), typed);
+    EXPECT_EQ(editor.status_text, c.status);
+    EXPECT_EQ(editor.status_is_error, c.is_error);
+    EXPECT_EQ(env.h.w.theme, *builtin_theme(c.theme));
+    // Whoever wrote last, a save asks first only after another program's change.
+    EXPECT_EQ(editor.save_with_status(), c.file != Case::Rewritten);
+    EXPECT_EQ(editor.save_prompt.has_value(), c.file == Case::Rewritten);
+  }
 }
 
 TEST(ConfigChanged, WithoutAnEditorOnlyApplies) {

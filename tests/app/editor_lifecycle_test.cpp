@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/config_apply.h"
 #include "app/config_test_env.h"
 #include "app/session/session.h"
 #include "text/helpers.h"
@@ -195,6 +198,83 @@ TEST(CloseConfigEditor, StoresANormalGeometryOnlyAndKeepsTheOtherKeys) {
     after.config_window = before.config_window;
     EXPECT_EQ(after, before);
   }
+}
+
+std::string read_all(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+KeyEvent key_of(std::string key, std::optional<std::string> text) {
+  KeyEvent e;
+  e.logical_key = Key::of(key);
+  e.key_without_modifiers = Key::of(key);
+  e.text = std::move(text);
+  return e;
+}
+
+KeyEvent key_of(NamedKey named) {
+  KeyEvent e;
+  e.logical_key = Key::of(named);
+  e.key_without_modifiers = Key::of(named);
+  return e;
+}
+
+// The editor's life around another program's write to init.lua: the watcher's
+// notice applies the file to the Git window but leaves the user's text and says
+// so; a save then asks before replacing the file, again after a Cancel, and
+// once answered the file holds the user's text and applies as usual.
+TEST(ConfigEditorLifecycle, AnOutsideChangeIsReplacedOnlyAfterTheSavePromptAsks) {
+  ConfigEnv env;
+  env.write_init("return { theme = 'space' }");
+  RecordingEventLoop loop;
+  FakeDefaultWriter writer;
+  open_config_editor(env.h.w, loop, env.host, writer.fn());
+  ASSERT_TRUE(env.h.w.config_editor);
+  ConfigEditor& editor = *env.h.w.config_editor;
+  auto send = [&](const WindowEvent& event) {
+    return editor.window_event(editor_context(env.h.w, env.host, EditorInstant{}), event);
+  };
+  auto press = [&](KeyEvent key, std::uint32_t mods = 0) {
+    send(ModifiersChanged{Modifiers{mods}});
+    return send(KeyboardInput{std::move(key)});
+  };
+  auto save_chord = [&] { return press(key_of("s", std::nullopt), Modifiers::kControl); };
+  for (const char ch : std::string("--\n")) {
+    if (ch == '\n') {
+      press(key_of(NamedKey::Enter));
+    } else {
+      press(key_of(std::string(1, ch), std::string(1, ch)));
+    }
+  }
+  const std::string typed = "--\nreturn { theme = 'space' }";
+  ASSERT_EQ(buffer_text(editor.document.editor()), typed);
+
+  const std::string theirs = "return { theme = 'mars' }";
+  env.write_init(theirs);
+  config_changed(env.h.w, env.host);  // the watcher's notice
+  EXPECT_EQ(env.h.w.theme, *builtin_theme("mars"));
+  EXPECT_EQ(buffer_text(editor.document.editor()), typed);
+  EXPECT_EQ(editor.status_text, "init.lua changed on disk; saving will overwrite it");
+
+  EXPECT_EQ(save_chord(), EditorOutcome::Nothing);
+  EXPECT_TRUE(editor.save_prompt);
+  EXPECT_EQ(press(key_of(NamedKey::Escape)), EditorOutcome::Nothing);
+  EXPECT_EQ(save_chord(), EditorOutcome::Nothing);  // asked again after Cancel
+  EXPECT_TRUE(editor.save_prompt);
+  EXPECT_EQ(read_all(env.init_lua()), theirs);
+
+  ASSERT_EQ(press(key_of(NamedKey::Enter)), EditorOutcome::Saved);
+  apply_config(env.h.w, env.host);  // what the application runs for Saved
+  EXPECT_EQ(read_all(env.init_lua()), typed);
+  EXPECT_EQ(env.h.w.theme, *builtin_theme("space"));
+  EXPECT_EQ(editor.status_text, "Saved and applied");
+
+  // The watcher then sees the editor's own write: nothing to note or reload.
+  press(key_of("x", "x"));
+  config_changed(env.h.w, env.host);
+  EXPECT_EQ(editor.status_text, "Saved and applied");
+  EXPECT_EQ(save_chord(), EditorOutcome::Saved);
 }
 
 TEST(CloseConfigEditor, WithoutAnEditorWritesNothing) {

@@ -173,6 +173,101 @@ TEST(DocumentFile, ReloadOnlyWhenCleanAndChangedOnDisk) {
   EXPECT_TRUE(doc.should_reload());  // present then, absent now
 }
 
+// Another program changes init.lua while the document holds unsaved edits: a
+// plain save leaves the file as that program left it, and only a save told to
+// overwrite replaces it. What counts is the file's bytes, not its time.
+TEST(DocumentFile, SaveLeavesAnOutsideChangeUnlessToldToOverwrite) {
+  using Outside = std::function<void(const std::filesystem::path&, Document&)>;
+  struct Case {
+    std::string name;
+    std::optional<std::string> at_open;  // none: no file
+    Outside outside;
+    std::error_code plain_save;        // empty: the plain save writes
+    std::optional<std::string> after;  // the file after the plain save; none: no file
+    DiskChange change;                 // what disk_change() saw before it
+  };
+  const auto later = [](const std::filesystem::path& p, int seconds) {
+    std::filesystem::last_write_time(
+        p, std::filesystem::last_write_time(p) + std::chrono::seconds(seconds));
+  };
+  const std::error_code changed = make_error_code(DocumentError::ChangedOnDisk);
+  const Case cases[] = {
+      {"rewritten", "old",
+       [&](const std::filesystem::path& p, Document&) {
+         write_bytes(p, "theirs");
+         later(p, 5);
+       },
+       changed, "theirs", DiskChange::Changed},
+      {"rewritten within the same last-write time", "old",
+       [](const std::filesystem::path& p, Document& doc) {
+         write_bytes(p, "new");
+         std::filesystem::last_write_time(p, *doc.disk_mtime);
+       },
+       changed, "new", DiskChange::Changed},
+      {"created where there was none", std::nullopt,
+       [](const std::filesystem::path& p, Document&) { write_bytes(p, "theirs"); }, changed,
+       "theirs", DiskChange::Changed},
+      {"deleted", "old",
+       [](const std::filesystem::path& p, Document&) { std::filesystem::remove(p); },
+       make_error_code(DocumentError::DeletedOnDisk), std::nullopt, DiskChange::Deleted},
+      {"only touched",
+       "old",
+       [&](const std::filesystem::path& p, Document&) { later(p, 5); },
+       {},
+       "xold",
+       DiskChange::None},
+      {"rewritten with the same bytes",
+       "old",
+       [&](const std::filesystem::path& p, Document&) {
+         write_bytes(p, "old");
+         later(p, 5);
+       },
+       {},
+       "xold",
+       DiskChange::None},
+      {"the document's own earlier save",
+       "old",
+       [&](const std::filesystem::path& p, Document& doc) {
+         ASSERT_FALSE(doc.save());
+         later(p, 5);
+       },
+       {},
+       "xold",
+       DiskChange::None},
+  };
+  FontSystem fonts{FixedAdvance{}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    const std::filesystem::path path = dir.path() / "init.lua";
+    if (c.at_open) write_bytes(path, *c.at_open);
+    Document doc(fonts, 15, 22, path, "JetBrains Mono");
+    doc.apply_action(fonts, Action::insert(U'x'));
+    c.outside(path, doc);
+    const std::string text = buffer_text(doc.editor());
+
+    EXPECT_EQ(doc.disk_change(), c.change);
+    EXPECT_EQ(doc.save(), c.plain_save);
+    EXPECT_EQ(std::filesystem::exists(path), c.after.has_value());
+    if (c.after) {
+      EXPECT_EQ(read_bytes(path), *c.after);
+    }
+    EXPECT_EQ(buffer_text(doc.editor()), text);
+    if (!c.plain_save) continue;
+    EXPECT_TRUE(doc.dirty);
+
+    // Told to, the save replaces the changed file, and the next save no longer asks.
+    ASSERT_FALSE(doc.save(OutsideChange::Overwrite));
+    EXPECT_EQ(read_bytes(path), text);
+    EXPECT_FALSE(doc.dirty);
+    EXPECT_EQ(doc.disk_change(), DiskChange::None);
+    doc.apply_action(fonts, Action::insert(U'y'));
+    EXPECT_FALSE(doc.save());
+    EXPECT_EQ(read_bytes(path), buffer_text(doc.editor()));
+    EXPECT_NE(read_bytes(path), text);
+  }
+}
+
 }  // namespace
 }  // namespace tolvan
 

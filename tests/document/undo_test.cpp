@@ -100,6 +100,23 @@ TEST_F(DocumentTest, UndoStepsFollowChangeGroups) {
        "ab\nd",
        {"ab\n", ""}},
       {"an edit that changes nothing keeps redo", "", {"type:a", "undo", "bs", "redo"}, "a", {""}},
+      // Pasted bytes that are not UTF-8 become U+FFFD, as in a loaded file, so
+      // an edit next to them is undone exactly.
+      {"typing before a pasted stray byte",
+       "",
+       {"paste:\xA5", "home", "type:a"},
+       "a\xEF\xBF\xBD",
+       {"\xEF\xBF\xBD", ""}},
+      {"two halves of a character pasted apart stay apart",
+       "",
+       {"paste:\xC3", "left", "right", "paste:\xA9"},
+       "\xEF\xBF\xBD\xEF\xBF\xBD",
+       {"\xEF\xBF\xBD", ""}},
+      {"backspacing over pasted broken lines",
+       "ab",
+       {"end", "paste:1\xFF\n\xFE", "bs", "bs"},
+       "ab1\xEF\xBF\xBD",
+       {"ab1\xEF\xBF\xBD\n\xEF\xBF\xBD", "ab"}},
   };
   for (const Case& c : cases) {
     Document doc = open(c.initial);

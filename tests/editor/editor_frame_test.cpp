@@ -236,6 +236,52 @@ TEST_F(ConfigEditorFrameTest, PromptCoversTheTextButKeepsLineAndSelectionUnderIt
   EXPECT_EQ(buffer_text(editor->prompt_buffer), "Save your changes to init.lua?");
 }
 
+// The question of a save over a changed or deleted file, with Save beside
+// Cancel and no Don't save.
+TEST_F(ConfigEditorFrameTest, OutsideChangePromptAsksWithSaveAndCancel) {
+  struct Case {
+    const char* name;
+    bool deleted;
+    std::string question;
+  };
+  const Case cases[] = {
+      {"changed", false, "init.lua changed on disk. Overwrite it?"},
+      {"deleted", true, "init.lua deleted on disk. Save it again?"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open("abc");
+    press(char_key("x", "x"));
+    if (c.deleted) {
+      std::filesystem::remove(path);
+    } else {
+      write_file(path, "theirs");
+    }
+    press(char_key("s", std::nullopt), Modifiers::kControl);
+    ASSERT_TRUE(editor->save_prompt);
+    const EditorLayout l = editor->layout(34);
+    const EditorFrame f = frame();
+
+    ASSERT_EQ(f.prompt_areas.size(), 3u);
+    EXPECT_EQ(f.prompt_areas[0].buffer, &editor->prompt_buffer);
+    EXPECT_EQ(buffer_text(editor->prompt_buffer), c.question);
+    EXPECT_EQ(f.prompt_areas[1].buffer, &editor->button_labels[0]);
+    EXPECT_EQ(f.prompt_areas[2].buffer, &editor->button_labels[2]);
+    // Save stands where Don't save stands in the other prompt, next to Cancel.
+    const auto& save = l.prompt_buttons[0];
+    EXPECT_FLOAT_EQ(save.x, l.prompt_buttons[2].x - 108);
+    EXPECT_FLOAT_EQ(f.prompt_areas[1].left, save.x + (100 - 4 * 7.8f) / 2);
+    EXPECT_EQ(with(f.quads, theme.sel, 0.5f).size(), 1u);   // Save
+    EXPECT_EQ(with(f.quads, theme.sel, 0.15f).size(), 1u);  // Cancel
+
+    // Closing instead asks the usual question again, with all three buttons.
+    editor->request_close(EditorOutcome::Close);
+    const EditorFrame closing = frame();
+    EXPECT_EQ(closing.prompt_areas.size(), 4u);
+    EXPECT_EQ(buffer_text(editor->prompt_buffer), "Save your changes to init.lua?");
+  }
+}
+
 TEST_F(ConfigEditorFrameTest, BorderThickness) {
   struct Case {
     float width;

@@ -2,6 +2,8 @@
 // double presses, drags, the wheel, focus, resize and scale.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "editor_fixture.h"
 
 namespace tolvan::test {
@@ -159,6 +161,19 @@ TEST_F(ConfigEditorInputTest, Clipboard) {
        "a\nbX",
        "a\r\nb"},
       {"paste keeps a tab", true, "\t", {ch("v", std::nullopt, kCtrl)}, "\tX", "\t"},
+      {"paste of bytes that are not UTF-8 gives replacement characters",
+       true,
+       "\xA5\r\n\xC3",
+       {ch("v", std::nullopt, kCtrl)},
+       "\xEF\xBF\xBD\n\xEF\xBF\xBDX",
+       "\xA5\r\n\xC3"},
+      {"undo of typing before pasted broken bytes leaves them as they were",
+       true,
+       "\xA5",
+       {ch("v", std::nullopt, kCtrl), nk(NamedKey::Home), ch("a", "a"),
+        ch("z", std::nullopt, kCtrl)},
+       "\xEF\xBF\xBDX",
+       "\xA5"},
       {"paste replaces the selection",
        true,
        "p",
@@ -386,6 +401,57 @@ TEST_F(ConfigEditorInputTest, FocusReloadsAChangedFileOnlyWithoutUnsavedEdits) {
     send(Focused{true});
     EXPECT_TRUE(editor->focused);
     EXPECT_EQ(text(), dirty ? "xold" : "new");
+  }
+}
+
+// With unsaved edits the text stays whatever happens on disk; the status line
+// says when the file differs from what the editor last loaded or saved, and
+// drops that once it no longer does.
+TEST_F(ConfigEditorInputTest, FocusNotesAnOutsideChangeUnderUnsavedEdits) {
+  const std::string ready = "Ctrl+S saves and applies";
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> outside;
+    std::string status;
+    bool is_error;
+  };
+  const auto later = [](const std::filesystem::path& p) {
+    std::filesystem::last_write_time(p,
+                                     std::filesystem::last_write_time(p) + std::chrono::hours(1));
+  };
+  const Case cases[] = {
+      {"rewritten", [](const std::filesystem::path& p) { write_file(p, "new"); },
+       "init.lua changed on disk; saving will overwrite it", true},
+      {"deleted", [](const std::filesystem::path& p) { std::filesystem::remove(p); },
+       "init.lua deleted on disk; saving will write it again", true},
+      {"only touched", later, ready, false},
+      {"rewritten as it was",
+       [&](const std::filesystem::path& p) {
+         write_file(p, "old");
+         later(p);
+       },
+       ready, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open("old");
+    press(char_key("x", "x"));
+    send(Focused{false});
+    c.outside(path);
+    window->redraw_requests = 0;
+    editor->redraw_pending = false;
+    send(Focused{true});
+    EXPECT_EQ(text(), "xold");
+    EXPECT_EQ(editor->status_text, c.status);
+    EXPECT_EQ(editor->status_is_error, c.is_error);
+    EXPECT_EQ(window->redraw_requests, 1);
+
+    // The file back as the editor saw it: nothing is left to overwrite.
+    write_file(path, "old");
+    send(Focused{true});
+    EXPECT_EQ(editor->status_text, ready);
+    EXPECT_FALSE(editor->status_is_error);
+    EXPECT_EQ(editor->outside_change, DiskChange::None);
   }
 }
 

@@ -183,6 +183,103 @@ TEST_F(ConfigEditorWindowTest, PromptAnswers) {
   }
 }
 
+// Another program rewrote init.lua under unsaved edits: the save chord writes
+// nothing and asks (Save, Cancel) with the chord's outcome held. Save replaces
+// the file once; Cancel keeps it, and the next save asks again.
+TEST_F(ConfigEditorWindowTest, SavingOverAnOutsideChangeAsksFirst) {
+  enum class How { SaveButton, Enter, CancelButton, Escape, WhereSaveStoodBeside };
+  struct Case {
+    const char* name;
+    How how;
+    EditorOutcome outcome;
+    std::string file;
+    bool prompt_left;
+    bool next_save_asks;
+  };
+  const Case cases[] = {
+      {"save", How::SaveButton, EditorOutcome::Saved, "xold", false, false},
+      {"enter", How::Enter, EditorOutcome::Saved, "xold", false, false},
+      {"cancel", How::CancelButton, EditorOutcome::Nothing, "theirs", false, true},
+      {"escape", How::Escape, EditorOutcome::Nothing, "theirs", false, true},
+      // Without Don't save, Save moves next to Cancel; its old place is empty.
+      {"press where Save stands beside Don't save", How::WhereSaveStoodBeside,
+       EditorOutcome::Nothing, "theirs", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open("old");
+    press(char_key("x", "x"));
+    write_file(path, "theirs");
+
+    EXPECT_EQ(press(char_key("s", std::nullopt), Modifiers::kControl), EditorOutcome::Nothing);
+    EXPECT_EQ(read_file(path), "theirs");
+    ASSERT_EQ(editor->save_prompt, EditorOutcome::Saved);
+    EXPECT_EQ(editor->prompt_kind, PromptKind::OutsideChange);
+    EXPECT_EQ(editor->status_text, "init.lua changed on disk; saving will overwrite it");
+    EXPECT_TRUE(editor->status_is_error);
+
+    const EditorLayout l = editor->layout(0);
+    auto click_on = [&](const EditorLayout::Rect& r) {
+      return click(r.x + r.w / 2, r.y + r.h / 2);
+    };
+    EditorOutcome got = EditorOutcome::Nothing;
+    switch (c.how) {
+      case How::SaveButton:
+        got = click_on(l.prompt_buttons[static_cast<std::size_t>(PromptButton::Save)]);
+        break;
+      case How::Enter:
+        got = press(named_key(NamedKey::Enter));
+        break;
+      case How::CancelButton:
+        got = click_on(l.prompt_buttons[static_cast<std::size_t>(PromptButton::Cancel)]);
+        break;
+      case How::Escape:
+        got = press(named_key(NamedKey::Escape));
+        break;
+      case How::WhereSaveStoodBeside: {
+        EditorLayout::Rect left = l.prompt_buttons[static_cast<std::size_t>(PromptButton::Save)];
+        left.x -= 8 + 100;
+        got = click_on(left);
+        break;
+      }
+    }
+    EXPECT_EQ(got, c.outcome);
+    EXPECT_EQ(read_file(path), c.file);
+    EXPECT_EQ(editor->save_prompt.has_value(), c.prompt_left);
+    EXPECT_EQ(text(), "xold");
+
+    if (c.prompt_left) press(named_key(NamedKey::Escape));
+    press(char_key("y", "y"));
+    EXPECT_EQ(press(char_key("s", std::nullopt), Modifiers::kControl),
+              c.next_save_asks ? EditorOutcome::Nothing : EditorOutcome::Saved);
+    EXPECT_EQ(editor->save_prompt.has_value(), c.next_save_asks);
+    EXPECT_EQ(read_file(path), c.next_save_asks ? "theirs" : "xyold");
+  }
+}
+
+// Closing with unsaved edits over a changed file asks twice, each about one
+// thing: whether to keep the edits, then whether they may replace the file.
+TEST_F(ConfigEditorWindowTest, ClosingOverAnOutsideChangeAsksBeforeReplacingIt) {
+  open("old");
+  press(char_key("x", "x"));
+  ASSERT_EQ(editor->request_close(EditorOutcome::CloseAndExit), EditorOutcome::Nothing);
+  // The change comes while the first prompt shows.
+  std::filesystem::remove(path);
+  send(Focused{true});
+  EXPECT_EQ(editor->status_text, "init.lua deleted on disk; saving will write it again");
+  EXPECT_EQ(editor->prompt_kind, PromptKind::UnsavedChanges);
+
+  EXPECT_EQ(press(named_key(NamedKey::Enter)), EditorOutcome::Nothing);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_EQ(editor->save_prompt, EditorOutcome::CloseAndExit);
+  EXPECT_EQ(editor->prompt_kind, PromptKind::OutsideChange);
+
+  const auto save = editor->layout(0).prompt_buttons[static_cast<std::size_t>(PromptButton::Save)];
+  EXPECT_EQ(click(save.x + 1, save.y + 1), EditorOutcome::CloseAndExit);
+  EXPECT_EQ(read_file(path), "xold");
+  EXPECT_FALSE(editor->document.dirty);
+}
+
 TEST_F(ConfigEditorWindowTest, PromptButtonsIncludeTheirEdges) {
   open("old");
   press(char_key("x", "x"));

@@ -73,6 +73,8 @@ TEST(TextField, InsertTextReplacesTheSelection) {
       {"abc", 2, "", "|c"},
       {"abc", 0, "1\n2", "1\n2|abc"},
       {"", 0, "\xE2\x82\xAC", "\xE2\x82\xAC|"},
+      // Bytes that are not UTF-8 become U+FFFD: they never join the text's own.
+      {"\xA9", 0, "\xC3", "\xEF\xBF\xBD|\xA9"},
   };
   for (const Case& c : cases) {
     TextField f = field_with(c.text);

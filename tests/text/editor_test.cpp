@@ -47,6 +47,24 @@ TEST(Editor, CharacterAndLineMotions) {
   });
 }
 
+// Text that is not UTF-8 (set directly by the buffer's owner) is drawn with one
+// replacement character per broken sequence; the cursor steps and deletes by
+// those same characters, so it never lands where nothing is drawn.
+TEST(Editor, BytesThatAreNotUtf8AreOneCharacterPerBrokenSequence) {
+  run_cases({
+      {"a\xA5|", Action::move(Motion::Left), "a|\xA5"},
+      {"|\xA5\xA5", Action::move(Motion::Right), "\xA5|\xA5"},
+      {"\xC3\xA9\xA9|x", Action::move(Motion::Left), "\xC3\xA9|\xA9x"},
+      {"|\xE2\x82x", Action::move(Motion::Right), "\xE2\x82|x"},
+      {"\xE2\x82|x", Action::move(Motion::Left), "|\xE2\x82x"},
+      {"a\xA5|b", Action::backspace(), "a|b"},
+      {"|\xA5\xA5", Action::del(), "|\xA5"},
+      {"\xA5|", Action::insert('a'),
+       "\xA5"
+       "a|"},
+  });
+}
+
 TEST(Editor, WordMotions) {
   run_cases({
       {"foo bar|", Action::move(Motion::PreviousWord), "foo |bar"},
@@ -332,6 +350,19 @@ TEST(Editor, ChangeRecordsReverseAndApply) {
        "\xC3\xA9|\xE2\x82\xAC",
        {[](Editor& e) { e.action(fixed_fonts(), Action::del()); },
         [](Editor& e) { e.action(fixed_fonts(), Action::backspace()); }}},
+      // An insertion that ends just before a stray continuation byte: undoing it
+      // must delete exactly what was inserted.
+      {"type before a stray continuation byte", "|\xA5", {[](Editor& e) {
+         e.action(fixed_fonts(), Action::insert('a'));
+       }}},
+      {"type between a character and a stray continuation byte",
+       "\xC3\xA9|\xA9",
+       {[](Editor& e) { e.action(fixed_fonts(), Action::insert('x')); },
+        [](Editor& e) { e.insert_string("\n"); }}},
+      {"delete around a broken sequence",
+       "x\xF0\x9F|\x98y",
+       {[](Editor& e) { e.action(fixed_fonts(), Action::del()); },
+        [](Editor& e) { e.action(fixed_fonts(), Action::backspace()); }}},
   };
   for (const Case& c : cases) {
     Editor editor = make_editor(c.start);
@@ -373,6 +404,44 @@ TEST(Editor, UndoingADeletionKeepsEveryLineEnd) {
   change->reverse();
   editor.apply_change(*change);
   EXPECT_EQ(buffer_text(editor), "a\n\nb");
+}
+
+// Whatever bytes a caller inserts, the buffer stays UTF-8: each broken sequence
+// becomes one U+FFFD (as a file that is not UTF-8 is shown), and undo and redo
+// restore exactly the bytes that were there.
+TEST(Editor, InsertedTextIsMadeValidUtf8) {
+  struct Case {
+    const char* name;
+    const char* start;
+    std::string inserted;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"a stray continuation byte", "|b", "\xA5", "\xEF\xBF\xBD|b"},
+      {"half a character does not join the next one", "|\xA9", "\xC3", "\xEF\xBF\xBD|\xA9"},
+      {"one replacement per broken sequence", "a|", "\xE2\x82x\xFF\xFE",
+       "a\xEF\xBF\xBDx\xEF\xBF\xBD\xEF\xBF\xBD|"},
+      {"lines around broken bytes", "|", "\xF0\n\xC0\xAF",
+       "\xEF\xBF\xBD\n\xEF\xBF\xBD\xEF\xBF\xBD|"},
+      {"valid text is kept as it is", "|", "\xC3\xA9\xF0\x9F\x98\x80", "\xC3\xA9\xF0\x9F\x98\x80|"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Editor editor = make_editor(c.start);
+    const std::string before = render(editor);
+    editor.start_change();
+    editor.insert_string(c.inserted);
+    auto change = editor.finish_change();
+    ASSERT_TRUE(change);
+    EXPECT_EQ(render(editor), c.want);
+
+    Change undo = *change;
+    undo.reverse();
+    editor.apply_change(undo);
+    EXPECT_EQ(render(editor), before);
+    editor.apply_change(*change);
+    EXPECT_EQ(render(editor), c.want);
+  }
 }
 
 TEST(Editor, ChangeRecordHoldsTheEditsInOrder) {
