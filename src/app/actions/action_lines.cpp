@@ -50,10 +50,7 @@ std::string invalid_name_message(std::string_view name) {
 
 ActionLines fetch_lines() { return one({"fetch", "--all"}); }
 
-ActionLines pull_lines(std::uint32_t behind) {
-  if (behind == 0) return refused("nothing to pull");
-  return one({"pull"});
-}
+ActionLines pull_lines() { return one({"pull"}); }
 
 ActionLines create_branch_lines(std::string_view name) {
   if (name.empty()) return {};

@@ -35,7 +35,9 @@ std::string invalid_name_message(std::string_view name);
 
 // Toolbar.
 ActionLines fetch_lines();
-ActionLines pull_lines(std::uint32_t behind);
+// Always git's pull, which fetches first: the behind count on screen is only as
+// new as the last fetch, so it cannot tell that the server has nothing new.
+ActionLines pull_lines();
 
 // Dialogs. Names come trimmed from the dialog input; an empty one runs nothing.
 ActionLines create_branch_lines(std::string_view name);

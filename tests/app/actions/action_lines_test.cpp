@@ -63,8 +63,7 @@ CommitEntry commit(std::string hash, std::vector<std::string> refs) {
 TEST(ActionLines, ToolbarAndDialogActions) {
   check({
       {"fetch", fetch_lines(), lines({{"fetch", "--all"}})},
-      {"pull_behind", pull_lines(3), lines({{"pull"}})},
-      {"pull_nothing_behind", pull_lines(0), message("nothing to pull")},
+      {"pull", pull_lines(), lines({{"pull"}})},
       {"branch", create_branch_lines("feature/a b"), lines({{"checkout", "-b", "feature/a b"}})},
       {"branch_empty", create_branch_lines(""), kNothing},
       {"tag", create_tag_lines("v1.0"), lines({{"tag", "v1.0"}})},

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "app/input/job_results.h"
 #include "app/actions/repo_tabs.h"
+#include "app/input/job_results.h"
 #include "app/window_harness.h"
 #include "field/text_field.h"
 #include "git/jobs.h"
@@ -42,9 +42,14 @@ TEST(StartAction, RunsLinesAsOneJobOrShowsWhyNot) {
     bool expect_conflicts;
   };
   const Case cases[] = {
-      {"no_tab", false, pull_lines(2), {}, "open a folder first", false},
-      {"no_tab_even_when_refused", false, pull_lines(0), {}, "open a folder first", false},
-      {"refused", true, pull_lines(0), {}, "nothing to pull", false},
+      {"no_tab", false, pull_lines(), {}, "open a folder first", false},
+      {"no_tab_even_when_refused",
+       false,
+       create_branch_lines("-x"),
+       {},
+       "open a folder first",
+       false},
+      {"refused", true, create_branch_lines("-x"), {}, "invalid name: -x", false},
       {"nothing", true, create_branch_lines(""), {}, std::nullopt, false},
       {"one_line", true, fetch_lines(), {{"fetch", "--all"}}, std::nullopt, false},
       {"list",

@@ -17,6 +17,7 @@
 #include "app/input/dialogs.h"
 #include "app/input/file_status_press.h"
 #include "app/input/job_results.h"
+#include "app/input/mouse_input.h"
 #include "app/input/ref_navigation.h"
 #include "app/layout/file_status_layout.h"
 #include "app/layout/main_layout.h"
@@ -588,6 +589,33 @@ TEST(ExactActions, RenamesActOnBothPaths) {
       EXPECT_FALSE(std::filesystem::exists(r.repo.sub("new.txt")));
     }
   }
+}
+
+// The server has a commit that the last fetch did not see, so nothing shows as
+// behind; Pull still brings it in.
+TEST(ExactActions, PullBringsInWhatTheLastFetchDidNotSee) {
+  RepoWindow r;
+  ScratchRepo server;
+  server.commit_file("a.txt", "a\n", "base");
+  r.repo.git({"remote", "add", "origin", server.path()});
+  r.repo.git({"fetch", "-q", "origin"});
+  r.repo.git({"checkout", "-q", "-B", "main", "--track", "origin/main"});
+  const std::string news = server.commit_file("a.txt", "b\n", "news on the server");
+  r.open();
+  ASSERT_EQ(r.view().upstream, "origin/main");
+  ASSERT_EQ(r.view().behind, 0u);
+
+  std::size_t pull = 0;
+  while (TOOLBAR_BUTTONS[pull].action != ToolbarAction::Pull) ++pull;
+  const LayoutRect button = toolbar_slot_rect(r.w(), pull);
+  r.w().pointer_x = button.x + button.w / 2;
+  r.w().pointer_y = button.y + button.h / 2;
+  TextField commit_field{testing::kMetrics, "JetBrains Mono"};
+  handle_mouse_down(r.w(), false, {commit_field, r.input, testing::fixed_fonts(), r.launcher});
+  const std::vector<GitOutcome> outcomes = r.run_jobs();
+  ASSERT_EQ(outcomes.size(), 1u);
+  EXPECT_TRUE(outcomes[0].ok) << outcomes[0].message;
+  EXPECT_EQ(r.repo.head_short(), news);
 }
 
 // A status that git cannot read is no clean tree: git's message is shown and the

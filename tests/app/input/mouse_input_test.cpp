@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "app/layout/dialog_layout.h"
-#include "app/input/dialogs.h"
-#include "app/layout/history_table_layout.h"
-#include "app/input/left_press.h"
-#include "app/layout/main_layout.h"
 #include "app/actions/repo_tabs.h"
+#include "app/input/dialogs.h"
+#include "app/input/left_press.h"
+#include "app/layout/dialog_layout.h"
+#include "app/layout/history_table_layout.h"
+#include "app/layout/main_layout.h"
 #include "app/layout/scrollbars.h"
 #include "app/layout/toolbar_buttons.h"
 #include "app/layout/update_banner_layout.h"
@@ -184,11 +184,13 @@ TEST(LeftPress, ContentAreasWithATabOpen) {
          EXPECT_EQ(m.h.jobs.jobs[0].lines, (std::vector<CommandLine>{{"fetch", "--all"}}));
          EXPECT_EQ(m.h.jobs.jobs[0].folder, "/r/a");
        }},
-      {"Pull with nothing behind says so", true, nullptr,
+      // The behind count is only as new as the last fetch; git's pull fetches.
+      {"Pull with nothing behind by the last fetch still pulls", true, nullptr,
        [](MouseHarness& m) { return toolbar_slot(m, ToolbarAction::Pull); },
        [](MouseHarness& m) {
-         EXPECT_TRUE(m.h.jobs.jobs.empty());
-         EXPECT_EQ(status_text(m.w()), "nothing to pull");
+         ASSERT_EQ(m.h.jobs.jobs.size(), 1u);
+         EXPECT_EQ(m.h.jobs.jobs[0].lines, (std::vector<CommandLine>{{"pull"}}));
+         EXPECT_FALSE(m.w().status_message);
        }},
       {"Pull while behind pulls", true, [](MouseHarness& m) { m.view().behind = 2; },
        [](MouseHarness& m) { return toolbar_slot(m, ToolbarAction::Pull); },
