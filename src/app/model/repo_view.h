@@ -97,6 +97,9 @@ struct RepoView {
   // the message back to an empty commit field, so no typed text is lost.
   std::optional<std::uint64_t> commit_job;
   std::string commit_job_message;
+  // The running commit job amends: its success unticks "Amend last commit", so
+  // the next Commit makes a commit of its own instead of folding into this one.
+  bool commit_job_amends = false;
 
   // Selections and the diff.
   std::optional<std::size_t> history_selection;  // index into commits

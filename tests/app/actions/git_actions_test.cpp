@@ -198,6 +198,57 @@ TEST(CommitChanges, FailedCommitGivesItsMessageBack) {
   }
 }
 
+// "Amend last commit" acts once: the amend's own success unticks it. A failed
+// amend, another job's result and a plain commit (the box ticked while it ran)
+// leave it ticked; "Push after commit" keeps its state throughout.
+TEST(CommitChanges, ASuccessfulAmendUnticksAmend) {
+  struct Case {
+    const char* name;
+    bool amend_at_commit;
+    bool tick_meanwhile;  // the user ticks Amend while the commit runs
+    bool other_job;       // the result is that of a fetch started before the commit
+    bool ok;
+    bool amend_after;
+  };
+  const Case cases[] = {
+      {"amend_succeeded", true, false, false, true, false},
+      {"amend_failed", true, false, false, false, true},
+      {"other_job_finished_first", true, false, true, true, true},
+      {"plain_commit_with_amend_ticked_meanwhile", false, true, false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WindowHarness h;
+    h.add_tabs({"/r/a"});
+    const std::optional<std::uint64_t> fetch = start_action(h.w, fetch_lines());
+    h.field.value = "Fix it";
+    h.w.view.amend = c.amend_at_commit;
+    h.w.view.push_after_commit = true;
+    commit_changes(h.w);
+    const std::uint64_t commit = h.jobs.jobs.back().job_id;
+    if (c.tick_meanwhile) h.w.view.amend = true;
+    handle_git_event(h.w, done("/r/a", c.ok, c.other_job ? *fetch : commit));
+    EXPECT_EQ(h.w.view.amend, c.amend_after);
+    EXPECT_TRUE(h.w.view.push_after_commit);
+  }
+}
+
+// The amend of a tab in the background unticks that tab's box, not the one shown.
+TEST(CommitChanges, AnAmendOfABackgroundTabUnticksThatTabsBox) {
+  WindowHarness h;
+  h.add_tabs({"/r/a", "/r/b"});
+  h.field.value = "Fix it";
+  h.w.view.amend = true;
+  commit_changes(h.w);
+  const std::uint64_t commit = h.jobs.jobs.back().job_id;
+  select_tab(h.w, 1);
+  h.w.view.amend = true;
+  handle_git_event(h.w, done("/r/a", true, commit));
+  EXPECT_TRUE(h.w.view.amend);
+  select_tab(h.w, 0);
+  EXPECT_FALSE(h.w.view.amend);
+}
+
 TEST(CommitChanges, FailedCommitOfABackgroundTabGoesBackToThatTabsDraft) {
   WindowHarness h;
   h.add_tabs({"/r/a", "/r/b"});

@@ -94,7 +94,7 @@ struct RepoWindow {
     std::vector<GitOutcome> outcomes;
     for (const testing::StartedJob& job : h.jobs.jobs) {
       outcomes.push_back(run_command_list(job.folder, job.lines));
-      apply_job_result(h.w, GitEvent{GitEvent::GitDone{job.folder, outcomes.back(), job.job_id}});
+      handle_git_event(h.w, GitEvent{GitEvent::GitDone{job.folder, outcomes.back(), job.job_id}});
     }
     h.jobs.jobs.clear();
     refresh();
@@ -616,6 +616,37 @@ TEST(ExactActions, PullBringsInWhatTheLastFetchDidNotSee) {
   ASSERT_EQ(outcomes.size(), 1u);
   EXPECT_TRUE(outcomes[0].ok) << outcomes[0].message;
   EXPECT_EQ(r.repo.head_short(), news);
+}
+
+// "Amend last commit" acts once: ticked, Commit rewords the last commit; the
+// next Commit, with new work staged, makes a commit of its own instead of
+// folding the work into the reworded one and replacing its message.
+TEST(ExactActions, AmendActsOnce) {
+  RepoWindow r;
+  r.repo.commit_file("a.txt", "a\n", "base");
+  r.repo.commit_file("a.txt", "b\n", "tyop");
+  r.open();
+  const auto press = [&](const LayoutRect& target) {
+    r.w().pointer_x = target.x + 2 * r.w().scale;
+    r.w().pointer_y = target.y + 2 * r.w().scale;
+    click_file_status(r.w(), false, {});
+  };
+  press(layout_file_status(r.w()).amend_box);
+  ASSERT_TRUE(r.view().amend);
+  r.h.field.value = "typo fixed";
+  press(layout_file_status(r.w()).commit_button);
+  for (const GitOutcome& o : r.run_jobs()) EXPECT_TRUE(o.ok) << o.message;
+  EXPECT_FALSE(r.view().amend);
+
+  r.repo.write("a.txt", "c\n");
+  r.refresh();
+  r.press_box(false, "a.txt");
+  for (const GitOutcome& o : r.run_jobs()) EXPECT_TRUE(o.ok) << o.message;
+  r.h.field.value = "more work";
+  press(layout_file_status(r.w()).commit_button);
+  for (const GitOutcome& o : r.run_jobs()) EXPECT_TRUE(o.ok) << o.message;
+  EXPECT_EQ(r.repo.git({"log", "--format=%s"}).out, "more work\ntypo fixed\nbase\n");
+  EXPECT_EQ(r.repo.git({"show", "HEAD~1:a.txt"}).out, "b\n");
 }
 
 // A status that git cannot read is no clean tree: git's message is shown and the
