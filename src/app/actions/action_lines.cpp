@@ -236,14 +236,16 @@ ActionLines stage_selected_lines(const std::optional<FileSelection>& selection,
 ActionLines unstage_all_lines() { return one({"reset"}); }
 
 ActionLines unstage_paths_lines(const std::vector<std::string>& paths,
-                                const std::vector<StatusEntry>& status) {
-  return one(with_paths({"restore", "--staged", "--"}, with_original_paths(paths, status, true)));
+                                const std::vector<StatusEntry>& status, bool head_shown) {
+  CommandLine head =
+      head_shown ? CommandLine{"restore", "--staged", "--"} : CommandLine{"reset", "-q", "--"};
+  return one(with_paths(std::move(head), with_original_paths(paths, status, true)));
 }
 
 ActionLines unstage_selected_lines(const std::optional<FileSelection>& selection,
-                                   const std::vector<StatusEntry>& status) {
+                                   const std::vector<StatusEntry>& status, bool head_shown) {
   if (!selection || !selection->staged) return {};
-  return unstage_paths_lines(selection->paths, status);
+  return unstage_paths_lines(selection->paths, status, head_shown);
 }
 
 ActionLines commit_lines(std::string_view message, bool amend) {

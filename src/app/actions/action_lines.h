@@ -110,11 +110,17 @@ ActionLines stage_paths_lines(const std::vector<std::string>& paths,
 ActionLines stage_selected_lines(const std::optional<FileSelection>& selection,
                                  const std::vector<StatusEntry>& status);
 ActionLines unstage_all_lines();
+// `head_shown`: the history on screen holds the commit HEAD points at. git's
+// "restore --staged" needs that commit; before the first commit it fails with
+// "could not resolve HEAD", so without it the paths are unstaged with "reset -q",
+// which takes them out of the index when there is no HEAD and resets them to
+// HEAD when there is one (a first commit made since the last refresh, or a HEAD
+// beyond the loaded history), so it is right either way.
 ActionLines unstage_paths_lines(const std::vector<std::string>& paths,
-                                const std::vector<StatusEntry>& status);
+                                const std::vector<StatusEntry>& status, bool head_shown);
 // "Unstage Selected" acts only on a selection in the Staged list.
 ActionLines unstage_selected_lines(const std::optional<FileSelection>& selection,
-                                   const std::vector<StatusEntry>& status);
+                                   const std::vector<StatusEntry>& status, bool head_shown);
 // `message` is already trimmed. Amend with no message keeps the previous one.
 ActionLines commit_lines(std::string_view message, bool amend);
 

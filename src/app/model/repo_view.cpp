@@ -1,11 +1,18 @@
 #include "app/model/repo_view.h"
 
+#include <algorithm>
+
 namespace tolvan {
 
 RepoView fresh_view(const ViewLayout& layout) {
   RepoView view;
   view.layout = layout;
   return view;
+}
+
+bool head_commit_shown(const RepoView& view) {
+  return std::any_of(view.commits.begin(), view.commits.end(),
+                     [](const CommitEntry& c) { return c.is_head; });
 }
 
 void clear_repository_data(RepoView& view) {

@@ -142,6 +142,10 @@ struct RepoView {
 // given window-wide layout.
 RepoView fresh_view(const ViewLayout& layout);
 
+// Whether the loaded history holds the commit HEAD points at. It does not before
+// a repository's first commit, nor on a branch that has no commit yet.
+bool head_commit_shown(const RepoView& view);
+
 // Clears the repository data, selections, menu, diff and scroll offsets of a view
 // (a refresh of another folder, or a folder that is not a repository). The
 // dialog, busy label, pending lists, flags, view mode and layout stay.

@@ -137,11 +137,17 @@ TEST(ActionLines, FilesAreStagedAndUnstagedOnlyFromTheirOwnList) {
       {"stage_selected_from_staged_list", stage_selected_lines(staged, status), kNothing},
       {"stage_without_selection", stage_selected_lines(std::nullopt, status), kNothing},
       {"unstage_all", unstage_all_lines(), lines({{"reset"}})},
-      {"unstage_one", unstage_paths_lines({"-x"}, status),
+      {"unstage_one", unstage_paths_lines({"-x"}, status, true),
        lines({{"restore", "--staged", "--", "-x"}})},
-      {"unstage_selected_rename_names_both_ends", unstage_selected_lines(staged, status),
+      {"unstage_selected_rename_names_both_ends", unstage_selected_lines(staged, status, true),
        lines({{"restore", "--staged", "--", "c.txt", "old c.txt"}})},
-      {"unstage_selected_from_unstaged_list", unstage_selected_lines(unstaged, status), kNothing},
+      {"unstage_selected_from_unstaged_list", unstage_selected_lines(unstaged, status, true),
+       kNothing},
+      // No commit of HEAD's on screen: "restore --staged" would need one.
+      {"unstage_one_without_head", unstage_paths_lines({"-x"}, status, false),
+       lines({{"reset", "-q", "--", "-x"}})},
+      {"unstage_selected_without_head", unstage_selected_lines(staged, status, false),
+       lines({{"reset", "-q", "--", "c.txt", "old c.txt"}})},
   });
 }
 

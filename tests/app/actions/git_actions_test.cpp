@@ -318,7 +318,7 @@ TEST(ActionsInGit, StageUnstageAndDiscardTakePathsLiterally) {
   EXPECT_EQ(porcelain(repo), "M  :!x| M a.txt|?? *|?? keep.txt|");
   ASSERT_TRUE(run(repo, stage_paths_lines({"*"}, {})).ok);
   EXPECT_EQ(porcelain(repo), "A  *|M  :!x| M a.txt|?? keep.txt|");
-  ASSERT_TRUE(run(repo, unstage_paths_lines({"*", ":!x"}, {})).ok);
+  ASSERT_TRUE(run(repo, unstage_paths_lines({"*", ":!x"}, {}, true)).ok);
   EXPECT_EQ(porcelain(repo), " M :!x| M a.txt|?? *|?? keep.txt|");
 
   const std::vector<StatusEntry> status = {
@@ -327,6 +327,39 @@ TEST(ActionsInGit, StageUnstageAndDiscardTakePathsLiterally) {
   EXPECT_EQ(porcelain(repo), " M a.txt|?? keep.txt|");
   EXPECT_EQ(read_file(repo.sub(":!x")), "x\n");
   EXPECT_EQ(read_file(repo.sub("a.txt")), "a changed\n");
+}
+
+// Unstaging without HEAD's commit on screen: before the first commit the file
+// leaves the index (and only that file, named literally); when a first commit
+// was made since the refresh, the file goes back to that commit's version, as
+// "restore --staged" would do, and the work tree keeps the change.
+TEST(ActionsInGit, UnstageWithoutHeadsCommitOnScreen) {
+  struct Case {
+    const char* name;
+    bool first_commit_since_refresh;
+    std::string after;
+  };
+  const Case cases[] = {
+      {"no_commit_yet", false, "A  keep.txt|?? *|"},
+      {"first_commit_since_the_refresh", true, " M *|M  keep.txt|"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchRepo repo;
+    repo.write("*", "star\n");
+    repo.write("keep.txt", "keep\n");
+    if (c.first_commit_since_refresh) {
+      repo.git({"add", "--", "*", "keep.txt"});
+      repo.git({"commit", "-q", "-m", "first"});
+      repo.write("*", "star changed\n");
+      repo.write("keep.txt", "keep changed\n");
+    }
+    repo.git({"add", "--", "*", "keep.txt"});
+    const GitOutcome outcome = run(repo, unstage_paths_lines({"*"}, {}, false));
+    EXPECT_TRUE(outcome.ok) << outcome.message;
+    EXPECT_EQ(porcelain(repo), c.after);
+    EXPECT_EQ(read_file(repo.sub("*")), c.first_commit_since_refresh ? "star changed\n" : "star\n");
+  }
 }
 
 TEST(ActionsInGit, DiscardRemovesAStagedNewFile) {

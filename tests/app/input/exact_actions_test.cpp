@@ -649,6 +649,54 @@ TEST(ExactActions, AmendActsOnce) {
   EXPECT_EQ(r.repo.git({"show", "HEAD~1:a.txt"}).out, "b\n");
 }
 
+// Before the first commit every way to unstage takes the file out of the index
+// and leaves the other staged file alone (git's "restore --staged" cannot: it
+// needs HEAD). When the first commit is made outside after the refresh, the same
+// press still unstages: the file goes back to that commit's version.
+TEST(ExactActions, UnstageBeforeTheFirstCommit) {
+  struct Case {
+    const char* name;
+    const char* how;  // the row's box, "Unstage Selected" or the menu's Unstage
+    bool first_commit_outside;
+    std::string after;
+  };
+  const Case cases[] = {
+      {"box", "box", false, "A  b.txt|?? a.txt|"},
+      {"unstage_selected", "selected", false, "A  b.txt|?? a.txt|"},
+      {"menu", "menu", false, "A  b.txt|?? a.txt|"},
+      {"box_after_a_first_commit_outside", "box", true, " M a.txt|"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RepoWindow r;
+    r.repo.write("a.txt", "a\n");
+    r.repo.write("b.txt", "b\n");
+    r.repo.git({"add", "--", "a.txt", "b.txt"});
+    r.open();
+    ASSERT_TRUE(r.view().commits.empty());
+    ASSERT_EQ(r.list(true), (std::vector<std::string>{"a.txt", "b.txt"}));
+    if (c.first_commit_outside) {
+      r.repo.git({"commit", "-q", "-m", "first"});
+      r.repo.write("a.txt", "a changed\n");
+      r.repo.git({"add", "--", "a.txt"});
+    }
+    const std::string how = c.how;
+    if (how == "box") r.press_box(true, "a.txt");
+    if (how == "selected") {
+      r.press_row(true, "a.txt");
+      const LayoutRect button = layout_file_status(r.w()).unstage_selected_button;
+      r.w().pointer_x = button.x + button.w / 2;
+      r.w().pointer_y = button.y + button.h / 2;
+      click_file_status(r.w(), false, {});
+    }
+    if (how == "menu") r.file_menu(true, "a.txt", "Unstage");
+    const std::vector<GitOutcome> outcomes = r.run_jobs();
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_TRUE(outcomes[0].ok) << outcomes[0].message;
+    EXPECT_EQ(porcelain(r.repo), c.after);
+  }
+}
+
 // A status that git cannot read is no clean tree: git's message is shown and the
 // lists stay as they were.
 TEST(ExactActions, AFailedStatusKeepsTheListsAndSaysWhy) {
