@@ -64,9 +64,10 @@ ActionLines discard_files_lines(const std::vector<std::string>& paths,
                                 const std::vector<StatusEntry>& status, bool staged);
 ActionLines rename_branch_lines(const std::optional<std::string>& old_name,
                                 std::string_view new_name);
-// The Merge dialog's OK with the picked row of the commit picker.
+// The Merge dialog's OK with the commit picked in the commit picker (its hash);
+// nothing for a commit that is not among `commits`.
 ActionLines merge_commit_lines(const std::vector<CommitEntry>& commits,
-                               std::optional<std::size_t> picked_row, bool commit_immediately);
+                               const std::optional<std::string>& picked, bool commit_immediately);
 
 // Side panel, context menu and History view.
 // A local branch that shares its name with a tag is named refs/heads/<name>, so
@@ -95,10 +96,12 @@ ActionLines checkout_remote_branch_lines(std::string_view remote_branch, std::st
 // The commit's ref names that name a local branch, in the commit's order.
 std::vector<std::string> local_branch_refs(const std::vector<std::string>& refs,
                                            const std::vector<BranchRef>& branches);
-// A History row: its one local branch, or its hash (detached) when it carries no
-// local branch or more than one. Nothing for a row outside the list.
-ActionLines checkout_history_row_lines(const std::vector<CommitEntry>& commits,
-                                       const std::vector<BranchRef>& branches, std::size_t row);
+// The History commit `hash`: its one local branch, or its hash (detached) when it
+// carries no local branch or more than one. Nothing without a hash or for a
+// commit that is not among `commits`.
+ActionLines checkout_history_commit_lines(const std::vector<CommitEntry>& commits,
+                                          const std::vector<BranchRef>& branches,
+                                          const std::optional<std::string>& hash);
 
 // File Status view.
 // Staging and unstaging name a rename's original path too (by the status list),

@@ -27,9 +27,10 @@ std::optional<std::uint64_t> start_action(GitWindowState& w, ActionLines action)
   return run_git_commands(w, std::move(action.lines));
 }
 
-void checkout_history_row(GitWindowState& w, std::size_t row) {
-  if (row >= w.view.commits.size()) return;
-  start_action(w, checkout_history_row_lines(w.view.commits, w.view.branches, row));
+void checkout_history_selection(GitWindowState& w) {
+  if (!w.view.history_selection) return;
+  start_action(
+      w, checkout_history_commit_lines(w.view.commits, w.view.branches, w.view.history_selection));
 }
 
 void commit_changes(GitWindowState& w) {

@@ -21,9 +21,9 @@ namespace tolvan {
 // conflicts when the action asks for it. Gives the started job's id.
 std::optional<std::uint64_t> start_action(GitWindowState& w, ActionLines action);
 
-// Checks out the History row `row` of the live view (its one local branch, else
-// its commit); a row outside the history does nothing.
-void checkout_history_row(GitWindowState& w, std::size_t row);
+// Checks out the commit selected in the live view's History (its one local
+// branch, else the commit itself); nothing without a selection.
+void checkout_history_selection(GitWindowState& w);
 
 // Commits the commit field's trimmed text (amending when the view's box is
 // ticked) and empties the field; an empty text without amend shows "empty commit

@@ -87,8 +87,8 @@ void apply_repo_loaded(GitWindowState& w, GitEvent::RepoLoaded loaded) {
   v.upstream = std::move(snap.upstream);
   v.ahead = snap.ahead;
   v.behind = snap.behind;
-  // A selection index past the new history would point at nothing.
-  if (v.history_selection && *v.history_selection >= v.commits.size()) v.history_selection.reset();
+  // The selections follow their commits to their new rows, or go with them.
+  forget_unloaded_commits(v);
   report_conflicts(w);
   // The first snapshot of a folder shows where the work stands: the current
   // branch's commit, or the commit a detached HEAD points at.

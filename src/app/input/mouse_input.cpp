@@ -100,8 +100,11 @@ void press_dialog(GitWindowState& w, float x, float y, bool double_press,
     if (const auto table = history_table_geometry(w)) {
       const auto row = history_row_at(*table, w.scale, y);
       if (row && *row < w.view.commits.size()) {
+        // As in History: a double press merges only the commit its first press
+        // picked, not one a refresh has since moved under the pointer.
+        const bool pressed_twice = w.view.dialog->picked_commit == w.view.commits[*row].hash;
         pick_commit_row(w, *row);
-        if (double_press) confirm_dialog(w, targets.dialog_input);
+        if (double_press && pressed_twice) confirm_dialog(w, targets.dialog_input);
       }
     }
     return;

@@ -97,18 +97,18 @@ TEST(ActionLines, StashTakesTheTickedOptionsInTheDialogsOrder) {
   });
 }
 
-TEST(ActionLines, MergeNeedsHistoryAndAPickedRow) {
+TEST(ActionLines, MergeNeedsHistoryAndAPickedCommit) {
   const std::vector<CommitEntry> history = {commit("aaa111", {}), commit("bbb222", {"main"})};
   check({
-      {"commit_immediately", merge_commit_lines(history, 1, true),
+      {"commit_immediately", merge_commit_lines(history, "bbb222", true),
        lines({{"merge", "bbb222"}}, true)},
-      {"no_commit", merge_commit_lines(history, 0, false),
+      {"no_commit", merge_commit_lines(history, "aaa111", false),
        lines({{"merge", "--no-commit", "aaa111"}}, true)},
       {"no_history", merge_commit_lines({}, std::nullopt, true),
        message("no history to merge from")},
       {"nothing_picked", merge_commit_lines(history, std::nullopt, true),
        message("pick a commit to merge")},
-      {"picked_outside", merge_commit_lines(history, 2, true), kNothing},
+      {"picked_no_longer_loaded", merge_commit_lines(history, "ccc333", true), kNothing},
       {"into_current", merge_into_current_lines("feature", {"v1"}),
        lines({{"merge", "feature"}}, true)},
       // A tag of the same name would win in git; the branch is named in full.
@@ -222,8 +222,8 @@ TEST(ActionLines, CheckoutOfANameEndsWithDoubleDash) {
   });
 }
 
-// A History row checks out its one local branch; otherwise its commit.
-TEST(ActionLines, HistoryRowChecksOutItsOnlyLocalBranchOrItsCommit) {
+// A History commit checks out its one local branch; otherwise the commit itself.
+TEST(ActionLines, HistoryCommitChecksOutItsOnlyLocalBranchOrItself) {
   const std::vector<BranchRef> branches = {{"main", true, false},
                                            {"topic", false, false},
                                            {"origin/main", false, true},
@@ -238,15 +238,15 @@ TEST(ActionLines, HistoryRowChecksOutItsOnlyLocalBranchOrItsCommit) {
             (std::vector<std::string>{"main", "topic"}));
   EXPECT_EQ(local_branch_refs(history[0].refs, branches), std::vector<std::string>{"main"});
   check({
-      {"one_local_and_its_remote", checkout_history_row_lines(history, branches, 0),
+      {"one_local_and_its_remote", checkout_history_commit_lines(history, branches, "h0"),
        lines({{"checkout", "main", "--"}})},
-      {"two_local", checkout_history_row_lines(history, branches, 1),
+      {"two_local", checkout_history_commit_lines(history, branches, "h1"),
        lines({{"checkout", "h1", "--"}})},
-      {"remote_and_tag_only", checkout_history_row_lines(history, branches, 2),
+      {"remote_and_tag_only", checkout_history_commit_lines(history, branches, "h2"),
        lines({{"checkout", "h2", "--"}})},
-      {"no_refs", checkout_history_row_lines(history, branches, 3),
+      {"no_refs", checkout_history_commit_lines(history, branches, "h3"),
        lines({{"checkout", "h3", "--"}})},
-      {"outside", checkout_history_row_lines(history, branches, 4), kNothing},
+      {"no_longer_loaded", checkout_history_commit_lines(history, branches, "h4"), kNothing},
   });
 }
 
@@ -261,9 +261,9 @@ TEST(ActionLines, NamesThatReadAsOptionsAreRefused) {
       {"rename_from", rename_branch_lines("-old", "new"), message("invalid name: -old")},
       {"rename_to", rename_branch_lines("old", "-D"), message("invalid name: -D")},
       {"merge_into_current", merge_into_current_lines("--abort"), message("invalid name: --abort")},
-      {"merge_commit", merge_commit_lines(history, 0, true), message("invalid name: -h")},
+      {"merge_commit", merge_commit_lines(history, "-h", true), message("invalid name: -h")},
       {"checkout", checkout_lines("-p"), message("invalid name: -p")},
-      {"checkout_history_branch", checkout_history_row_lines(history, branches, 0),
+      {"checkout_history_branch", checkout_history_commit_lines(history, branches, "-h"),
        message("invalid name: -b")},
       {"delete_branch", delete_branch_lines("-D"), message("invalid name: -D")},
       {"delete_remote", delete_remote_branch_lines("--mirror", "x"),

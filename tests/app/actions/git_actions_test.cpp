@@ -83,7 +83,7 @@ TEST(StartAction, RunsLinesAsOneJobOrShowsWhyNot) {
   }
 }
 
-TEST(CheckoutHistoryRow, UsesTheLiveViewsHistoryAndBranches) {
+TEST(CheckoutHistorySelection, UsesTheLiveViewsHistoryAndBranches) {
   WindowHarness h;
   h.add_tabs({"/r/a"});
   CommitEntry c;
@@ -91,9 +91,10 @@ TEST(CheckoutHistoryRow, UsesTheLiveViewsHistoryAndBranches) {
   c.refs = {"topic", "origin/topic"};
   h.w.view.commits = {c};
   h.w.view.branches = {{"topic", false, false}, {"origin/topic", false, true}};
-  checkout_history_row(h.w, 1);
+  checkout_history_selection(h.w);
   EXPECT_TRUE(h.jobs.jobs.empty());
-  checkout_history_row(h.w, 0);
+  h.w.view.history_selection = "abc123";
+  checkout_history_selection(h.w);
   ASSERT_EQ(h.jobs.jobs.size(), 1u);
   EXPECT_EQ(h.jobs.jobs[0].lines, (std::vector<CommandLine>{{"checkout", "topic", "--"}}));
 }
@@ -438,7 +439,7 @@ TEST(ActionsInGit, HistoryRowWithTwoBranchesDetachesAtItsCommit) {
   row.hash = hash;
   row.refs = {"main", "other"};
   const std::vector<BranchRef> branches = {{"main", true, false}, {"other", false, false}};
-  ASSERT_TRUE(run(repo, checkout_history_row_lines({row}, branches, 0)).ok);
+  ASSERT_TRUE(run(repo, checkout_history_commit_lines({row}, branches, hash)).ok);
   EXPECT_EQ(repo.git({"branch", "--show-current"}).out, "");
   EXPECT_EQ(repo.git({"rev-parse", "HEAD"}).out.substr(0, 40), hash);
 }
@@ -513,7 +514,7 @@ TEST(ActionsInGit, MergeOfAPickedCommitAndIntoCurrent) {
   picked.hash = repo.git({"rev-parse", "topic"}).out.substr(0, 40);
 
   // Without "Commit merge immediately" the merge waits in the index.
-  ASSERT_TRUE(run(repo, merge_commit_lines({picked}, 0, false)).ok);
+  ASSERT_TRUE(run(repo, merge_commit_lines({picked}, picked.hash, false)).ok);
   EXPECT_TRUE(std::filesystem::exists(repo.sub(".git/MERGE_HEAD")));
   EXPECT_EQ(porcelain(repo), "A  t.txt|");
   repo.git({"merge", "--abort"});

@@ -20,6 +20,7 @@
 #include "app/input/mouse_input.h"
 #include "app/input/ref_navigation.h"
 #include "app/layout/file_status_layout.h"
+#include "app/layout/history_table_layout.h"
 #include "app/layout/main_layout.h"
 #include "app/layout/scrollbars.h"
 #include "app/layout/side_panel_rows.h"
@@ -392,9 +393,7 @@ TEST(ExactActions, BranchAndTagOfTheSameNameActOnTheirOwnCommit) {
     if (c.double_press) {
       r.press_side_row(c.row, false);
       // The first press already shows the row's own commit in History.
-      ASSERT_TRUE(r.view().history_selection);
-      EXPECT_EQ(r.view().commits[*r.view().history_selection].hash,
-                c.want_tag ? tag_commit : branch_commit);
+      EXPECT_EQ(r.view().history_selection, c.want_tag ? tag_commit : branch_commit);
       r.press_side_row(c.row, true);
     } else {
       r.side_menu(c.row, c.item);
@@ -616,6 +615,75 @@ TEST(ExactActions, PullBringsInWhatTheLastFetchDidNotSee) {
   ASSERT_EQ(outcomes.size(), 1u);
   EXPECT_TRUE(outcomes[0].ok) << outcomes[0].message;
   EXPECT_EQ(r.repo.head_short(), news);
+}
+
+// The History selection is a commit, not a row. A commit made outside moves the
+// selected commit's row down: the highlight moves with it, and a double press
+// there checks out that commit. The Merge picker's pick follows its commit the
+// same way. A commit no longer loaded is selected nowhere.
+TEST(ExactActions, TheHistorySelectionStaysOnItsCommitAcrossRefreshes) {
+  struct Case {
+    const char* name;
+    const char* act;  // "checkout", "merge" or "gone"
+  };
+  const Case cases[] = {
+      {"double_press_checks_out_the_selected_commit", "checkout"},
+      {"merge_takes_the_picked_commit", "merge"},
+      {"a_commit_no_longer_loaded_is_not_selected", "gone"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RepoWindow r;
+    r.repo.commit_file("a.txt", "a\n", "base");
+    r.repo.git({"checkout", "-q", "-b", "topic"});
+    const std::string topic = r.repo.commit_file("t.txt", "t\n", "on topic");
+    r.repo.git({"checkout", "-q", "main"});
+    r.repo.commit_file("m.txt", "1\n", "on main");
+    r.open();
+    r.view().view_mode = ViewMode::History;
+    ASSERT_EQ(r.view().commits.size(), 3u);
+    ASSERT_EQ(r.view().commits[1].hash, topic);  // newest first: main, topic, base
+
+    const std::string act = c.act;
+    const auto row_y = [&](std::size_t row) {
+      const std::optional<HistoryTableLayout> table = history_table_geometry(r.w());
+      const float s = r.w().scale;
+      return history_rows_top(*table, s) +
+             (static_cast<float>(row) + 0.5f) * kHistoryRowHeight * s - table->scroll;
+    };
+    if (act == "merge") {
+      open_toolbar_dialog(r.w(), ToolbarAction::Merge, {r.input, testing::fixed_fonts()});
+      pick_commit_row(r.w(), 1);
+    } else {
+      click_history_table(r.w(), row_y(1), false);
+    }
+    if (act == "gone") {
+      r.repo.git({"branch", "-q", "-D", "topic"});
+    } else {
+      r.repo.commit_file("m.txt", "2\n", "made outside");
+    }
+    r.refresh();
+
+    // Where the window draws the highlight.
+    const std::optional<HistoryTableLayout> table = history_table_geometry(r.w());
+    ASSERT_TRUE(table);
+    if (act == "gone") {
+      EXPECT_FALSE(table->selected_row);
+      continue;
+    }
+    ASSERT_TRUE(table->selected_row);
+    EXPECT_EQ(r.view().commits.at(*table->selected_row).hash, topic);
+    if (act == "merge") {
+      r.ok();
+    } else {
+      click_history_table(r.w(), row_y(*table->selected_row), false);
+      click_history_table(r.w(), row_y(*table->selected_row), true);
+    }
+    for (const GitOutcome& o : r.run_jobs()) EXPECT_TRUE(o.ok) << o.message;
+    const std::string checked =
+        r.repo.git({"rev-parse", "--short", act == "merge" ? "HEAD^2" : "HEAD"}).out;
+    EXPECT_EQ(checked, topic + "\n");
+  }
 }
 
 // "Amend last commit" acts once: ticked, Commit rewords the last commit; the
