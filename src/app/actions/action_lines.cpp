@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "app/model/repo_view.h"
 #include "git/classify.h"
 #include "platform/unicode.h"
 
@@ -54,10 +55,7 @@ std::string unknown_remote_message(std::string_view ref) {
 
 ActionLines fetch_lines() { return one({"fetch", "--all"}); }
 
-ActionLines pull_lines(std::uint32_t behind) {
-  if (behind == 0) return refused("nothing to pull");
-  return one({"pull"});
-}
+ActionLines pull_lines() { return one({"pull"}); }
 
 ActionLines create_branch_lines(std::string_view name) {
   if (name.empty()) return {};
@@ -162,11 +160,11 @@ ActionLines rename_branch_lines(const std::optional<std::string>& old_name,
 }
 
 ActionLines merge_commit_lines(const std::vector<CommitEntry>& commits,
-                               std::optional<std::size_t> picked_row, bool commit_immediately) {
+                               const std::optional<std::string>& picked, bool commit_immediately) {
   if (commits.empty()) return refused("no history to merge from");
-  if (!picked_row) return refused("pick a commit to merge");
-  if (*picked_row >= commits.size()) return {};
-  const std::string& hash = commits[*picked_row].hash;
+  if (!picked) return refused("pick a commit to merge");
+  if (!commit_row(commits, picked)) return {};
+  const std::string& hash = *picked;
   if (reads_as_option(hash)) return refused(invalid_name_message(hash));
   CommandLine line{"merge"};
   if (!commit_immediately) line.push_back("--no-commit");
@@ -227,10 +225,12 @@ std::vector<std::string> local_branch_refs(const std::vector<std::string>& refs,
   return out;
 }
 
-ActionLines checkout_history_row_lines(const std::vector<CommitEntry>& commits,
-                                       const std::vector<BranchRef>& branches, std::size_t row) {
-  if (row >= commits.size()) return {};
-  const CommitEntry& commit = commits[row];
+ActionLines checkout_history_commit_lines(const std::vector<CommitEntry>& commits,
+                                          const std::vector<BranchRef>& branches,
+                                          const std::optional<std::string>& hash) {
+  const std::optional<std::size_t> row = commit_row(commits, hash);
+  if (!row) return {};
+  const CommitEntry& commit = commits[*row];
   const std::vector<std::string> local = local_branch_refs(commit.refs, branches);
   // With two branches on one commit there is no telling which the user meant, so
   // the commit itself is checked out.
@@ -253,14 +253,16 @@ ActionLines stage_selected_lines(const std::optional<FileSelection>& selection,
 ActionLines unstage_all_lines() { return one({"reset"}); }
 
 ActionLines unstage_paths_lines(const std::vector<std::string>& paths,
-                                const std::vector<StatusEntry>& status) {
-  return one(with_paths({"restore", "--staged", "--"}, with_original_paths(paths, status, true)));
+                                const std::vector<StatusEntry>& status, bool head_shown) {
+  CommandLine head =
+      head_shown ? CommandLine{"restore", "--staged", "--"} : CommandLine{"reset", "-q", "--"};
+  return one(with_paths(std::move(head), with_original_paths(paths, status, true)));
 }
 
 ActionLines unstage_selected_lines(const std::optional<FileSelection>& selection,
-                                   const std::vector<StatusEntry>& status) {
+                                   const std::vector<StatusEntry>& status, bool head_shown) {
   if (!selection || !selection->staged) return {};
-  return unstage_paths_lines(selection->paths, status);
+  return unstage_paths_lines(selection->paths, status, head_shown);
 }
 
 ActionLines commit_lines(std::string_view message, bool amend) {

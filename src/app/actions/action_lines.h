@@ -38,7 +38,9 @@ std::string unknown_remote_message(std::string_view ref);
 
 // Toolbar.
 ActionLines fetch_lines();
-ActionLines pull_lines(std::uint32_t behind);
+// Always git's pull, which fetches first: the behind count on screen is only as
+// new as the last fetch, so it cannot tell that the server has nothing new.
+ActionLines pull_lines();
 
 // Dialogs. Names come trimmed from the dialog input; an empty one runs nothing.
 ActionLines create_branch_lines(std::string_view name);
@@ -65,9 +67,10 @@ ActionLines discard_files_lines(const std::vector<std::string>& paths,
                                 const std::vector<StatusEntry>& status, bool staged);
 ActionLines rename_branch_lines(const std::optional<std::string>& old_name,
                                 std::string_view new_name);
-// The Merge dialog's OK with the picked row of the commit picker.
+// The Merge dialog's OK with the commit picked in the commit picker (its hash);
+// nothing for a commit that is not among `commits`.
 ActionLines merge_commit_lines(const std::vector<CommitEntry>& commits,
-                               std::optional<std::size_t> picked_row, bool commit_immediately);
+                               const std::optional<std::string>& picked, bool commit_immediately);
 
 // Side panel, context menu and History view.
 // A local branch that shares its name with a tag is named refs/heads/<name>, so
@@ -99,10 +102,12 @@ ActionLines checkout_remote_branch_lines(std::string_view remote, std::string_vi
 // The commit's ref names that name a local branch, in the commit's order.
 std::vector<std::string> local_branch_refs(const std::vector<std::string>& refs,
                                            const std::vector<BranchRef>& branches);
-// A History row: its one local branch, or its hash (detached) when it carries no
-// local branch or more than one. Nothing for a row outside the list.
-ActionLines checkout_history_row_lines(const std::vector<CommitEntry>& commits,
-                                       const std::vector<BranchRef>& branches, std::size_t row);
+// The History commit `hash`: its one local branch, or its hash (detached) when it
+// carries no local branch or more than one. Nothing without a hash or for a
+// commit that is not among `commits`.
+ActionLines checkout_history_commit_lines(const std::vector<CommitEntry>& commits,
+                                          const std::vector<BranchRef>& branches,
+                                          const std::optional<std::string>& hash);
 
 // File Status view.
 // Staging and unstaging name a rename's original path too (by the status list),
@@ -114,11 +119,17 @@ ActionLines stage_paths_lines(const std::vector<std::string>& paths,
 ActionLines stage_selected_lines(const std::optional<FileSelection>& selection,
                                  const std::vector<StatusEntry>& status);
 ActionLines unstage_all_lines();
+// `head_shown`: the history on screen holds the commit HEAD points at. git's
+// "restore --staged" needs that commit; before the first commit it fails with
+// "could not resolve HEAD", so without it the paths are unstaged with "reset -q",
+// which takes them out of the index when there is no HEAD and resets them to
+// HEAD when there is one (a first commit made since the last refresh, or a HEAD
+// beyond the loaded history), so it is right either way.
 ActionLines unstage_paths_lines(const std::vector<std::string>& paths,
-                                const std::vector<StatusEntry>& status);
+                                const std::vector<StatusEntry>& status, bool head_shown);
 // "Unstage Selected" acts only on a selection in the Staged list.
 ActionLines unstage_selected_lines(const std::optional<FileSelection>& selection,
-                                   const std::vector<StatusEntry>& status);
+                                   const std::vector<StatusEntry>& status, bool head_shown);
 // `message` is already trimmed. Amend with no message keeps the previous one.
 ActionLines commit_lines(std::string_view message, bool amend);
 

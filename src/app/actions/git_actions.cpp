@@ -27,9 +27,10 @@ std::optional<std::uint64_t> start_action(GitWindowState& w, ActionLines action)
   return run_git_commands(w, std::move(action.lines));
 }
 
-void checkout_history_row(GitWindowState& w, std::size_t row) {
-  if (row >= w.view.commits.size()) return;
-  start_action(w, checkout_history_row_lines(w.view.commits, w.view.branches, row));
+void checkout_history_selection(GitWindowState& w) {
+  if (!w.view.history_selection) return;
+  start_action(
+      w, checkout_history_commit_lines(w.view.commits, w.view.branches, w.view.history_selection));
 }
 
 void commit_changes(GitWindowState& w) {
@@ -50,14 +51,18 @@ void commit_changes(GitWindowState& w) {
   if (id) {
     w.view.commit_job = id;
     w.view.commit_job_message = message;
+    w.view.commit_job_amends = w.view.amend;
   }
 }
 
-std::optional<std::string> take_failed_commit_message(RepoView& view, const GitEvent& event) {
+std::optional<std::string> finish_commit_job(RepoView& view, const GitEvent& event) {
   const auto* done = std::get_if<GitEvent::GitDone>(&event.value);
   if (done == nullptr || !view.commit_job || *view.commit_job != done->job_id) return std::nullopt;
   view.commit_job.reset();
   std::string message = std::exchange(view.commit_job_message, {});
+  // Only an amend unticks the box: ticked while a plain commit ran, it is meant
+  // for the next commit.
+  if (std::exchange(view.commit_job_amends, false) && done->outcome.ok) view.amend = false;
   if (done->outcome.ok || message.empty()) return std::nullopt;
   return message;
 }

@@ -21,21 +21,23 @@ namespace tolvan {
 // conflicts when the action asks for it. Gives the started job's id.
 std::optional<std::uint64_t> start_action(GitWindowState& w, ActionLines action);
 
-// Checks out the History row `row` of the live view (its one local branch, else
-// its commit); a row outside the history does nothing.
-void checkout_history_row(GitWindowState& w, std::size_t row);
+// Checks out the commit selected in the live view's History (its one local
+// branch, else the commit itself); nothing without a selection.
+void checkout_history_selection(GitWindowState& w);
 
 // Commits the commit field's trimmed text (amending when the view's box is
 // ticked) and empties the field; an empty text without amend shows "empty commit
 // message" and keeps the field. With "Push after commit" ticked, the commit job's
 // own successful result pushes. The text is kept with the job, so a failed commit
-// can give it back (take_failed_commit_message).
+// can give it back (finish_commit_job).
 void commit_changes(GitWindowState& w);
 
-// When `event` is the result of `view`'s running commit job, forgets that job and,
-// when the commit failed, gives its message, for the caller to put back into the
-// tab's commit text if that is still empty.
-std::optional<std::string> take_failed_commit_message(RepoView& view, const GitEvent& event);
+// When `event` is the result of `view`'s running commit job, forgets that job.
+// An amend that succeeded unticks "Amend last commit": left ticked, the next
+// Commit would fold new work into the same commit and replace its message. A
+// failed commit keeps the box as it is and gives its message, for the caller to
+// put back into the tab's commit text if that is still empty.
+std::optional<std::string> finish_commit_job(RepoView& view, const GitEvent& event);
 
 // Programs started for the user; none is waited for and a failure to start is
 // ignored. Paths are absolute.

@@ -170,7 +170,7 @@ CaretTarget caret_target(const GitWindowState& w) {
 // scroll, no inset.
 HistoryTableLayout history_table(const FrameContext& c) {
   HistoryTableLayout t;
-  t.selected_row = c.w.view.history_selection;
+  t.selected_row = commit_row(c.w.view.commits, c.w.view.history_selection);
   t.rect = c.g.layout.main_area;
   t.column_widths = c.w.view.layout.history_column_widths;
   t.scroll = c.w.view.history_scroll;
@@ -204,8 +204,8 @@ std::string join_lines(const std::vector<std::string>& lines) {
 std::string dialog_message(const DialogState& d, const std::vector<CommitEntry>& commits) {
   std::vector<std::string> lines = d.lines;
   if (d.picker && lines.size() >= 2) {
-    if (d.picked_row && *d.picked_row < commits.size()) {
-      const CommitEntry& c = commits[*d.picked_row];
+    if (const std::optional<std::size_t> row = commit_row(commits, d.picked_commit)) {
+      const CommitEntry& c = commits[*row];
       lines[1] = "Merging: " + c.hash + " " + truncate_with_ellipsis(display_name(c.subject), 56);
     } else {
       lines[1] = "Merging: select a commit below";
@@ -469,8 +469,7 @@ void push_left_column_texts(FrameContext& c) {
                    text_bounds(6 * s, T + 85 * s, side - 6 * s, T + 110 * s), fg});
   // The buffer holds the rows in view, from the first one on.
   const LayoutRect list = side_list(c.g);
-  const std::size_t first =
-      visible_rows(list, c.w.view.side_scroll, side_rows(c).size(), s).first;
+  const std::size_t first = visible_rows(list, c.w.view.side_scroll, side_rows(c).size(), s).first;
   const float top = list.y + static_cast<float>(first) * kRow * s - c.w.view.side_scroll;
   areas.push_back(
       {&c.text.side_panel_text, 10 * s, top, 1, text_bounds(0, list.y, side, list.y + list.h), fg});

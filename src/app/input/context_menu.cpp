@@ -204,7 +204,8 @@ void run_menu_action(GitWindowState& w, const MenuAction& action, MenuTools tool
                    start_action(w, stage_paths_lines(a.paths, w.view.status));
                  },
                  [&](const MenuAction::Unstage& a) {
-                   start_action(w, unstage_paths_lines(a.paths, w.view.status));
+                   start_action(
+                       w, unstage_paths_lines(a.paths, w.view.status, head_commit_shown(w.view)));
                  },
                  [&](const MenuAction::DiscardChanges& a) {
                    open_discard_files_dialog(w, a.paths, a.staged);

@@ -7,12 +7,12 @@
 #include <utility>
 
 #include "app/actions/action_lines.h"
-#include "app/model/display_name.h"
 #include "app/actions/git_actions.h"
-#include "app/layout/history_table_layout.h"
 #include "app/actions/push_branch.h"
-#include "app/model/stash_ref.h"
 #include "app/actions/worker_jobs.h"
+#include "app/layout/history_table_layout.h"
+#include "app/model/display_name.h"
+#include "app/model/stash_ref.h"
 #include "field/text_field.h"
 #include "platform/unicode.h"
 
@@ -227,7 +227,7 @@ void open_confirm_dialog(GitWindowState& w, const std::string& message,
 
 void confirm_dialog(GitWindowState& w, const TextField& input) {
   if (!w.view.dialog) return;
-  if (w.view.dialog->kind == DialogKind::Merge && !w.view.dialog->picked_row) {
+  if (w.view.dialog->kind == DialogKind::Merge && !w.view.dialog->picked_commit) {
     show_message(w, "pick a commit to merge");
     return;
   }
@@ -287,11 +287,9 @@ void confirm_dialog(GitWindowState& w, const TextField& input) {
       start_named(w, text, &create_tag_lines);
       break;
     case DialogKind::Merge:
-      // The list may have changed under the open dialog; a row it no longer has
-      // merges nothing.
-      if (*d.picked_row < view.commits.size()) {
-        start_action(w, merge_commit_lines(view.commits, d.picked_row, option_checked(d, 0)));
-      }
+      // The picked commit itself, wherever a refresh has moved its row; one no
+      // longer loaded merges nothing.
+      start_action(w, merge_commit_lines(view.commits, d.picked_commit, option_checked(d, 0)));
       break;
   }
   request_redraw(w);
@@ -317,7 +315,7 @@ void select_dialog_choice(GitWindowState& w, std::size_t index) {
 
 void pick_commit_row(GitWindowState& w, std::size_t row) {
   if (!w.view.dialog || row >= w.view.commits.size()) return;
-  w.view.dialog->picked_row = row;
+  w.view.dialog->picked_commit = w.view.commits[row].hash;
   request_redraw(w);
 }
 
@@ -327,10 +325,8 @@ void move_picked_row(GitWindowState& w, int step) {
   const std::size_t count = w.view.commits.size();
   const std::size_t last = count == 0 ? 0 : count - 1;
   std::size_t row = 0;
-  if (d.picked_row) {
-    // Moved first and clamped after, so a row left beyond a list that has since
-    // shrunk lands on its last commit.
-    const std::size_t from = *d.picked_row;
+  if (const std::optional<std::size_t> picked = commit_row(w.view.commits, d.picked_commit)) {
+    const std::size_t from = *picked;
     const auto by = static_cast<std::size_t>(step < 0 ? -static_cast<long long>(step) : step);
     if (step < 0) {
       row = from > by ? from - by : 0;
@@ -339,7 +335,11 @@ void move_picked_row(GitWindowState& w, int step) {
     }
     row = std::min(row, last);
   }
-  d.picked_row = row;
+  if (row < count) {
+    d.picked_commit = w.view.commits[row].hash;
+  } else {
+    d.picked_commit.reset();  // no commits to pick from
+  }
 
   if (const std::optional<HistoryTableLayout> table = history_table_geometry(w)) {
     const float s = w.scale;

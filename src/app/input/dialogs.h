@@ -60,11 +60,12 @@ void close_dialog(GitWindowState& w);
 void toggle_dialog_option(GitWindowState& w, std::size_t index);
 void select_dialog_choice(GitWindowState& w, std::size_t index);
 
-// A press on a picker row: picks it when the view has such a commit.
+// A press on a picker row: picks that row's commit when the view has one.
 void pick_commit_row(GitWindowState& w, std::size_t row);
 
-// Up (-1) or Down (+1) in the commit picker: picks row 0 when nothing is picked,
-// else moves within the commits, then scrolls the picker so the row shows.
+// Up (-1) or Down (+1) in the commit picker: picks the commit of row 0 when no
+// loaded commit is picked, else the one that many rows from the picked commit
+// within the commits, then scrolls the picker so its row shows.
 void move_picked_row(GitWindowState& w, int step);
 
 }  // namespace tolvan

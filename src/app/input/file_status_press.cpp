@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "app/actions/action_lines.h"
-#include "app/model/file_selection.h"
-#include "app/layout/file_status_layout.h"
 #include "app/actions/git_actions.h"
 #include "app/actions/selected_diff.h"
+#include "app/layout/file_status_layout.h"
+#include "app/model/file_selection.h"
 #include "platform/shell/window_events.h"
 
 namespace tolvan {
@@ -34,7 +34,7 @@ void press_list(GitWindowState& w, const LayoutRect& list, float scroll, bool st
   if (row >= paths.size()) return;
   if (file_row_box(list, scroll, row, w.scale).contains(x, y)) {
     const std::vector<StatusEntry>& status = w.view.status;
-    start_action(w, staged ? unstage_paths_lines({paths[row]}, status)
+    start_action(w, staged ? unstage_paths_lines({paths[row]}, status, head_commit_shown(w.view))
                            : stage_paths_lines({paths[row]}, status));
     return;
   }
@@ -58,7 +58,7 @@ void click_file_status(GitWindowState& w, bool double_press,
   if (l.unstage_all_button.contains(x, y)) {
     start_action(w, unstage_all_lines());
   } else if (l.unstage_selected_button.contains(x, y)) {
-    start_action(w, unstage_selected_lines(v.file_selection, v.status));
+    start_action(w, unstage_selected_lines(v.file_selection, v.status, head_commit_shown(v)));
   } else if (l.stage_all_button.contains(x, y)) {
     start_action(w, stage_all_lines());
   } else if (l.stage_selected_button.contains(x, y)) {

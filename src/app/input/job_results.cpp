@@ -5,14 +5,14 @@
 #include <utility>
 #include <vector>
 
-#include "app/model/file_selection.h"
 #include "app/actions/git_actions.h"
-#include "app/model/graph_lanes.h"
 #include "app/actions/push_branch.h"
-#include "app/input/ref_navigation.h"
 #include "app/actions/repo_tabs.h"
 #include "app/actions/selected_diff.h"
 #include "app/actions/worker_jobs.h"
+#include "app/input/ref_navigation.h"
+#include "app/model/file_selection.h"
+#include "app/model/graph_lanes.h"
 #include "git/classify.h"
 #include "git/runner.h"
 #include "platform/chrome_text.h"
@@ -87,8 +87,8 @@ void apply_repo_loaded(GitWindowState& w, GitEvent::RepoLoaded loaded) {
   v.upstream = std::move(snap.upstream);
   v.ahead = snap.ahead;
   v.behind = snap.behind;
-  // A selection index past the new history would point at nothing.
-  if (v.history_selection && *v.history_selection >= v.commits.size()) v.history_selection.reset();
+  // The selections follow their commits to their new rows, or go with them.
+  forget_unloaded_commits(v);
   report_conflicts(w);
   // The first snapshot of a folder shows where the work stands: the current
   // branch's commit, or the commit a detached HEAD points at.
@@ -153,7 +153,7 @@ void handle_git_event(GitWindowState& w, GitEvent event) {
   }
   const std::string key = normalize_path(*folder, w.path_style);
   if (w.active_tab && normalize_path(w.folder, w.path_style) == key) {
-    std::optional<std::string> unsent = take_failed_commit_message(w.view, event);
+    std::optional<std::string> unsent = finish_commit_job(w.view, event);
     apply_job_result(w, std::move(event));
     if (unsent && w.ports.commit_field && w.ports.commit_field->text().empty()) {
       w.ports.commit_field->put_back(*unsent);
@@ -180,7 +180,7 @@ void handle_git_event(GitWindowState& w, GitEvent event) {
   const std::optional<Instant> message_at_before = w.status_message_at;
   park_active_tab(w, std::string{});
   std::string draft = activate_tab(w, *target, false);
-  std::optional<std::string> unsent = take_failed_commit_message(w.view, event);
+  std::optional<std::string> unsent = finish_commit_job(w.view, event);
   apply_job_result(w, std::move(event));
   if (unsent && draft.empty()) draft = std::move(*unsent);
   park_active_tab(w, std::move(draft));

@@ -6,17 +6,17 @@
 #include <optional>
 
 #include "app/actions/action_lines.h"
-#include "app/layout/dialog_layout.h"
+#include "app/actions/git_actions.h"
+#include "app/actions/repo_tabs.h"
+#include "app/actions/worker_jobs.h"
 #include "app/input/dialogs.h"
 #include "app/input/file_status_press.h"
-#include "app/actions/git_actions.h"
+#include "app/input/ref_navigation.h"
+#include "app/layout/dialog_layout.h"
 #include "app/layout/history_table_layout.h"
 #include "app/layout/main_layout.h"
-#include "app/input/ref_navigation.h"
-#include "app/actions/repo_tabs.h"
 #include "app/layout/toolbar_buttons.h"
 #include "app/layout/update_banner_layout.h"
-#include "app/actions/worker_jobs.h"
 #include "field/text_field.h"
 #include "platform/numeric.h"
 
@@ -59,7 +59,7 @@ void press_toolbar(GitWindowState& w, std::size_t slot, const PressTargets& targ
       start_action(w, fetch_lines());
       break;
     case ToolbarAction::Pull:
-      start_action(w, pull_lines(w.view.behind));
+      start_action(w, pull_lines());
       break;
     case ToolbarAction::Push:
     case ToolbarAction::Branch:
@@ -100,8 +100,11 @@ void press_dialog(GitWindowState& w, float x, float y, bool double_press,
     if (const auto table = history_table_geometry(w)) {
       const auto row = history_row_at(*table, w.scale, y);
       if (row && *row < w.view.commits.size()) {
+        // As in History: a double press merges only the commit its first press
+        // picked, not one a refresh has since moved under the pointer.
+        const bool pressed_twice = w.view.dialog->picked_commit == w.view.commits[*row].hash;
         pick_commit_row(w, *row);
-        if (double_press) confirm_dialog(w, targets.dialog_input);
+        if (double_press && pressed_twice) confirm_dialog(w, targets.dialog_input);
       }
     }
     return;

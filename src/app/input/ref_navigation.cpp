@@ -24,7 +24,7 @@ constexpr float kJumpPosition = 0.4f;  // of the visible rows, from their top
 void show_history_row(GitWindowState& w, std::size_t row) {
   RepoView& v = w.view;
   v.view_mode = ViewMode::History;
-  v.history_selection = row;
+  v.history_selection = v.commits[row].hash;
   v.history_scroll = history_scroll_for_row(row, v.commits.size(), history_rows_height(w), w.scale);
 }
 
@@ -112,8 +112,13 @@ void click_history_table(GitWindowState& w, float y, bool double_press) {
   if (!table || w.view.dialog) return;
   const std::optional<std::size_t> row = history_row_at(*table, w.scale, y);
   if (!row || *row >= w.view.commits.size()) return;
-  w.view.history_selection = *row;
-  if (double_press) checkout_history_row(w, *row);
+  const std::string& pressed = w.view.commits[*row].hash;
+  // A double press checks out the commit its first press selected. When a
+  // refresh between the two presses has put another commit under the pointer,
+  // the second press only selects that one: it was pressed once.
+  const bool pressed_twice = w.view.history_selection == pressed;
+  w.view.history_selection = pressed;
+  if (double_press && pressed_twice) checkout_history_selection(w);
 }
 
 void place_first_load(GitWindowState& w) {

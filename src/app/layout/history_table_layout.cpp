@@ -21,7 +21,7 @@ std::optional<HistoryTableLayout> history_table_geometry(const GitWindowState& w
     const std::optional<DialogLayout> d = layout_dialog(w);
     if (!d || !d->picker) return std::nullopt;
     HistoryTableLayout t;
-    t.selected_row = v.dialog->picked_row;
+    t.selected_row = commit_row(v.commits, v.dialog->picked_commit);
     t.rect = *d->picker;
     t.column_widths = v.layout.picker_column_widths;
     t.scroll = v.dialog->picker_scroll;
@@ -33,7 +33,7 @@ std::optional<HistoryTableLayout> history_table_geometry(const GitWindowState& w
   // of it may take a press.
   if (!w.active_tab || v.view_mode != ViewMode::History) return std::nullopt;
   HistoryTableLayout t;
-  t.selected_row = v.history_selection;
+  t.selected_row = commit_row(v.commits, v.history_selection);
   t.rect = main_layout_rects(w).main_area;
   t.column_widths = v.layout.history_column_widths;
   t.scroll = v.history_scroll;

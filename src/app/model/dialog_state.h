@@ -33,8 +33,9 @@ struct DialogOption {
 };
 
 struct DialogState {
-  // The commit picked in the commit picker (an index into the view's commits).
-  std::optional<std::size_t> picked_row;
+  // The commit picked in the commit picker, by its hash, so a refresh that
+  // shifts the picker's rows never changes what OK merges.
+  std::optional<std::string> picked_commit;
   std::string title;
   std::vector<std::string> lines;  // message lines under the title
   std::vector<DialogOption> options;

@@ -1,11 +1,34 @@
 #include "app/model/repo_view.h"
 
+#include <algorithm>
+
 namespace tolvan {
 
 RepoView fresh_view(const ViewLayout& layout) {
   RepoView view;
   view.layout = layout;
   return view;
+}
+
+std::optional<std::size_t> commit_row(const std::vector<CommitEntry>& commits,
+                                      const std::optional<std::string>& hash) {
+  if (!hash) return std::nullopt;
+  const auto it = std::find_if(commits.begin(), commits.end(),
+                               [&](const CommitEntry& c) { return c.hash == *hash; });
+  if (it == commits.end()) return std::nullopt;
+  return static_cast<std::size_t>(it - commits.begin());
+}
+
+void forget_unloaded_commits(RepoView& view) {
+  if (!commit_row(view.commits, view.history_selection)) view.history_selection.reset();
+  if (view.dialog && !commit_row(view.commits, view.dialog->picked_commit)) {
+    view.dialog->picked_commit.reset();
+  }
+}
+
+bool head_commit_shown(const RepoView& view) {
+  return std::any_of(view.commits.begin(), view.commits.end(),
+                     [](const CommitEntry& c) { return c.is_head; });
 }
 
 void clear_repository_data(RepoView& view) {
@@ -33,6 +56,7 @@ void clear_repository_data(RepoView& view) {
   view.diff_scroll = 0;
   view.history_scroll = 0;
   view.side_scroll = 0;
+  forget_unloaded_commits(view);
 }
 
 }  // namespace tolvan

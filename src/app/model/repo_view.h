@@ -97,9 +97,14 @@ struct RepoView {
   // the message back to an empty commit field, so no typed text is lost.
   std::optional<std::uint64_t> commit_job;
   std::string commit_job_message;
+  // The running commit job amends: its success unticks "Amend last commit", so
+  // the next Commit makes a commit of its own instead of folding into this one.
+  bool commit_job_amends = false;
 
   // Selections and the diff.
-  std::optional<std::size_t> history_selection;  // index into commits
+  // The commit selected in History, by its hash: a refresh that adds commits
+  // above it moves its row, and what the selection acts on stays that commit.
+  std::optional<std::string> history_selection;
   std::optional<FileSelection> file_selection;
   std::optional<SideSelection> side_selection;
   std::optional<DiffKey> diff_key;  // none forces the next diff load
@@ -139,9 +144,24 @@ struct RepoView {
 // given window-wide layout.
 RepoView fresh_view(const ViewLayout& layout);
 
+// The row of the commit `hash` among `commits`; none without a hash or when that
+// commit is not loaded.
+std::optional<std::size_t> commit_row(const std::vector<CommitEntry>& commits,
+                                      const std::optional<std::string>& hash);
+
+// After the view's commits were replaced: the History selection and the Merge
+// picker's pick, kept by hash, are dropped when their commit is no longer loaded
+// (an action must never fall to another commit).
+void forget_unloaded_commits(RepoView& view);
+
+// Whether the loaded history holds the commit HEAD points at. It does not before
+// a repository's first commit, nor on a branch that has no commit yet.
+bool head_commit_shown(const RepoView& view);
+
 // Clears the repository data, selections, menu, diff and scroll offsets of a view
 // (a refresh of another folder, or a folder that is not a repository). The
-// dialog, busy label, pending lists, flags, view mode and layout stay.
+// dialog (without its picked commit), busy label, pending lists, flags, view mode
+// and layout stay.
 void clear_repository_data(RepoView& view);
 
 }  // namespace tolvan

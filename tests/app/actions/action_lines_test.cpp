@@ -63,8 +63,7 @@ CommitEntry commit(std::string hash, std::vector<std::string> refs) {
 TEST(ActionLines, ToolbarAndDialogActions) {
   check({
       {"fetch", fetch_lines(), lines({{"fetch", "--all"}})},
-      {"pull_behind", pull_lines(3), lines({{"pull"}})},
-      {"pull_nothing_behind", pull_lines(0), message("nothing to pull")},
+      {"pull", pull_lines(), lines({{"pull"}})},
       {"branch", create_branch_lines("feature/a b"), lines({{"checkout", "-b", "feature/a b"}})},
       {"branch_empty", create_branch_lines(""), kNothing},
       {"tag", create_tag_lines("v1.0"), lines({{"tag", "v1.0"}})},
@@ -98,18 +97,18 @@ TEST(ActionLines, StashTakesTheTickedOptionsInTheDialogsOrder) {
   });
 }
 
-TEST(ActionLines, MergeNeedsHistoryAndAPickedRow) {
+TEST(ActionLines, MergeNeedsHistoryAndAPickedCommit) {
   const std::vector<CommitEntry> history = {commit("aaa111", {}), commit("bbb222", {"main"})};
   check({
-      {"commit_immediately", merge_commit_lines(history, 1, true),
+      {"commit_immediately", merge_commit_lines(history, "bbb222", true),
        lines({{"merge", "bbb222"}}, true)},
-      {"no_commit", merge_commit_lines(history, 0, false),
+      {"no_commit", merge_commit_lines(history, "aaa111", false),
        lines({{"merge", "--no-commit", "aaa111"}}, true)},
       {"no_history", merge_commit_lines({}, std::nullopt, true),
        message("no history to merge from")},
       {"nothing_picked", merge_commit_lines(history, std::nullopt, true),
        message("pick a commit to merge")},
-      {"picked_outside", merge_commit_lines(history, 2, true), kNothing},
+      {"picked_no_longer_loaded", merge_commit_lines(history, "ccc333", true), kNothing},
       {"into_current", merge_into_current_lines("feature", {"v1"}),
        lines({{"merge", "feature"}}, true)},
       // A tag of the same name would win in git; the branch is named in full.
@@ -138,11 +137,17 @@ TEST(ActionLines, FilesAreStagedAndUnstagedOnlyFromTheirOwnList) {
       {"stage_selected_from_staged_list", stage_selected_lines(staged, status), kNothing},
       {"stage_without_selection", stage_selected_lines(std::nullopt, status), kNothing},
       {"unstage_all", unstage_all_lines(), lines({{"reset"}})},
-      {"unstage_one", unstage_paths_lines({"-x"}, status),
+      {"unstage_one", unstage_paths_lines({"-x"}, status, true),
        lines({{"restore", "--staged", "--", "-x"}})},
-      {"unstage_selected_rename_names_both_ends", unstage_selected_lines(staged, status),
+      {"unstage_selected_rename_names_both_ends", unstage_selected_lines(staged, status, true),
        lines({{"restore", "--staged", "--", "c.txt", "old c.txt"}})},
-      {"unstage_selected_from_unstaged_list", unstage_selected_lines(unstaged, status), kNothing},
+      {"unstage_selected_from_unstaged_list", unstage_selected_lines(unstaged, status, true),
+       kNothing},
+      // No commit of HEAD's on screen: "restore --staged" would need one.
+      {"unstage_one_without_head", unstage_paths_lines({"-x"}, status, false),
+       lines({{"reset", "-q", "--", "-x"}})},
+      {"unstage_selected_without_head", unstage_selected_lines(staged, status, false),
+       lines({{"reset", "-q", "--", "c.txt", "old c.txt"}})},
   });
 }
 
@@ -261,8 +266,8 @@ TEST(ActionLines, CheckoutOfARemoteBranchStartsFromItsRemoteTrackingRef) {
   EXPECT_EQ(unknown_remote_message("gone/main"), "unknown remote: gone/main");
 }
 
-// A History row checks out its one local branch; otherwise its commit.
-TEST(ActionLines, HistoryRowChecksOutItsOnlyLocalBranchOrItsCommit) {
+// A History commit checks out its one local branch; otherwise the commit itself.
+TEST(ActionLines, HistoryCommitChecksOutItsOnlyLocalBranchOrItself) {
   const std::vector<BranchRef> branches = {{"main", true, false},
                                            {"topic", false, false},
                                            {"origin/main", false, true},
@@ -277,15 +282,15 @@ TEST(ActionLines, HistoryRowChecksOutItsOnlyLocalBranchOrItsCommit) {
             (std::vector<std::string>{"main", "topic"}));
   EXPECT_EQ(local_branch_refs(history[0].refs, branches), std::vector<std::string>{"main"});
   check({
-      {"one_local_and_its_remote", checkout_history_row_lines(history, branches, 0),
+      {"one_local_and_its_remote", checkout_history_commit_lines(history, branches, "h0"),
        lines({{"checkout", "main", "--"}})},
-      {"two_local", checkout_history_row_lines(history, branches, 1),
+      {"two_local", checkout_history_commit_lines(history, branches, "h1"),
        lines({{"checkout", "h1", "--"}})},
-      {"remote_and_tag_only", checkout_history_row_lines(history, branches, 2),
+      {"remote_and_tag_only", checkout_history_commit_lines(history, branches, "h2"),
        lines({{"checkout", "h2", "--"}})},
-      {"no_refs", checkout_history_row_lines(history, branches, 3),
+      {"no_refs", checkout_history_commit_lines(history, branches, "h3"),
        lines({{"checkout", "h3", "--"}})},
-      {"outside", checkout_history_row_lines(history, branches, 4), kNothing},
+      {"no_longer_loaded", checkout_history_commit_lines(history, branches, "h4"), kNothing},
   });
 }
 
@@ -300,9 +305,9 @@ TEST(ActionLines, NamesThatReadAsOptionsAreRefused) {
       {"rename_from", rename_branch_lines("-old", "new"), message("invalid name: -old")},
       {"rename_to", rename_branch_lines("old", "-D"), message("invalid name: -D")},
       {"merge_into_current", merge_into_current_lines("--abort"), message("invalid name: --abort")},
-      {"merge_commit", merge_commit_lines(history, 0, true), message("invalid name: -h")},
+      {"merge_commit", merge_commit_lines(history, "-h", true), message("invalid name: -h")},
       {"checkout", checkout_lines("-p"), message("invalid name: -p")},
-      {"checkout_history_branch", checkout_history_row_lines(history, branches, 0),
+      {"checkout_history_branch", checkout_history_commit_lines(history, branches, "-h"),
        message("invalid name: -b")},
       {"delete_branch", delete_branch_lines("-D"), message("invalid name: -D")},
       {"delete_remote", delete_remote_branch_lines("--mirror", "x"),

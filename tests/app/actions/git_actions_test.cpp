@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "app/input/job_results.h"
 #include "app/actions/repo_tabs.h"
+#include "app/input/job_results.h"
 #include "app/window_harness.h"
 #include "field/text_field.h"
 #include "git/jobs.h"
@@ -42,9 +42,14 @@ TEST(StartAction, RunsLinesAsOneJobOrShowsWhyNot) {
     bool expect_conflicts;
   };
   const Case cases[] = {
-      {"no_tab", false, pull_lines(2), {}, "open a folder first", false},
-      {"no_tab_even_when_refused", false, pull_lines(0), {}, "open a folder first", false},
-      {"refused", true, pull_lines(0), {}, "nothing to pull", false},
+      {"no_tab", false, pull_lines(), {}, "open a folder first", false},
+      {"no_tab_even_when_refused",
+       false,
+       create_branch_lines("-x"),
+       {},
+       "open a folder first",
+       false},
+      {"refused", true, create_branch_lines("-x"), {}, "invalid name: -x", false},
       {"nothing", true, create_branch_lines(""), {}, std::nullopt, false},
       {"one_line", true, fetch_lines(), {{"fetch", "--all"}}, std::nullopt, false},
       {"list",
@@ -78,7 +83,7 @@ TEST(StartAction, RunsLinesAsOneJobOrShowsWhyNot) {
   }
 }
 
-TEST(CheckoutHistoryRow, UsesTheLiveViewsHistoryAndBranches) {
+TEST(CheckoutHistorySelection, UsesTheLiveViewsHistoryAndBranches) {
   WindowHarness h;
   h.add_tabs({"/r/a"});
   CommitEntry c;
@@ -86,9 +91,10 @@ TEST(CheckoutHistoryRow, UsesTheLiveViewsHistoryAndBranches) {
   c.refs = {"topic", "origin/topic"};
   h.w.view.commits = {c};
   h.w.view.branches = {{"topic", false, false}, {"origin/topic", false, true}};
-  checkout_history_row(h.w, 1);
+  checkout_history_selection(h.w);
   EXPECT_TRUE(h.jobs.jobs.empty());
-  checkout_history_row(h.w, 0);
+  h.w.view.history_selection = "abc123";
+  checkout_history_selection(h.w);
   ASSERT_EQ(h.jobs.jobs.size(), 1u);
   EXPECT_EQ(h.jobs.jobs[0].lines, (std::vector<CommandLine>{{"checkout", "topic", "--"}}));
 }
@@ -193,6 +199,57 @@ TEST(CommitChanges, FailedCommitGivesItsMessageBack) {
   }
 }
 
+// "Amend last commit" acts once: the amend's own success unticks it. A failed
+// amend, another job's result and a plain commit (the box ticked while it ran)
+// leave it ticked; "Push after commit" keeps its state throughout.
+TEST(CommitChanges, ASuccessfulAmendUnticksAmend) {
+  struct Case {
+    const char* name;
+    bool amend_at_commit;
+    bool tick_meanwhile;  // the user ticks Amend while the commit runs
+    bool other_job;       // the result is that of a fetch started before the commit
+    bool ok;
+    bool amend_after;
+  };
+  const Case cases[] = {
+      {"amend_succeeded", true, false, false, true, false},
+      {"amend_failed", true, false, false, false, true},
+      {"other_job_finished_first", true, false, true, true, true},
+      {"plain_commit_with_amend_ticked_meanwhile", false, true, false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WindowHarness h;
+    h.add_tabs({"/r/a"});
+    const std::optional<std::uint64_t> fetch = start_action(h.w, fetch_lines());
+    h.field.value = "Fix it";
+    h.w.view.amend = c.amend_at_commit;
+    h.w.view.push_after_commit = true;
+    commit_changes(h.w);
+    const std::uint64_t commit = h.jobs.jobs.back().job_id;
+    if (c.tick_meanwhile) h.w.view.amend = true;
+    handle_git_event(h.w, done("/r/a", c.ok, c.other_job ? *fetch : commit));
+    EXPECT_EQ(h.w.view.amend, c.amend_after);
+    EXPECT_TRUE(h.w.view.push_after_commit);
+  }
+}
+
+// The amend of a tab in the background unticks that tab's box, not the one shown.
+TEST(CommitChanges, AnAmendOfABackgroundTabUnticksThatTabsBox) {
+  WindowHarness h;
+  h.add_tabs({"/r/a", "/r/b"});
+  h.field.value = "Fix it";
+  h.w.view.amend = true;
+  commit_changes(h.w);
+  const std::uint64_t commit = h.jobs.jobs.back().job_id;
+  select_tab(h.w, 1);
+  h.w.view.amend = true;
+  handle_git_event(h.w, done("/r/a", true, commit));
+  EXPECT_TRUE(h.w.view.amend);
+  select_tab(h.w, 0);
+  EXPECT_FALSE(h.w.view.amend);
+}
+
 TEST(CommitChanges, FailedCommitOfABackgroundTabGoesBackToThatTabsDraft) {
   WindowHarness h;
   h.add_tabs({"/r/a", "/r/b"});
@@ -262,7 +319,7 @@ TEST(ActionsInGit, StageUnstageAndDiscardTakePathsLiterally) {
   EXPECT_EQ(porcelain(repo), "M  :!x| M a.txt|?? *|?? keep.txt|");
   ASSERT_TRUE(run(repo, stage_paths_lines({"*"}, {})).ok);
   EXPECT_EQ(porcelain(repo), "A  *|M  :!x| M a.txt|?? keep.txt|");
-  ASSERT_TRUE(run(repo, unstage_paths_lines({"*", ":!x"}, {})).ok);
+  ASSERT_TRUE(run(repo, unstage_paths_lines({"*", ":!x"}, {}, true)).ok);
   EXPECT_EQ(porcelain(repo), " M :!x| M a.txt|?? *|?? keep.txt|");
 
   const std::vector<StatusEntry> status = {
@@ -271,6 +328,39 @@ TEST(ActionsInGit, StageUnstageAndDiscardTakePathsLiterally) {
   EXPECT_EQ(porcelain(repo), " M a.txt|?? keep.txt|");
   EXPECT_EQ(read_file(repo.sub(":!x")), "x\n");
   EXPECT_EQ(read_file(repo.sub("a.txt")), "a changed\n");
+}
+
+// Unstaging without HEAD's commit on screen: before the first commit the file
+// leaves the index (and only that file, named literally); when a first commit
+// was made since the refresh, the file goes back to that commit's version, as
+// "restore --staged" would do, and the work tree keeps the change.
+TEST(ActionsInGit, UnstageWithoutHeadsCommitOnScreen) {
+  struct Case {
+    const char* name;
+    bool first_commit_since_refresh;
+    std::string after;
+  };
+  const Case cases[] = {
+      {"no_commit_yet", false, "A  keep.txt|?? *|"},
+      {"first_commit_since_the_refresh", true, " M *|M  keep.txt|"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchRepo repo;
+    repo.write("*", "star\n");
+    repo.write("keep.txt", "keep\n");
+    if (c.first_commit_since_refresh) {
+      repo.git({"add", "--", "*", "keep.txt"});
+      repo.git({"commit", "-q", "-m", "first"});
+      repo.write("*", "star changed\n");
+      repo.write("keep.txt", "keep changed\n");
+    }
+    repo.git({"add", "--", "*", "keep.txt"});
+    const GitOutcome outcome = run(repo, unstage_paths_lines({"*"}, {}, false));
+    EXPECT_TRUE(outcome.ok) << outcome.message;
+    EXPECT_EQ(porcelain(repo), c.after);
+    EXPECT_EQ(read_file(repo.sub("*")), c.first_commit_since_refresh ? "star changed\n" : "star\n");
+  }
 }
 
 TEST(ActionsInGit, DiscardRemovesAStagedNewFile) {
@@ -349,7 +439,7 @@ TEST(ActionsInGit, HistoryRowWithTwoBranchesDetachesAtItsCommit) {
   row.hash = hash;
   row.refs = {"main", "other"};
   const std::vector<BranchRef> branches = {{"main", true, false}, {"other", false, false}};
-  ASSERT_TRUE(run(repo, checkout_history_row_lines({row}, branches, 0)).ok);
+  ASSERT_TRUE(run(repo, checkout_history_commit_lines({row}, branches, hash)).ok);
   EXPECT_EQ(repo.git({"branch", "--show-current"}).out, "");
   EXPECT_EQ(repo.git({"rev-parse", "HEAD"}).out.substr(0, 40), hash);
 }
@@ -424,7 +514,7 @@ TEST(ActionsInGit, MergeOfAPickedCommitAndIntoCurrent) {
   picked.hash = repo.git({"rev-parse", "topic"}).out.substr(0, 40);
 
   // Without "Commit merge immediately" the merge waits in the index.
-  ASSERT_TRUE(run(repo, merge_commit_lines({picked}, 0, false)).ok);
+  ASSERT_TRUE(run(repo, merge_commit_lines({picked}, picked.hash, false)).ok);
   EXPECT_TRUE(std::filesystem::exists(repo.sub(".git/MERGE_HEAD")));
   EXPECT_EQ(porcelain(repo), "A  t.txt|");
   repo.git({"merge", "--abort"});

@@ -417,14 +417,14 @@ TEST(FrameViews, MergeDialogNamesThePickedCommit) {
   const std::string long_subject(70, 'x');
   struct Case {
     const char* name;
-    std::optional<std::size_t> picked;
+    std::optional<std::string> picked;
     std::string second_line;
   };
   const Case cases[] = {
       {"nothing picked", std::nullopt, "Merging: select a commit below"},
-      {"picked beyond the loaded commits", 5, "Merging: select a commit below"},
-      {"picked commit", 1, "Merging: c1 commit 1"},
-      {"long subject cut", 0, "Merging: c0 " + std::string(55, 'x') + "…"},
+      {"picked commit not loaded", "c5", "Merging: select a commit below"},
+      {"picked commit", "c1", "Merging: c1 commit 1"},
+      {"long subject cut", "c0", "Merging: c0 " + std::string(55, 'x') + "…"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -439,7 +439,7 @@ TEST(FrameViews, MergeDialogNamesThePickedCommit) {
     d.title = "Merge";
     d.lines = {"Into main", "placeholder"};
     d.picker = true;
-    d.picked_row = c.picked;
+    d.picked_commit = c.picked;
     d.ok_label = "Merge";
     fx.w.view.dialog = d;
     const GitFrame f = fx.frame();

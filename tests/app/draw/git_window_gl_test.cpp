@@ -10,16 +10,16 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/layout/file_status_layout.h"
 #include "app/draw/git_frame.h"
 #include "app/draw/git_window_gpu.h"
 #include "app/draw/git_window_text.h"
-#include "app/model/graph_lanes.h"
+#include "app/layout/file_status_layout.h"
 #include "app/layout/main_layout.h"
+#include "app/layout_fixture.h"
+#include "app/model/graph_lanes.h"
 #include "gfx/readback.h"
 #include "gfx/render_pass.h"
 #include "gfx/render_target.h"
-#include "app/layout_fixture.h"
 #include "platform/shell/sdl_event_loop.h"
 
 #define STB_IMAGE_WRITE_STATIC
@@ -172,7 +172,7 @@ TEST(GitWindowGl, DrawsSidePanelHistoryAndFileStatus) {
   const GraphLanes lanes = assign_graph_lanes(v.commits);
   v.graph_rows = lanes.rows;
   v.max_lanes = lanes.max_lanes;
-  v.history_selection = 2;
+  v.history_selection = "c2";
 
   auto target = RenderTarget::create(1000, 640, "views test");
   ASSERT_TRUE(target);
@@ -241,7 +241,7 @@ TEST(GitWindowGl, DrawsSidePanelHistoryAndFileStatus) {
   merge.title = "Merge into main";
   merge.lines = {"Pick the commit to merge.", ""};
   merge.picker = true;
-  merge.picked_row = 1;
+  merge.picked_commit = "c1";
   merge.ok_label = "Merge";
   v.dialog = merge;
   v.layout.picker_column_widths = {60, 200, 90, 90};

@@ -77,6 +77,10 @@ struct MenuFixture {
     h.add_tabs({kFolder});
     h.jobs.jobs.clear();
     h.jobs.refreshes.clear();
+    // A repository with a commit, HEAD's among the loaded history.
+    view().commits.resize(1);
+    view().commits[0].hash = "c0";
+    view().commits[0].is_head = true;
   }
   GitWindowState& w() { return h.w; }
   RepoView& view() { return h.w.view; }

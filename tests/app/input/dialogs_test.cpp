@@ -28,8 +28,7 @@ void PrintTo(const DialogState& d, std::ostream* os) {
   for (const auto& c : d.choices) *os << c << " ";
   *os << "] selected=" << d.selected_choice << " payload=" << d.payload.value_or("<none>")
       << " ok=\"" << d.ok_label << "\" input=" << d.has_input << " picker=" << d.picker
-      << " scroll=" << d.picker_scroll
-      << " picked=" << (d.picked_row ? std::to_string(*d.picked_row) : "<none>") << ")";
+      << " scroll=" << d.picker_scroll << " picked=" << d.picked_commit.value_or("<none>") << ")";
 }
 
 namespace {
@@ -492,7 +491,7 @@ TEST(ConfirmDialog, MergeWaitsForAPickedCommit) {
   EXPECT_FALSE(d.view().expect_conflicts);
   // Down picks the first commit; a second Enter merges it.
   move_picked_row(d.w(), +1);
-  EXPECT_EQ(d.view().dialog->picked_row, 0u);
+  EXPECT_EQ(d.view().dialog->picked_commit, "c0");
   d.ok();
   EXPECT_FALSE(d.view().dialog);
   ASSERT_EQ(d.jobs().size(), 1u);
@@ -539,9 +538,9 @@ TEST(DialogWidgets, OptionsChoicesAndPickedRows) {
   d.view().commits = commits(2);
   open_toolbar_dialog(d.w(), ToolbarAction::Merge, d.dialog_input());
   pick_commit_row(d.w(), 1);
-  EXPECT_EQ(d.view().dialog->picked_row, 1u);
+  EXPECT_EQ(d.view().dialog->picked_commit, "c1");
   pick_commit_row(d.w(), 2);  // below the last commit
-  EXPECT_EQ(d.view().dialog->picked_row, 1u);
+  EXPECT_EQ(d.view().dialog->picked_commit, "c1");
 }
 
 // The picker's rows and scroll as Up and Down move through them. The visible
@@ -551,10 +550,10 @@ TEST(MovePickedRow, RowStaysInTheListAndScrollsIntoView) {
     const char* name;
     float scale;
     std::size_t commits;
-    std::optional<std::size_t> picked;
+    std::optional<std::size_t> picked;  // the row of the picked commit "c<row>"
     float scroll;
     int step;
-    std::size_t want_row;
+    std::optional<std::size_t> want_row;
     // The scroll wanted, from the row height h and the visible body height v.
     std::function<float(float h, float v)> want_scroll;
   };
@@ -565,8 +564,9 @@ TEST(MovePickedRow, RowStaysInTheListAndScrollsIntoView) {
       {"down", 1, 40, 3u, 0, +1, 4, unchanged(0)},
       {"up_at_first", 1, 40, 0u, 0, -1, 0, unchanged(0)},
       {"down_at_last", 1, 40, 39u, 10000, +1, 39, [](float h, float v) { return 40 * h - v; }},
-      {"shrunk_list_up_clamps_after_moving", 1, 5, 9u, 0, -1, 4, unchanged(0)},
-      {"no_commits", 1, 0, std::nullopt, 0, +1, 0, unchanged(0)},
+      // A commit that is not loaded counts as no pick.
+      {"picked_not_loaded", 1, 5, 9u, 0, -1, 0, unchanged(0)},
+      {"no_commits", 1, 0, std::nullopt, 0, +1, std::nullopt, unchanged(0)},
       // Above the view: the row's top becomes the scroll.
       {"up_above_view", 1, 40, 10u, 400, -1, 9, [](float h, float) { return 9 * h; }},
       // Below the view: the row's bottom lines up with the body's bottom.
@@ -588,7 +588,7 @@ TEST(MovePickedRow, RowStaysInTheListAndScrollsIntoView) {
     DialogState dialog;
     dialog.kind = DialogKind::Merge;
     dialog.picker = true;
-    dialog.picked_row = c.picked;
+    if (c.picked) dialog.picked_commit = "c" + std::to_string(*c.picked);
     dialog.picker_scroll = c.scroll;
     d.view().dialog = dialog;
     const std::optional<HistoryTableLayout> table = history_table_geometry(d.w());
@@ -601,7 +601,9 @@ TEST(MovePickedRow, RowStaysInTheListAndScrollsIntoView) {
 
     move_picked_row(d.w(), c.step);
     ASSERT_TRUE(d.view().dialog);
-    EXPECT_EQ(d.view().dialog->picked_row, c.want_row);
+    EXPECT_EQ(
+        d.view().dialog->picked_commit,
+        c.want_row ? std::optional<std::string>("c" + std::to_string(*c.want_row)) : std::nullopt);
     EXPECT_FLOAT_EQ(d.view().dialog->picker_scroll, c.want_scroll(h, v));
   }
 }
@@ -611,7 +613,7 @@ TEST(MovePickedRow, OnlyInAPicker) {
   d.view().commits = commits(3);
   open_toolbar_dialog(d.w(), ToolbarAction::Branch, d.dialog_input());
   move_picked_row(d.w(), +1);
-  EXPECT_FALSE(d.view().dialog->picked_row);
+  EXPECT_FALSE(d.view().dialog->picked_commit);
 }
 
 // The Apply stash dialog's description read from what git itself lists, with a

@@ -17,8 +17,10 @@
 #include "app/input/dialogs.h"
 #include "app/input/file_status_press.h"
 #include "app/input/job_results.h"
+#include "app/input/mouse_input.h"
 #include "app/input/ref_navigation.h"
 #include "app/layout/file_status_layout.h"
+#include "app/layout/history_table_layout.h"
 #include "app/layout/main_layout.h"
 #include "app/layout/scrollbars.h"
 #include "app/layout/side_panel_rows.h"
@@ -93,7 +95,7 @@ struct RepoWindow {
     std::vector<GitOutcome> outcomes;
     for (const testing::StartedJob& job : h.jobs.jobs) {
       outcomes.push_back(run_command_list(job.folder, job.lines));
-      apply_job_result(h.w, GitEvent{GitEvent::GitDone{job.folder, outcomes.back(), job.job_id}});
+      handle_git_event(h.w, GitEvent{GitEvent::GitDone{job.folder, outcomes.back(), job.job_id}});
     }
     h.jobs.jobs.clear();
     refresh();
@@ -391,9 +393,7 @@ TEST(ExactActions, BranchAndTagOfTheSameNameActOnTheirOwnCommit) {
     if (c.double_press) {
       r.press_side_row(c.row, false);
       // The first press already shows the row's own commit in History.
-      ASSERT_TRUE(r.view().history_selection);
-      EXPECT_EQ(r.view().commits[*r.view().history_selection].hash,
-                c.want_tag ? tag_commit : branch_commit);
+      EXPECT_EQ(r.view().history_selection, c.want_tag ? tag_commit : branch_commit);
       r.press_side_row(c.row, true);
     } else {
       r.side_menu(c.row, c.item);
@@ -721,6 +721,181 @@ TEST(ExactActions, RenamesActOnBothPaths) {
       EXPECT_EQ(read_file(r.repo.sub("old.txt")), content);
       EXPECT_FALSE(std::filesystem::exists(r.repo.sub("new.txt")));
     }
+  }
+}
+
+// The server has a commit that the last fetch did not see, so nothing shows as
+// behind; Pull still brings it in.
+TEST(ExactActions, PullBringsInWhatTheLastFetchDidNotSee) {
+  RepoWindow r;
+  ScratchRepo server;
+  server.commit_file("a.txt", "a\n", "base");
+  r.repo.git({"remote", "add", "origin", server.path()});
+  r.repo.git({"fetch", "-q", "origin"});
+  r.repo.git({"checkout", "-q", "-B", "main", "--track", "origin/main"});
+  const std::string news = server.commit_file("a.txt", "b\n", "news on the server");
+  r.open();
+  ASSERT_EQ(r.view().upstream, "origin/main");
+  ASSERT_EQ(r.view().behind, 0u);
+
+  std::size_t pull = 0;
+  while (TOOLBAR_BUTTONS[pull].action != ToolbarAction::Pull) ++pull;
+  const LayoutRect button = toolbar_slot_rect(r.w(), pull);
+  r.w().pointer_x = button.x + button.w / 2;
+  r.w().pointer_y = button.y + button.h / 2;
+  TextField commit_field{testing::kMetrics, "JetBrains Mono"};
+  handle_mouse_down(r.w(), false, {commit_field, r.input, testing::fixed_fonts(), r.launcher});
+  const std::vector<GitOutcome> outcomes = r.run_jobs();
+  ASSERT_EQ(outcomes.size(), 1u);
+  EXPECT_TRUE(outcomes[0].ok) << outcomes[0].message;
+  EXPECT_EQ(r.repo.head_short(), news);
+}
+
+// The History selection is a commit, not a row. A commit made outside moves the
+// selected commit's row down: the highlight moves with it, and a double press
+// there checks out that commit. The Merge picker's pick follows its commit the
+// same way. A commit no longer loaded is selected nowhere.
+TEST(ExactActions, TheHistorySelectionStaysOnItsCommitAcrossRefreshes) {
+  struct Case {
+    const char* name;
+    const char* act;  // "checkout", "merge" or "gone"
+  };
+  const Case cases[] = {
+      {"double_press_checks_out_the_selected_commit", "checkout"},
+      {"merge_takes_the_picked_commit", "merge"},
+      {"a_commit_no_longer_loaded_is_not_selected", "gone"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RepoWindow r;
+    r.repo.commit_file("a.txt", "a\n", "base");
+    r.repo.git({"checkout", "-q", "-b", "topic"});
+    const std::string topic = r.repo.commit_file("t.txt", "t\n", "on topic");
+    r.repo.git({"checkout", "-q", "main"});
+    r.repo.commit_file("m.txt", "1\n", "on main");
+    r.open();
+    r.view().view_mode = ViewMode::History;
+    ASSERT_EQ(r.view().commits.size(), 3u);
+    ASSERT_EQ(r.view().commits[1].hash, topic);  // newest first: main, topic, base
+
+    const std::string act = c.act;
+    const auto row_y = [&](std::size_t row) {
+      const std::optional<HistoryTableLayout> table = history_table_geometry(r.w());
+      const float s = r.w().scale;
+      return history_rows_top(*table, s) +
+             (static_cast<float>(row) + 0.5f) * kHistoryRowHeight * s - table->scroll;
+    };
+    if (act == "merge") {
+      open_toolbar_dialog(r.w(), ToolbarAction::Merge, {r.input, testing::fixed_fonts()});
+      pick_commit_row(r.w(), 1);
+    } else {
+      click_history_table(r.w(), row_y(1), false);
+    }
+    if (act == "gone") {
+      r.repo.git({"branch", "-q", "-D", "topic"});
+    } else {
+      r.repo.commit_file("m.txt", "2\n", "made outside");
+    }
+    r.refresh();
+
+    // Where the window draws the highlight.
+    const std::optional<HistoryTableLayout> table = history_table_geometry(r.w());
+    ASSERT_TRUE(table);
+    if (act == "gone") {
+      EXPECT_FALSE(table->selected_row);
+      continue;
+    }
+    ASSERT_TRUE(table->selected_row);
+    EXPECT_EQ(r.view().commits.at(*table->selected_row).hash, topic);
+    if (act == "merge") {
+      r.ok();
+    } else {
+      click_history_table(r.w(), row_y(*table->selected_row), false);
+      click_history_table(r.w(), row_y(*table->selected_row), true);
+    }
+    for (const GitOutcome& o : r.run_jobs()) EXPECT_TRUE(o.ok) << o.message;
+    const std::string checked =
+        r.repo.git({"rev-parse", "--short", act == "merge" ? "HEAD^2" : "HEAD"}).out;
+    EXPECT_EQ(checked, topic + "\n");
+  }
+}
+
+// "Amend last commit" acts once: ticked, Commit rewords the last commit; the
+// next Commit, with new work staged, makes a commit of its own instead of
+// folding the work into the reworded one and replacing its message.
+TEST(ExactActions, AmendActsOnce) {
+  RepoWindow r;
+  r.repo.commit_file("a.txt", "a\n", "base");
+  r.repo.commit_file("a.txt", "b\n", "tyop");
+  r.open();
+  const auto press = [&](const LayoutRect& target) {
+    r.w().pointer_x = target.x + 2 * r.w().scale;
+    r.w().pointer_y = target.y + 2 * r.w().scale;
+    click_file_status(r.w(), false, {});
+  };
+  press(layout_file_status(r.w()).amend_box);
+  ASSERT_TRUE(r.view().amend);
+  r.h.field.value = "typo fixed";
+  press(layout_file_status(r.w()).commit_button);
+  for (const GitOutcome& o : r.run_jobs()) EXPECT_TRUE(o.ok) << o.message;
+  EXPECT_FALSE(r.view().amend);
+
+  r.repo.write("a.txt", "c\n");
+  r.refresh();
+  r.press_box(false, "a.txt");
+  for (const GitOutcome& o : r.run_jobs()) EXPECT_TRUE(o.ok) << o.message;
+  r.h.field.value = "more work";
+  press(layout_file_status(r.w()).commit_button);
+  for (const GitOutcome& o : r.run_jobs()) EXPECT_TRUE(o.ok) << o.message;
+  EXPECT_EQ(r.repo.git({"log", "--format=%s"}).out, "more work\ntypo fixed\nbase\n");
+  EXPECT_EQ(r.repo.git({"show", "HEAD~1:a.txt"}).out, "b\n");
+}
+
+// Before the first commit every way to unstage takes the file out of the index
+// and leaves the other staged file alone (git's "restore --staged" cannot: it
+// needs HEAD). When the first commit is made outside after the refresh, the same
+// press still unstages: the file goes back to that commit's version.
+TEST(ExactActions, UnstageBeforeTheFirstCommit) {
+  struct Case {
+    const char* name;
+    const char* how;  // the row's box, "Unstage Selected" or the menu's Unstage
+    bool first_commit_outside;
+    std::string after;
+  };
+  const Case cases[] = {
+      {"box", "box", false, "A  b.txt|?? a.txt|"},
+      {"unstage_selected", "selected", false, "A  b.txt|?? a.txt|"},
+      {"menu", "menu", false, "A  b.txt|?? a.txt|"},
+      {"box_after_a_first_commit_outside", "box", true, " M a.txt|"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RepoWindow r;
+    r.repo.write("a.txt", "a\n");
+    r.repo.write("b.txt", "b\n");
+    r.repo.git({"add", "--", "a.txt", "b.txt"});
+    r.open();
+    ASSERT_TRUE(r.view().commits.empty());
+    ASSERT_EQ(r.list(true), (std::vector<std::string>{"a.txt", "b.txt"}));
+    if (c.first_commit_outside) {
+      r.repo.git({"commit", "-q", "-m", "first"});
+      r.repo.write("a.txt", "a changed\n");
+      r.repo.git({"add", "--", "a.txt"});
+    }
+    const std::string how = c.how;
+    if (how == "box") r.press_box(true, "a.txt");
+    if (how == "selected") {
+      r.press_row(true, "a.txt");
+      const LayoutRect button = layout_file_status(r.w()).unstage_selected_button;
+      r.w().pointer_x = button.x + button.w / 2;
+      r.w().pointer_y = button.y + button.h / 2;
+      click_file_status(r.w(), false, {});
+    }
+    if (how == "menu") r.file_menu(true, "a.txt", "Unstage");
+    const std::vector<GitOutcome> outcomes = r.run_jobs();
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_TRUE(outcomes[0].ok) << outcomes[0].message;
+    EXPECT_EQ(porcelain(r.repo), c.after);
   }
 }
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/layout/file_status_layout.h"
-#include "app/input/job_results.h"
 #include "app/actions/selected_diff.h"
+#include "app/input/job_results.h"
+#include "app/layout/file_status_layout.h"
 #include "app/window_harness.h"
 #include "git/classify.h"
 #include "platform/shell/window_events.h"
@@ -54,6 +54,10 @@ struct PressFixture {
     h.w.view.view_mode = ViewMode::FileStatus;
     h.w.view.status = {{"s0", U'M', U' '}, {"s1", U'A', U' '}, {"u0", U' ', U'M'},
                        {"u1", U' ', U'D'}, {"u2", U' ', U'M'}, {"u3", U'?', U'?'}};
+    // A repository with a commit, HEAD's among the loaded history.
+    h.w.view.commits.resize(1);
+    h.w.view.commits[0].hash = "c0";
+    h.w.view.commits[0].is_head = true;
   }
   FileStatusLayout layout() const { return layout_file_status(h.w); }
 

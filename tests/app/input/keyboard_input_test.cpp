@@ -293,7 +293,7 @@ TEST(KeyboardInput, DialogKeys) {
     const char* input_before;
     std::vector<Press> presses;
     bool open_after;
-    std::optional<std::size_t> picked;
+    std::optional<std::string> picked;  // the picked commit's hash
     const char* input_after;
     Lines jobs;
     std::optional<std::string> message;
@@ -358,7 +358,7 @@ TEST(KeyboardInput, DialogKeys) {
        "|",
        {{named(NamedKey::ArrowDown)}},
        true,
-       0,
+       "c0",
        "|",
        {},
        std::nullopt},
@@ -367,7 +367,7 @@ TEST(KeyboardInput, DialogKeys) {
        "|",
        {{named(NamedKey::ArrowDown)}, {named(NamedKey::ArrowDown)}, {named(NamedKey::ArrowUp)}},
        true,
-       0,
+       "c0",
        "|",
        {},
        std::nullopt},
@@ -379,7 +379,7 @@ TEST(KeyboardInput, DialogKeys) {
         {named(NamedKey::ArrowDown)},
         {named(NamedKey::ArrowDown)}},
        true,
-       2,
+       "c2",
        "|",
        {},
        std::nullopt},
@@ -412,7 +412,7 @@ TEST(KeyboardInput, DialogKeys) {
     f.press_all(c.presses);
     EXPECT_EQ(f.h.w.view.dialog.has_value(), c.open_after);
     if (f.h.w.view.dialog) {
-      EXPECT_EQ(f.h.w.view.dialog->picked_row, c.picked);
+      EXPECT_EQ(f.h.w.view.dialog->picked_commit, c.picked);
     }
     EXPECT_EQ(render(f.dialog_input.editor()), c.input_after);
     EXPECT_EQ(f.job_lines(), c.jobs);

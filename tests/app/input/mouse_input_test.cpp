@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "app/layout/dialog_layout.h"
-#include "app/input/dialogs.h"
-#include "app/layout/history_table_layout.h"
-#include "app/input/left_press.h"
-#include "app/layout/main_layout.h"
 #include "app/actions/repo_tabs.h"
+#include "app/input/dialogs.h"
+#include "app/input/left_press.h"
+#include "app/layout/dialog_layout.h"
+#include "app/layout/history_table_layout.h"
+#include "app/layout/main_layout.h"
 #include "app/layout/scrollbars.h"
 #include "app/layout/toolbar_buttons.h"
 #include "app/layout/update_banner_layout.h"
@@ -122,7 +122,7 @@ TEST(LeftPress, EveryPressBecomesThePreviousOneSoThreeQuickPressesAreSingleDoubl
   ASSERT_TRUE(table);
   const LayoutPoint row2{table->rect.x + 100, history_rows_top(*table, 1) + 2 * 22 + 5};
   m.press(row2);
-  EXPECT_EQ(m.view().history_selection, 2u);
+  EXPECT_EQ(m.view().history_selection, "c2");
   EXPECT_TRUE(m.h.jobs.jobs.empty()) << "a single press only selects";
   m.press(row2, 300ms);
   ASSERT_EQ(m.h.jobs.jobs.size(), 1u) << "the second quick press checks the row out";
@@ -184,11 +184,13 @@ TEST(LeftPress, ContentAreasWithATabOpen) {
          EXPECT_EQ(m.h.jobs.jobs[0].lines, (std::vector<CommandLine>{{"fetch", "--all"}}));
          EXPECT_EQ(m.h.jobs.jobs[0].folder, "/r/a");
        }},
-      {"Pull with nothing behind says so", true, nullptr,
+      // The behind count is only as new as the last fetch; git's pull fetches.
+      {"Pull with nothing behind by the last fetch still pulls", true, nullptr,
        [](MouseHarness& m) { return toolbar_slot(m, ToolbarAction::Pull); },
        [](MouseHarness& m) {
-         EXPECT_TRUE(m.h.jobs.jobs.empty());
-         EXPECT_EQ(status_text(m.w()), "nothing to pull");
+         ASSERT_EQ(m.h.jobs.jobs.size(), 1u);
+         EXPECT_EQ(m.h.jobs.jobs[0].lines, (std::vector<CommandLine>{{"pull"}}));
+         EXPECT_FALSE(m.w().status_message);
        }},
       {"Pull while behind pulls", true, [](MouseHarness& m) { m.view().behind = 2; },
        [](MouseHarness& m) { return toolbar_slot(m, ToolbarAction::Pull); },
@@ -228,14 +230,14 @@ TEST(LeftPress, ContentAreasWithATabOpen) {
        [](MouseHarness& m) {
          m.view().view_mode = ViewMode::FileStatus;
          m.view().history_scroll = 40;
-         m.view().history_selection = 1;
+         m.view().history_selection = "c1";
          m.view().commits = commits(3);
        },
        [](MouseHarness& m) { return centre(main_layout_rects(m.w()).history_selector); },
        [](MouseHarness& m) {
          EXPECT_EQ(m.view().view_mode, ViewMode::History);
          EXPECT_EQ(m.view().history_scroll, 0);
-         EXPECT_EQ(m.view().history_selection, 1u);
+         EXPECT_EQ(m.view().history_selection, "c1");
        }},
       {"a side-panel header folds its section", true, nullptr,
        [](MouseHarness& m) {
@@ -250,7 +252,7 @@ TEST(LeftPress, ContentAreasWithATabOpen) {
          return LayoutPoint{table->rect.x + 100 * s, history_rows_top(*table, s) + 3 * 22 * s + 2};
        },
        [](MouseHarness& m) {
-         EXPECT_EQ(m.view().history_selection, 3u);
+         EXPECT_EQ(m.view().history_selection, "c3");
          EXPECT_TRUE(m.h.jobs.jobs.empty());
        }},
       {"File Status: a press on the commit field focuses it", true,
@@ -532,7 +534,7 @@ TEST(LeftPress, AnOpenDialogTakesEveryContentPress) {
        [=](MouseHarness& m, const DialogLayout&) { return picker_row(m, 2); }, false,
        [](MouseHarness& m) {
          ASSERT_TRUE(m.view().dialog);
-         EXPECT_EQ(m.view().dialog->picked_row, 2u);
+         EXPECT_EQ(m.view().dialog->picked_commit, "c2");
          EXPECT_TRUE(m.h.jobs.jobs.empty());
        }},
       {"a double press on a commit row picks it and merges",
@@ -544,7 +546,7 @@ TEST(LeftPress, AnOpenDialogTakesEveryContentPress) {
        }},
       {"below the last commit nothing is picked",
        [=](MouseHarness& m, const DialogLayout&) { return picker_row(m, 7); }, false,
-       [](MouseHarness& m) { EXPECT_FALSE(m.view().dialog->picked_row); }},
+       [](MouseHarness& m) { EXPECT_FALSE(m.view().dialog->picked_commit); }},
       {"OK without a picked commit keeps the dialog and says why",
        [](MouseHarness&, const DialogLayout& l) { return centre(l.ok_button); }, false,
        [](MouseHarness& m) {
@@ -566,7 +568,7 @@ TEST(LeftPress, AnOpenDialogTakesEveryContentPress) {
        false,
        [](MouseHarness& m) {
          EXPECT_EQ(m.w().column_drag, std::uint8_t{0});
-         EXPECT_FALSE(m.view().dialog->picked_row);
+         EXPECT_FALSE(m.view().dialog->picked_commit);
        }},
   };
   for (const float scale : {1.0f, 2.0f}) {
@@ -586,6 +588,38 @@ TEST(LeftPress, AnOpenDialogTakesEveryContentPress) {
       m.press(p, c.double_press ? 200ms : 2s);
       c.check(m);
     }
+  }
+}
+
+// A refresh between the two presses of a double press puts another commit
+// under the pointer: the second press only selects (or picks) that commit and
+// nothing is checked out or merged, since it was pressed once.
+TEST(LeftPress, ADoublePressActsOnlyOnACommitPressedTwice) {
+  for (const bool picker : {false, true}) {
+    SCOPED_TRACE(picker ? "merge picker" : "history");
+    MouseHarness m(1);
+    m.open_tabs({"/r/a"});
+    m.view().current_branch = "main";
+    m.view().commits = commits(5);
+    if (picker) open_toolbar_dialog(m.w(), ToolbarAction::Merge, {m.dialog_input, fixed_fonts()});
+    const auto table = history_table_geometry(m.w());
+    ASSERT_TRUE(table);
+    const LayoutPoint row2{table->rect.x + 60, history_rows_top(*table, 1) + 2 * 22 + 3};
+    m.press(row2);
+    // The refresh: a commit made outside lands above the others.
+    std::vector<CommitEntry> refreshed = {commit("new")};
+    for (const CommitEntry& c : commits(5)) refreshed.push_back(c);
+    m.view().commits = refreshed;
+    m.press(row2, 200ms);
+    EXPECT_TRUE(m.h.jobs.jobs.empty());
+    ASSERT_EQ(m.view().dialog.has_value(), picker);
+    EXPECT_EQ(picker ? m.view().dialog->picked_commit : m.view().history_selection, "c1");
+    // A further quick press on the same commit is its double press.
+    m.press(row2, 200ms);
+    ASSERT_EQ(m.h.jobs.jobs.size(), 1u);
+    EXPECT_EQ(m.h.jobs.jobs[0].lines,
+              (std::vector<CommandLine>{picker ? CommandLine{"merge", "c1"}
+                                               : CommandLine{"checkout", "c1", "--"}}));
   }
 }
 

@@ -33,6 +33,11 @@ std::vector<CommitEntry> commits(
   return out;
 }
 
+// The row of the commit selected in History, if it is loaded.
+std::optional<std::size_t> selected_row(const GitWindowState& w) {
+  return commit_row(w.view.commits, w.view.history_selection);
+}
+
 // The harness's window is 1000 × 700 at scale 1: History rows start at 82 + 27 and
 // 700 − 82 − 27 = 591 px of them are visible.
 constexpr float kVisible = 591;
@@ -74,7 +79,7 @@ TEST(JumpToRef, SelectsTheNewestCommitWithTheNameAndScrollsItFortyPercentDown) {
     h.w.view.commits = commits(c.count, c.refs);
     h.w.view.view_mode = ViewMode::FileStatus;  // a jump always shows History
     jump_to_ref(h.w, c.target);
-    EXPECT_EQ(h.w.view.history_selection, c.selected);
+    EXPECT_EQ(selected_row(h.w), c.selected);
     EXPECT_EQ(h.w.view.view_mode, ViewMode::History);
     EXPECT_NEAR(h.w.view.history_scroll, c.scroll, 1e-2);
     EXPECT_FALSE(h.w.status_message);
@@ -97,7 +102,7 @@ TEST(JumpToRef, ANameOnNoLoadedCommitLeavesTheViewAndSaysSo) {
     h.add_tabs({"/r/a"});
     h.w.view.commits = commits(40, {{3, "main"}, {3, "origin/main"}});
     h.w.view.view_mode = ViewMode::FileStatus;
-    h.w.view.history_selection = 7;
+    h.w.view.history_selection = "c7";
     h.w.view.history_scroll = 33;
     h.draw_frame();
     h.clock.t += std::chrono::seconds(5);
@@ -106,7 +111,7 @@ TEST(JumpToRef, ANameOnNoLoadedCommitLeavesTheViewAndSaysSo) {
     EXPECT_EQ(h.w.status_message_at, h.clock.t);
     EXPECT_TRUE(h.w.redraw_pending);
     EXPECT_EQ(h.w.view.view_mode, ViewMode::FileStatus);
-    EXPECT_EQ(h.w.view.history_selection, 7u);
+    EXPECT_EQ(h.w.view.history_selection, "c7");
     EXPECT_EQ(h.w.view.history_scroll, 33);
   }
 }
@@ -219,7 +224,7 @@ TEST(ClickSidePanel, EachKindOfRow) {
     const std::size_t jobs_before = h.jobs.jobs.size();
     click_side_panel(h.w, row_y(c.row), c.double_press);
     EXPECT_EQ(h.w.view.side_selection, c.selection);
-    EXPECT_EQ(h.w.view.history_selection, c.history_row);
+    EXPECT_EQ(selected_row(h.w), c.history_row);
     std::vector<CommandLine> started;
     for (std::size_t i = jobs_before; i < h.jobs.jobs.size(); ++i) {
       EXPECT_EQ(h.jobs.jobs[i].folder, "/r/a");
@@ -366,8 +371,10 @@ TEST(ClickHistoryTable, SelectsTheRowUnderThePointerAndDoublePressChecksItOut) {
     h.w.view.commits = commits(6, {{3, "dev"}});
     if (c.scroll > 0) h.w.view.commits = commits(40);
     h.w.view.history_scroll = c.scroll;
+    // A double press is the second of two presses at one place.
+    if (c.double_press) click_history_table(h.w, c.y, false);
     click_history_table(h.w, c.y, c.double_press);
-    EXPECT_EQ(h.w.view.history_selection, c.selected);
+    EXPECT_EQ(selected_row(h.w), c.selected);
     std::vector<CommandLine> started;
     for (const StartedJob& j : h.jobs.jobs)
       started.insert(started.end(), j.lines.begin(), j.lines.end());
@@ -432,7 +439,7 @@ TEST(FirstLoad, ShowsTheCurrentBranchOrTheDetachedHead) {
     if (c.head_row) s.commits[*c.head_row].is_head = true;
     handle_git_event(h.w, loaded("/r/a", s, h.jobs.refreshes.back().sequence));
     EXPECT_EQ(h.w.view.side_selection, c.selection);
-    EXPECT_EQ(h.w.view.history_selection, c.selected);
+    EXPECT_EQ(selected_row(h.w), c.selected);
     EXPECT_NEAR(h.w.view.history_scroll, c.scroll, 1e-2);
     EXPECT_EQ(h.w.view.view_mode, c.selected ? ViewMode::History : ViewMode::FileStatus);
     EXPECT_EQ(h.w.status_message, c.message);
@@ -447,14 +454,14 @@ TEST(FirstLoad, OnlyTheFirstSnapshotOfAFolderMovesTheView) {
   s.current_branch = "main";
   s.commits = commits(30, {{0, "main"}});
   handle_git_event(h.w, loaded("/r/a", s, h.jobs.refreshes.back().sequence));
-  EXPECT_EQ(h.w.view.history_selection, 0u);
+  EXPECT_EQ(selected_row(h.w), 0u);
   // The user moves on; the refresh after a job leaves the view where it is.
-  h.w.view.history_selection = 12;
+  h.w.view.history_selection = "c12";
   h.w.view.history_scroll = 100;
   h.w.view.side_selection = SideSelection{SideKind::Tag, "v1"};
   refresh_repository_async(h.w);
   handle_git_event(h.w, loaded("/r/a", s, h.jobs.refreshes.back().sequence));
-  EXPECT_EQ(h.w.view.history_selection, 12u);
+  EXPECT_EQ(h.w.view.history_selection, "c12");
   EXPECT_EQ(h.w.view.history_scroll, 100);
   EXPECT_EQ(h.w.view.side_selection, (SideSelection{SideKind::Tag, "v1"}));
 }
@@ -491,8 +498,9 @@ class RealRepository : public ::testing::Test {
   }
 
   std::string selected_subject() {
-    if (!h_.w.view.history_selection) return "(none)";
-    return h_.w.view.commits.at(*h_.w.view.history_selection).subject;
+    const std::optional<std::size_t> row = selected_row(h_.w);
+    if (!row) return "(none)";
+    return h_.w.view.commits.at(*row).subject;
   }
 
   ScratchRepo origin_;

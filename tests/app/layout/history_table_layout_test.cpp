@@ -29,7 +29,10 @@ GitWindowState table_window(float scale, ViewMode mode) {
   w.view.view_mode = mode;
   w.view.layout.history_column_widths = kHistoryWidths;
   w.view.layout.picker_column_widths = kPickerWidths;
-  w.view.history_selection = 4;
+  // Ten commits, "c0" newest; the selection is the fifth.
+  w.view.commits.resize(10);
+  for (std::size_t i = 0; i < 10; ++i) w.view.commits[i].hash = "c" + std::to_string(i);
+  w.view.history_selection = "c4";
   w.view.history_scroll = 33;
   return w;
 }
@@ -38,7 +41,7 @@ DialogState picker_dialog() {
   DialogState d;
   d.lines = {"Merge into main", "Merging: select a commit below"};
   d.picker = true;
-  d.picked_row = 7;
+  d.picked_commit = "c7";
   d.picker_scroll = 55;
   return d;
 }
