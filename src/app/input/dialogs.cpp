@@ -7,12 +7,12 @@
 #include <utility>
 
 #include "app/actions/action_lines.h"
-#include "app/model/display_name.h"
 #include "app/actions/git_actions.h"
-#include "app/layout/history_table_layout.h"
 #include "app/actions/push_branch.h"
-#include "app/model/stash_ref.h"
 #include "app/actions/worker_jobs.h"
+#include "app/layout/history_table_layout.h"
+#include "app/model/display_name.h"
+#include "app/model/stash_ref.h"
 #include "field/text_field.h"
 #include "platform/unicode.h"
 
@@ -264,8 +264,7 @@ void confirm_dialog(GitWindowState& w, const TextField& input) {
       // The diff goes with the selection: a file that comes back after the
       // discard must have its diff fetched again, not the one from before.
       view.file_selection.reset();
-      view.diff_key.reset();
-      view.diff_text.clear();
+      clear_diff(view);
       if (!paths.empty()) {
         start_action(w, discard_files_lines(paths, view.status, view.pending_discard_staged));
       }

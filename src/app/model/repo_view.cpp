@@ -8,6 +8,18 @@ RepoView fresh_view(const ViewLayout& layout) {
   return view;
 }
 
+bool diff_loading(const RepoView& view) {
+  return view.diff_key.has_value() && (view.diff_running != 0 || view.diff_pending);
+}
+
+void clear_diff(RepoView& view) {
+  view.diff_key.reset();
+  view.diff_shown_key.reset();
+  view.diff_text.clear();
+  view.diff_message.clear();
+  view.diff_timed_out = false;
+}
+
 void clear_repository_data(RepoView& view) {
   view.current_branch.reset();
   view.upstream.reset();
@@ -15,7 +27,7 @@ void clear_repository_data(RepoView& view) {
   view.side_selection.reset();
   view.file_selection.reset();
   view.context_menu.reset();
-  view.diff_key.reset();
+  clear_diff(view);
   view.ahead = 0;
   view.behind = 0;
   view.max_lanes = 0;
@@ -27,7 +39,6 @@ void clear_repository_data(RepoView& view) {
   view.stashes.clear();
   view.submodules.clear();
   view.remotes.clear();
-  view.diff_text.clear();
   view.staged_scroll = 0;
   view.unstaged_scroll = 0;
   view.diff_scroll = 0;
