@@ -254,7 +254,7 @@ void history_text_areas(const HistoryTableLayout& table, const std::array<Column
 DiffPaneContent diff_pane_content(const GitWindowState& w) {
   using Kind = DiffPaneContent::Kind;
   const RepoView& v = w.view;
-  if (empty_state(w)) return {};
+  if (std::optional<std::string> empty = empty_state(w)) return {Kind::Message, std::move(*empty)};
   const DiffPaneContent select{Kind::Message, std::string(kFileStatusTexts[kNoDiff])};
   if (!v.file_selection) return select;
   const bool loading = diff_loading(v);
@@ -325,7 +325,7 @@ void prepare_view_texts(FrameContext& c) {
                                       : diff_colours(w.theme);
       set_buffer_spans(text.file_texts[2], fonts,
                        collect_diff_lines(w.view.diff_text, diff_skip(c), take, colours), family);
-    } else if (pane.kind == DiffPaneContent::Kind::Message) {
+    } else {
       set_label_text(text.file_status_labels[kNoDiff], fonts, pane.message, family);
     }
   }
@@ -569,7 +569,7 @@ void push_view_texts(FrameContext& c) {
   if (diff_text_shown(pane)) {
     const float top = diff.y + 6 * s - w.view.diff_scroll + static_cast<float>(diff_skip(c)) * lh;
     areas.push_back({&text.file_texts[2], diff.x + 8 * s, top, 1, clip(diff), fg});
-  } else if (pane.kind == DiffPaneContent::Kind::Message) {
+  } else {
     areas.push_back(
         {&labels[kNoDiff], diff.x + 6 * s, diff.y + (diff.h - label_h) / 2, 1, clip(diff), dim});
   }

@@ -30,20 +30,20 @@ struct FileLists {
 };
 
 // What the diff pane shows this frame: one message, or the diff (dimmed while the
-// same file is fetched again), or nothing of its own while the window's
-// empty-state message stands over the view.
+// same file is fetched again).
 struct DiffPaneContent {
-  enum class Kind : std::uint8_t { Nothing, Message, Text, DimmedText };
-  Kind kind = Kind::Nothing;
+  enum class Kind : std::uint8_t { Message, Text, DimmedText };
+  Kind kind = Kind::Message;
   std::string message;  // with Message
 
   friend bool operator==(const DiffPaneContent&, const DiffPaneContent&) = default;
 };
 
-// The pane's one message, by precedence: the window's empty state (the pane says
-// nothing under it), no file selected, a new file's diff on its way ("Loading…"),
-// what the result says instead of a diff (git took too long, too large, git's
-// failure), the diff itself, and for an empty diff the prompt to select a file.
+// The pane's one message, by precedence: the window's empty state (git missing,
+// not a repository: in File Status the pane holds it, not the main area), no file
+// selected, a new file's diff on its way ("Loading…"), what the result says
+// instead of a diff (git took too long, too large, git's failure), the diff
+// itself, and for an empty diff the prompt to select a file.
 DiffPaneContent diff_pane_content(const GitWindowState& w);
 
 struct FrameContext {

@@ -238,7 +238,10 @@ GitFrame build_git_frame(GitWindowState& w, GitWindowText& text, Instant now) {
     }
   }
 
-  const std::optional<std::string> empty_text = empty_state(w);
+  // File Status shows the message as its diff pane's one message, inside the pane
+  // rather than across its lists and dividers.
+  const bool file_status = w.active_tab && w.view.view_mode == ViewMode::FileStatus;
+  const std::optional<std::string> empty_text = file_status ? std::nullopt : empty_state(w);
   if (empty_text) set_label_text(text.empty_state_text, fonts, *empty_text, family);
 
   const std::optional<std::string> status = status_line_text(w);

@@ -207,8 +207,8 @@ TEST(FrameViews, DiffPaneTextAndScrollbar) {
 }
 
 // Every message the diff pane can draw, chosen by precedence: whatever the state,
-// one text stands in the pane (its message, the diff, or the window's empty-state
-// message over the whole view), never two drawn over each other.
+// one text stands in the pane (its message or the diff), never two drawn over each
+// other, and the window's empty-state message is that one message in File Status.
 TEST(FrameViews, TheDiffPaneShowsOneMessageAtATime) {
   using Kind = DiffPaneContent::Kind;
   const DiffKey f_key{false, "b.txt", {}};
@@ -232,13 +232,13 @@ TEST(FrameViews, TheDiffPaneShowsOneMessageAtATime) {
   const Case cases[] = {
       {"not a repository",
        [&](RepoView& v, GitWindowState&) { v.not_a_repository = true; },
-       {Kind::Nothing, {}}},
+       {Kind::Message, "Not a git repository - close this tab, or open another folder with +"}},
       {"git missing, a file still selected",
        [&](RepoView& v, GitWindowState& w) {
          result(v, "+x\n", "");
          w.git_missing = true;
        },
-       {Kind::Nothing, {}}},
+       {Kind::Message, "git wasn't found on your PATH - install it, then restart tolvan"}},
       {"no file selected", [&](RepoView&, GitWindowState&) {}, {Kind::Message, select}},
       {"no file selected, a load still running",
        [&](RepoView& v, GitWindowState&) { v.diff_running = 3; },
@@ -298,6 +298,7 @@ TEST(FrameViews, TheDiffPaneShowsOneMessageAtATime) {
     const auto diff = areas_of(f.base_areas, fx.text->file_texts[2]);
     const auto empty = areas_of(f.base_areas, fx.text->empty_state_text);
     EXPECT_EQ(label.size() + diff.size() + empty.size(), 1u) << "texts over the diff pane";
+    EXPECT_TRUE(empty.empty()) << "the empty state drawn across the lists";
     if (c.shown.kind == Kind::Message) {
       ASSERT_EQ(label.size(), 1u);
       EXPECT_EQ(fx.text->file_status_labels[6].lines().front().text(), c.shown.message);
