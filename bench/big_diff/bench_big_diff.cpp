@@ -1,7 +1,9 @@
-// Selecting a file with a huge diff, as the window does it: git's diff read on the
-// UI thread, the pane's text made from it and the next frame assembled (the text
-// shaped). Reports the time from the selection to the assembled frame and the
-// peak memory above the idle window. Targets: under 0.5 s, under 64 MiB.
+// Selecting a file with a huge diff, as the window does it: the press asks for the
+// diff and draws at once, the worker reads git's diff and makes the pane's text,
+// and the result is applied and drawn. Reports the time the UI thread spends on
+// the press, the time from the selection to the frame that shows the diff, and
+// the peak memory above the idle window. Targets: the press under 50 ms, the diff
+// on screen under 0.5 s, under 64 MiB.
 //
 //   bench_big_diff [scratch folder, default a new one under /tmp]
 #include <stdlib.h>
@@ -15,10 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "app/draw/git_frame.h"
-#include "app/model/git_window_state.h"
-#include "app/draw/git_window_text.h"
 #include "app/actions/selected_diff.h"
+#include "app/draw/git_frame.h"
+#include "app/draw/git_window_text.h"
+#include "app/input/job_results.h"
+#include "app/model/git_window_state.h"
 #include "app/model/window_ports.h"
 #include "config/load_config.h"
 #include "git/refresh.h"
@@ -28,12 +31,18 @@ namespace {
 
 using namespace tolvan;
 
-class NoJobs final : public JobStarter {
+// Keeps the diff load the window asks for, so the benchmark runs it as the
+// worker would, on a clock of its own.
+class HeldJobs final : public JobStarter {
  public:
+  std::vector<DiffRequest> diffs;
   void start_refresh(EventLoopProxy, std::string, bool, std::uint64_t) override {}
   void start_command(EventLoopProxy, CommandLine, std::string, std::uint64_t) override {}
   void start_commands(EventLoopProxy, std::vector<CommandLine>, std::string,
                       std::uint64_t) override {}
+  void start_diff(EventLoopProxy, DiffRequest request) override {
+    diffs.push_back(std::move(request));
+  }
 };
 
 class PlainDraft final : public CommitDraft {
@@ -97,7 +106,7 @@ int main(int argc, char** argv) {
   git(folder, {"add", "big.txt"});
 
   SteadyClock clock;
-  NoJobs jobs;
+  HeldJobs jobs;
   ProcessGit process_git;
   PlainDraft draft;
   GitWindowPorts ports{&clock, nullptr, &jobs, &process_git, &draft, nullptr};
@@ -130,27 +139,36 @@ int main(int argc, char** argv) {
     if (child == 0) {
       const long idle = status_kib("VmRSS:");
       reset_peak();
+      const auto since = [](std::chrono::steady_clock::time_point t) {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t)
+            .count();
+      };
       const auto start = std::chrono::steady_clock::now();
       w.view.file_selection = FileSelection{{c.path}, c.path, 0, c.staged};
       load_selected_diff(w);
+      build_git_frame(w, text, clock.now());
+      const double press_ms = since(start);
+      if (jobs.diffs.size() != 1) _exit(4);
+      DiffRequest request = jobs.diffs.front();
+      DiffOutcome outcome = load_diff(request);
+      handle_git_event(w, GitEvent{GitEvent::DiffLoaded{std::move(request), std::move(outcome)}});
       const GitFrame frame = build_git_frame(w, text, clock.now());
-      const double ms =
-          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-              .count();
+      const double ms = since(start);
       const long above = status_kib("VmHWM:") - idle;
       std::printf(
-          "%-28s first frame %7.1f ms   peak %6.1f MiB above idle (%.1f MiB)   "
-          "pane %zu bytes, %zu text areas\n",
-          c.name, ms, above / 1024.0, idle / 1024.0, w.view.diff_text.size(),
+          "%-28s press %5.1f ms   diff on screen %7.1f ms   peak %6.1f MiB above idle "
+          "(%.1f MiB)   pane %zu bytes, %zu text areas\n",
+          c.name, press_ms, ms, above / 1024.0, idle / 1024.0, w.view.diff_text.size(),
           frame.base_areas.size());
       std::fflush(stdout);
-      _exit(ms < 500 && above < 64 * 1024 ? 0 : 3);
+      _exit(press_ms < 50 && ms < 500 && above < 64 * 1024 ? 0 : 3);
     }
     int status = 0;
     waitpid(child, &status, 0);
     within = within && WIFEXITED(status) && WEXITSTATUS(status) == 0;
   }
-  std::printf("targets      under 500 ms and under 64 MiB: %s\n", within ? "met" : "MISSED");
+  std::printf("targets      press under 50 ms, diff under 500 ms, under 64 MiB: %s\n",
+              within ? "met" : "MISSED");
   if (argc <= 1) std::filesystem::remove_all(folder);
   return within ? 0 : 3;
 }

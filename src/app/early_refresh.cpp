@@ -25,6 +25,7 @@ class NotingJobs final : public JobStarter {
   void start_command(EventLoopProxy, CommandLine, std::string, std::uint64_t) override {}
   void start_commands(EventLoopProxy, std::vector<CommandLine>, std::string,
                       std::uint64_t) override {}
+  void start_diff(EventLoopProxy, DiffRequest) override {}
 };
 
 }  // namespace

@@ -90,6 +90,9 @@ class EarlyRefreshJobs final : public JobStarter {
                       std::uint64_t job_id) override {
     inner_.start_commands(std::move(proxy), std::move(lines), std::move(folder), job_id);
   }
+  void start_diff(EventLoopProxy proxy, DiffRequest request) override {
+    inner_.start_diff(std::move(proxy), std::move(request));
+  }
 
  private:
   struct Held {

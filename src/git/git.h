@@ -6,11 +6,13 @@
 //   snapshot.h    RepoSnapshot, what one refresh learns
 //   refresh.h     the eleven parallel queries and the refresh thread
 //   remote_ref.h  a remote-tracking ref split into its remote and branch
-//   jobs.h        operation jobs on worker threads
+//   jobs.h        operation jobs and the diff of one file on worker threads
+//   diff_load.h   one file's diff as the diff pane shows it, untracked files read whole
 //   classify.h    staged, unstaged, conflicted and new files
 //   user_event.h  UserEvent, GitEvent and the event-loop proxy
 //   spawn.h       detached worker threads
 #include "git/classify.h"
+#include "git/diff_load.h"
 #include "git/jobs.h"
 #include "git/parsers.h"
 #include "git/path_style.h"

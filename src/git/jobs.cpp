@@ -25,6 +25,11 @@ void run_git_commands_job(EventLoopProxy proxy, std::vector<CommandLine> lines, 
   post_git_event(proxy, GitEvent{GitEvent::GitDone{std::move(folder), std::move(outcome), job_id}});
 }
 
+void run_diff_job(EventLoopProxy proxy, DiffRequest request) {
+  DiffOutcome outcome = load_diff(request);
+  post_git_event(proxy, GitEvent{GitEvent::DiffLoaded{std::move(request), std::move(outcome)}});
+}
+
 void spawn_git_command_job(EventLoopProxy proxy, CommandLine line, std::string folder,
                            std::uint64_t job_id) {
   spawn_detached([proxy = std::move(proxy), line = std::move(line), folder = std::move(folder),
@@ -38,6 +43,12 @@ void spawn_git_commands_job(EventLoopProxy proxy, std::vector<CommandLine> lines
   spawn_detached([proxy = std::move(proxy), lines = std::move(lines), folder = std::move(folder),
                   job_id]() mutable {
     run_git_commands_job(std::move(proxy), std::move(lines), std::move(folder), job_id);
+  });
+}
+
+void spawn_diff_job(EventLoopProxy proxy, DiffRequest request) {
+  spawn_detached([proxy = std::move(proxy), request = std::move(request)]() mutable {
+    run_diff_job(std::move(proxy), std::move(request));
   });
 }
 

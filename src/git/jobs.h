@@ -1,10 +1,12 @@
 #pragma once
 // Operation jobs: a detached thread runs one git command line, or a list of them
-// in order, and posts one GitEvent::GitDone.
+// in order, and posts one GitEvent::GitDone. The diff of one file runs the same
+// way and posts one GitEvent::DiffLoaded.
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "git/diff_load.h"
 #include "git/runner.h"
 #include "git/user_event.h"
 
@@ -23,10 +25,14 @@ void run_git_command_job(EventLoopProxy proxy, CommandLine line, std::string fol
 void run_git_commands_job(EventLoopProxy proxy, std::vector<CommandLine> lines, std::string folder,
                           std::uint64_t job_id);
 
+// Thread body: load_diff, then post DiffLoaded with the request and its outcome.
+void run_diff_job(EventLoopProxy proxy, DiffRequest request);
+
 // Start the bodies on detached threads and return at once.
 void spawn_git_command_job(EventLoopProxy proxy, CommandLine line, std::string folder,
                            std::uint64_t job_id);
 void spawn_git_commands_job(EventLoopProxy proxy, std::vector<CommandLine> lines,
                             std::string folder, std::uint64_t job_id);
+void spawn_diff_job(EventLoopProxy proxy, DiffRequest request);
 
 }  // namespace tolvan

@@ -127,7 +127,8 @@ std::optional<std::string> toplevel_from(const GitResult& r, PathStyle style) {
 
 std::vector<std::string> diff_path_args(std::string_view path, bool cached,
                                         std::string_view original_path) {
-  // A user's external diff tool must never run here: this runs on the UI thread.
+  // A user's external diff tool must never run here: the pane shows git's own
+  // text, and a tool may open windows or wait for input.
   std::vector<std::string> args = {"diff", "--no-color", "--no-ext-diff"};
   if (cached) args.push_back("--cached");
   // Both sides of a rename within the paths, and rename detection on whatever

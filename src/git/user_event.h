@@ -6,6 +6,7 @@
 #include <string>
 #include <variant>
 
+#include "git/diff_load.h"
 #include "git/runner.h"
 #include "git/snapshot.h"
 #include "platform/event_channel.h"
@@ -37,7 +38,15 @@ struct GitEvent {
     friend bool operator==(const GitDone&, const GitDone&) = default;
   };
 
-  std::variant<GitMissing, RepoLoaded, GitDone> value;
+  // The diff of one file, for the request that asked for it (its folder is
+  // request.folder).
+  struct DiffLoaded {
+    DiffRequest request;
+    DiffOutcome outcome;
+    friend bool operator==(const DiffLoaded&, const DiffLoaded&) = default;
+  };
+
+  std::variant<GitMissing, RepoLoaded, GitDone, DiffLoaded> value;
 
   friend bool operator==(const GitEvent&, const GitEvent&) = default;
 };

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "app/actions/selected_diff.h"
 #include "app/input/dialogs.h"
+#include "app/input/job_results.h"
 #include "app/session/session.h"
 #include "config/load_config.h"
 #include "config_test_env.h"
@@ -371,6 +373,34 @@ TEST(AppUserEvents, ARefreshResultReachesItsOwnTab) {
   EXPECT_NE(w.view.current_branch, "topic");
   ASSERT_TRUE(w.tabs[1].parked);
   EXPECT_EQ(w.tabs[1].parked->view.current_branch, "topic");
+}
+
+// While git works on a diff the loop sleeps (a hung git must not keep it
+// spinning for seconds); the worker's posted result wakes it, is applied and
+// asks for the frame that shows it.
+TEST(AppUserEvents, ADiffResultArrivingIsAppliedAndDrawn) {
+  AppFixture f;
+  const std::string a = f.folder("alpha");
+  auto app = f.make(a);
+  app->resumed(f.loop);
+  GitWindowState& w = *app->git_window();
+  handle_git_event(w, GitEvent{GitEvent::RepoLoaded{a, RepoSnapshot{}, w.view.refresh_started}});
+  w.view.view_mode = ViewMode::FileStatus;
+  w.view.status = {StatusEntry{"f.txt", U' ', U'M'}};
+  w.view.file_selection = FileSelection{{"f.txt"}, "f.txt", 0, false};
+  load_selected_diff(w);
+  ASSERT_EQ(f.jobs.diffs.size(), 1u);
+  w.redraw_pending = false;  // the frame with "Loading…" was drawn
+
+  app->about_to_wait(f.loop);
+  EXPECT_NE(f.loop.control_flow(), ControlFlow::poll());
+  EXPECT_FALSE(w.redraw_pending);
+
+  EventLoopProxy(f.channel).post(UserEvent{
+      UserEvent::Git{GitEvent{GitEvent::DiffLoaded{f.jobs.diffs.front(), {"+new\n", {}, false}}}}});
+  app->user_wake(f.loop);
+  EXPECT_EQ(w.view.diff_text, "+new\n");
+  EXPECT_TRUE(w.redraw_pending);
 }
 
 TEST(AppUserEvents, AHandedOverFolderOpensAndBringsTheWindowForward) {

@@ -103,6 +103,7 @@ struct NotedJobs final : JobStarter {
   void start_command(EventLoopProxy, CommandLine, std::string, std::uint64_t) override {}
   void start_commands(EventLoopProxy, std::vector<CommandLine>, std::string,
                       std::uint64_t) override {}
+  void start_diff(EventLoopProxy, DiffRequest) override {}
 };
 
 TEST(EarlyRefreshJobs, ARefreshAskedForOnceTheResultIsOutWaitsForTheRelease) {

@@ -1,10 +1,13 @@
 // The real program with a git that never returns on one subcommand: the window
-// still ends on a close request, and no hung git outlives it.
+// still ends on a close request, and no hung git outlives it; while a file's diff
+// hangs, the next presses are drawn at once (screenshots hung-diff-*.png in the
+// build folder).
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +15,9 @@
 #include <vector>
 
 #include "app/end_to_end.h"
+#include "app/layout/file_status_layout.h"
+#include "app/layout/main_layout.h"
+#include "app/window_harness.h"
 #include "config_test_env.h"
 #include "git/scratch_repo.h"
 
@@ -103,13 +109,115 @@ TEST(HungGitEndToEnd, ACloseRequestEndsTheProgramAfterADiffThatNeverReturns) {
   EXPECT_TRUE(testing::poll_until([&] { return p.hung_gits_now() == 1; }, 3s))
       << "the diff never started";
 
-  // The window waits for the diff up to its time limit, then handles the close.
+  // The window does not wait for the diff: it handles the close at once.
   const auto asked = std::chrono::steady_clock::now();
   p.program.close();
-  EXPECT_EQ(p.program.wait_exit(14s), 0) << "the close request did not end the program";
-  EXPECT_LT(std::chrono::steady_clock::now() - asked, 14s);
+  EXPECT_EQ(p.program.wait_exit(5s), 0) << "the close request did not end the program";
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, 5s);
   EXPECT_TRUE(testing::poll_until([&] { return p.hung_gits_now() == 0; }, 3s))
       << "the hung diff outlived the program";
+}
+
+int centre(float a, float length) { return static_cast<int>(a + length / 2); }
+
+// The pixel of the window at (x, y), as 0xRRGGBB.
+std::uint32_t colour_at(const RgbaImage& shot, const testing::WindowGeometry& g, int x, int y) {
+  const std::uint8_t* p =
+      shot.at(static_cast<std::uint32_t>(g.x + x), static_cast<std::uint32_t>(g.y + y));
+  return (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
+}
+
+// A press on a file whose diff git never delivers: the press is drawn, the next
+// press on another row moves the highlight and a press on History changes the
+// view, each within a fraction of a second, while that git still runs.
+TEST(HungGitEndToEnd, PressesAfterADiffThatNeverReturnsAreDrawnAtOnce) {
+  testing::EndToEnd e2e;
+  if (const auto& why = e2e.skip_reason()) GTEST_SKIP() << *why;
+  testing::ScratchRepo repo;
+  repo.commit_file("a.txt", "one\n", "first");
+  repo.commit_file("b.txt", "one\n", "second");
+  repo.write("a.txt", "one\ntwo\n");
+  repo.write("b.txt", "one\ntwo\n");
+  testing::ScratchDir bin;
+  testing::ConfigFolder config;
+  const int seconds = unique_seconds();
+  const std::string wrapper = testing::make_hanging_git(bin, {"diff"}, seconds);
+  testing::RunningProgram program;
+  ASSERT_TRUE(program.start({.args = {repo.path()},
+                             .config_home = config.root(),
+                             .env = {{"TOLVAN_SCALE", "1"}},
+                             .path_prefix = wrapper}));
+  ASSERT_TRUE(program.wait_for_window("^tolvan - "));
+  program.activate();
+  const testing::WindowGeometry g = program.geometry();
+
+  // The same window on paper, for where its rows and selectors are.
+  testing::WindowHarness paper;
+  paper.w.surface_width = static_cast<std::uint32_t>(g.width);
+  paper.w.surface_height = static_cast<std::uint32_t>(g.height);
+  paper.add_tabs({repo.path()});
+  paper.w.view.status = {StatusEntry{"a.txt", U' ', U'M'}, StatusEntry{"b.txt", U' ', U'M'}};
+  paper.w.view.view_mode = ViewMode::FileStatus;
+  const MainLayout main = main_layout_rects(paper.w);
+  const LayoutRect list = layout_file_status(paper.w).unstaged_list;
+  const int row_x = static_cast<int>(list.x + 40);
+  const auto row_y = [&](int row) { return static_cast<int>(list.y + 22.0f * row + 11); };
+  // A point of a row right of its name and left of its stage box: the selection's
+  // colour, or the list's background.
+  const int blank_x = static_cast<int>(list.x + list.w - 60);
+  const auto shoot = [&](const std::string& name) {
+    const fs::path path = testing::RunningProgram::shot_path(name);
+    std::optional<RgbaImage> shot = testing::RunningProgram::screenshot(path);
+    std::printf("saved %s\n", path.c_str());
+    return shot;
+  };
+
+  std::this_thread::sleep_for(1500ms);  // the first refresh lists the two files
+  program.press(centre(main.file_status_selector.x, main.file_status_selector.w),
+                centre(main.file_status_selector.y, main.file_status_selector.h));
+  std::this_thread::sleep_for(300ms);
+  const std::optional<RgbaImage> file_status = shoot("hung-diff-file-status");
+  ASSERT_TRUE(file_status);
+  const std::uint32_t active_selector =
+      colour_at(*file_status, g,
+                static_cast<int>(main.file_status_selector.x + main.file_status_selector.w - 12),
+                centre(main.file_status_selector.y, main.file_status_selector.h));
+  program.press(row_x, row_y(0));
+  ASSERT_TRUE(testing::poll_until([&] { return hung_gits(seconds) == 1; }, 3s))
+      << "the diff of a.txt never started";
+
+  // The second row, pressed while a.txt's diff hangs, is drawn selected.
+  const auto pressed = std::chrono::steady_clock::now();
+  program.press(row_x, row_y(1));
+  std::this_thread::sleep_for(250ms);
+  std::optional<RgbaImage> shot = shoot("hung-diff-second-row");
+  EXPECT_LT(std::chrono::steady_clock::now() - pressed, 2s);
+  ASSERT_TRUE(shot);
+  const std::uint32_t background = colour_at(*shot, g, blank_x, row_y(3));
+  EXPECT_NE(colour_at(*shot, g, blank_x, row_y(1)), background) << "b.txt is not drawn selected";
+  EXPECT_EQ(colour_at(*shot, g, blank_x, row_y(0)), background) << "a.txt is still drawn selected";
+  EXPECT_EQ(hung_gits(seconds), 1u) << "the second file's diff waits for the first";
+
+  // The History view, pressed too, is drawn while git still hangs.
+  program.press(centre(main.history_selector.x, main.history_selector.w),
+                centre(main.history_selector.y, main.history_selector.h));
+  std::this_thread::sleep_for(250ms);
+  shot = shoot("hung-diff-history");
+  ASSERT_TRUE(shot);
+  // The active selector's colour moved from File Status to History.
+  const auto selector_colour = [&](const RgbaImage& image, const LayoutRect& selector) {
+    return colour_at(image, g, static_cast<int>(selector.x + selector.w - 12),
+                     centre(selector.y, selector.h));
+  };
+  EXPECT_EQ(selector_colour(*shot, main.history_selector), active_selector)
+      << "the History selector is not drawn active";
+  EXPECT_NE(selector_colour(*shot, main.file_status_selector), active_selector);
+  EXPECT_EQ(hung_gits(seconds), 1u);
+
+  program.close();
+  EXPECT_EQ(program.wait_exit(5s), 0);
+  EXPECT_TRUE(testing::poll_until([&] { return hung_gits(seconds) == 0; }, 3s))
+      << "a hung diff outlived the program";
 }
 
 }  // namespace

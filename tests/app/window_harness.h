@@ -5,6 +5,7 @@
 // goes to a scratch folder.
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -12,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "app/model/git_window_state.h"
-#include "app/input/job_results.h"
 #include "app/actions/repo_tabs.h"
+#include "app/input/job_results.h"
+#include "app/model/git_window_state.h"
 #include "app/model/window_ports.h"
 #include "git/scratch_repo.h"
 #include "platform/launch/recording_launch.h"
@@ -59,6 +60,7 @@ class RecordingJobStarter final : public JobStarter {
  public:
   std::vector<StartedRefresh> refreshes;
   std::vector<StartedJob> jobs;
+  std::vector<DiffRequest> diffs;  // started, not yet answered (WindowHarness::finish_diffs)
   void start_refresh(EventLoopProxy, std::string folder, bool all_branches,
                      std::uint64_t sequence) override {
     refreshes.push_back({std::move(folder), all_branches, sequence});
@@ -70,6 +72,9 @@ class RecordingJobStarter final : public JobStarter {
   void start_commands(EventLoopProxy, std::vector<CommandLine> lines, std::string folder,
                       std::uint64_t job_id) override {
     jobs.push_back({std::move(lines), std::move(folder), job_id});
+  }
+  void start_diff(EventLoopProxy, DiffRequest request) override {
+    diffs.push_back(std::move(request));
   }
 };
 
@@ -86,7 +91,6 @@ class TableGit final : public SyncGit {
     if (it == toplevels.end()) return {};
     return {it->second};
   }
-  DiffText diff(std::string_view, std::string_view, bool) override { return {}; }
 };
 
 class StringDraft final : public CommitDraft {
@@ -145,6 +149,25 @@ struct WindowHarness {
     }
     for (auto& [folder, sequence] : running)
       handle_git_event(w, GitEvent{GitEvent::RepoLoaded{folder, RepoSnapshot{}, sequence}});
+  }
+
+  // Answers the diff loads the window started, oldest first, as their workers
+  // would (by default with real git and the real files), and applies each result;
+  // a load that a result starts (the pending one) is answered too. The requests
+  // answered, in order.
+  using DiffAnswer = std::function<DiffOutcome(const DiffRequest&)>;
+  std::vector<DiffRequest> finish_diffs(const DiffAnswer& answer = [](const DiffRequest& r) {
+    return load_diff(r);
+  }) {
+    std::vector<DiffRequest> answered;
+    while (!jobs.diffs.empty()) {
+      DiffRequest request = jobs.diffs.front();
+      jobs.diffs.erase(jobs.diffs.begin());
+      answered.push_back(request);
+      DiffOutcome outcome = answer(request);
+      handle_git_event(w, GitEvent{GitEvent::DiffLoaded{std::move(request), std::move(outcome)}});
+    }
+    return answered;
   }
 
   // Frames draw and clear the pending redraw; tests that count redraws call this.

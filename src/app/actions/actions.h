@@ -5,7 +5,8 @@
 //   git_actions.h    actions started as jobs; commit, History-row checkout, started programs
 //   push_branch.h    the push of the current branch
 //   repo_tabs.h      open, select, cycle, close tabs; title; tab strip geometry
-//   selected_diff.h  the diff pane's text: the focused file's diff, untracked files read whole
+//   selected_diff.h  the diff pane's file: its diff loaded on a worker, one load a tab, results
+//                    for a selection that moved on dropped
 //   worker_jobs.h    status message, refreshes and git jobs with busy labels
 #include "app/actions/action_lines.h"
 #include "app/actions/git_actions.h"

@@ -6,17 +6,6 @@
 #include "app/actions/worker_jobs.h"
 #include "git/classify.h"
 #include "git/runner.h"
-#include "platform/unicode.h"
-
-#ifdef _WIN32
-#include <fstream>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#endif
 
 namespace tolvan {
 namespace {
@@ -26,144 +15,86 @@ bool is_untracked(const std::vector<StatusEntry>& status, const std::string& pat
                      [&](const StatusEntry& e) { return e.path == path && e.y == U'?'; });
 }
 
-#ifndef _WIN32
-// Reads at most `limit` + 1 bytes, so an over-long file is noticed even when it
-// grew after fstat.
-std::optional<std::string> read_limited(int fd, std::uintmax_t limit) {
-  std::string bytes;
-  char buffer[64 * 1024];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return std::nullopt;
-    }
-    if (n == 0) return bytes;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-    if (bytes.size() > limit) return std::nullopt;
+DiffKey key_of_selection(const RepoView& v) {
+  const FileSelection& sel = *v.file_selection;
+  DiffKey key{sel.staged, sel.focus, {}};
+  // A rename or copy on the list's side is diffed with its original path, so the
+  // pane shows the rename and not a whole new file.
+  const StatusEntry* entry = status_entry_of(v.status, sel.focus);
+  if (entry != nullptr && !entry->original_path.empty() &&
+      is_rename_or_copy(sel.staged ? entry->x : entry->y)) {
+    key.original_path = entry->original_path;
   }
+  return key;
 }
-#endif
+
+// Starts the load of the pane's file, or leaves it pending while another load of
+// this view runs.
+void start_diff_load(GitWindowState& w) {
+  RepoView& v = w.view;
+  if (!v.diff_key || !w.active_tab) return;
+  if (v.diff_running != 0) {
+    v.diff_pending = true;
+    return;
+  }
+  const DiffKey& key = *v.diff_key;
+  DiffRequest request;
+  request.folder = w.folder;
+  request.path = key.path;
+  request.original_path = key.original_path;
+  request.staged = key.staged;
+  request.untracked = !key.staged && is_untracked(v.status, key.path);
+  request.sequence = ++w.last_diff_sequence;
+  v.diff_running = request.sequence;
+  w.ports.jobs->start_diff(w.proxy, std::move(request));
+}
 
 }  // namespace
-
-std::string added_lines(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 16 + 1);
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    const bool has_end = end != std::string_view::npos;
-    if (!has_end) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    if (has_end && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (start > 0) out += '\n';
-    out += '+';
-    out += line;
-    start = has_end ? end + 1 : text.size();
-  }
-  return out;
-}
-
-std::string diff_pane_text(std::string diff, bool cut) {
-  std::string out;
-  bool rebuilt = false;
-  std::size_t start = 0;
-  while (start < diff.size()) {
-    const std::size_t feed = diff.find('\n', start);
-    const std::size_t end = feed == std::string::npos ? diff.size() : feed;
-    const std::string_view line = std::string_view(diff).substr(start, end - start);
-    // Never more characters than bytes: only a long line is counted.
-    const std::size_t at =
-        line.size() > kMaxDiffLineChars ? char_offset(line, kMaxDiffLineChars) : line.size();
-    if (at < line.size()) {
-      if (!rebuilt) {
-        out.reserve(diff.size());
-        out.assign(diff, 0, start);
-        rebuilt = true;
-      }
-      out.append(line.substr(0, at));
-      out += '\n';
-      out.append(kLineCutNote);
-      if (feed != std::string::npos) out += '\n';
-    } else if (rebuilt) {
-      out.append(diff, start, feed == std::string::npos ? end - start : end - start + 1);
-    }
-    start = feed == std::string::npos ? diff.size() : feed + 1;
-  }
-  if (!rebuilt) out = std::move(diff);
-  if (cut) {
-    if (!out.empty() && out.back() != '\n') out += '\n';
-    out.append(kDiffCutNote);
-  }
-  return out;
-}
-
-std::optional<std::string> read_untracked_text(const std::filesystem::path& file) {
-  std::optional<std::string> bytes;
-#ifdef _WIN32
-  std::error_code ec;
-  const std::filesystem::file_status st = std::filesystem::symlink_status(file, ec);
-  if (ec || !std::filesystem::is_regular_file(st)) return std::nullopt;
-  const std::uintmax_t size = std::filesystem::file_size(file, ec);
-  if (ec || size > kMaxUntrackedDiffBytes) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string data(static_cast<std::size_t>(size), '\0');
-  in.read(data.data(), static_cast<std::streamsize>(size));
-  if (in.gcount() != static_cast<std::streamsize>(size)) return std::nullopt;
-  bytes = std::move(data);
-#else
-  // O_NOFOLLOW: a link may point anywhere, even at a device. O_NONBLOCK: opening a
-  // FIFO for reading would otherwise wait for a writer that never comes. The type
-  // is checked on the open descriptor, so a file swapped after the open is not read.
-  const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-      static_cast<std::uintmax_t>(st.st_size) <= kMaxUntrackedDiffBytes) {
-    bytes = read_limited(fd, kMaxUntrackedDiffBytes);
-  }
-  ::close(fd);
-#endif
-  if (!bytes || !is_valid_utf8(*bytes)) return std::nullopt;
-  return bytes;
-}
 
 void load_selected_diff(GitWindowState& w) {
   RepoView& v = w.view;
   if (!v.file_selection) return;
-  const FileSelection& sel = *v.file_selection;
-  DiffKey key{sel.staged, sel.focus};
+  DiffKey key = key_of_selection(v);
   if (v.diff_key && *v.diff_key == key) return;
+  // Another file has nothing to show until its diff arrives; a file that ran out
+  // of time is asked again, so its old message goes too.
+  if (v.diff_shown_key != key || v.diff_timed_out) {
+    v.diff_shown_key.reset();
+    v.diff_text.clear();
+    v.diff_message.clear();
+    v.diff_timed_out = false;
+    v.diff_scroll = 0;
+  }
+  v.diff_key = std::move(key);
+  start_diff_load(w);
+  request_redraw(w);
+}
 
-  std::string text;
-  bool cut = false;
-  v.diff_timed_out = false;
-  if (!sel.staged && is_untracked(v.status, sel.focus)) {
-    if (std::optional<std::string> content = read_untracked_text(
-            std::filesystem::path(w.folder) / std::filesystem::path(sel.focus))) {
-      text = added_lines(*content);
-    }
-  } else if (w.ports.git != nullptr) {
-    // A rename or copy on the list's side is diffed with its original path, so
-    // the pane shows the rename and not a whole new file.
-    const StatusEntry* entry = status_entry_of(v.status, sel.focus);
-    DiffText diff =
-        entry != nullptr && !entry->original_path.empty() &&
-                is_rename_or_copy(sel.staged ? entry->x : entry->y)
-            ? w.ports.git->diff_renamed(w.folder, sel.focus, entry->original_path, sel.staged)
-            : w.ports.git->diff(w.folder, sel.focus, sel.staged);
-    text = std::move(diff.text);
-    cut = diff.cut;
-    if (diff.timed_out) {
-      v.diff_timed_out = true;
+void apply_diff_loaded(GitWindowState& w, GitEvent::DiffLoaded loaded) {
+  RepoView& v = w.view;
+  // Only the load this view waits for: a result of another tab's load, or of a
+  // load started before the view was closed and opened again, is not ours.
+  if (loaded.request.sequence == 0 || loaded.request.sequence != v.diff_running) return;
+  v.diff_running = 0;
+  const DiffRequest& r = loaded.request;
+  DiffKey key{r.staged, r.path, r.original_path};
+  // The selection moved on while git ran: the result is for a file no longer shown.
+  if (v.diff_key && *v.diff_key == key) {
+    DiffOutcome& outcome = loaded.outcome;
+    v.diff_text = std::move(outcome.text);
+    v.diff_message = std::move(outcome.message);
+    v.diff_timed_out = outcome.timed_out;
+    v.diff_shown_key = std::move(key);
+    if (v.diff_timed_out) {
+      // Refreshes asked for this file again while git hung; running it once more
+      // for each of them would keep a hung git going for good. Choosing the file
+      // again runs it.
+      v.diff_pending = false;
       show_message(w, std::string(kGitTookTooLong));
     }
   }
-  v.diff_text = diff_pane_text(std::move(text), cut);
-  v.diff_key = std::move(key);
-  v.diff_scroll = 0;
+  if (std::exchange(v.diff_pending, false)) start_diff_load(w);
+  request_redraw(w);
 }
 
 }  // namespace tolvan

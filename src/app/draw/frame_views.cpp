@@ -132,8 +132,9 @@ DiffColours diff_colours(const Theme& theme) {
           pack_argb(theme.diff_hunk), pack_argb(theme.fg)};
 }
 
-bool diff_shown(const GitWindowState& w) {
-  return w.view.file_selection.has_value() && !w.view.diff_text.empty();
+// The pane draws the diff's text (dimmed or not) rather than a message.
+bool diff_text_shown(const DiffPaneContent& pane) {
+  return pane.kind == DiffPaneContent::Kind::Text || pane.kind == DiffPaneContent::Kind::DimmedText;
 }
 
 // The diff's first drawn line: the pane shows only the lines in view, and the
@@ -250,6 +251,19 @@ void history_text_areas(const HistoryTableLayout& table, const std::array<Column
   }
 }
 
+DiffPaneContent diff_pane_content(const GitWindowState& w) {
+  using Kind = DiffPaneContent::Kind;
+  const RepoView& v = w.view;
+  if (std::optional<std::string> empty = empty_state(w)) return {Kind::Message, std::move(*empty)};
+  const DiffPaneContent select{Kind::Message, std::string(kFileStatusTexts[kNoDiff])};
+  if (!v.file_selection) return select;
+  const bool loading = diff_loading(v);
+  if (loading && v.diff_shown_key != v.diff_key) return {Kind::Message, "Loading…"};
+  if (!v.diff_message.empty()) return {Kind::Message, v.diff_message};
+  if (!v.diff_text.empty()) return {loading ? Kind::DimmedText : Kind::Text, {}};
+  return select;
+}
+
 void prepare_view_texts(FrameContext& c) {
   const GitWindowState& w = c.w;
   GitWindowText& text = c.text;
@@ -274,8 +288,10 @@ void prepare_view_texts(FrameContext& c) {
   }
 
   if (file_status_shown(c)) {
+    // The diff pane's message buffer gets the message of the moment below.
     for (std::size_t i = 0; i < kFileStatusTexts.size(); ++i)
-      set_label_text(text.file_status_labels[i], fonts, kFileStatusTexts[i], family);
+      if (i != kNoDiff)
+        set_label_text(text.file_status_labels[i], fonts, kFileStatusTexts[i], family);
     const FileStatusLayout fs = layout_file_status(w);
     const FileLists& lists = file_lists(c);
     const std::vector<std::string> conflicted = conflicted_paths(w.view.status);
@@ -298,11 +314,19 @@ void prepare_view_texts(FrameContext& c) {
                      collect_panel_row_labels(rows_in_view(fs.unstaged_list, lists.unstaged),
                                               conflicted, conflict, fg, limit),
                      family);
-    if (diff_shown(w)) {
+    const DiffPaneContent pane = diff_pane_content(w);
+    if (diff_text_shown(pane)) {
       const std::size_t take = to_index(fs.diff_area.h / (kRow * s)) + 3;
-      set_buffer_spans(
-          text.file_texts[2], fonts,
-          collect_diff_lines(w.view.diff_text, diff_skip(c), take, diff_colours(w.theme)), family);
+      // The previous text of a file being fetched again: still readable, but
+      // plainly not the latest.
+      const std::uint32_t dim = pack_argb(w.theme.dim);
+      const DiffColours colours = pane.kind == DiffPaneContent::Kind::DimmedText
+                                      ? DiffColours{dim, dim, dim, dim, dim}
+                                      : diff_colours(w.theme);
+      set_buffer_spans(text.file_texts[2], fonts,
+                       collect_diff_lines(w.view.diff_text, diff_skip(c), take, colours), family);
+    } else {
+      set_label_text(text.file_status_labels[kNoDiff], fonts, pane.message, family);
     }
   }
 
@@ -541,7 +565,8 @@ void push_view_texts(FrameContext& c) {
   }
 
   const LayoutRect& diff = fs.diff_area;
-  if (diff_shown(w)) {
+  const DiffPaneContent pane = diff_pane_content(w);
+  if (diff_text_shown(pane)) {
     const float top = diff.y + 6 * s - w.view.diff_scroll + static_cast<float>(diff_skip(c)) * lh;
     areas.push_back({&text.file_texts[2], diff.x + 8 * s, top, 1, clip(diff), fg});
   } else {
@@ -586,7 +611,7 @@ void draw_view_overlay(FrameContext& c) {
   if (const auto thumb = side_panel_scrollbar(w))
     push_thumb(c, side, *thumb, ScrollbarId::SidePanel);
 
-  if (file_status_shown(c) && diff_shown(w)) {
+  if (file_status_shown(c) && diff_text_shown(diff_pane_content(w))) {
     const LayoutRect& diff = layout_file_status(w).diff_area;
     if (const auto thumb = diff_scrollbar(w))
       push_thumb(c, diff.x + diff.w, *thumb, ScrollbarId::Diff);

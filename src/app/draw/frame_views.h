@@ -5,7 +5,9 @@
 // build_git_frame calls each at its place in the frame's order; each appends to
 // the frame's lists and sets the texts it draws. Until a view's drawing exists its
 // function appends nothing, so the chrome around it still draws.
+#include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/draw/drawing_helpers.h"
@@ -27,13 +29,30 @@ struct FileLists {
   FileList unstaged;
 };
 
+// What the diff pane shows this frame: one message, or the diff (dimmed while the
+// same file is fetched again).
+struct DiffPaneContent {
+  enum class Kind : std::uint8_t { Message, Text, DimmedText };
+  Kind kind = Kind::Message;
+  std::string message;  // with Message
+
+  friend bool operator==(const DiffPaneContent&, const DiffPaneContent&) = default;
+};
+
+// The pane's one message, by precedence: the window's empty state (git missing,
+// not a repository: in File Status the pane holds it, not the main area), no file
+// selected, a new file's diff on its way ("Loading…"), what the result says
+// instead of a diff (git took too long, too large, git's failure), the diff
+// itself, and for an empty diff the prompt to select a file.
+DiffPaneContent diff_pane_content(const GitWindowState& w);
+
 struct FrameContext {
   const GitWindowState& w;
   GitWindowText& text;
   const FrameGeometry& g;
   GitFrame& frame;
   Instant now;
-  std::optional<FileLists> file_lists;  // filled by the first part that needs them
+  std::optional<FileLists> file_lists;                   // filled by the first part that needs them
   std::optional<std::vector<SidePanelRow>> side_rows{};  // likewise
 };
 

@@ -9,12 +9,12 @@
 #include <optional>
 #include <string>
 
-#include "app/layout/dialog_layout.h"
+#include "app/actions/repo_tabs.h"
 #include "app/draw/drawing_helpers.h"
-#include "app/layout/file_status_layout.h"
 #include "app/draw/frame_views.h"
 #include "app/draw/git_window_gpu.h"
-#include "app/actions/repo_tabs.h"
+#include "app/layout/dialog_layout.h"
+#include "app/layout/file_status_layout.h"
 #include "app/layout/toolbar_buttons.h"
 #include "gfx/render_pass.h"
 #include "gfx/window_chrome.h"
@@ -157,6 +157,8 @@ std::optional<std::string> status_line_text(const GitWindowState& w) {
   return std::nullopt;
 }
 
+}  // namespace
+
 std::optional<std::string> empty_state(const GitWindowState& w) {
   if (w.git_missing)
     return std::string("git wasn't found on your PATH - install it, then restart tolvan");
@@ -165,8 +167,6 @@ std::optional<std::string> empty_state(const GitWindowState& w) {
     return std::string("Not a git repository - close this tab, or open another folder with +");
   return std::nullopt;
 }
-
-}  // namespace
 
 TextBounds text_bounds(float left, float top, float right, float bottom) {
   return {saturating_cast<std::int32_t>(left), saturating_cast<std::int32_t>(top),
@@ -238,7 +238,10 @@ GitFrame build_git_frame(GitWindowState& w, GitWindowText& text, Instant now) {
     }
   }
 
-  const std::optional<std::string> empty_text = empty_state(w);
+  // File Status shows the message as its diff pane's one message, inside the pane
+  // rather than across its lists and dividers.
+  const bool file_status = w.active_tab && w.view.view_mode == ViewMode::FileStatus;
+  const std::optional<std::string> empty_text = file_status ? std::nullopt : empty_state(w);
   if (empty_text) set_label_text(text.empty_state_text, fonts, *empty_text, family);
 
   const std::optional<std::string> status = status_line_text(w);

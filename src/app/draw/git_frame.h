@@ -8,6 +8,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "app/draw/git_window_text.h"
@@ -48,6 +50,10 @@ struct FrameGeometry {
   float side = 0;  // side-panel width
   MainLayout layout;
 };
+
+// The message that stands in for the main area (git missing, no tab open, a
+// folder that is not a repository), or none.
+std::optional<std::string> empty_state(const GitWindowState& w);
 
 // Packs a float text bound as the text renderer's integer: truncated toward zero,
 // saturating, NaN giving 0.

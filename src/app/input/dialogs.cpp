@@ -264,8 +264,7 @@ void confirm_dialog(GitWindowState& w, const TextField& input) {
       // The diff goes with the selection: a file that comes back after the
       // discard must have its diff fetched again, not the one from before.
       view.file_selection.reset();
-      view.diff_key.reset();
-      view.diff_text.clear();
+      clear_diff(view);
       if (!paths.empty()) {
         start_action(w, discard_files_lines(paths, view.status, view.pending_discard_staged));
       }

@@ -90,10 +90,11 @@ void select_status_entry(GitWindowState& w, bool staged, std::size_t index) {
   v.file_selection =
       select_file_row(std::move(v.file_selection), list, staged, index, mods.shift(), ctrl_held(w));
   if (!v.file_selection) {
-    v.diff_text.clear();
-    v.diff_key.reset();
+    clear_diff(v);
     return;
   }
+  // A diff that ran out of time runs again when its file is chosen again.
+  if (v.diff_timed_out) v.diff_key.reset();
   load_selected_diff(w);
 }
 

@@ -11,6 +11,7 @@
 #include "app/actions/selected_diff.h"
 #include "app/actions/worker_jobs.h"
 #include "app/input/ref_navigation.h"
+#include "app/layout/scrollbars.h"
 #include "app/model/file_selection.h"
 #include "app/model/graph_lanes.h"
 #include "git/classify.h"
@@ -32,8 +33,18 @@ void restore_selection_after_refresh(GitWindowState& w) {
   if (v.file_selection) {
     load_selected_diff(w);
   } else {
-    v.diff_text.clear();
+    clear_diff(v);
   }
+}
+
+// A diff arrived: the same file fetched again keeps the place the user scrolled
+// to, as far as the new text reaches.
+void apply_diff_result(GitWindowState& w, GitEvent::DiffLoaded loaded) {
+  apply_diff_loaded(w, std::move(loaded));
+  RepoView& v = w.view;
+  const std::optional<DiffContentExtent> extent = diff_content_extent(w);
+  const float end = extent ? std::max(0.0f, extent->content_height - extent->area_height) : 0.0f;
+  v.diff_scroll = std::clamp(v.diff_scroll, 0.0f, end);
 }
 
 // After a merge or a stash apply: conflicts send the user to File Status with the
@@ -117,6 +128,8 @@ void apply_git_done(GitWindowState& w, const GitEvent::GitDone& done) {
 const std::string* event_folder(const GitEvent& event) {
   if (const auto* loaded = std::get_if<GitEvent::RepoLoaded>(&event.value)) return &loaded->path;
   if (const auto* done = std::get_if<GitEvent::GitDone>(&event.value)) return &done->path;
+  if (const auto* diff = std::get_if<GitEvent::DiffLoaded>(&event.value))
+    return &diff->request.folder;
   return nullptr;
 }
 
@@ -141,6 +154,8 @@ void apply_job_result(GitWindowState& w, GitEvent event) {
     start_pending_refresh(w);
   } else if (const auto* done = std::get_if<GitEvent::GitDone>(&event.value)) {
     apply_git_done(w, *done);
+  } else if (auto* diff = std::get_if<GitEvent::DiffLoaded>(&event.value)) {
+    apply_diff_result(w, std::move(*diff));
   }
 }
 

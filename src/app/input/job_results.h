@@ -1,7 +1,8 @@
 #pragma once
 // Applying what the worker threads report to the tab it belongs to: refresh
 // snapshots (older ones dropped), finished jobs (message, busy label, the push
-// after a commit, the refresh that follows) and git going missing. A result for a
+// after a commit, the refresh that follows), the selected file's diff (dropped
+// when the selection has moved on) and git going missing. A result for a
 // tab in the background is applied to that tab's parked view without disturbing
 // the active tab or the commit field.
 #include <string>
@@ -12,7 +13,7 @@
 
 namespace tolvan {
 
-// Applies a refresh result or a finished job to the live view, whose tab the
+// Applies a refresh result, a finished job or a diff to the live view, whose tab the
 // caller has made the event's. A GitMissing event is not for one view: use
 // handle_git_event.
 void apply_job_result(GitWindowState& w, GitEvent event);

@@ -132,9 +132,12 @@ struct GitWindowState {
   // The configuration editor while it is open; at most one exists.
   std::unique_ptr<ConfigEditor, ConfigEditorDeleter> config_editor;
 
-  // Numbers handed to refreshes and jobs, so their results can be told apart.
+  // Numbers handed to refreshes, jobs and diff loads, so their results can be told
+  // apart. Diff numbers count for the whole window: a result finds the one load
+  // its tab's view waits for, never one of another tab or of a closed tab.
   std::uint64_t last_refresh_sequence = 0;
   std::uint64_t last_job_id = 0;
+  std::uint64_t last_diff_sequence = 0;
 };
 
 // A configured size raised to a floor: none gives `unset`; a value that is not a

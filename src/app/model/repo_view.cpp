@@ -31,6 +31,18 @@ bool head_commit_shown(const RepoView& view) {
                      [](const CommitEntry& c) { return c.is_head; });
 }
 
+bool diff_loading(const RepoView& view) {
+  return view.diff_key.has_value() && (view.diff_running != 0 || view.diff_pending);
+}
+
+void clear_diff(RepoView& view) {
+  view.diff_key.reset();
+  view.diff_shown_key.reset();
+  view.diff_text.clear();
+  view.diff_message.clear();
+  view.diff_timed_out = false;
+}
+
 void clear_repository_data(RepoView& view) {
   view.current_branch.reset();
   view.upstream.reset();
@@ -38,7 +50,7 @@ void clear_repository_data(RepoView& view) {
   view.side_selection.reset();
   view.file_selection.reset();
   view.context_menu.reset();
-  view.diff_key.reset();
+  clear_diff(view);
   view.ahead = 0;
   view.behind = 0;
   view.max_lanes = 0;
@@ -50,7 +62,6 @@ void clear_repository_data(RepoView& view) {
   view.stashes.clear();
   view.submodules.clear();
   view.remotes.clear();
-  view.diff_text.clear();
   view.staged_scroll = 0;
   view.unstaged_scroll = 0;
   view.diff_scroll = 0;

@@ -37,10 +37,12 @@ struct SideSelection {
   friend bool operator==(const SideSelection&, const SideSelection&) = default;
 };
 
-// Which file and list the diff pane's text was loaded for.
+// Which file and list the diff pane is for: the list, the path and, for a rename
+// or copy, its original path (a rename's diff names both).
 struct DiffKey {
   bool staged = false;
   std::string path;
+  std::string original_path;
 
   friend bool operator==(const DiffKey&, const DiffKey&) = default;
 };
@@ -107,11 +109,24 @@ struct RepoView {
   std::optional<std::string> history_selection;
   std::optional<FileSelection> file_selection;
   std::optional<SideSelection> side_selection;
-  std::optional<DiffKey> diff_key;  // none forces the next diff load
+  // The diff is loaded on a worker thread. `diff_key` names the file the pane is
+  // for (shown, or on its way); none forces the next load. `diff_shown_key` names
+  // the file whose result `diff_text` or `diff_message` holds: while the same file
+  // is fetched again (after a refresh) its previous text stays on screen.
+  std::optional<DiffKey> diff_key;
+  std::optional<DiffKey> diff_shown_key;
   std::string diff_text;
-  // The last diff load ran out of time: a refresh does not run it again (the
-  // window would stall on every refresh); choosing the file again does.
+  // What the pane says instead of a diff: git ran out of time, the untracked
+  // file is too large, or git's reason for failing.
+  std::string diff_message;
+  // The last diff load ran out of time: a refresh does not run it again (a hung
+  // git would be started anew by every refresh); choosing the file again does.
   bool diff_timed_out = false;
+  // One diff load runs at a time: the sequence number of the running one (0:
+  // none), and whether a newer one is wanted when it has reported. Quick presses
+  // through a list start no more than one git, however many files they pass.
+  std::uint64_t diff_running = 0;
+  bool diff_pending = false;
 
   // Dialog and menu.
   std::optional<DialogState> dialog;
@@ -157,6 +172,12 @@ void forget_unloaded_commits(RepoView& view);
 // Whether the loaded history holds the commit HEAD points at. It does not before
 // a repository's first commit, nor on a branch that has no commit yet.
 bool head_commit_shown(const RepoView& view);
+// Whether a diff load for the pane's file has yet to report.
+bool diff_loading(const RepoView& view);
+
+// The pane forgets its file: key, text and message. A load still running reports
+// into nothing (its result no longer matches the key).
+void clear_diff(RepoView& view);
 
 // Clears the repository data, selections, menu, diff and scroll offsets of a view
 // (a refresh of another folder, or a folder that is not a repository). The

@@ -23,18 +23,13 @@ void ThreadJobStarter::start_commands(EventLoopProxy proxy, std::vector<CommandL
   spawn_git_commands_job(std::move(proxy), std::move(lines), std::move(folder), job_id);
 }
 
+void ThreadJobStarter::start_diff(EventLoopProxy proxy, DiffRequest request) {
+  spawn_diff_job(std::move(proxy), std::move(request));
+}
+
 TopLevel ProcessGit::toplevel(std::string_view folder) {
   const GitResult r = run_git(folder, {"rev-parse", "--show-toplevel"}, {kSyncGitTimeLimit});
   return {toplevel_from(r, style_), r.timed_out};
-}
-
-DiffText ProcessGit::diff(std::string_view folder, std::string_view path, bool cached) {
-  return diff_path(folder, path, cached, {}, kSyncGitTimeLimit);
-}
-
-DiffText ProcessGit::diff_renamed(std::string_view folder, std::string_view path,
-                                  std::string_view original_path, bool cached) {
-  return diff_path(folder, path, cached, original_path, kSyncGitTimeLimit);
 }
 
 std::string TextFieldDraft::text() const { return field_.text(); }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "git/diff_load.h"
 #include "git/jobs.h"
 #include "git/path_style.h"
 #include "git/runner.h"
@@ -40,6 +41,8 @@ class JobStarter {
                              std::uint64_t job_id) = 0;
   virtual void start_commands(EventLoopProxy proxy, std::vector<CommandLine> lines,
                               std::string folder, std::uint64_t job_id) = 0;
+  // The diff of one file (load_diff), posted as GitEvent::DiffLoaded.
+  virtual void start_diff(EventLoopProxy proxy, DiffRequest request) = 0;
 };
 
 // The repository's top folder containing a folder: none outside any work tree,
@@ -49,22 +52,13 @@ struct TopLevel {
   bool timed_out = false;
 };
 
-// The two git runs the UI thread waits for. Each has a time limit, so a hung git
-// cannot freeze the window.
+// The git run the UI thread waits for (opening a folder asks for its top folder).
+// It has a time limit, so a hung git cannot freeze the window. A file's diff is
+// never waited for: it runs on a worker (JobStarter::start_diff).
 class SyncGit {
  public:
   virtual ~SyncGit() = default;
   virtual TopLevel toplevel(std::string_view folder) = 0;
-  // The diff of one path (staged changes with `cached`): empty on any failure,
-  // at most kMaxDiffBytes.
-  virtual DiffText diff(std::string_view folder, std::string_view path, bool cached) = 0;
-  // The diff of a renamed or copied file, named with its original path too, so it
-  // shows as the rename it is and not as a whole new file.
-  virtual DiffText diff_renamed(std::string_view folder, std::string_view path,
-                                std::string_view original_path, bool cached) {
-    static_cast<void>(original_path);
-    return diff(folder, path, cached);
-  }
 };
 
 // The commit message field as the tab switch sees it: each tab keeps its own
@@ -93,6 +87,7 @@ class ThreadJobStarter final : public JobStarter {
                      std::uint64_t job_id) override;
   void start_commands(EventLoopProxy proxy, std::vector<CommandLine> lines, std::string folder,
                       std::uint64_t job_id) override;
+  void start_diff(EventLoopProxy proxy, DiffRequest request) override;
 };
 
 // git run as a child process on the calling thread, for at most kSyncGitTimeLimit.
@@ -100,9 +95,6 @@ class ProcessGit final : public SyncGit {
  public:
   explicit ProcessGit(PathStyle style = kHostPathStyle) : style_(style) {}
   TopLevel toplevel(std::string_view folder) override;
-  DiffText diff(std::string_view folder, std::string_view path, bool cached) override;
-  DiffText diff_renamed(std::string_view folder, std::string_view path,
-                        std::string_view original_path, bool cached) override;
 
  private:
   PathStyle style_;

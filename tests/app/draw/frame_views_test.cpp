@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -202,6 +203,113 @@ TEST(FrameViews, DiffPaneTextAndScrollbar) {
       EXPECT_EQ(first, "-removed 38");  // line 40: two header lines, then 38 more
     }
     EXPECT_EQ(thumbs, 1);
+  }
+}
+
+// Every message the diff pane can draw, chosen by precedence: whatever the state,
+// one text stands in the pane (its message or the diff), never two drawn over each
+// other, and the window's empty-state message is that one message in File Status.
+TEST(FrameViews, TheDiffPaneShowsOneMessageAtATime) {
+  using Kind = DiffPaneContent::Kind;
+  const DiffKey f_key{false, "b.txt", {}};
+  const DiffKey other_key{false, "c.txt", {}};
+  const std::string select = "Select a file to view the diff";
+  struct Case {
+    const char* name;
+    std::function<void(RepoView&, GitWindowState&)> state;
+    DiffPaneContent shown;
+  };
+  const auto selected = [&](RepoView& v) {
+    v.file_selection = FileSelection{{"b.txt"}, "b.txt", 1, false};
+    v.diff_key = f_key;
+  };
+  const auto result = [&](RepoView& v, std::string text, std::string message) {
+    selected(v);
+    v.diff_shown_key = f_key;
+    v.diff_text = std::move(text);
+    v.diff_message = std::move(message);
+  };
+  const Case cases[] = {
+      {"not a repository",
+       [&](RepoView& v, GitWindowState&) { v.not_a_repository = true; },
+       {Kind::Message, "Not a git repository - close this tab, or open another folder with +"}},
+      {"git missing, a file still selected",
+       [&](RepoView& v, GitWindowState& w) {
+         result(v, "+x\n", "");
+         w.git_missing = true;
+       },
+       {Kind::Message, "git wasn't found on your PATH - install it, then restart tolvan"}},
+      {"no file selected", [&](RepoView&, GitWindowState&) {}, {Kind::Message, select}},
+      {"no file selected, a load still running",
+       [&](RepoView& v, GitWindowState&) { v.diff_running = 3; },
+       {Kind::Message, select}},
+      {"a file on its way",
+       [&](RepoView& v, GitWindowState&) {
+         selected(v);
+         v.diff_running = 3;
+       },
+       {Kind::Message, "Loading…"}},
+      {"a file on its way after another file's message",
+       [&](RepoView& v, GitWindowState&) {
+         result(v, "", "git took too long");
+         v.diff_key = other_key;
+         v.file_selection->focus = "c.txt";
+         v.diff_pending = true;
+       },
+       {Kind::Message, "Loading…"}},
+      {"git took too long",
+       [&](RepoView& v, GitWindowState&) {
+         result(v, "", "git took too long");
+         v.diff_timed_out = true;
+       },
+       {Kind::Message, "git took too long"}},
+      {"an untracked file too large",
+       [&](RepoView& v, GitWindowState&) { result(v, "", "file too large to show (270 MB)"); },
+       {Kind::Message, "file too large to show (270 MB)"}},
+      {"git failed",
+       [&](RepoView& v, GitWindowState&) { result(v, "", "fatal: bad object"); },
+       {Kind::Message, "fatal: bad object"}},
+      {"the diff", [&](RepoView& v, GitWindowState&) { result(v, "+x\n", ""); }, {Kind::Text, {}}},
+      {"the same file fetched again",
+       [&](RepoView& v, GitWindowState&) {
+         result(v, "+x\n", "");
+         v.diff_running = 4;
+       },
+       {Kind::DimmedText, {}}},
+      {"the same file's message while fetched again",
+       [&](RepoView& v, GitWindowState&) {
+         result(v, "", "file too large to show (9 MB)");
+         v.diff_running = 4;
+       },
+       {Kind::Message, "file too large to show (9 MB)"}},
+      {"an empty diff",
+       [&](RepoView& v, GitWindowState&) { result(v, "", ""); },
+       {Kind::Message, select}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture fx(1, 1200, 800);
+    add_files(fx.w);
+    c.state(fx.w.view, fx.w);
+    EXPECT_EQ(diff_pane_content(fx.w), c.shown);
+
+    const GitFrame f = fx.frame();
+    const auto label = areas_of(f.base_areas, fx.text->file_status_labels[6]);
+    const auto diff = areas_of(f.base_areas, fx.text->file_texts[2]);
+    const auto empty = areas_of(f.base_areas, fx.text->empty_state_text);
+    EXPECT_EQ(label.size() + diff.size() + empty.size(), 1u) << "texts over the diff pane";
+    EXPECT_TRUE(empty.empty()) << "the empty state drawn across the lists";
+    if (c.shown.kind == Kind::Message) {
+      ASSERT_EQ(label.size(), 1u);
+      EXPECT_EQ(fx.text->file_status_labels[6].lines().front().text(), c.shown.message);
+    }
+    if (c.shown.kind == Kind::Text || c.shown.kind == Kind::DimmedText) {
+      ASSERT_EQ(diff.size(), 1u);
+      // An added line is drawn in the added colour, or dimmed with everything else.
+      const auto colour = fx.text->file_texts[2].lines().front().attrs().get(0).color;
+      EXPECT_EQ(colour,
+                pack_argb(c.shown.kind == Kind::Text ? fx.w.theme.diff_add : fx.w.theme.dim));
+    }
   }
 }
 

@@ -44,27 +44,30 @@ using testing::WindowHarness;
 
 constexpr const char* kFolder = "/r/a";
 
-// Diffs from a table, every request recorded.
-class FakeDiffGit final : public SyncGit {
+// Top folders from a table, every request recorded.
+class FakeTopLevelGit final : public SyncGit {
  public:
-  std::vector<std::string> asked;
   TopLevel toplevel(std::string_view folder) override {
     toplevel_asked.emplace_back(folder);
     if (folder == std::string(kFolder) + "/libs/sub") return {std::string(folder)};
     return {};
   }
-  DiffText diff(std::string_view, std::string_view path, bool cached) override {
-    asked.push_back(std::string(cached ? "staged:" : "unstaged:") + std::string(path));
-    return {"diff"};
-  }
   std::vector<std::string> toplevel_asked;
 };
+
+// The diff loads the window started, as "staged:" or "unstaged:" and the path.
+std::vector<std::string> diffs_started(const testing::RecordingJobStarter& jobs) {
+  std::vector<std::string> out;
+  for (const DiffRequest& r : jobs.diffs)
+    out.push_back(std::string(r.staged ? "staged:" : "unstaged:") + r.path);
+  return out;
+}
 
 // One tab open in a 1000 × 700 window at scale 1, with fakes for everything a
 // menu item reaches.
 struct MenuFixture {
   WindowHarness h;
-  FakeDiffGit git;
+  FakeTopLevelGit git;
   RecordingLauncher launcher;
   std::shared_ptr<RecordingClipboard> clipboard = std::make_shared<RecordingClipboard>();
   TextField input{testing::kMetrics, "JetBrains Mono"};
@@ -315,7 +318,7 @@ TEST(OpenContextMenu, PlacesWithoutItemsOpenNothingAndCloseTheOpenMenu) {
     EXPECT_FALSE(v.context_menu);
     EXPECT_EQ(v.side_selection, (SideSelection{SideKind::Tag, "before"}));
     EXPECT_FALSE(v.file_selection);
-    EXPECT_TRUE(f.git.asked.empty());
+    EXPECT_TRUE(f.h.jobs.diffs.empty());
   }
 }
 
@@ -385,13 +388,13 @@ TEST(OpenContextMenu, FileRowsActOnTheSelectionAndOpenThePressedFile) {
     v.status = {
         {"s0", U'M', U' '}, {"u0", U'M', U'M'}, {"dir/u1.txt", U' ', U'M'}, {"u2", U' ', U'D'}};
     v.file_selection = c.before;
-    if (c.before) v.diff_key = DiffKey{c.before->staged, c.before->focus};
+    if (c.before) v.diff_key = DiffKey{c.before->staged, c.before->focus, {}};
     v.diff_text = "kept";
     f.right_press(f.file_x(), f.file_row_y(c.staged, c.row));
     ASSERT_TRUE(v.context_menu);
     EXPECT_EQ(*v.context_menu, c.want);
     EXPECT_EQ(v.file_selection, c.after);
-    EXPECT_EQ(f.git.asked, c.diffs_fetched);
+    EXPECT_EQ(diffs_started(f.h.jobs), c.diffs_fetched);
     if (c.diffs_fetched.empty()) {
       EXPECT_EQ(v.diff_text, "kept");
     }

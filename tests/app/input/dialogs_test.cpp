@@ -464,7 +464,7 @@ TEST(ConfirmDialog, DiscardFilesTakesTheWaitingPathsAndTheSelection) {
   FileSelection selection;
   selection.paths = {"old.txt"};
   d.view().file_selection = selection;
-  d.view().diff_key = DiffKey{false, "old.txt"};
+  d.view().diff_key = DiffKey{false, "old.txt", {}};
   d.view().diff_text = "diff --git a/old.txt b/old.txt";
   open_discard_files_dialog(d.w(), {"old.txt", "new.txt"}, true);
   d.ok();

@@ -81,12 +81,14 @@ struct RepoWindow {
     view().view_mode = ViewMode::FileStatus;
   }
 
-  // What the refresh thread would post for the repository, applied.
+  // What the refresh thread would post for the repository, applied, and the diff
+  // it asks for loaded.
   void refresh() {
     const RefreshResults results =
         refresh_fan_out(repo.path(), log_arguments(true), repo.path() + "/.gitmodules");
     apply_job_result(
         h.w, GitEvent{GitEvent::RepoLoaded{repo.path(), assemble_snapshot(results), ++sequence}});
+    h.finish_diffs();
   }
 
   // Runs the jobs the window started with real git, as the worker would, and
@@ -124,10 +126,12 @@ struct RepoWindow {
         r.y + (static_cast<float>(row) + 0.5f) * kFileRowHeight * h.w.scale - scroll(staged);
   }
 
-  // A left press on the row (its label, not its box).
+  // A left press on the row (its label, not its box), and its diff as the worker
+  // loads it.
   void press_row(bool staged, const std::string& path) {
     point_at_row(staged, row_of(staged, path));
     click_file_status(h.w, false, {});
+    h.finish_diffs();
   }
 
   // A press on the row's stage ("+") or unstage ("−") box.

@@ -28,25 +28,24 @@ constexpr std::uint32_t kShift = Modifiers::kShift;
 constexpr std::uint32_t kCtrl = Modifiers::kControl;
 constexpr std::uint32_t kSuper = Modifiers::kSuper;
 
-// Diffs from a table, every request recorded.
-class FakeDiffGit final : public SyncGit {
- public:
+// The diff worker's answers: diffs named after the file, every git run recorded
+// (an untracked file is read from disk, here an empty one, not diffed).
+struct FakeDiffs {
   std::vector<std::string> asked;
-  TopLevel toplevel(std::string_view) override { return {}; }
-  DiffText diff(std::string_view, std::string_view path, bool cached) override {
-    asked.push_back(std::string(cached ? "staged:" : "unstaged:") + std::string(path));
-    return {"diff of " + asked.back()};
+  DiffOutcome operator()(const DiffRequest& r) {
+    if (r.untracked) return {};
+    asked.push_back(std::string(r.staged ? "staged:" : "unstaged:") + r.path);
+    return {"diff of " + asked.back(), {}, false};
   }
 };
 
 // Staged s0, s1; unstaged u0..u3 (u3 untracked, so read from disk, not from git).
 struct PressFixture {
   WindowHarness h;
-  FakeDiffGit git;
+  FakeDiffs git;
   std::vector<std::pair<LayoutPoint, bool>> field_presses;
 
   PressFixture() {
-    h.w.ports.git = &git;
     h.w.surface_width = 1000;
     h.w.surface_height = 700;
     h.add_tabs({"/r/a"});
@@ -60,6 +59,8 @@ struct PressFixture {
     h.w.view.commits[0].is_head = true;
   }
   FileStatusLayout layout() const { return layout_file_status(h.w); }
+  // The diff loads the window started, answered as their worker would.
+  void answer_diffs() { h.finish_diffs(std::ref(git)); }
 
   void press_at(float x, float y, std::uint32_t mods = 0, bool double_press = false) {
     h.w.pointer_x = x;
@@ -150,12 +151,12 @@ TEST(ClickFileStatus, ButtonsAndRowBoxesStartTheirJobsAndKeepTheSelection) {
     f.h.w.view.file_selection = c.selection;
     f.h.w.view.commit_focused = true;
     f.h.w.view.diff_text = "shown";
-    f.h.w.view.diff_key = DiffKey{c.selection->staged, c.selection->focus};
+    f.h.w.view.diff_key = DiffKey{c.selection->staged, c.selection->focus, {}};
     c.act(f);
     EXPECT_EQ(f.job_lines(), c.lines);
     EXPECT_EQ(f.h.w.view.file_selection, c.selection);
     EXPECT_EQ(f.h.w.view.diff_text, "shown");
-    EXPECT_TRUE(f.git.asked.empty());
+    EXPECT_TRUE(f.h.jobs.diffs.empty());
   }
 }
 
@@ -287,6 +288,7 @@ TEST(ClickFileStatus, RowPressesSelectWithModifiersAndLoadTheFocusedDiff) {
     SCOPED_TRACE(c.name);
     PressFixture f;
     for (const Step& s : c.steps) f.press_row(s.staged, s.row, s.mods);
+    f.answer_diffs();
     EXPECT_EQ(f.h.w.view.file_selection, c.selection);
     EXPECT_EQ(f.h.w.view.diff_text, c.diff);
     EXPECT_EQ(f.git.asked, c.asked);
@@ -400,14 +402,15 @@ TEST(RefreshRestore, KeepsListedPathsAndReloadsTheDiff) {
     SCOPED_TRACE(c.name);
     PressFixture f;
     f.h.w.view.file_selection = sel({"u0", "u2"}, "u2", 2, false);
-    f.h.w.view.diff_key = DiffKey{false, "u2"};
+    f.h.w.view.diff_key = DiffKey{false, "u2", {}};
     f.h.w.view.diff_text = "old";
     f.h.w.view.refresh_started = 1;
     handle_git_event(f.h.w, loaded("/r/a", c.status, 1));
+    f.answer_diffs();
     EXPECT_EQ(f.h.w.view.file_selection, c.selection);
     EXPECT_EQ(f.h.w.view.diff_text, c.diff);
     if (c.selection) {
-      EXPECT_EQ(f.h.w.view.diff_key, (DiffKey{false, c.selection->focus}));
+      EXPECT_EQ(f.h.w.view.diff_key, (DiffKey{false, c.selection->focus, {}}));
       EXPECT_EQ(f.git.asked, std::vector<std::string>{"unstaged:" + c.selection->focus});
     } else {
       EXPECT_FALSE(f.h.w.view.diff_key);
@@ -419,11 +422,11 @@ TEST(RefreshRestore, KeepsListedPathsAndReloadsTheDiff) {
 TEST(RefreshRestore, WithoutASelectionTheDiffPaneIsLeftAsItIs) {
   PressFixture f;
   f.h.w.view.diff_text = "left";
-  f.h.w.view.diff_key = DiffKey{true, "s0"};
+  f.h.w.view.diff_key = DiffKey{true, "s0", {}};
   handle_git_event(f.h.w, loaded("/r/a", {{"s0", U'M', U' '}}, 1));
   EXPECT_EQ(f.h.w.view.diff_text, "left");
-  EXPECT_EQ(f.h.w.view.diff_key, (DiffKey{true, "s0"}));
-  EXPECT_TRUE(f.git.asked.empty());
+  EXPECT_EQ(f.h.w.view.diff_key, (DiffKey{true, "s0", {}}));
+  EXPECT_TRUE(f.h.jobs.diffs.empty());
 }
 
 // After a merge or a stash apply, the snapshot's conflicts take the view to File
@@ -454,6 +457,7 @@ TEST(ConflictReport, SelectsTheFirstConflictAndCountsThem) {
     f.h.w.view.refresh_started = 1;
     f.h.w.status_message.reset();
     handle_git_event(f.h.w, loaded("/r/a", c.status, 1));
+    f.answer_diffs();
     EXPECT_FALSE(f.h.w.view.expect_conflicts);
     EXPECT_EQ(f.h.w.status_message, c.message);
     if (c.message) {

@@ -90,13 +90,9 @@ CommitEntry commit(std::string hash) {
 }
 
 // Diffs named after what was asked, so a test sees which file's diff was loaded.
-class NamingGit final : public SyncGit {
- public:
-  TopLevel toplevel(std::string_view) override { return {}; }
-  DiffText diff(std::string_view, std::string_view path, bool cached) override {
-    return {std::string("diff of ") + std::string(path) + (cached ? " (staged)" : "")};
-  }
-};
+DiffOutcome named_diff(const DiffRequest& r) {
+  return {std::string("diff of ") + r.path + (r.staged ? " (staged)" : ""), {}, false};
+}
 
 // A window with the two inputs the text side lends, the commit field behind the
 // window's commit draft, and a recording clipboard.
@@ -573,8 +569,6 @@ TEST(KeyboardInput, SelectAll) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     KeyFixture f;
-    NamingGit git;
-    f.h.w.ports.git = &git;
     RepoView& v = f.h.w.view;
     v.status = {{"a", U' ', U'M'}, {"b", U' ', U'D'}, {"c", U'M', U'M'}, {"s", U'A', U' '}};
     v.view_mode = c.mode;
@@ -584,6 +578,7 @@ TEST(KeyboardInput, SelectAll) {
     set_marked(f.commit_field, "a\nb|");
     set_marked(f.dialog_input, "cd|");
     f.press(chord("a"), kCtrl);
+    f.h.finish_diffs(named_diff);
     EXPECT_EQ(render(f.commit_field.editor()), c.commit_after);
     EXPECT_EQ(render(f.dialog_input.editor()), c.input_after);
     EXPECT_EQ(v.file_selection, c.selection_after);

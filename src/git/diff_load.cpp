@@ -1,0 +1,174 @@
+#include "git/diff_load.h"
+
+#include <utility>
+
+#include "platform/unicode.h"
+
+#ifdef _WIN32
+#include <fstream>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
+
+namespace tolvan {
+namespace {
+
+#ifndef _WIN32
+// Reads at most `limit` + 1 bytes, so an over-long file is noticed even when it
+// grew after fstat. None when reading fails; `over` when there was more.
+std::optional<std::string> read_limited(int fd, std::uintmax_t limit, bool& over) {
+  std::string bytes;
+  char buffer[64 * 1024];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return std::nullopt;
+    }
+    if (n == 0) return bytes;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+    if (bytes.size() > limit) {
+      over = true;
+      return std::nullopt;
+    }
+  }
+}
+#endif
+
+}  // namespace
+
+std::string added_lines(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16 + 1);
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    const bool has_end = end != std::string_view::npos;
+    if (!has_end) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    if (has_end && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (start > 0) out += '\n';
+    out += '+';
+    out += line;
+    start = has_end ? end + 1 : text.size();
+  }
+  return out;
+}
+
+std::string diff_pane_text(std::string diff, bool cut) {
+  std::string out;
+  bool rebuilt = false;
+  std::size_t start = 0;
+  while (start < diff.size()) {
+    const std::size_t feed = diff.find('\n', start);
+    const std::size_t end = feed == std::string::npos ? diff.size() : feed;
+    const std::string_view line = std::string_view(diff).substr(start, end - start);
+    // Never more characters than bytes: only a long line is counted.
+    const std::size_t at =
+        line.size() > kMaxDiffLineChars ? char_offset(line, kMaxDiffLineChars) : line.size();
+    if (at < line.size()) {
+      if (!rebuilt) {
+        out.reserve(diff.size());
+        out.assign(diff, 0, start);
+        rebuilt = true;
+      }
+      out.append(line.substr(0, at));
+      out += '\n';
+      out.append(kLineCutNote);
+      if (feed != std::string::npos) out += '\n';
+    } else if (rebuilt) {
+      out.append(diff, start, feed == std::string::npos ? end - start : end - start + 1);
+    }
+    start = feed == std::string::npos ? diff.size() : feed + 1;
+  }
+  if (!rebuilt) out = std::move(diff);
+  if (cut) {
+    if (!out.empty() && out.back() != '\n') out += '\n';
+    out.append(kDiffCutNote);
+  }
+  return out;
+}
+
+UntrackedText read_untracked_text(const std::filesystem::path& file) {
+  UntrackedText read;
+#ifdef _WIN32
+  std::error_code ec;
+  const std::filesystem::file_status st = std::filesystem::symlink_status(file, ec);
+  if (ec || !std::filesystem::is_regular_file(st)) return read;
+  const std::uintmax_t size = std::filesystem::file_size(file, ec);
+  if (ec) return read;
+  if (size > kMaxUntrackedDiffBytes) {
+    read.too_large = size;
+    return read;
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return read;
+  std::string data(static_cast<std::size_t>(size), '\0');
+  in.read(data.data(), static_cast<std::streamsize>(size));
+  if (in.gcount() != static_cast<std::streamsize>(size)) return read;
+  read.text = std::move(data);
+#else
+  // O_NOFOLLOW: a link may point anywhere, even at a device. O_NONBLOCK: opening a
+  // FIFO for reading would otherwise wait for a writer that never comes. The type
+  // is checked on the open descriptor, so a file swapped after the open is not read.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return read;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    if (size > kMaxUntrackedDiffBytes) {
+      read.too_large = size;
+    } else {
+      bool over = false;
+      read.text = read_limited(fd, kMaxUntrackedDiffBytes, over);
+      // It grew past the limit after fstat: at least one byte over.
+      if (over) read.too_large = std::uint64_t{kMaxUntrackedDiffBytes} + 1;
+    }
+  }
+  ::close(fd);
+#endif
+  if (read.text && !is_valid_utf8(*read.text)) read.text.reset();
+  return read;
+}
+
+std::string too_large_message(std::uint64_t bytes) {
+  const std::uint64_t mb = bytes / 1000000 + (bytes % 1000000 >= 500000 ? 1 : 0);
+  return "file too large to show (" + std::to_string(mb) + " MB)";
+}
+
+DiffOutcome load_diff(const DiffRequest& request,
+                      std::optional<std::chrono::milliseconds> time_limit) {
+  DiffOutcome outcome;
+  if (request.untracked) {
+    UntrackedText read = read_untracked_text(std::filesystem::path(request.folder) /
+                                             std::filesystem::path(request.path));
+    if (read.too_large) {
+      outcome.message = too_large_message(*read.too_large);
+    } else if (read.text) {
+      outcome.text = diff_pane_text(added_lines(*read.text), false);
+    }
+    return outcome;
+  }
+  GitResult r =
+      run_git(request.folder, diff_path_args(request.path, request.staged, request.original_path),
+              {time_limit, kMaxDiffBytes});
+  if (r.timed_out) {
+    outcome.timed_out = true;
+    outcome.message = kGitTookTooLong;
+  } else if (!r.ok) {
+    if (!r.started) {
+      outcome.message = "git not found";
+    } else {
+      outcome.message = r.message.empty() ? "git diff failed" : r.message;
+    }
+  } else {
+    outcome.text = diff_pane_text(std::move(r.output), r.cut);
+  }
+  return outcome;
+}
+
+}  // namespace tolvan
