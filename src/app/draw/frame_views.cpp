@@ -17,7 +17,6 @@
 #include "app/layout/scrollbars.h"
 #include "app/layout/side_panel_rows.h"
 #include "app/layout/update_banner_layout.h"
-#include "app/model/display_name.h"
 #include "gfx/window_chrome.h"
 #include "git/classify.h"
 #include "platform/chrome_text.h"
@@ -199,21 +198,6 @@ std::string join_lines(const std::vector<std::string>& lines) {
   return out;
 }
 
-// The dialog's message as shown: a Merge dialog's second line names the picked
-// commit (or asks for one) without changing the dialog's own lines.
-std::string dialog_message(const DialogState& d, const std::vector<CommitEntry>& commits) {
-  std::vector<std::string> lines = d.lines;
-  if (d.picker && lines.size() >= 2) {
-    if (d.picked_row && *d.picked_row < commits.size()) {
-      const CommitEntry& c = commits[*d.picked_row];
-      lines[1] = "Merging: " + c.hash + " " + truncate_with_ellipsis(display_name(c.subject), 56);
-    } else {
-      lines[1] = "Merging: select a commit below";
-    }
-  }
-  return join_lines(lines);
-}
-
 }  // namespace
 
 void history_text_areas(const HistoryTableLayout& table, const std::array<ColumnRange, 5>& columns,
@@ -312,7 +296,10 @@ void prepare_view_texts(FrameContext& c) {
   }
   if (const auto& d = w.view.dialog) {
     set_label_text(text.dialog_texts[0], fonts, d->title, family);
-    set_label_text(text.dialog_texts[1], fonts, dialog_message(*d, w.view.commits), family);
+    // The lines the layout broke to the box's width, so the text drawn is the
+    // text the widgets below were placed under.
+    if (const auto layout = layout_dialog(w))
+      set_label_text(text.dialog_texts[1], fonts, join_lines(layout->message_lines), family);
     std::vector<std::string> options;
     for (const DialogOption& o : d->options) options.push_back(o.label);
     set_label_text(text.dialog_texts[2], fonts, join_lines(options), family);
@@ -469,8 +456,7 @@ void push_left_column_texts(FrameContext& c) {
                    text_bounds(6 * s, T + 85 * s, side - 6 * s, T + 110 * s), fg});
   // The buffer holds the rows in view, from the first one on.
   const LayoutRect list = side_list(c.g);
-  const std::size_t first =
-      visible_rows(list, c.w.view.side_scroll, side_rows(c).size(), s).first;
+  const std::size_t first = visible_rows(list, c.w.view.side_scroll, side_rows(c).size(), s).first;
   const float top = list.y + static_cast<float>(first) * kRow * s - c.w.view.side_scroll;
   areas.push_back(
       {&c.text.side_panel_text, 10 * s, top, 1, text_bounds(0, list.y, side, list.y + list.h), fg});

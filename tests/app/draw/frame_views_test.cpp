@@ -499,6 +499,36 @@ TEST(FrameViews, DialogBoxesAndCaret) {
   }
 }
 
+// The remote-branch Delete confirmation's warning is drawn whole: its message
+// buffer holds the layout's lines, every row of it ends inside the box, and the
+// text ends above the buttons.
+TEST(FrameViews, ALongDialogMessageIsDrawnInsideItsBox) {
+  for (const float s : {1.0f, 2.0f}) {
+    SCOPED_TRACE("scale " + std::to_string(s));
+    Fixture fx(s, static_cast<std::uint32_t>(1000 * s), static_cast<std::uint32_t>(700 * s));
+    DialogState d;
+    d.title = "Delete remote branch";
+    d.lines = {
+        "Delete \"feature/login-page\" on remote \"origin\"? This deletes it on the server."};
+    d.ok_label = "Delete";
+    fx.w.view.dialog = d;
+    const GitFrame f = fx.frame();
+    const DialogLayout layout = *layout_dialog(fx.w);
+    const Buffer& message = fx.text->dialog_texts[1];
+    EXPECT_EQ(
+        buffer_text(message),
+        "Delete \"feature/login-page\" on remote\n\"origin\"? This deletes it on the server.");
+    const auto areas = areas_of(f.overlay_areas, message);
+    ASSERT_EQ(areas.size(), 1u);
+    const std::vector<LayoutRun> runs = message.layout_runs();
+    ASSERT_EQ(runs.size(), 2u);
+    for (const LayoutRun& run : runs) {
+      EXPECT_LE(areas[0]->left + run.line_w, layout.box.right() - 16 * s + 1e-3f) << run.text;
+      EXPECT_LE(areas[0]->top + run.line_top + run.line_height, layout.ok_button.y);
+    }
+  }
+}
+
 TEST(FrameViews, ContextMenuFrameAndHoveredRow) {
   struct Case {
     const char* name;
