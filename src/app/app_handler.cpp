@@ -9,25 +9,26 @@
 #include <system_error>
 #include <utility>
 
+#include "app/actions/repo_tabs.h"
+#include "app/actions/worker_jobs.h"
 #include "app/config_apply.h"
-#include "app/input/context_menu.h"
-#include "app/input/dialogs.h"
-#include "app/early_refresh.h"
 #include "app/draw/git_frame.h"
 #include "app/draw/git_window_gpu.h"
 #include "app/draw/git_window_text.h"
-#include "app/layout/history_table_layout.h"
+#include "app/early_refresh.h"
+#include "app/input/context_menu.h"
+#include "app/input/dialogs.h"
 #include "app/input/job_results.h"
 #include "app/input/keyboard_input.h"
 #include "app/input/left_press.h"
-#include "app/layout/main_layout.h"
 #include "app/input/mouse_input.h"
-#include "app/plan_next_wake.h"
 #include "app/input/pointer_input.h"
-#include "app/actions/repo_tabs.h"
+#include "app/layout/history_table_layout.h"
+#include "app/layout/main_layout.h"
+#include "app/layout/resize_border.h"
 #include "app/layout/scrollbars.h"
 #include "app/model/session_persist.h"
-#include "app/actions/worker_jobs.h"
+#include "app/plan_next_wake.h"
 #include "config/load_config.h"
 #include "editor/config_editor.h"
 #include "gfx/gl_context.h"
@@ -172,11 +173,9 @@ HitTestResult git_window_hit_test(const GitWindowState& w, double x, double y) {
   if (w.view.dialog || w.view.context_menu) return HitTestResult::normal();
   const auto fx = static_cast<float>(x);
   const auto fy = static_cast<float>(y);
-  // A scrollbar thumb at the right edge wins over the border band beside it.
-  if (const auto dir =
-          hit_resize_border(w.maximized, fx, fy, w.scale, w.surface_width, w.surface_height);
-      dir && !hit_scrollbar(w, fx, fy))
-    return HitTestResult::resize(*dir);
+  // The border as the press handler meets it: a scrollbar thumb, the splitter or
+  // a column separator on it takes the press, so the system must not.
+  if (const auto dir = resize_border_at(w, fx, fy)) return HitTestResult::resize(*dir);
   if (fy < tab_bar_px(w) &&
       hit_caption_button(w.tab_bar_height, w.scale, w.surface_width, fx, fy) == CaptionButton{} &&
       hit_tab_strip(w, x, y).first == TabStripHit::Empty)

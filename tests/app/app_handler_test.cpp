@@ -11,10 +11,17 @@
 #include <vector>
 
 #include "app/input/dialogs.h"
+#include "app/input/left_press.h"
+#include "app/input/mouse_input.h"
+#include "app/input/pointer_input.h"
+#include "app/layout/scrollbars.h"
 #include "app/session/session.h"
 #include "config/load_config.h"
 #include "config_test_env.h"
 #include "editor/config_editor.h"
+#include "field/text_field.h"
+#include "platform/launch/recording_launch.h"
+#include "text/text_fixture.h"
 #include "window_harness.h"
 
 namespace tolvan {
@@ -468,6 +475,62 @@ TEST(GitWindowHitTest, BorderResizesEmptyStripMovesTheRestIsTheProgramsOwn) {
     h.add_tabs({"/r/a"});
     if (c.dialog) open_apply_stash_dialog(h.w, "stash@{0}");
     EXPECT_EQ(git_window_hit_test(h.w, c.x, c.y), c.result);
+  }
+}
+
+// The side panel's scrollbar thumb lies at the splitter, and their grab bands
+// overlap. There the splitter wins, and the press, the pointer's shape and the
+// system's hit test agree: a press drags the splitter, the pointer shows the
+// sideways resize shape, and the system leaves the press to the program. Left
+// of the splitter's band the thumb is still grabbed. In a window so narrow that
+// the splitter lies on its right border, the splitter wins over the border too.
+TEST(GrabBands, TheSplitterWinsOverTheSidePanelThumbForPressShapeAndHitTest) {
+  enum class Grab { Splitter, Thumb };
+  struct Case {
+    const char* name;
+    float dx;            // from the side panel's edge, logical px
+    bool below_thumb;    // else at the thumb's middle
+    float window_width;  // logical px
+    Grab grab;
+    CursorIcon cursor;
+  };
+  const Case cases[] = {
+      {"both bands, on the thumb", -2, false, 1000, Grab::Splitter, CursorIcon::EwResize},
+      {"the thumb's edge, on the splitter's band", -0.5f, false, 1000, Grab::Splitter,
+       CursorIcon::EwResize},
+      {"the thumb's band only", -7, false, 1000, Grab::Thumb, CursorIcon::Default},
+      {"the splitter below the thumb", -2, true, 1000, Grab::Splitter, CursorIcon::EwResize},
+      {"the splitter on the right border", 0, true, 213, Grab::Splitter, CursorIcon::EwResize},
+  };
+  for (const float s : {1.0f, 2.0f}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << c.name << " at scale " << s);
+      testing::WindowHarness h;
+      h.w.scale = s;
+      h.w.surface_width = static_cast<std::uint32_t>(c.window_width * s);
+      h.w.surface_height = static_cast<std::uint32_t>(700 * s);
+      h.add_tabs({"/r/a"});
+      for (int i = 0; i < 60; ++i) h.w.view.tags.push_back("t" + std::to_string(i));
+      const std::optional<ScrollbarThumb> thumb = side_panel_scrollbar(h.w);
+      ASSERT_TRUE(thumb);
+      const float x = (210 + c.dx) * s;
+      const float y =
+          c.below_thumb ? thumb->y + thumb->length + 20 * s : thumb->y + thumb->length / 2;
+
+      EXPECT_EQ(git_window_hit_test(h.w, x, y), HitTestResult::normal());
+
+      TextField commit_field{testing::kMetrics, "JetBrains Mono"};
+      TextField dialog_input{testing::kMetrics, "JetBrains Mono"};
+      RecordingLauncher launcher;
+      const PressTargets targets{commit_field, dialog_input, testing::fixed_fonts(), launcher};
+      handle_pointer_motion(h.w, targets, x, y);
+      EXPECT_EQ(h.window.cursor, c.cursor);
+
+      handle_left_press(h.w, targets, LeftPressHooks{});
+      EXPECT_EQ(h.w.splitter_drag, c.grab == Grab::Splitter);
+      EXPECT_EQ(h.w.dragged_scrollbar,
+                c.grab == Grab::Thumb ? ScrollbarId::SidePanel : ScrollbarId::None);
+    }
   }
 }
 

@@ -44,8 +44,8 @@ enum FileStatusLabel : std::size_t {
   kAmend,
   kCommit,
 };
-constexpr std::array<const char*, 10> kFileStatusTexts = {"Staged",
-                                                          "Unstaged",
+constexpr std::array<const char*, 10> kFileStatusTexts = {kStagedTitle,
+                                                          kUnstagedTitle,
                                                           "Unstage All",
                                                           "Unstage Selected",
                                                           "Stage All",
@@ -87,12 +87,12 @@ LayoutRect side_list(const FrameGeometry& g) {
   return {0, top, g.side, std::max(0.0f, g.H - top)};
 }
 
-// A scrollbar thumb: wide and stronger while dragged or under the pointer.
+// A scrollbar thumb: wide and stronger while dragged or while a press would grab
+// it (not where the splitter takes the press instead).
 void push_thumb(FrameContext& c, float right, const ScrollbarThumb& thumb, ScrollbarId id) {
   const float s = c.g.s;
-  const bool hot =
-      c.w.dragged_scrollbar == id || (right - 9 * s <= c.g.px && c.g.px <= right &&
-                                      thumb.y <= c.g.py && c.g.py <= thumb.y + thumb.length);
+  const std::optional<ScrollbarHit> under = scrollbar_at(c.w, c.g.px, c.g.py);
+  const bool hot = c.w.dragged_scrollbar == id || (under && under->id == id);
   if (hot) {
     quad(c.frame, right - 9 * s, thumb.y, 9 * s, thumb.length, lin(c.w.theme.dim, 0.7f));
   } else {
@@ -375,9 +375,9 @@ void draw_view_content(FrameContext& c) {
   quad(f, main.x, fs.staged_list.y, lists_width, t, divider);
   quad(f, main.x, fs.unstaged_list.y, lists_width, t, divider);
 
-  for (const LayoutRect* b : {&fs.unstage_all_button, &fs.unstage_selected_button,
-                              &fs.stage_all_button, &fs.stage_selected_button}) {
-    quad(f, *b, lin(theme.sel, inside(*b, px, py) ? 0.4f : 0.2f));
+  for (const std::optional<LayoutRect>* b : {&fs.unstage_all_button, &fs.unstage_selected_button,
+                                             &fs.stage_all_button, &fs.stage_selected_button}) {
+    if (*b) quad(f, **b, lin(theme.sel, inside(**b, px, py) ? 0.4f : 0.2f));
   }
 
   const float lh = kRow * s;
@@ -490,18 +490,20 @@ void push_view_texts(FrameContext& c) {
   const FileStatusLayout fs = layout_file_status(w);
   const auto& labels = text.file_status_labels;
   const float label_h = 19 * s;
-  for (const auto& [header, k] : {std::pair{&fs.staged_header, kStagedLabel},
-                                  std::pair{&fs.unstaged_header, kUnstagedLabel}}) {
-    areas.push_back({&labels[k], header->x + 6 * s, header->y + (header->h - label_h) / 2, 1,
-                     clip(*header), fg});
+  for (const auto& [header, title, k] :
+       {std::tuple{&fs.staged_header, &fs.staged_title, kStagedLabel},
+        std::tuple{&fs.unstaged_header, &fs.unstaged_title, kUnstagedLabel}}) {
+    areas.push_back({&labels[k], title->x, title->y, 1, clip(*header), fg});
   }
   for (const auto& [button, k] : {std::pair{&fs.unstage_all_button, kUnstageAll},
                                   std::pair{&fs.unstage_selected_button, kUnstageSelected},
                                   std::pair{&fs.stage_all_button, kStageAll},
                                   std::pair{&fs.stage_selected_button, kStageSelected}}) {
+    if (!*button) continue;  // no room for it in this window
+    const LayoutRect& b = **button;
     const float n = static_cast<float>(std::string_view(kFileStatusTexts[k]).size());
-    areas.push_back({&labels[k], button->x + (button->w - n * kCharWidth * s) / 2,
-                     button->y + (button->h - label_h) / 2, 1, clip(*button), fg});
+    areas.push_back({&labels[k], b.x + (b.w - n * kCharWidth * s) / 2, b.y + (b.h - label_h) / 2, 1,
+                     clip(b), fg});
   }
 
   const float lh = kRow * s;

@@ -8,6 +8,7 @@
 //   history_table_layout.h  HistoryTableLayout, columns, rows, separators and their drag
 //   layout_rect.h           LayoutRect and LayoutPoint, the layouts' plain geometry
 //   main_layout.h           MainLayout: toolbar, left column, selectors, main area; splitter
+//   resize_border.h         the window's resize border where nothing else takes a press
 //   scrollbars.h            the three scrollbar thumbs, their hit test and drag
 //   side_panel_rows.h       SidePanelRow: the side panel's sections and rows, cut to its width
 //   text_wrap.h             text broken into lines of a character width (dialog messages)
@@ -21,6 +22,7 @@
 #include "app/layout/history_table_layout.h"
 #include "app/layout/layout_rect.h"
 #include "app/layout/main_layout.h"
+#include "app/layout/resize_border.h"
 #include "app/layout/scrollbars.h"
 #include "app/layout/side_panel_rows.h"
 #include "app/layout/text_wrap.h"

@@ -381,6 +381,27 @@ TEST(FrameViews, HistoryThumbIsTheOneThatIsHit) {
   }
 }
 
+// The side panel's thumb is drawn hot (wide) only where a press would grab it:
+// in the part of its band left of the splitter's, not where the splitter wins.
+TEST(FrameViews, SidePanelThumbIsHotOnlyWhereItIsGrabbed) {
+  const struct {
+    float x;
+    bool hot;
+  } cases[] = {{203, true}, {208, false}, {215, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.x);
+    Fixture fx(1, 1000, 700);
+    for (int i = 0; i < 60; ++i) fx.w.view.tags.push_back("t" + std::to_string(i));
+    const std::optional<ScrollbarThumb> thumb = side_panel_scrollbar(fx.w);
+    ASSERT_TRUE(thumb);
+    fx.w.pointer_x = c.x;
+    fx.w.pointer_y = thumb->y + thumb->length / 2;
+    const GitFrame f = fx.frame();
+    EXPECT_EQ(has_quad(f, {201, thumb->y, 9, thumb->length}, lin(fx.w.theme.dim, 0.7f)), c.hot);
+    EXPECT_EQ(has_quad(f, {206, thumb->y, 4, thumb->length}, lin(fx.w.theme.dim, 0.4f)), !c.hot);
+  }
+}
+
 TEST(FrameViews, HistoryColumnsWiderThanTableLeaveCommitEmpty) {
   Fixture fx(1, 700, 600);
   fx.w.view.commits = linear_commits(2);

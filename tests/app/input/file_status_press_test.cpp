@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/layout/file_status_layout.h"
-#include "app/input/job_results.h"
 #include "app/actions/selected_diff.h"
+#include "app/input/job_results.h"
+#include "app/layout/file_status_layout.h"
 #include "app/window_harness.h"
 #include "git/classify.h"
 #include "platform/shell/window_events.h"
@@ -67,6 +67,11 @@ struct PressFixture {
   }
   void press(const LayoutRect& r, std::uint32_t mods = 0) {
     press_at(r.x + r.w / 2, r.y + r.h / 2, mods);
+  }
+  // A header button, which this window has room for.
+  void press(const std::optional<LayoutRect>& button) {
+    ASSERT_TRUE(button);
+    press(*button);
   }
   // Left part of a row, away from its box.
   void press_row(bool staged, std::size_t row, std::uint32_t mods = 0) {
