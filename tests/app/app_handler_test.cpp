@@ -88,17 +88,27 @@ TEST(AppStart, OpensTheWindowWithStoredGeometryOrTheDefaultSize) {
   };
   const Case cases[] = {
       {"no record", std::nullopt, std::nullopt, {1200, 800}, std::nullopt},
-      {"stored", WindowState{10, 20, 900, 600}, std::nullopt, {900, 600}, PhysicalPosition{10, 20}},
-      {"too small", WindowState{0, 0, 100, 50}, std::nullopt, {360, 240}, PhysicalPosition{0, 0}},
+      {"stored",
+       WindowState{10, 20, 1000, 600},
+       std::nullopt,
+       {1000, 600},
+       PhysicalPosition{10, 20}},
+      // Raised to the window's minimum size (the default side panel and title band).
+      {"too small", WindowState{0, 0, 100, 50}, std::nullopt, {947, 298}, PhysicalPosition{0, 0}},
+      {"narrower than the minimum",
+       WindowState{0, 0, 520, 360},
+       std::nullopt,
+       {947, 360},
+       PhysicalPosition{0, 0}},
       {"legacy only",
        std::nullopt,
-       WindowState{5, 6, 700, 500},
-       {700, 500},
+       WindowState{5, 6, 1000, 500},
+       {1000, 500},
        PhysicalPosition{5, 6}},
       {"new wins",
-       WindowState{1, 2, 800, 500},
-       WindowState{5, 6, 700, 400},
-       {800, 500},
+       WindowState{1, 2, 1100, 500},
+       WindowState{5, 6, 1000, 400},
+       {1100, 500},
        PhysicalPosition{1, 2}},
   };
   for (const Case& c : cases) {
@@ -155,9 +165,9 @@ TEST(AppStart, TheWindowOpensOnTheDisplay) {
        {1600, 1000},
        {0, 0}},
       {"stored off the screen",
-       R"({"git_window": {"x": -3000, "y": 4000, "w": 900, "h": 600}})",
+       R"({"git_window": {"x": -3000, "y": 4000, "w": 1000, "h": 600}})",
        1,
-       {900, 600},
+       {1000, 600},
        {0, 400}},
   };
   for (const Case& c : cases) {
@@ -175,6 +185,83 @@ TEST(AppStart, TheWindowOpensOnTheDisplay) {
     EXPECT_DOUBLE_EQ(a.inner_size->second, c.size.second);
     EXPECT_EQ(*a.position, c.position);
   }
+}
+
+// The window's minimum size is the layout's, for the stored side panel; a stored
+// window below it opens at it, but a display smaller than the
+// minimum wins: the window fits the display, and so does its minimum.
+TEST(AppStart, TheWindowGetsTheLayoutsMinimumSizeAndTheDisplayWins) {
+  struct Case {
+    const char* name;
+    std::string json;
+    ScreenArea display;
+    PhysicalSize minimum;
+    std::pair<double, double> size;
+  };
+  const Case cases[] = {
+      {"defaults", "{}", {0, 0, 1600, 1000}, {947, 298}, {1200, 800}},
+      {"a stored 520 x 360",
+       R"({"git_window": {"x": 0, "y": 0, "w": 520, "h": 360}})",
+       {0, 0, 1600, 1000},
+       {947, 298},
+       {947, 360}},
+      // The widest side panel needs a wider window.
+      {"side panel 420",
+       R"({"git_window": {"x": 0, "y": 0, "w": 1000, "h": 600}, "git_side_w": 420})",
+       {0, 0, 1600, 1000},
+       {1157, 298},
+       {1157, 600}},
+      {"a display narrower than the minimum", "{}", {0, 0, 800, 600}, {800, 298}, {800, 600}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AppFixture f;
+    f.loop.usable_areas = {c.display};
+    testing::write_bytes(*session_path(), c.json);
+    auto app = f.make(std::nullopt);
+    app->resumed(f.loop);
+    ASSERT_EQ(f.loop.created.size(), 1u);
+    const WindowAttributes& a = f.loop.created[0];
+    ASSERT_TRUE(a.inner_size);
+    EXPECT_NEAR(a.inner_size->first, c.size.first, 1e-6);
+    EXPECT_NEAR(a.inner_size->second, c.size.second, 1e-6);
+    EXPECT_EQ(f.loop.windows[0]->minimum_size, std::optional<PhysicalSize>(c.minimum));
+  }
+}
+
+// The minimum follows what it is made of: a splitter drag, once released, and a
+// new scale each give the window the minimum for the new numbers; the minimum is
+// not sent again while it stays the same, nor while the splitter is held.
+TEST(AppWindowEvents, TheMinimumSizeFollowsTheSidePanelAndTheScale) {
+  AppFixture f;
+  f.loop.usable_areas = {ScreenArea{0, 0, 3000, 2000}};
+  auto app = f.make(std::nullopt);
+  app->resumed(f.loop);
+  RecordingWindow& window = *f.loop.windows[0];
+  const WindowId id = window.id();
+  auto minimum_calls = [&] {
+    return std::count_if(window.calls.begin(), window.calls.end(),
+                         [](const std::string& c) { return c.starts_with("set_minimum_size"); });
+  };
+  ASSERT_EQ(window.minimum_size, (PhysicalSize{947, 298}));
+  ASSERT_EQ(minimum_calls(), 1);
+
+  app->window_event(f.loop, id, Resized{1200, 800});
+  EXPECT_EQ(minimum_calls(), 1);  // nothing it depends on changed
+
+  // The splitter from 210 to 300: the minimum waits for the release.
+  app->window_event(f.loop, id, CursorMoved{210, 300});
+  app->window_event(f.loop, id, MouseInput{MouseButton::Left, true});
+  ASSERT_TRUE(app->git_window()->splitter_drag);
+  app->window_event(f.loop, id, CursorMoved{300, 300});
+  EXPECT_EQ(minimum_calls(), 1);
+  app->window_event(f.loop, id, MouseInput{MouseButton::Left, false});
+  EXPECT_FLOAT_EQ(app->git_window()->side_panel_width, 300);
+  EXPECT_EQ(window.minimum_size, (PhysicalSize{1037, 298}));
+
+  app->window_event(f.loop, id, ScaleFactorChanged{2});
+  EXPECT_EQ(window.minimum_size, (PhysicalSize{2073, 596}));
+  EXPECT_EQ(minimum_calls(), 3);
 }
 
 TEST(AppStart, RestoresTabsAndOpensTheStartFolder) {
