@@ -22,8 +22,10 @@
 #include "app/input/left_press.h"
 #include "app/input/mouse_input.h"
 #include "app/input/pointer_input.h"
+#include "app/layout/file_status_layout.h"
 #include "app/layout/history_table_layout.h"
 #include "app/layout/main_layout.h"
+#include "app/layout/resize_border.h"
 #include "app/layout/scrollbars.h"
 #include "app/model/session_persist.h"
 #include "app/plan_next_wake.h"
@@ -162,16 +164,40 @@ HitTestResult git_window_hit_test(const GitWindowState& w, double x, double y) {
   if (w.view.dialog || w.view.context_menu) return HitTestResult::normal();
   const auto fx = static_cast<float>(x);
   const auto fy = static_cast<float>(y);
-  // A scrollbar thumb at the right edge wins over the border band beside it.
-  if (const auto dir =
-          hit_resize_border(w.maximized, fx, fy, w.scale, w.surface_width, w.surface_height);
-      dir && !hit_scrollbar(w, fx, fy))
-    return HitTestResult::resize(*dir);
+  // The border as the press handler meets it: a scrollbar thumb, the splitter or
+  // a column separator on it takes the press, so the system must not.
+  if (const auto dir = resize_border_at(w, fx, fy)) return HitTestResult::resize(*dir);
   if (fy < tab_bar_px(w) &&
       hit_caption_button(w.tab_bar_height, w.scale, w.surface_width, fx, fy) == CaptionButton{} &&
       hit_tab_strip(w, x, y).first == TabStripHit::Empty)
     return HitTestResult::move();
   return HitTestResult::normal();
+}
+
+PhysicalSize git_window_minimum(const GitWindowState& w, std::span<const ScreenArea> displays) {
+  const WindowMinimum least = minimum_window_size(w);
+  PhysicalSize size{least.width, least.height};
+  if (!displays.empty()) {
+    std::uint32_t widest = 1, tallest = 1;
+    for (const ScreenArea& d : displays) {
+      widest = std::max(widest, d.width);
+      tallest = std::max(tallest, d.height);
+    }
+    size.width = std::min(size.width, widest);
+    size.height = std::min(size.height, tallest);
+  }
+  return size;
+}
+
+void App::sync_minimum_size(ActiveEventLoop& loop) {
+  // While the splitter is held the side panel changes with every motion; the
+  // drag already keeps the lists their room, and the new minimum follows on
+  // release.
+  if (!state_ || !window_ || state_->splitter_drag) return;
+  const PhysicalSize size = git_window_minimum(*state_, loop.usable_display_areas());
+  if (minimum_size_ == size) return;
+  minimum_size_ = size;
+  window_->set_minimum_size(size);
 }
 
 App::App(std::shared_ptr<EventChannel<UserEvent>> channel, std::optional<std::string> start_folder,
@@ -201,13 +227,21 @@ void App::start_main_window(ActiveEventLoop& loop) {
   attributes.decorations = false;
   const std::optional<WindowState>& record =
       session.git_window ? session.git_window : session.window;
+  std::pair<double, double> stored_size{1200, 800};
   if (record) {
-    attributes.inner_size = std::pair<double, double>{std::max<double>(record->w, 360),
-                                                      std::max<double>(record->h, 240)};
+    stored_size = {record->w, record->h};
     attributes.position = PhysicalPosition{record->x, record->y};
-  } else {
-    attributes.inner_size = std::pair<double, double>{1200, 800};
   }
+  // Never smaller than the window's minimum size (from the stored side panel and
+  // the default title band; a configured band is applied once the window
+  // exists), then fitted to the displays, which win where the two disagree.
+  const double start_scale = loop.scale_factor() > 0 ? loop.scale_factor() : 1.0;
+  const WindowMinimum least =
+      minimum_window_size(static_cast<float>(start_scale), GitWindowState{}.tab_bar_height,
+                          stored_side_panel_width(session));
+  attributes.inner_size =
+      std::pair<double, double>{std::max(stored_size.first, least.width / start_scale),
+                                std::max(stored_size.second, least.height / start_scale)};
   // A stored size from a larger screen (or a corrupt one) and the default size
   // at a large scale must still open with the title strip on a display.
   attributes = fit_to_displays(attributes, loop.scale_factor(), loop.usable_display_areas());
@@ -286,6 +320,7 @@ void App::start_main_window(ActiveEventLoop& loop) {
   // A load error has gone to standard error; at start it shows no message (the
   // editor and every later apply still report it).
   window_->set_hit_test([this](double x, double y) { return git_window_hit_test(*state_, x, y); });
+  sync_minimum_size(loop);
   if (services_.spawn_update_check) services_.spawn_update_check(w.proxy);
   if (services_.spawn_config_watcher) services_.spawn_config_watcher(proxy_);
 }
@@ -296,9 +331,10 @@ void App::user_wake(ActiveEventLoop& loop) {
   for (UserEvent& event : channel_->drain()) handle_user_event(loop, std::move(event));
 }
 
-void App::handle_user_event(ActiveEventLoop&, UserEvent event) {
+void App::handle_user_event(ActiveEventLoop& loop, UserEvent event) {
   if (!state_) return;
   tolvan::handle_user_event(*state_, host(), std::move(event));
+  sync_minimum_size(loop);  // a changed init.lua may change the title band
 }
 
 void App::plan_next_wake(ActiveEventLoop& loop) {
@@ -332,6 +368,8 @@ void App::handle_window_event(ActiveEventLoop& loop, WindowId window, const Wind
   } else if (state_->config_editor && state_->config_editor->window().id() == window) {
     handle_editor_event(loop, event);
   }
+  // A new scale, a splitter released, a saved init.lua: each may move the minimum.
+  sync_minimum_size(loop);
 }
 
 void App::handle_editor_event(ActiveEventLoop& loop, const WindowEvent& event) {

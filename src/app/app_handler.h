@@ -78,6 +78,12 @@ void handle_user_event(GitWindowState& w, const ConfigEditorHost& host, UserEven
 // empty part of the tab strip for a move.
 HitTestResult git_window_hit_test(const GitWindowState& w, double x, double y);
 
+// The minimum size the Git window is given: the least size at which the layout
+// shows every File Status header button (for the window's scale, title band and
+// side panel), but never more than the largest display's usable area, so the
+// window always fits a display (a huge title band or scale gives way).
+PhysicalSize git_window_minimum(const GitWindowState& w, std::span<const ScreenArea> displays);
+
 class App final : public ApplicationHandler {
  public:
   App(std::shared_ptr<EventChannel<UserEvent>> channel, std::optional<std::string> start_folder,
@@ -110,6 +116,10 @@ class App final : public ApplicationHandler {
  private:
   void handle_git_window_event(ActiveEventLoop& loop, const WindowEvent& event);
   void handle_editor_event(ActiveEventLoop& loop, const WindowEvent& event);
+  // Gives the window the minimum size the layout needs now (it changes with the
+  // scale, the title band and the side panel), when that differs from the one it
+  // has.
+  void sync_minimum_size(ActiveEventLoop& loop);
   ConfigEditorHost host();
 
   std::shared_ptr<EventChannel<UserEvent>> channel_;
@@ -134,6 +144,7 @@ class App final : public ApplicationHandler {
   std::unique_ptr<GitWindowText> text_;
   std::unique_ptr<GitWindowUiFont> ui_font_;
   std::unique_ptr<GitWindowState> state_;
+  std::optional<PhysicalSize> minimum_size_;  // the one the window was given
 };
 
 }  // namespace tolvan

@@ -13,10 +13,17 @@
 #include "app/actions/selected_diff.h"
 #include "app/input/dialogs.h"
 #include "app/input/job_results.h"
+#include "app/input/left_press.h"
+#include "app/input/mouse_input.h"
+#include "app/input/pointer_input.h"
+#include "app/layout/scrollbars.h"
 #include "app/session/session.h"
 #include "config/load_config.h"
 #include "config_test_env.h"
 #include "editor/config_editor.h"
+#include "field/text_field.h"
+#include "platform/launch/recording_launch.h"
+#include "text/text_fixture.h"
 #include "window_harness.h"
 
 namespace tolvan {
@@ -83,17 +90,27 @@ TEST(AppStart, OpensTheWindowWithStoredGeometryOrTheDefaultSize) {
   };
   const Case cases[] = {
       {"no record", std::nullopt, std::nullopt, {1200, 800}, std::nullopt},
-      {"stored", WindowState{10, 20, 900, 600}, std::nullopt, {900, 600}, PhysicalPosition{10, 20}},
-      {"too small", WindowState{0, 0, 100, 50}, std::nullopt, {360, 240}, PhysicalPosition{0, 0}},
+      {"stored",
+       WindowState{10, 20, 1000, 600},
+       std::nullopt,
+       {1000, 600},
+       PhysicalPosition{10, 20}},
+      // Raised to the window's minimum size (the default side panel and title band).
+      {"too small", WindowState{0, 0, 100, 50}, std::nullopt, {947, 298}, PhysicalPosition{0, 0}},
+      {"narrower than the minimum",
+       WindowState{0, 0, 520, 360},
+       std::nullopt,
+       {947, 360},
+       PhysicalPosition{0, 0}},
       {"legacy only",
        std::nullopt,
-       WindowState{5, 6, 700, 500},
-       {700, 500},
+       WindowState{5, 6, 1000, 500},
+       {1000, 500},
        PhysicalPosition{5, 6}},
       {"new wins",
-       WindowState{1, 2, 800, 500},
-       WindowState{5, 6, 700, 400},
-       {800, 500},
+       WindowState{1, 2, 1100, 500},
+       WindowState{5, 6, 1000, 400},
+       {1100, 500},
        PhysicalPosition{1, 2}},
   };
   for (const Case& c : cases) {
@@ -150,14 +167,14 @@ TEST(AppStart, TheWindowOpensOnTheDisplay) {
        {1600, 1000},
        {0, 0}},
       {"stored off the screen",
-       R"({"git_window": {"x": -3000, "y": 4000, "w": 900, "h": 600}})",
+       R"({"git_window": {"x": -3000, "y": 4000, "w": 1000, "h": 600}})",
        1,
-       {900, 600},
+       {1000, 600},
        {0, 400}},
       {"stored position of ±1e308",
-       R"({"git_window": {"x": -1e308, "y": 1e308, "w": 900, "h": 600}})",
+       R"({"git_window": {"x": -1e308, "y": 1e308, "w": 1000, "h": 600}})",
        1,
-       {900, 600},
+       {1000, 600},
        {0, 400}},
   };
   for (const Case& c : cases) {
@@ -199,6 +216,83 @@ TEST(AppStart, ADamagedNumberInTheSessionKeepsEverythingElse) {
   EXPECT_EQ(after.tabs, (std::vector<std::string>{a, b}));
   EXPECT_EQ(after.active_tab, 1u);
   EXPECT_EQ(after.config_window, (WindowState{900, 100, 700, 500}));
+}
+
+// The window's minimum size is the layout's, for the stored side panel; a stored
+// window below it opens at it, but a display smaller than the
+// minimum wins: the window fits the display, and so does its minimum.
+TEST(AppStart, TheWindowGetsTheLayoutsMinimumSizeAndTheDisplayWins) {
+  struct Case {
+    const char* name;
+    std::string json;
+    ScreenArea display;
+    PhysicalSize minimum;
+    std::pair<double, double> size;
+  };
+  const Case cases[] = {
+      {"defaults", "{}", {0, 0, 1600, 1000}, {947, 298}, {1200, 800}},
+      {"a stored 520 x 360",
+       R"({"git_window": {"x": 0, "y": 0, "w": 520, "h": 360}})",
+       {0, 0, 1600, 1000},
+       {947, 298},
+       {947, 360}},
+      // The widest side panel needs a wider window.
+      {"side panel 420",
+       R"({"git_window": {"x": 0, "y": 0, "w": 1000, "h": 600}, "git_side_w": 420})",
+       {0, 0, 1600, 1000},
+       {1157, 298},
+       {1157, 600}},
+      {"a display narrower than the minimum", "{}", {0, 0, 800, 600}, {800, 298}, {800, 600}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AppFixture f;
+    f.loop.usable_areas = {c.display};
+    testing::write_bytes(*session_path(), c.json);
+    auto app = f.make(std::nullopt);
+    app->resumed(f.loop);
+    ASSERT_EQ(f.loop.created.size(), 1u);
+    const WindowAttributes& a = f.loop.created[0];
+    ASSERT_TRUE(a.inner_size);
+    EXPECT_NEAR(a.inner_size->first, c.size.first, 1e-6);
+    EXPECT_NEAR(a.inner_size->second, c.size.second, 1e-6);
+    EXPECT_EQ(f.loop.windows[0]->minimum_size, std::optional<PhysicalSize>(c.minimum));
+  }
+}
+
+// The minimum follows what it is made of: a splitter drag, once released, and a
+// new scale each give the window the minimum for the new numbers; the minimum is
+// not sent again while it stays the same, nor while the splitter is held.
+TEST(AppWindowEvents, TheMinimumSizeFollowsTheSidePanelAndTheScale) {
+  AppFixture f;
+  f.loop.usable_areas = {ScreenArea{0, 0, 3000, 2000}};
+  auto app = f.make(std::nullopt);
+  app->resumed(f.loop);
+  RecordingWindow& window = *f.loop.windows[0];
+  const WindowId id = window.id();
+  auto minimum_calls = [&] {
+    return std::count_if(window.calls.begin(), window.calls.end(),
+                         [](const std::string& c) { return c.starts_with("set_minimum_size"); });
+  };
+  ASSERT_EQ(window.minimum_size, (PhysicalSize{947, 298}));
+  ASSERT_EQ(minimum_calls(), 1);
+
+  app->window_event(f.loop, id, Resized{1200, 800});
+  EXPECT_EQ(minimum_calls(), 1);  // nothing it depends on changed
+
+  // The splitter from 210 to 300: the minimum waits for the release.
+  app->window_event(f.loop, id, CursorMoved{210, 300});
+  app->window_event(f.loop, id, MouseInput{MouseButton::Left, true});
+  ASSERT_TRUE(app->git_window()->splitter_drag);
+  app->window_event(f.loop, id, CursorMoved{300, 300});
+  EXPECT_EQ(minimum_calls(), 1);
+  app->window_event(f.loop, id, MouseInput{MouseButton::Left, false});
+  EXPECT_FLOAT_EQ(app->git_window()->side_panel_width, 300);
+  EXPECT_EQ(window.minimum_size, (PhysicalSize{1037, 298}));
+
+  app->window_event(f.loop, id, ScaleFactorChanged{2});
+  EXPECT_EQ(window.minimum_size, (PhysicalSize{2073, 596}));
+  EXPECT_EQ(minimum_calls(), 3);
 }
 
 TEST(AppStart, RestoresTabsAndOpensTheStartFolder) {
@@ -621,6 +715,62 @@ TEST(GitWindowHitTest, BorderResizesEmptyStripMovesTheRestIsTheProgramsOwn) {
     h.add_tabs({"/r/a"});
     if (c.dialog) open_apply_stash_dialog(h.w, "stash@{0}");
     EXPECT_EQ(git_window_hit_test(h.w, c.x, c.y), c.result);
+  }
+}
+
+// The side panel's scrollbar thumb lies at the splitter, and their grab bands
+// overlap. There the splitter wins, and the press, the pointer's shape and the
+// system's hit test agree: a press drags the splitter, the pointer shows the
+// sideways resize shape, and the system leaves the press to the program. Left
+// of the splitter's band the thumb is still grabbed. In a window so narrow that
+// the splitter lies on its right border, the splitter wins over the border too.
+TEST(GrabBands, TheSplitterWinsOverTheSidePanelThumbForPressShapeAndHitTest) {
+  enum class Grab { Splitter, Thumb };
+  struct Case {
+    const char* name;
+    float dx;            // from the side panel's edge, logical px
+    bool below_thumb;    // else at the thumb's middle
+    float window_width;  // logical px
+    Grab grab;
+    CursorIcon cursor;
+  };
+  const Case cases[] = {
+      {"both bands, on the thumb", -2, false, 1000, Grab::Splitter, CursorIcon::EwResize},
+      {"the thumb's edge, on the splitter's band", -0.5f, false, 1000, Grab::Splitter,
+       CursorIcon::EwResize},
+      {"the thumb's band only", -7, false, 1000, Grab::Thumb, CursorIcon::Default},
+      {"the splitter below the thumb", -2, true, 1000, Grab::Splitter, CursorIcon::EwResize},
+      {"the splitter on the right border", 0, true, 213, Grab::Splitter, CursorIcon::EwResize},
+  };
+  for (const float s : {1.0f, 2.0f}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << c.name << " at scale " << s);
+      testing::WindowHarness h;
+      h.w.scale = s;
+      h.w.surface_width = static_cast<std::uint32_t>(c.window_width * s);
+      h.w.surface_height = static_cast<std::uint32_t>(700 * s);
+      h.add_tabs({"/r/a"});
+      for (int i = 0; i < 60; ++i) h.w.view.tags.push_back("t" + std::to_string(i));
+      const std::optional<ScrollbarThumb> thumb = side_panel_scrollbar(h.w);
+      ASSERT_TRUE(thumb);
+      const float x = (210 + c.dx) * s;
+      const float y =
+          c.below_thumb ? thumb->y + thumb->length + 20 * s : thumb->y + thumb->length / 2;
+
+      EXPECT_EQ(git_window_hit_test(h.w, x, y), HitTestResult::normal());
+
+      TextField commit_field{testing::kMetrics, "JetBrains Mono"};
+      TextField dialog_input{testing::kMetrics, "JetBrains Mono"};
+      RecordingLauncher launcher;
+      const PressTargets targets{commit_field, dialog_input, testing::fixed_fonts(), launcher};
+      handle_pointer_motion(h.w, targets, x, y);
+      EXPECT_EQ(h.window.cursor, c.cursor);
+
+      handle_left_press(h.w, targets, LeftPressHooks{});
+      EXPECT_EQ(h.w.splitter_drag, c.grab == Grab::Splitter);
+      EXPECT_EQ(h.w.dragged_scrollbar,
+                c.grab == Grab::Thumb ? ScrollbarId::SidePanel : ScrollbarId::None);
+    }
   }
 }
 

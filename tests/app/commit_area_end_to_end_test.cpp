@@ -172,7 +172,7 @@ TEST(CommitAreaEndToEnd, UnstageBeforeTheFirstCommit) {
 
   s.program.press(static_cast<int>(l.staged_list.x + 40), static_cast<int>(row_y));
   std::this_thread::sleep_for(300ms);
-  s.press(l.unstage_selected_button);
+  s.press(*l.unstage_selected_button);
   EXPECT_TRUE(testing::poll_until([&] { return index_names(repo) == "c.txt\n"; }, 5s))
       << index_names(repo);
   std::this_thread::sleep_for(800ms);

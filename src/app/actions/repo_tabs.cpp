@@ -5,8 +5,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/model/session_persist.h"
 #include "app/actions/worker_jobs.h"
+#include "app/model/display_name.h"
+#include "app/model/session_persist.h"
 #include "git/runner.h"
 #include "platform/chrome_text.h"
 #include "platform/launch/folder_picker.h"
@@ -80,7 +81,9 @@ std::string activate_tab(GitWindowState& w, std::size_t index, bool set_commit_f
 
 std::string window_title(const GitWindowState& w) {
   if (!w.active_tab) return "tolvan";
-  return "tolvan - " + folder_name(w.folder);
+  // The title is one line like the tab's label: a folder named with a line feed
+  // shows it as an escape instead of ending the title there.
+  return "tolvan - " + display_name(folder_name(w.folder));
 }
 
 void after_tab_change(GitWindowState& w) {
@@ -250,7 +253,9 @@ std::string fit_tab_title(std::string_view folder, float width, float scale) {
   const std::size_t chars = !(fit >= 3.0f) ? 3
                             : fit >= 1e9f  ? 1'000'000'000
                                            : static_cast<std::size_t>(fit);
-  return truncate_with_ellipsis(folder_name(folder), chars);
+  // Escapes before the cut, so the label counts the characters it draws and a
+  // line feed in the name cannot end the label early.
+  return truncate_with_ellipsis(display_name(folder_name(folder)), chars);
 }
 
 std::vector<std::string> collect_tab_titles(std::span<const RepoTab> tabs,

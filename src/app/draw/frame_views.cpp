@@ -17,7 +17,6 @@
 #include "app/layout/scrollbars.h"
 #include "app/layout/side_panel_rows.h"
 #include "app/layout/update_banner_layout.h"
-#include "app/model/display_name.h"
 #include "gfx/window_chrome.h"
 #include "git/classify.h"
 #include "platform/chrome_text.h"
@@ -45,8 +44,8 @@ enum FileStatusLabel : std::size_t {
   kAmend,
   kCommit,
 };
-constexpr std::array<const char*, 10> kFileStatusTexts = {"Staged",
-                                                          "Unstaged",
+constexpr std::array<const char*, 10> kFileStatusTexts = {kStagedTitle,
+                                                          kUnstagedTitle,
                                                           "Unstage All",
                                                           "Unstage Selected",
                                                           "Stage All",
@@ -88,12 +87,12 @@ LayoutRect side_list(const FrameGeometry& g) {
   return {0, top, g.side, std::max(0.0f, g.H - top)};
 }
 
-// A scrollbar thumb: wide and stronger while dragged or under the pointer.
+// A scrollbar thumb: wide and stronger while dragged or while a press would grab
+// it (not where the splitter takes the press instead).
 void push_thumb(FrameContext& c, float right, const ScrollbarThumb& thumb, ScrollbarId id) {
   const float s = c.g.s;
-  const bool hot =
-      c.w.dragged_scrollbar == id || (right - 9 * s <= c.g.px && c.g.px <= right &&
-                                      thumb.y <= c.g.py && c.g.py <= thumb.y + thumb.length);
+  const std::optional<ScrollbarHit> under = scrollbar_at(c.w, c.g.px, c.g.py);
+  const bool hot = c.w.dragged_scrollbar == id || (under && under->id == id);
   if (hot) {
     quad(c.frame, right - 9 * s, thumb.y, 9 * s, thumb.length, lin(c.w.theme.dim, 0.7f));
   } else {
@@ -198,21 +197,6 @@ std::string join_lines(const std::vector<std::string>& lines) {
     out += lines[i];
   }
   return out;
-}
-
-// The dialog's message as shown: a Merge dialog's second line names the picked
-// commit (or asks for one) without changing the dialog's own lines.
-std::string dialog_message(const DialogState& d, const std::vector<CommitEntry>& commits) {
-  std::vector<std::string> lines = d.lines;
-  if (d.picker && lines.size() >= 2) {
-    if (const std::optional<std::size_t> row = commit_row(commits, d.picked_commit)) {
-      const CommitEntry& c = commits[*row];
-      lines[1] = "Merging: " + c.hash + " " + truncate_with_ellipsis(display_name(c.subject), 56);
-    } else {
-      lines[1] = "Merging: select a commit below";
-    }
-  }
-  return join_lines(lines);
 }
 
 }  // namespace
@@ -336,7 +320,10 @@ void prepare_view_texts(FrameContext& c) {
   }
   if (const auto& d = w.view.dialog) {
     set_label_text(text.dialog_texts[0], fonts, d->title, family);
-    set_label_text(text.dialog_texts[1], fonts, dialog_message(*d, w.view.commits), family);
+    // The lines the layout broke to the box's width, so the text drawn is the
+    // text the widgets below were placed under.
+    if (const auto layout = layout_dialog(w))
+      set_label_text(text.dialog_texts[1], fonts, join_lines(layout->message_lines), family);
     std::vector<std::string> options;
     for (const DialogOption& o : d->options) options.push_back(o.label);
     set_label_text(text.dialog_texts[2], fonts, join_lines(options), family);
@@ -412,9 +399,9 @@ void draw_view_content(FrameContext& c) {
   quad(f, main.x, fs.staged_list.y, lists_width, t, divider);
   quad(f, main.x, fs.unstaged_list.y, lists_width, t, divider);
 
-  for (const LayoutRect* b : {&fs.unstage_all_button, &fs.unstage_selected_button,
-                              &fs.stage_all_button, &fs.stage_selected_button}) {
-    quad(f, *b, lin(theme.sel, inside(*b, px, py) ? 0.4f : 0.2f));
+  for (const std::optional<LayoutRect>* b : {&fs.unstage_all_button, &fs.unstage_selected_button,
+                                             &fs.stage_all_button, &fs.stage_selected_button}) {
+    if (*b) quad(f, **b, lin(theme.sel, inside(**b, px, py) ? 0.4f : 0.2f));
   }
 
   const float lh = kRow * s;
@@ -527,18 +514,20 @@ void push_view_texts(FrameContext& c) {
   const FileStatusLayout fs = layout_file_status(w);
   const auto& labels = text.file_status_labels;
   const float label_h = 19 * s;
-  for (const auto& [header, k] : {std::pair{&fs.staged_header, kStagedLabel},
-                                  std::pair{&fs.unstaged_header, kUnstagedLabel}}) {
-    areas.push_back({&labels[k], header->x + 6 * s, header->y + (header->h - label_h) / 2, 1,
-                     clip(*header), fg});
+  for (const auto& [header, title, k] :
+       {std::tuple{&fs.staged_header, &fs.staged_title, kStagedLabel},
+        std::tuple{&fs.unstaged_header, &fs.unstaged_title, kUnstagedLabel}}) {
+    areas.push_back({&labels[k], title->x, title->y, 1, clip(*header), fg});
   }
   for (const auto& [button, k] : {std::pair{&fs.unstage_all_button, kUnstageAll},
                                   std::pair{&fs.unstage_selected_button, kUnstageSelected},
                                   std::pair{&fs.stage_all_button, kStageAll},
                                   std::pair{&fs.stage_selected_button, kStageSelected}}) {
+    if (!*button) continue;  // no room for it in this window
+    const LayoutRect& b = **button;
     const float n = static_cast<float>(std::string_view(kFileStatusTexts[k]).size());
-    areas.push_back({&labels[k], button->x + (button->w - n * kCharWidth * s) / 2,
-                     button->y + (button->h - label_h) / 2, 1, clip(*button), fg});
+    areas.push_back({&labels[k], b.x + (b.w - n * kCharWidth * s) / 2, b.y + (b.h - label_h) / 2, 1,
+                     clip(b), fg});
   }
 
   const float lh = kRow * s;

@@ -55,13 +55,17 @@ void click_file_status(GitWindowState& w, bool double_press,
   const float s = w.scale;
   RepoView& v = w.view;
 
-  if (l.unstage_all_button.contains(x, y)) {
+  // A header button the window has no room for is not there to press.
+  const auto on = [&](const std::optional<LayoutRect>& button) {
+    return button && button->contains(x, y);
+  };
+  if (on(l.unstage_all_button)) {
     start_action(w, unstage_all_lines());
-  } else if (l.unstage_selected_button.contains(x, y)) {
+  } else if (on(l.unstage_selected_button)) {
     start_action(w, unstage_selected_lines(v.file_selection, v.status, head_commit_shown(v)));
-  } else if (l.stage_all_button.contains(x, y)) {
+  } else if (on(l.stage_all_button)) {
     start_action(w, stage_all_lines());
-  } else if (l.stage_selected_button.contains(x, y)) {
+  } else if (on(l.stage_selected_button)) {
     start_action(w, stage_selected_lines(v.file_selection, v.status));
   } else if (l.commit_button.contains(x, y)) {
     commit_changes(w);

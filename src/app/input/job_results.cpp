@@ -12,6 +12,7 @@
 #include "app/actions/worker_jobs.h"
 #include "app/input/ref_navigation.h"
 #include "app/layout/scrollbars.h"
+#include "app/model/display_name.h"
 #include "app/model/file_selection.h"
 #include "app/model/graph_lanes.h"
 #include "git/classify.h"
@@ -202,7 +203,8 @@ void handle_git_event(GitWindowState& w, GitEvent event) {
   if (previous) activate_tab(w, *previous, false);
   if (w.status_message &&
       (w.status_message != message_before || w.status_message_at != message_at_before)) {
-    w.status_message = folder_name(w.tabs[*target].folder) + ": " + *w.status_message;
+    // The one-line status line names the tab as its label does.
+    w.status_message = display_name(folder_name(w.tabs[*target].folder)) + ": " + *w.status_message;
   }
   request_redraw(w);
 }

@@ -3,9 +3,10 @@
 #include <cstddef>
 #include <optional>
 
+#include "app/actions/repo_tabs.h"
 #include "app/layout/history_table_layout.h"
 #include "app/layout/main_layout.h"
-#include "app/actions/repo_tabs.h"
+#include "app/layout/resize_border.h"
 #include "app/layout/scrollbars.h"
 #include "gfx/window_chrome.h"
 #include "platform/shell/window.h"
@@ -116,7 +117,7 @@ void handle_left_press(GitWindowState& w, const PressTargets& targets,
     w.column_drag = *k;
     return;
   }
-  if (hit_resize_border(w.maximized, x, y, w.scale, w.surface_width, w.surface_height)) {
+  if (resize_border_at(w, x, y)) {
     // The window system's resize: the hit test hands such presses to it.
     return;
   }

@@ -3,16 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/model/diff_lines.h"
-#include "app/model/file_selection.h"
+#include "app/actions/repo_tabs.h"
+#include "app/actions/worker_jobs.h"
 #include "app/layout/file_status_layout.h"
 #include "app/layout/history_table_layout.h"
 #include "app/layout/main_layout.h"
-#include "app/actions/repo_tabs.h"
+#include "app/layout/resize_border.h"
 #include "app/layout/scrollbars.h"
-#include "app/model/session_persist.h"
 #include "app/layout/side_panel_rows.h"
-#include "app/actions/worker_jobs.h"
+#include "app/model/diff_lines.h"
+#include "app/model/file_selection.h"
+#include "app/model/session_persist.h"
 #include "field/text_field.h"
 #include "gfx/window_chrome.h"
 #include "platform/shell/window.h"
@@ -93,8 +94,7 @@ void handle_pointer_motion(GitWindowState& w, const PressTargets& targets, doubl
     } else if (w.text_drag == TextDrag::None) {
       if (hit_scrollbar(w, fx, fy)) {
         set_cursor(w, CursorIcon::Default);
-      } else if (const auto dir = hit_resize_border(w.maximized, fx, fy, w.scale, w.surface_width,
-                                                    w.surface_height)) {
+      } else if (const auto dir = resize_border_at(w, fx, fy)) {
         set_cursor(w, resize_cursor(*dir));
       } else if (hit_sidebar_splitter(w, fx, fy) || hit_column_separator(w, fx, fy)) {
         set_cursor(w, CursorIcon::EwResize);

@@ -3,6 +3,10 @@
 #include <cmath>
 
 #include "app/layout/file_status_layout.h"
+#include "app/layout/text_wrap.h"
+#include "app/model/display_name.h"
+#include "platform/chrome_text.h"
+#include "platform/numeric.h"
 
 namespace tolvan {
 namespace {
@@ -23,12 +27,41 @@ constexpr float kPickerMinWidth = 360;
 constexpr float kPickerShare = 0.88f;  // of the window, for a box with a picker
 constexpr float kPickerExtra = 120;    // the picker's least height
 constexpr float kPickerMinHeight = 60;
+constexpr float kCharWidth = 7.8f;         // logical px per character, for layout
+constexpr std::size_t kSubjectChars = 56;  // of the picked commit's subject
 
 }  // namespace
 
-DialogLayout dialog_layout_of(const DialogState& dialog, float W, float H, float scale) {
+std::vector<std::string> shown_dialog_lines(const DialogState& dialog,
+                                            std::span<const CommitEntry> commits) {
+  std::vector<std::string> lines = dialog.lines;
+  if (dialog.picker && lines.size() >= 2) {
+    if (const std::optional<std::size_t> row = commit_row(commits, dialog.picked_commit)) {
+      const CommitEntry& c = commits[*row];
+      lines[1] = "Merging: " + c.hash + " " +
+                 truncate_with_ellipsis(display_name(c.subject), kSubjectChars);
+    } else {
+      lines[1] = "Merging: select a commit below";
+    }
+  }
+  return lines;
+}
+
+DialogLayout dialog_layout_of(const DialogState& dialog, float W, float H, float scale,
+                              std::span<const CommitEntry> commits) {
   const float s = scale;
-  const auto n_lines = static_cast<float>(dialog.lines.size());
+  const float bw =
+      dialog.picker ? std::fmax(kPickerMinWidth * s, kPickerShare * W) : kPlainWidth * s;
+  // The message breaks to the box's inner width, measured as the layout measures
+  // all text, so a long line makes the box taller instead of running past it.
+  const auto max_chars =
+      saturating_cast<std::size_t>(std::floor((bw - 2 * kPad * s) / (kCharWidth * s)));
+  DialogLayout l;
+  for (const std::string& line : shown_dialog_lines(dialog, commits)) {
+    for (std::string& piece : wrap_to_chars(line, max_chars))
+      l.message_lines.push_back(std::move(piece));
+  }
+  const auto n_lines = static_cast<float>(l.message_lines.size());
   const auto n_rows = static_cast<float>(dialog.options.size() + dialog.choices.size());
   const float IH = kInputHeight * s;
   float C = kMessageLine * s * n_lines;
@@ -36,13 +69,7 @@ DialogLayout dialog_layout_of(const DialogState& dialog, float W, float H, float
   const float BH = kPad * s + kTitleHeight * s + kTitleGap * s + kRow * s * n_rows + C + kPad * s +
                    kButtonHeight * s + kPad * s;
 
-  DialogLayout l;
-  float bw = kPlainWidth * s;
-  float bh = BH;
-  if (dialog.picker) {
-    bw = std::fmax(kPickerMinWidth * s, kPickerShare * W);
-    bh = std::fmax(kPickerExtra * s + BH, kPickerShare * H);
-  }
+  const float bh = dialog.picker ? std::fmax(kPickerExtra * s + BH, kPickerShare * H) : BH;
   // A box larger than the window starts at its top-left corner rather than off it.
   l.box = {std::fmax(0.0f, (W - bw) / 2), std::fmax(0.0f, (H - bh) / 2), bw, bh};
   const LayoutRect& b = l.box;
@@ -82,7 +109,7 @@ DialogLayout dialog_layout_of(const DialogState& dialog, float W, float H, float
 std::optional<DialogLayout> layout_dialog(const GitWindowState& w) {
   if (!w.view.dialog) return std::nullopt;
   return dialog_layout_of(*w.view.dialog, static_cast<float>(w.surface_width),
-                          static_cast<float>(w.surface_height), w.scale);
+                          static_cast<float>(w.surface_height), w.scale, w.view.commits);
 }
 
 std::optional<LayoutPoint> text_field_rect(const GitWindowState& w, bool dialog) {

@@ -3,6 +3,8 @@
 // boxes, choices, input and commit picker, and centred in the window. Also the
 // text origin of the two text fields, which the press and the drag selection use.
 #include <optional>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "app/layout/layout_rect.h"
@@ -15,6 +17,9 @@ struct DialogLayout {
   LayoutRect box;
   float title_y = 0;
   float message_y = 0;
+  // The message as drawn: the dialog's lines as shown, each broken to the box's
+  // inner width. The widgets below start under the last of these.
+  std::vector<std::string> message_lines;
   std::optional<LayoutRect> picker;  // the commit picker, when the dialog has one
   std::optional<LayoutRect> input;   // the dialog input, when the dialog has one
   std::vector<LayoutRect> option_boxes;
@@ -25,8 +30,16 @@ struct DialogLayout {
   friend bool operator==(const DialogLayout&, const DialogLayout&) = default;
 };
 
-// The layout of `dialog` in a W × H surface at `scale`.
-DialogLayout dialog_layout_of(const DialogState& dialog, float W, float H, float scale);
+// The dialog's message lines as shown, before breaking: a Merge dialog's second
+// line names the picked commit among `commits` (or asks for one); the dialog's own
+// lines stay as they are.
+std::vector<std::string> shown_dialog_lines(const DialogState& dialog,
+                                            std::span<const CommitEntry> commits);
+
+// The layout of `dialog` in a W × H surface at `scale`, its message shown with
+// `commits` (see shown_dialog_lines).
+DialogLayout dialog_layout_of(const DialogState& dialog, float W, float H, float scale,
+                              std::span<const CommitEntry> commits = {});
 
 // The live view's dialog; none without one.
 std::optional<DialogLayout> layout_dialog(const GitWindowState& w);

@@ -23,30 +23,80 @@ constexpr float kHeaderButtonGap = 6;  // between the buttons and from the right
 constexpr float kRowBox = 16;
 constexpr float kRowBoxInset = 6;  // from the list's right edge
 
+constexpr float kTitleInset = 6;    // the title's left edge inside its header
+constexpr float kLabelHeight = 19;  // one label line
+constexpr float kLimit = 16384;     // the largest window side, physical px
+
 float non_negative(float v) { return std::fmax(0.0f, v); }
 
 float label_width(std::string_view label) {
   return static_cast<float>(label.size()) * kCharWidth;  // ASCII labels
 }
 
-// The two buttons of a header, right-aligned: the right one ends 6 s inside the
-// header's right edge, the left one 6 s before the right one starts.
-void header_buttons(const LayoutRect& header, float s, std::string_view left_label,
-                    std::string_view right_label, LayoutRect& left, LayoutRect& right) {
+struct HeaderRow {
+  LayoutRect title;
+  std::optional<LayoutRect> left, right;
+};
+
+// A header's title and its two buttons, right-aligned: the right one ends 6 s
+// inside the header's right edge, the left one 6 s before the right one starts.
+// `room` is how much of the header's height is its own (the next header or the
+// end of the lists may come sooner). A button is kept only when it starts 6 s or
+// more right of the title's end and its height fits the room. Offsets are taken
+// from the header's left edge, so whether a button fits depends on the header's
+// width alone, wherever the header lies.
+HeaderRow header_row(const LayoutRect& header, float room, float s, std::string_view title,
+                     std::string_view left_label, std::string_view right_label) {
+  HeaderRow r;
+  const float title_w = label_width(title) * s;
+  r.title = {header.x + kTitleInset * s, header.y + (header.h - kLabelHeight * s) / 2, title_w,
+             kLabelHeight * s};
+  const float title_end = kTitleInset * s + title_w;
   const float y = header.y + kHeaderButtonTop * s;
   const float h = kHeaderButtonHeight * s;
+  const bool fits_height = kHeaderButtonTop * s + h <= room;
   const float right_w = (label_width(right_label) + 14) * s;
-  const float right_end = header.x + header.w - kHeaderButtonGap * s;
-  right = {right_end - right_w, y, right_w, h};
+  const float right_at = header.w - kHeaderButtonGap * s - right_w;
   const float left_w = (label_width(left_label) + 14) * s;
-  const float left_end = right.x - kHeaderButtonGap * s;
-  left = {left_end - left_w, y, left_w, h};
+  const float left_at = right_at - kHeaderButtonGap * s - left_w;
+  const auto place = [&](float at, float w) -> std::optional<LayoutRect> {
+    if (!fits_height || !(at >= title_end + kHeaderButtonGap * s)) return std::nullopt;
+    return LayoutRect{header.x + at, y, w, h};
+  };
+  r.right = place(right_at, right_w);
+  r.left = place(left_at, left_w);
+  return r;
+}
+
+bool all_header_buttons(const FileStatusLayout& l) {
+  return l.unstage_all_button && l.unstage_selected_button && l.stage_all_button &&
+         l.stage_selected_button;
+}
+
+// The least whole number in [1, kLimit] for which `ok` holds, `ok` holding for
+// every number above one where it holds; kLimit when it never does.
+template <class Ok>
+std::uint32_t least_size(Ok ok) {
+  std::uint32_t lo = 1, hi = static_cast<std::uint32_t>(kLimit);
+  if (!ok(static_cast<float>(hi))) return hi;
+  while (lo < hi) {
+    const std::uint32_t mid = lo + (hi - lo) / 2;
+    if (ok(static_cast<float>(mid))) {
+      hi = mid;
+    } else {
+      lo = mid + 1;
+    }
+  }
+  return lo;
 }
 
 }  // namespace
 
 FileStatusLayout layout_file_status(const GitWindowState& w) {
-  const LayoutMetrics m = layout_metrics(w);
+  return file_status_layout_of(layout_metrics(w));
+}
+
+FileStatusLayout file_status_layout_of(const LayoutMetrics& m) {
   const float s = m.s;
   const float AW = non_negative(m.W - m.SIDE);
   const float AH = non_negative(m.H - m.TOP);
@@ -81,11 +131,63 @@ FileStatusLayout layout_file_status(const GitWindowState& w) {
   l.commit_button = {m.SIDE + AW - kPad * s - kButtonWidth * s, ROW + (RH - kButtonHeight * s) / 2,
                      kButtonWidth * s, kButtonHeight * s};
 
-  header_buttons(l.staged_header, s, "Unstage All", "Unstage Selected", l.unstage_all_button,
-                 l.unstage_selected_button);
-  header_buttons(l.unstaged_header, s, "Stage All", "Stage Selected", l.stage_all_button,
-                 l.stage_selected_button);
+  // The staged header's own height ends where the unstaged header starts; the
+  // unstaged header's where the lists end.
+  const HeaderRow staged = header_row(l.staged_header, std::fmin(header_h, HALF), s, kStagedTitle,
+                                      "Unstage All", "Unstage Selected");
+  const HeaderRow unstaged = header_row(l.unstaged_header, std::fmin(header_h, LH - HALF), s,
+                                        kUnstagedTitle, "Stage All", "Stage Selected");
+  l.staged_title = staged.title;
+  l.unstaged_title = unstaged.title;
+  l.unstage_all_button = staged.left;
+  l.unstage_selected_button = staged.right;
+  l.stage_all_button = unstaged.left;
+  l.stage_selected_button = unstaged.right;
   return l;
+}
+
+WindowMinimum minimum_window_size(float scale, float tab_bar_height, float side_panel_width) {
+  // Width and height are independent: the lists' width follows the window's
+  // width only, their height the window's height only. Each is the least size at
+  // which the header buttons are all there (and, for the height, each list shows
+  // a row), found with the layout itself so that the minimum and the layout can
+  // never disagree.
+  const auto layout_at = [&](float W, float H) {
+    return file_status_layout_of(layout_metrics_of(scale, W, H, tab_bar_height, side_panel_width));
+  };
+  const float row = kFileRowHeight * scale;
+  WindowMinimum m;
+  m.width = least_size([&](float W) { return all_header_buttons(layout_at(W, kLimit)); });
+  m.height = least_size([&](float H) {
+    const FileStatusLayout l = layout_at(kLimit, H);
+    return all_header_buttons(l) && l.staged_list.h >= row && l.unstaged_list.h >= row;
+  });
+  return m;
+}
+
+WindowMinimum minimum_window_size(const GitWindowState& w) {
+  return minimum_window_size(w.scale, w.tab_bar_height, w.side_panel_width);
+}
+
+float widest_side_panel(const GitWindowState& w) {
+  const auto fits = [&](float side) {
+    return all_header_buttons(file_status_layout_of(layout_metrics_of(
+        w.scale, static_cast<float>(w.surface_width), kLimit, w.tab_bar_height, side)));
+  };
+  if (fits(kMaxSidePanelWidth)) return kMaxSidePanelWidth;
+  if (!fits(kMinSidePanelWidth)) return kMinSidePanelWidth;
+  // Fitting only gets harder as the side panel widens: halve the interval to a
+  // hundredth of a logical pixel, keeping the width that fits.
+  float lo = kMinSidePanelWidth, hi = kMaxSidePanelWidth;
+  while (hi - lo > 0.01f) {
+    const float mid = (lo + hi) / 2;
+    if (fits(mid)) {
+      lo = mid;
+    } else {
+      hi = mid;
+    }
+  }
+  return lo;
 }
 
 std::size_t file_list_row_at(const LayoutRect& list, float scroll, float y, float scale) {

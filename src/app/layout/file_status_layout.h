@@ -4,8 +4,11 @@
 // message field, the two check boxes and the Commit button). File rows and their
 // stage boxes are placed here too, so the drawing and the press agree.
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 
 #include "app/layout/layout_rect.h"
+#include "app/layout/main_layout.h"
 #include "app/model/git_window_state.h"
 
 namespace tolvan {
@@ -22,10 +25,18 @@ struct FileStatusLayout {
   LayoutRect push_after_commit_box;
   LayoutRect amend_box;
   LayoutRect commit_button;
-  LayoutRect unstage_all_button;
-  LayoutRect unstage_selected_button;
-  LayoutRect stage_all_button;
-  LayoutRect stage_selected_button;
+  // Where each header's title ("Staged", "Unstaged") is drawn.
+  LayoutRect staged_title;
+  LayoutRect unstaged_title;
+  // A header button is left out when its header has no room for it right of the
+  // title, or is cut short by the header below it or the end of the lists: it is
+  // then neither drawn nor pressed, rather than lying over the title, the side
+  // panel or the commit area. From the window's minimum size up, all four are
+  // there.
+  std::optional<LayoutRect> unstage_all_button;
+  std::optional<LayoutRect> unstage_selected_button;
+  std::optional<LayoutRect> stage_all_button;
+  std::optional<LayoutRect> stage_selected_button;
 
   friend bool operator==(const FileStatusLayout&, const FileStatusLayout&) = default;
 };
@@ -33,6 +44,29 @@ struct FileStatusLayout {
 // Always present, whatever the view shows: the commit field's text origin is taken
 // from it in the History view too.
 FileStatusLayout layout_file_status(const GitWindowState& w);
+FileStatusLayout file_status_layout_of(const LayoutMetrics& m);
+
+// The titles of the two list headers.
+inline constexpr char kStagedTitle[] = "Staged";
+inline constexpr char kUnstagedTitle[] = "Unstaged";
+
+// The smallest client area, in physical pixels, at which the File Status view
+// keeps every header button right of its title and inside its header, and each
+// list shows at least one file row under its header: the Git window's minimum
+// size for this scale, title band height and side-panel width (both logical px).
+struct WindowMinimum {
+  std::uint32_t width = 1;
+  std::uint32_t height = 1;
+
+  friend bool operator==(const WindowMinimum&, const WindowMinimum&) = default;
+};
+WindowMinimum minimum_window_size(float scale, float tab_bar_height, float side_panel_width);
+WindowMinimum minimum_window_size(const GitWindowState& w);
+
+// The widest side panel (logical px) that leaves the main area of this window
+// room for every header button, within the splitter's own limits; the narrowest
+// side panel when even that leaves too little room.
+float widest_side_panel(const GitWindowState& w);
 
 // Labels of the two check boxes; both are 17 characters, which places the Amend
 // box and sizes each box's pressable label.

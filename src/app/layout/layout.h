@@ -8,8 +8,10 @@
 //   history_table_layout.h  HistoryTableLayout, columns, rows, separators and their drag
 //   layout_rect.h           LayoutRect and LayoutPoint, the layouts' plain geometry
 //   main_layout.h           MainLayout: toolbar, left column, selectors, main area; splitter
+//   resize_border.h         the window's resize border where nothing else takes a press
 //   scrollbars.h            the three scrollbar thumbs, their hit test and drag
 //   side_panel_rows.h       SidePanelRow: the side panel's sections and rows, cut to its width
+//   text_wrap.h             text broken into lines of a character width (dialog messages)
 //   toolbar_buttons.h       TOOLBAR_BUTTONS, their slots and the slot under a point
 //   update_banner_layout.h  the update banner and its two buttons
 #include "app/layout/ahead_behind_suffix.h"
@@ -20,7 +22,9 @@
 #include "app/layout/history_table_layout.h"
 #include "app/layout/layout_rect.h"
 #include "app/layout/main_layout.h"
+#include "app/layout/resize_border.h"
 #include "app/layout/scrollbars.h"
 #include "app/layout/side_panel_rows.h"
+#include "app/layout/text_wrap.h"
 #include "app/layout/toolbar_buttons.h"
 #include "app/layout/update_banner_layout.h"

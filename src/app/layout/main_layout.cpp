@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "app/layout/file_status_layout.h"
+
 namespace tolvan {
 namespace {
 
@@ -17,13 +19,20 @@ float non_negative(float v) { return std::fmax(0.0f, v); }
 }  // namespace
 
 LayoutMetrics layout_metrics(const GitWindowState& w) {
+  return layout_metrics_of(w.scale, static_cast<float>(w.surface_width),
+                           static_cast<float>(w.surface_height), w.tab_bar_height,
+                           w.side_panel_width);
+}
+
+LayoutMetrics layout_metrics_of(float scale, float W, float H, float tab_bar_height,
+                                float side_panel_width) {
   LayoutMetrics m;
-  m.s = w.scale;
-  m.W = static_cast<float>(w.surface_width);
-  m.H = static_cast<float>(w.surface_height);
-  m.T = std::round(w.tab_bar_height * m.s);
+  m.s = scale;
+  m.W = W;
+  m.H = H;
+  m.T = std::round(tab_bar_height * m.s);
   m.TOP = m.T + kToolbarHeight * m.s;
-  m.SIDE = w.side_panel_width * m.s;
+  m.SIDE = side_panel_width * m.s;
   return m;
 }
 
@@ -53,7 +62,7 @@ bool hit_sidebar_splitter(const GitWindowState& w, float x, float y) {
 void drag_sidebar_splitter(GitWindowState& w, float pointer_x) {
   // fmin/fmax keep a NaN (a zero scale) inside the range instead of storing it.
   w.side_panel_width =
-      std::fmax(kMinSidePanelWidth, std::fmin(kMaxSidePanelWidth, pointer_x / w.scale));
+      std::fmax(kMinSidePanelWidth, std::fmin(widest_side_panel(w), pointer_x / w.scale));
 }
 
 }  // namespace tolvan

@@ -18,6 +18,10 @@ struct LayoutMetrics {
   float SIDE = 0;  // side-panel width: side_panel_width × s
 };
 LayoutMetrics layout_metrics(const GitWindowState& w);
+// The same from the numbers themselves: surface W × H (physical px), the title
+// band's height and the side panel's width (logical px).
+LayoutMetrics layout_metrics_of(float scale, float W, float H, float tab_bar_height,
+                                float side_panel_width);
 
 struct MainLayout {
   LayoutRect toolbar;
@@ -36,7 +40,10 @@ MainLayout main_layout_rects(const GitWindowState& w);
 bool hit_sidebar_splitter(const GitWindowState& w, float x, float y);
 
 // While the splitter is held: the side panel ends at the pointer, kept between the
-// narrowest and widest side panel that construction also allows.
+// narrowest and widest side panel that construction also allows, and never so
+// wide that the main area loses room for the lists' header buttons (the window's
+// minimum size follows the side panel, so widening it never has to grow the
+// window).
 inline constexpr float kMinSidePanelWidth = 130;  // logical px
 inline constexpr float kMaxSidePanelWidth = 420;  // logical px
 void drag_sidebar_splitter(GitWindowState& w, float pointer_x);

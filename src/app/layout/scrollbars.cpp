@@ -126,6 +126,10 @@ std::optional<ScrollbarHit> scrollbar_at(const GitWindowState& w, float x, float
     if (!t) continue;
     const std::optional<ScrollbarThumb> thumb = thumb_of(w, *t);
     if (!thumb) continue;
+    // The side panel's thumb lies at the splitter; where the two grab bands
+    // overlap the splitter wins, so the splitter can be grabbed along its whole
+    // length and the thumb still has the band's left part.
+    if (id == ScrollbarId::SidePanel && hit_sidebar_splitter(w, x, y)) continue;
     if (t->right - band <= x && x <= t->right && thumb->y <= y && y <= thumb->y + thumb->length) {
       return ScrollbarHit{id, thumb->y};
     }

@@ -47,7 +47,8 @@ std::size_t side_panel_row_count(const RepoView& view);
 
 // The thumb under (x, y): the history thumb (History view only), then the side
 // panel's, then the diff's; each is hit in the 9 s band that ends at its area's
-// right edge, from the thumb's top to its bottom.
+// right edge, from the thumb's top to its bottom. The side panel's thumb gives way
+// to the splitter's grab band where the two overlap.
 struct ScrollbarHit {
   ScrollbarId id = ScrollbarId::None;
   float thumb_y = 0;  // the press keeps y − thumb_y as the grab offset

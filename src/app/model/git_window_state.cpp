@@ -32,6 +32,11 @@ float configured_size(std::optional<float> value, float floor, float unset) {
   return static_cast<float>(std::fmax(*value, floor));
 }
 
+float stored_side_panel_width(const Session& session) {
+  return static_cast<float>(
+      std::fmin(std::fmax(session.git_side_w.value_or(210.0f), 130.0f), 420.0f));
+}
+
 GitWindowState make_git_window_state(GitWindowPorts ports, EventLoopProxy proxy,
                                      const Config& config, const Session& session) {
   GitWindowState w;
@@ -54,8 +59,7 @@ GitWindowState make_git_window_state(GitWindowPorts ports, EventLoopProxy proxy,
       layout.collapsed[i] = flags[i];
   }
   w.view = fresh_view(layout);
-  w.side_panel_width =
-      static_cast<float>(std::fmin(std::fmax(session.git_side_w.value_or(210.0f), 130.0f), 420.0f));
+  w.side_panel_width = stored_side_panel_width(session);
 
   if (config.theme) {
     w.theme = *config.theme;

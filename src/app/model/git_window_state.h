@@ -145,6 +145,10 @@ struct GitWindowState {
 // every rectangle of the window, so it counts as unset too.
 float configured_size(std::optional<float> value, float floor, float unset);
 
+// The side panel's width stored in the session, kept within the splitter's
+// limits (logical px); the default without one.
+float stored_side_panel_width(const Session& session);
+
 // The window-wide values a new Git window starts from: the configuration's
 // options with their defaults and clamps, and the layout stored in the session.
 // No tab is open and no refresh runs; start-up opens them afterwards.

@@ -10,7 +10,7 @@ RepoView fresh_view(const ViewLayout& layout) {
   return view;
 }
 
-std::optional<std::size_t> commit_row(const std::vector<CommitEntry>& commits,
+std::optional<std::size_t> commit_row(std::span<const CommitEntry> commits,
                                       const std::optional<std::string>& hash) {
   if (!hash) return std::nullopt;
   const auto it = std::find_if(commits.begin(), commits.end(),

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -161,7 +162,7 @@ RepoView fresh_view(const ViewLayout& layout);
 
 // The row of the commit `hash` among `commits`; none without a hash or when that
 // commit is not loaded.
-std::optional<std::size_t> commit_row(const std::vector<CommitEntry>& commits,
+std::optional<std::size_t> commit_row(std::span<const CommitEntry> commits,
                                       const std::optional<std::string>& hash);
 
 // After the view's commits were replaced: the History selection and the Merge

@@ -3,6 +3,7 @@
 // every call is kept in `calls` (as "name" or "name arg..."), and the state a
 // real window would report is plain fields the test sets.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ class RecordingWindow final : public Window {
   bool minimized = false, maximized = false, focused = false, visible = true;
   CursorIcon cursor = CursorIcon::Default;
   HitTestFunction hit_test;
+  std::optional<PhysicalSize> minimum_size;
   int redraw_requests = 0;
 
   WindowId id() const override { return window_id; }
@@ -34,6 +36,10 @@ class RecordingWindow final : public Window {
   PhysicalSize inner_size() const override { return size; }
   void set_inner_size(double w, double h) override {
     calls.push_back("set_inner_size " + std::to_string(w) + " " + std::to_string(h));
+  }
+  void set_minimum_size(PhysicalSize m) override {
+    minimum_size = m;
+    calls.push_back("set_minimum_size " + std::to_string(m.width) + " " + std::to_string(m.height));
   }
   PhysicalPosition outer_position() const override { return position; }
   void set_outer_position(PhysicalPosition p) override {

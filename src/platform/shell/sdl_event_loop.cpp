@@ -10,6 +10,7 @@
 
 #include "platform/shell/scale.h"
 #include "platform/shell/video_driver.h"
+#include "platform/shell/window_placement.h"
 #include "platform/shell/x11_maximized.h"
 
 namespace tolvan {
@@ -149,6 +150,18 @@ void SdlWindow::set_inner_size(double width, double height) {
   const double s = scale_factor();
   SDL_SetWindowSize(window_, std::max(1, static_cast<int>(std::lround(width * s))),
                     std::max(1, static_cast<int>(std::lround(height * s))));
+}
+
+void SdlWindow::set_minimum_size(PhysicalSize size) {
+  if (!window_) return;
+  // Window coordinates are physical pixels here (no high-DPI window is asked
+  // for), as set_inner_size also assumes. SDL sends the size hint to the window
+  // manager and grows a smaller window itself.
+  const auto side = [](std::uint32_t v) {
+    return static_cast<int>(
+        std::clamp<std::uint32_t>(v, 1, static_cast<std::uint32_t>(kMaxWindowSide)));
+  };
+  SDL_SetWindowMinimumSize(window_, side(size.width), side(size.height));
 }
 
 PhysicalPosition SdlWindow::outer_position() const {

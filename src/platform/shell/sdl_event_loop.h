@@ -50,6 +50,7 @@ class SdlWindow final : public Window {
   void set_icon(const Icon& icon) override;
   PhysicalSize inner_size() const override;
   void set_inner_size(double width, double height) override;
+  void set_minimum_size(PhysicalSize size) override;
   PhysicalPosition outer_position() const override;
   void set_outer_position(PhysicalPosition position) override;
   double scale_factor() const override;

@@ -66,6 +66,9 @@ class Window {
   virtual PhysicalSize inner_size() const = 0;
   // Asks for an inner size in logical pixels.
   virtual void set_inner_size(double width, double height) = 0;
+  // The smallest client area the user may resize the window to, in physical
+  // pixels. A window smaller than that is grown to it.
+  virtual void set_minimum_size(PhysicalSize size) = 0;
   virtual PhysicalPosition outer_position() const = 0;
   virtual void set_outer_position(PhysicalPosition position) = 0;
   // Physical pixels per logical pixel.

@@ -389,6 +389,10 @@ TEST(TabStrip, TitlesFitTheTabBesideItsCloseBox) {
       {"/w/abcdefghijklmnopq", 180, 1, "abcdefghijklmnopq"},
       {"/w/abcdefghijklmnopqr", 360, 2, "abcdefghijklmnop…"},  // the same room at scale 2
       {"/w/abcdef/", 20, 1, "ab…"},                            // never fewer than 3
+      // Control characters show as escapes, counted as the characters drawn.
+      {"/w/line\nfeed", 180, 1, "line\\nfeed"},
+      {"/w/tab\tand\x1b", 180, 1, "tab\\tand\\x1b"},
+      {"/w/abcdefghijklmnop\nq", 180, 1, "abcdefghijklmnop…"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder);
@@ -398,6 +402,11 @@ TEST(TabStrip, TitlesFitTheTabBesideItsCloseBox) {
   const std::vector<float> widths{180, 180};
   EXPECT_EQ(collect_tab_titles(tabs, widths, 1), (std::vector<std::string>{"one", "two"}));
   EXPECT_EQ(tab_slot_positions(180, 1, 4), (std::vector<float>{180, 360, 540}));
+
+  // The window title names the folder the same way, on one line.
+  WindowHarness h;
+  h.add_tabs({"/w/line\nfeed"});
+  EXPECT_EQ(h.window.title, "tolvan - line\\nfeed");
   EXPECT_TRUE(tab_slot_positions(180, 2, 2).empty());
 }
 

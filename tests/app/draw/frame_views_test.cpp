@@ -489,6 +489,27 @@ TEST(FrameViews, HistoryThumbIsTheOneThatIsHit) {
   }
 }
 
+// The side panel's thumb is drawn hot (wide) only where a press would grab it:
+// in the part of its band left of the splitter's, not where the splitter wins.
+TEST(FrameViews, SidePanelThumbIsHotOnlyWhereItIsGrabbed) {
+  const struct {
+    float x;
+    bool hot;
+  } cases[] = {{203, true}, {208, false}, {215, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.x);
+    Fixture fx(1, 1000, 700);
+    for (int i = 0; i < 60; ++i) fx.w.view.tags.push_back("t" + std::to_string(i));
+    const std::optional<ScrollbarThumb> thumb = side_panel_scrollbar(fx.w);
+    ASSERT_TRUE(thumb);
+    fx.w.pointer_x = c.x;
+    fx.w.pointer_y = thumb->y + thumb->length / 2;
+    const GitFrame f = fx.frame();
+    EXPECT_EQ(has_quad(f, {201, thumb->y, 9, thumb->length}, lin(fx.w.theme.dim, 0.7f)), c.hot);
+    EXPECT_EQ(has_quad(f, {206, thumb->y, 4, thumb->length}, lin(fx.w.theme.dim, 0.4f)), !c.hot);
+  }
+}
+
 TEST(FrameViews, HistoryColumnsWiderThanTableLeaveCommitEmpty) {
   Fixture fx(1, 700, 600);
   fx.w.view.commits = linear_commits(2);
@@ -603,6 +624,36 @@ TEST(FrameViews, DialogBoxesAndCaret) {
       EXPECT_EQ(caret, c.input);
       EXPECT_EQ(areas_of(f.overlay_areas, fx.text->dialog_input.buffer()).size(),
                 c.input ? 1u : 0u);
+    }
+  }
+}
+
+// The remote-branch Delete confirmation's warning is drawn whole: its message
+// buffer holds the layout's lines, every row of it ends inside the box, and the
+// text ends above the buttons.
+TEST(FrameViews, ALongDialogMessageIsDrawnInsideItsBox) {
+  for (const float s : {1.0f, 2.0f}) {
+    SCOPED_TRACE("scale " + std::to_string(s));
+    Fixture fx(s, static_cast<std::uint32_t>(1000 * s), static_cast<std::uint32_t>(700 * s));
+    DialogState d;
+    d.title = "Delete remote branch";
+    d.lines = {
+        "Delete \"feature/login-page\" on remote \"origin\"? This deletes it on the server."};
+    d.ok_label = "Delete";
+    fx.w.view.dialog = d;
+    const GitFrame f = fx.frame();
+    const DialogLayout layout = *layout_dialog(fx.w);
+    const Buffer& message = fx.text->dialog_texts[1];
+    EXPECT_EQ(
+        buffer_text(message),
+        "Delete \"feature/login-page\" on remote\n\"origin\"? This deletes it on the server.");
+    const auto areas = areas_of(f.overlay_areas, message);
+    ASSERT_EQ(areas.size(), 1u);
+    const std::vector<LayoutRun> runs = message.layout_runs();
+    ASSERT_EQ(runs.size(), 2u);
+    for (const LayoutRun& run : runs) {
+      EXPECT_LE(areas[0]->left + run.line_w, layout.box.right() - 16 * s + 1e-3f) << run.text;
+      EXPECT_LE(areas[0]->top + run.line_top + run.line_height, layout.ok_button.y);
     }
   }
 }

@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
+#include "app/draw/git_window_text.h"
 #include "app/layout/dialog_layout.h"
 #include "app/layout/file_status_layout.h"
-#include "app/draw/git_window_text.h"
 #include "app/layout/toolbar_buttons.h"
 #include "app/layout_fixture.h"
 #include "platform/unicode.h"
@@ -91,6 +91,19 @@ const TextArea* area_of(const std::vector<TextArea>& areas, const Buffer& b) {
 }
 
 std::string text_of(const Buffer& b) { return b.lines()[0].text(); }
+
+// A folder named with a line feed gets one tab label that shows the line feed as
+// an escape; the label no longer ends at the line feed.
+TEST(TabStripDrawing, AFolderNameWithALineFeedIsOneLabelWithAnEscape) {
+  Fixture fx(1, 1000, 700);
+  fx.add_tabs({"/r/first\nsecond", "/r/plain"}, 0);
+  fx.frame();
+  ASSERT_EQ(fx.text->tab_title_buffers.size(), 2u);
+  const Buffer& label = fx.text->tab_title_buffers[0];
+  ASSERT_EQ(label.lines().size(), 1u);
+  EXPECT_EQ(text_of(label), "first\\nsecond");
+  EXPECT_EQ(text_of(fx.text->tab_title_buffers[1]), "plain");
+}
 
 TEST(GitWindowText, FixedTextsFamiliesAndMetrics) {
   GitWindowText t(fixed_fonts(), "Some UI Font", 2.0f);

@@ -890,7 +890,7 @@ TEST(ExactActions, UnstageBeforeTheFirstCommit) {
     if (how == "box") r.press_box(true, "a.txt");
     if (how == "selected") {
       r.press_row(true, "a.txt");
-      const LayoutRect button = layout_file_status(r.w()).unstage_selected_button;
+      const LayoutRect button = *layout_file_status(r.w()).unstage_selected_button;
       r.w().pointer_x = button.x + button.w / 2;
       r.w().pointer_y = button.y + button.h / 2;
       click_file_status(r.w(), false, {});

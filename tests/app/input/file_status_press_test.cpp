@@ -73,6 +73,11 @@ struct PressFixture {
   void press(const LayoutRect& r, std::uint32_t mods = 0) {
     press_at(r.x + r.w / 2, r.y + r.h / 2, mods);
   }
+  // A header button, which this window has room for.
+  void press(const std::optional<LayoutRect>& button) {
+    ASSERT_TRUE(button);
+    press(*button);
+  }
   // Left part of a row, away from its box.
   void press_row(bool staged, std::size_t row, std::uint32_t mods = 0) {
     const LayoutRect list = staged ? layout().staged_list : layout().unstaged_list;

@@ -198,6 +198,18 @@ INSTANTIATE_TEST_SUITE_P(
         RoutingCase{"closed_tab", PathStyle::Posix, "/r/a", "/r/gone", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The message's prefix names a tab whose folder holds a line feed as the tab's
+// label does, so the status line stays one line.
+TEST(BackgroundResult, ThePrefixShowsControlCharactersAsEscapes) {
+  WindowHarness h;
+  h.add_tabs({"/r/a\nb", "/r/c"});
+  run_git_command(h.w, {"fetch"});
+  select_tab(h.w, 1);
+  h.finish_refreshes();
+  handle_git_event(h.w, done("/r/a\nb", true, "From origin"));
+  EXPECT_EQ(h.w.status_message, "a\\nb: From origin");
+}
+
 TEST(BackgroundResult, ARefreshLeavesTheStatusMessageAndActiveViewAlone) {
   WindowHarness h;
   h.add_tabs({"/r/a", "/r/b"});

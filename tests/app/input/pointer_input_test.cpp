@@ -10,10 +10,10 @@
 
 #include "app/input/dialogs.h"
 #include "app/session/session.h"
+#include "app/window_harness.h"
 #include "field/text_field.h"
 #include "platform/launch/recording_launch.h"
 #include "text/font_system.h"
-#include "app/window_harness.h"
 
 namespace tolvan {
 namespace {
@@ -84,6 +84,7 @@ TEST(PointerInput, TheSplitterKeepsTheSidePanelWithinItsLimits) {
     SCOPED_TRACE(::testing::Message() << "scale " << c.scale << " x " << c.x);
     PointerFixture f({});
     f.h.w.scale = c.scale;
+    f.h.w.surface_width = 3000;  // room for the widest side panel beside the lists
     f.h.w.splitter_drag = true;
     f.move(c.x, 300);
     EXPECT_FLOAT_EQ(f.h.w.side_panel_width, c.width);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/layout_fixture.h"
+#include "platform/unicode.h"
 
 namespace tolvan {
 namespace {
@@ -201,6 +202,118 @@ TEST(DialogLayout, WidgetsInsideTheBoxAndApart) {
       // The widgets start below the message lines.
       const float message_end = l.message_y + 23 * scale * static_cast<float>(d.lines.size());
       for (const LayoutRect& r : parts) EXPECT_GE(r.y, message_end);
+    }
+  }
+}
+
+// The remote-branch Delete confirmation, as the side panel's menu opens it.
+DialogState remote_delete_dialog() {
+  DialogState d;
+  d.kind = DialogKind::Confirm;
+  d.title = "Delete remote branch";
+  d.lines = {"Delete \"feature/login-page\" on remote \"origin\"? This deletes it on the server."};
+  d.ok_label = "Delete";
+  return d;
+}
+
+std::string without_spaces(std::string text) {
+  std::erase(text, ' ');
+  return text;
+}
+
+// A message longer than the box breaks into lines that each fit the box's inner
+// width (in the layout's 7.8 px a character), nothing of it is lost, and the box
+// grows by one message line for each extra line, so every widget and both buttons
+// start below the last line.
+TEST(DialogLayout, LongMessagesBreakToTheBoxAndPushTheWidgetsDown) {
+  struct Case {
+    const char* name;
+    float scale;
+    std::uint32_t width, height;
+    DialogState dialog;
+    std::vector<CommitEntry> commits;
+    std::vector<std::string> lines;  // as shown; empty: only the general checks
+  };
+  DialogState with_input = remote_delete_dialog();
+  with_input.has_input = true;
+  with_input.options = {{"option", false}};
+  DialogState long_name;
+  long_name.title = "Delete branch";
+  long_name.lines = {"Delete branch \"" + std::string(100, 'x') + "\"?"};
+  DialogState merge;
+  merge.title = "Pick a commit to merge into your current branch";
+  merge.lines = {"Into: main", ""};
+  merge.options = {{"Commit merge immediately (if no conflicts)", true}};
+  merge.picker = true;
+  merge.picked_commit = "abc1234";
+  CommitEntry subject;
+  subject.hash = "abc1234";
+  subject.subject = "Teach the release script to sign the tarballs with the new key";
+  const Case cases[] = {
+      {"remote delete",
+       1,
+       1000,
+       700,
+       remote_delete_dialog(),
+       {},
+       {"Delete \"feature/login-page\" on remote", "\"origin\"? This deletes it on the server."}},
+      {"remote delete, scale 2",
+       2,
+       2000,
+       1400,
+       remote_delete_dialog(),
+       {},
+       {"Delete \"feature/login-page\" on remote", "\"origin\"? This deletes it on the server."}},
+      {"remote delete in the least window", 1, 947, 298, remote_delete_dialog(), {}, {}},
+      {"with an input and an option", 1.5f, 1500, 1050, with_input, {}, {}},
+      {"a name longer than a line", 1, 1000, 700, long_name, {}, {}},
+      // The picked commit's line, in a small window's 360 px box.
+      {"merge in a small window",
+       1,
+       400,
+       500,
+       merge,
+       {subject},
+       {"Into: main", "Merging: abc1234 Teach the release script",
+        "to sign the tarballs with the \xE2\x80\xA6"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const float s = c.scale;
+    const float W = static_cast<float>(c.width), H = static_cast<float>(c.height);
+    const DialogLayout l = dialog_layout_of(c.dialog, W, H, s, c.commits);
+    if (!c.lines.empty()) {
+      EXPECT_EQ(l.message_lines, c.lines);
+    }
+    std::string shown, wrapped;
+    for (const std::string& line : shown_dialog_lines(c.dialog, c.commits)) shown += line;
+    for (const std::string& line : l.message_lines) {
+      wrapped += line;
+      EXPECT_LE(static_cast<float>(count_chars(line)) * 7.8f * s, l.box.w - 32 * s) << line;
+    }
+    EXPECT_EQ(without_spaces(wrapped), without_spaces(shown));
+
+    const float last_line_end = l.message_y + 23 * s * static_cast<float>(l.message_lines.size());
+    std::vector<LayoutRect> widgets = l.option_boxes;
+    widgets.insert(widgets.end(), l.choice_boxes.begin(), l.choice_boxes.end());
+    widgets.push_back(l.ok_button);
+    widgets.push_back(l.cancel_button);
+    if (l.picker) widgets.push_back(*l.picker);
+    if (l.input) widgets.push_back(*l.input);
+    for (const LayoutRect& r : widgets) {
+      EXPECT_GE(r.y, last_line_end);
+      EXPECT_LE(r.bottom(), l.box.bottom());
+    }
+
+    // The same dialog with a one-line message: the box is taller by the extra lines.
+    if (!c.dialog.picker) {
+      DialogState one_line = c.dialog;
+      one_line.lines = {"short"};
+      const DialogLayout short_l = dialog_layout_of(one_line, W, H, s);
+      EXPECT_NEAR(l.box.h - short_l.box.h, 23 * s * static_cast<float>(l.message_lines.size() - 1),
+                  1e-3);
+      EXPECT_NEAR(l.ok_button.bottom() - l.box.bottom(),
+                  short_l.ok_button.bottom() - short_l.box.bottom(), 1e-3);
     }
   }
 }

@@ -1,5 +1,7 @@
 #include "app/layout/main_layout.h"
 
+#include "app/layout/file_status_layout.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -180,11 +182,43 @@ struct SplitterDrag {
 
 class SplitterDrags : public ::testing::TestWithParam<SplitterDrag> {};
 
+// In a window wide enough for the widest side panel beside the lists.
 TEST_P(SplitterDrags, WidthFollowsThePointerWithinItsRange) {
   const SplitterDrag& c = GetParam();
-  GitWindowState w = layout_window(c.scale, 1000, 700);
+  GitWindowState w = layout_window(c.scale, 3000, 700);
   drag_sidebar_splitter(w, c.pointer_x);
   EXPECT_FLOAT_EQ(w.side_panel_width, c.width);
+}
+
+// In a narrower window the splitter stops where the lists beside it would lose
+// room for their header buttons: the side panel then ends as wide as the window's
+// minimum width allows, so widening it never pushes the window's minimum past the
+// window (which would make the system grow the window).
+TEST(SplitterDrag, StopsWhereTheListsKeepTheirHeaderButtons) {
+  struct Case {
+    float scale;
+    std::uint32_t width;
+    float pointer_x;
+  };
+  const Case cases[] = {{1, 1000, 600}, {1, 1100, 2000}, {2, 2000, 1200}, {1.5f, 1500, 900}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "scale " << c.scale << ", width " << c.width);
+    GitWindowState w = layout_window(c.scale, c.width, 700);
+    drag_sidebar_splitter(w, c.pointer_x);
+    EXPECT_LT(w.side_panel_width * c.scale, c.pointer_x);
+    EXPECT_GE(w.side_panel_width, 130);
+    const FileStatusLayout l = layout_file_status(w);
+    EXPECT_TRUE(l.unstage_all_button && l.unstage_selected_button && l.stage_all_button &&
+                l.stage_selected_button);
+    // The minimum for the new width still fits the window, within a pixel of it.
+    const WindowMinimum least = minimum_window_size(w);
+    EXPECT_LE(least.width, c.width);
+    EXPECT_GE(least.width + 1, c.width);
+  }
+  // A window too narrow even for the narrowest side panel keeps that one.
+  GitWindowState narrow = layout_window(1, 600, 700);
+  drag_sidebar_splitter(narrow, 400);
+  EXPECT_FLOAT_EQ(narrow.side_panel_width, 130);
 }
 
 INSTANTIATE_TEST_SUITE_P(Range, SplitterDrags,

@@ -256,7 +256,8 @@ struct HitCase {
 };
 
 // History: 1000 × 300, 500 commits, right edge 1000, thumb 109..133, band 991..1000.
-// Side panel: 60 tags, right edge 210, track 154..300 (146), thumb 154..178.
+// Side panel: 60 tags, right edge 210, track 154..300 (146), thumb 154..178; the
+// band's right part, 206..210, is the splitter's.
 class HitHistoryAndSide : public ::testing::TestWithParam<HitCase> {};
 
 TEST_P(HitHistoryAndSide, BandAndThumbEdges) {
@@ -285,7 +286,10 @@ INSTANTIATE_TEST_SUITE_P(
                       HitCase{"history_below_thumb", 995, 133.5f, std::nullopt},
                       HitCase{"side_left_of_band", 200.5f, 160, std::nullopt},
                       HitCase{"side_band_left", 201.5f, 160, ScrollbarId::SidePanel},
-                      HitCase{"side_band_right", 209.5f, 160, ScrollbarId::SidePanel},
+                      // From 206 the splitter's band (210 ± 4) takes the point.
+                      HitCase{"side_band_before_splitter", 205.5f, 160, ScrollbarId::SidePanel},
+                      HitCase{"side_band_in_splitter", 206.5f, 160, std::nullopt},
+                      HitCase{"side_band_right", 209.5f, 160, std::nullopt},
                       HitCase{"side_past_edge", 210.5f, 160, std::nullopt},
                       HitCase{"side_above_thumb", 205, 153.5f, std::nullopt},
                       HitCase{"side_thumb_bottom", 205, 177.5f, ScrollbarId::SidePanel},

@@ -1,0 +1,217 @@
+// The real program's text and buttons staying inside their boxes: the window
+// cannot be made so small that the File Status header buttons leave their pane
+// (a press on "Stage All" stages, and no longer folds BRANCHES beneath it), and
+// the remote-branch Delete confirmation shows its whole warning on two lines with
+// its OK below them. Where to press and where to look comes from the window's own
+// layout functions, fed the same repository and size. Screenshots are saved in
+// the build folder (fit-*.png) for a person to look at.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <variant>
+#include <vector>
+
+#include "app/end_to_end.h"
+#include "app/input/context_menu.h"
+#include "app/input/dialogs.h"
+#include "app/input/job_results.h"
+#include "app/layout/dialog_layout.h"
+#include "app/layout/file_status_layout.h"
+#include "app/layout/main_layout.h"
+#include "app/layout/side_panel_rows.h"
+#include "app/session/session.h"
+#include "app/window_harness.h"
+#include "config_test_env.h"
+#include "git/refresh.h"
+#include "git/scratch_repo.h"
+
+namespace tolvan {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing::RunningProgram;
+using testing::WindowGeometry;
+
+int centre(float a, float length) { return static_cast<int>(a + length / 2); }
+
+// The window as the program lays it out for its current size and `repo`'s state.
+struct Paper {
+  testing::WindowHarness h;
+
+  Paper(const WindowGeometry& g, const std::string& repo) {
+    h.w.surface_width = static_cast<std::uint32_t>(g.width);
+    h.w.surface_height = static_cast<std::uint32_t>(g.height);
+    h.add_tabs({repo});
+    const RefreshResults results =
+        refresh_fan_out(repo, log_arguments(false), repo + "/.gitmodules");
+    apply_job_result(h.w, GitEvent{GitEvent::RepoLoaded{repo, assemble_snapshot(results), 1000}});
+    h.w.view.view_mode = ViewMode::FileStatus;
+  }
+};
+
+// Asks for a client size and waits until the window stops changing.
+WindowGeometry resize_to(const RunningProgram& program, int width, int height) {
+  RunningProgram::run("xdotool windowsize " + program.window() + " " + std::to_string(width) + " " +
+                      std::to_string(height));
+  WindowGeometry last = program.geometry();
+  testing::poll_until(
+      [&] {
+        const WindowGeometry now = program.geometry();
+        const bool still = now.width == last.width && now.height == last.height;
+        last = now;
+        return still;
+      },
+      3s, 300ms);
+  return last;
+}
+
+// Asked for 520 × 360, the window stops at its minimum width, where "Stage All"
+// lies in the Unstaged header right of its title: a press on it stages the
+// untracked file, and the BRANCHES section, under where the button lay in a
+// 520 px window, stays unfolded. Asked for 520 × 150, it stops at its minimum
+// height too.
+TEST(FitEndToEnd, TheWindowStopsAtItsMinimumAndStageAllStages) {
+  testing::EndToEnd e2e;
+  if (const auto& why = e2e.skip_reason()) GTEST_SKIP() << *why;
+  testing::ScratchRepo repo;
+  repo.commit_file("a.txt", "a\n", "base");
+  repo.git({"branch", "topic"});
+  repo.write("new.txt", "new\n");
+  testing::ConfigFolder config;
+
+  RunningProgram program;
+  ASSERT_TRUE(program.start(
+      {.args = {repo.path()}, .config_home = config.root(), .env = {{"TOLVAN_SCALE", "1"}}}));
+  ASSERT_TRUE(program.wait_for_window("^tolvan - ")) << "no window within 20 s";
+  ASSERT_FALSE(program.ended());
+  program.activate();
+  std::this_thread::sleep_for(1200ms);  // the first refresh arrives
+
+  // The default title band and side panel at scale 1: 947 x 298.
+  const WindowMinimum least = minimum_window_size(1, 30, 210);
+  const WindowGeometry g = resize_to(program, 520, 360);
+  EXPECT_EQ(g.width, static_cast<int>(least.width));
+  EXPECT_EQ(g.height, 360);
+
+  Paper paper(g, repo.path());
+  const MainLayout main = main_layout_rects(paper.h.w);
+  program.press(centre(main.file_status_selector.x, main.file_status_selector.w),
+                centre(main.file_status_selector.y, main.file_status_selector.h));
+  std::this_thread::sleep_for(400ms);
+  const fs::path shot = RunningProgram::shot_path("fit-narrow");
+  EXPECT_TRUE(RunningProgram::screenshot(shot).has_value());
+  std::printf("saved %s (window %d x %d)\n", shot.c_str(), g.width, g.height);
+
+  const FileStatusLayout files = layout_file_status(paper.h.w);
+  ASSERT_TRUE(files.stage_all_button)
+      << "no room for Stage All at " << g.width << " x " << g.height;
+  program.press(centre(files.stage_all_button->x, files.stage_all_button->w),
+                centre(files.stage_all_button->y, files.stage_all_button->h));
+  const auto staged = [&] { return repo.git({"diff", "--cached", "--name-only"}).out; };
+  EXPECT_TRUE(testing::poll_until([&] { return staged() == "new.txt\n"; }, 5s))
+      << "staged: " << staged();
+
+  const WindowGeometry low = resize_to(program, 520, 150);
+  EXPECT_EQ(low.width, static_cast<int>(least.width));
+  EXPECT_EQ(low.height, static_cast<int>(least.height));
+  std::this_thread::sleep_for(300ms);
+  const fs::path low_shot = RunningProgram::shot_path("fit-minimum-size");
+  EXPECT_TRUE(RunningProgram::screenshot(low_shot).has_value());
+  std::printf("saved %s (window %d x %d)\n", low_shot.c_str(), low.width, low.height);
+
+  program.close();
+  ASSERT_EQ(program.wait_exit(5s), 0);
+  const Session session = load_session(config.root() / "tolvan" / "session.json");
+  ASSERT_TRUE(session.git_collapsed);
+  EXPECT_FALSE((*session.git_collapsed)[0]) << "the press folded BRANCHES";
+}
+
+// The remote-branch Delete confirmation, opened from the side panel's menu,
+// draws its warning on a second line inside the box, and its OK (below that
+// line) deletes the branch on the server.
+TEST(FitEndToEnd, TheRemoteBranchDeleteWarningIsShownWhole) {
+  testing::EndToEnd e2e;
+  if (const auto& why = e2e.skip_reason()) GTEST_SKIP() << *why;
+  testing::ScratchRepo server(/*bare=*/true);
+  testing::ScratchRepo repo;
+  repo.commit_file("a.txt", "a\n", "base");
+  repo.git({"remote", "add", "origin", server.path()});
+  repo.git({"push", "-q", "origin", "main", "main:feature/login-page"});
+  repo.git({"fetch", "-q", "origin"});
+  testing::ConfigFolder config;
+
+  RunningProgram program;
+  ASSERT_TRUE(program.start(
+      {.args = {repo.path()}, .config_home = config.root(), .env = {{"TOLVAN_SCALE", "1"}}}));
+  ASSERT_TRUE(program.wait_for_window("^tolvan - ")) << "no window within 20 s";
+  ASSERT_FALSE(program.ended());
+  program.activate();
+  const WindowGeometry g = program.geometry();
+  Paper paper(g, repo.path());
+  const SideSelection remote{SideKind::RemoteBranch, "origin/feature/login-page"};
+  const std::optional<std::size_t> row =
+      selected_side_row(build_side_panel_rows(paper.h.w), remote);
+  ASSERT_TRUE(row);
+  const MainLayout main = main_layout_rects(paper.h.w);
+  const int x = 40;
+  const int y =
+      static_cast<int>(main.side_list.y + (static_cast<float>(*row) + 0.5f) * kSidePanelRowHeight);
+
+  // The dialog the menu's Delete opens, on paper.
+  const std::vector<ContextMenuItem> items =
+      side_panel_menu_items(remote, std::string("main"), paper.h.w.view.remotes);
+  ASSERT_EQ(items.size(), 2u);
+  const auto* confirm = std::get_if<MenuAction::Confirm>(&items[1].action.value);
+  ASSERT_TRUE(confirm);
+  open_confirm_dialog(paper.h.w, confirm->message, confirm->commands, confirm->title,
+                      confirm->ok_label);
+  const std::optional<DialogLayout> dialog = layout_dialog(paper.h.w);
+  ASSERT_TRUE(dialog);
+  ASSERT_EQ(dialog->message_lines.size(), 2u);
+
+  std::this_thread::sleep_for(1200ms);  // the first refresh arrives
+  program.press(x, y, 3);
+  std::this_thread::sleep_for(200ms);
+  const auto origin =
+      context_menu_origin(static_cast<float>(x), static_cast<float>(y), static_cast<float>(g.width),
+                          static_cast<float>(g.height), 2, paper.h.w.scale);
+  program.press(static_cast<int>(origin[0] + 20),
+                static_cast<int>(origin[1] + 1.5f * kMenuRowHeight));  // "Delete"
+  std::this_thread::sleep_for(400ms);
+
+  const fs::path shot_path = RunningProgram::shot_path("fit-remote-delete");
+  const std::optional<RgbaImage> shot = RunningProgram::screenshot(shot_path);
+  ASSERT_TRUE(shot);
+  std::printf("saved %s\n", shot_path.c_str());
+  // Both message lines carry text, inside the box's padding.
+  const LayoutRect& box = dialog->box;
+  for (int line = 0; line < 2; ++line) {
+    const int top = static_cast<int>(dialog->message_y) + 23 * line + 2;
+    EXPECT_GT(testing::ink(*shot, g, static_cast<int>(box.x) + 16, top,
+                           static_cast<int>(box.right()) - 16, top + 15),
+              20)
+        << "message line " << line << " (see fit-remote-delete.png)";
+  }
+
+  program.press(centre(dialog->ok_button.x, dialog->ok_button.w),
+                centre(dialog->ok_button.y, dialog->ok_button.h));
+  const auto on_server = [&] {
+    return server.try_git({"show-ref", "--verify", "-q", "refs/heads/feature/login-page"})
+               .exit_code == 0;
+  };
+  EXPECT_TRUE(testing::poll_until([&] { return !on_server(); }, 10s))
+      << "the branch is still on the server";
+  EXPECT_TRUE(server.try_git({"show-ref", "--verify", "-q", "refs/heads/main"}).exit_code == 0);
+
+  program.close();
+  EXPECT_EQ(program.wait_exit(5s), 0);
+}
+
+}  // namespace
+}  // namespace tolvan
