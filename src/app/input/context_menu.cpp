@@ -199,56 +199,55 @@ bool click_context_menu(GitWindowState& w, MenuTools tools) {
 }
 
 void run_menu_action(GitWindowState& w, const MenuAction& action, MenuTools tools) {
-  std::visit(Overloaded{
-                 [&](const MenuAction::Stage& a) {
-                   start_action(w, stage_paths_lines(a.paths, w.view.status));
-                 },
-                 [&](const MenuAction::Unstage& a) {
-                   start_action(
-                       w, unstage_paths_lines(a.paths, w.view.status, head_commit_shown(w.view)));
-                 },
-                 [&](const MenuAction::DiscardChanges& a) {
-                   open_discard_files_dialog(w, a.paths, a.staged);
-                 },
-                 [&](const MenuAction::OpenFile& a) { open_file_for_user(tools.launcher, a.path); },
-                 [&](const MenuAction::CopyPath& a) {
-                   // Without a clipboard, or when the system refuses the text, nothing
-                   // more can be done; the menu is gone either way.
-                   if (w.clipboard) static_cast<void>(w.clipboard->set_text(a.path));
-                 },
-                 [&](const MenuAction::ShowInExplorer& a) {
-                   show_in_file_manager(tools.launcher, a.path);
-                 },
-                 [&](const MenuAction::Checkout& a) {
-                   if (a.refusal) {
-                     show_message(w, *a.refusal);
-                   } else if (a.tag) {
-                     start_action(w, checkout_tag_lines(a.name));
-                   } else if (!a.remote.empty()) {
-                     start_action(w,
-                                  checkout_remote_branch_lines(a.remote, a.name, w.view.branches));
-                   } else {
-                     start_action(w, checkout_lines(a.name));
-                   }
-                 },
-                 [&](const MenuAction::MergeIntoCurrent& a) {
-                   // The lines ask the view to expect conflicts before the job starts.
-                   start_action(w, merge_into_current_lines(a.branch, w.view.tags));
-                 },
-                 [&](const MenuAction::RenameBranch& a) {
-                   open_rename_branch_dialog(w, a.branch, tools.dialog_input);
-                 },
-                 [&](const MenuAction::ApplyStash& a) { open_apply_stash_dialog(w, a.reference); },
-                 [&](const MenuAction::OpenSubmodule& a) { open_relative_folder(w, a.path); },
-                 [&](const MenuAction::Confirm& a) {
-                   if (a.refusal) {
-                     show_message(w, *a.refusal);
-                     return;
-                   }
-                   open_confirm_dialog(w, a.message, a.commands, a.title, a.ok_label);
-                 },
-             },
-             action.value);
+  std::visit(
+      Overloaded{
+          [&](const MenuAction::Stage& a) {
+            start_action(w, stage_paths_lines(a.paths, w.view.status));
+          },
+          [&](const MenuAction::Unstage& a) {
+            start_action(w, unstage_paths_lines(a.paths, w.view.status, head_commit_shown(w.view)));
+          },
+          [&](const MenuAction::DiscardChanges& a) {
+            open_discard_files_dialog(w, a.paths, a.staged);
+          },
+          [&](const MenuAction::OpenFile& a) { open_file_for_user(tools.launcher, a.path); },
+          [&](const MenuAction::CopyPath& a) {
+            // Without a clipboard, or when the system refuses the text, nothing
+            // more can be done; the menu is gone either way.
+            if (w.clipboard) static_cast<void>(w.clipboard->set_text(a.path));
+          },
+          [&](const MenuAction::ShowInExplorer& a) {
+            show_in_file_manager(tools.launcher, a.path);
+          },
+          [&](const MenuAction::Checkout& a) {
+            if (a.refusal) {
+              show_message(w, *a.refusal);
+            } else if (a.tag) {
+              start_action(w, checkout_tag_lines(a.name));
+            } else if (!a.remote.empty()) {
+              start_action(w, checkout_remote_branch_lines(a.remote, a.name, w.view.branches));
+            } else {
+              start_action(w, checkout_lines(a.name));
+            }
+          },
+          [&](const MenuAction::MergeIntoCurrent& a) {
+            // The lines ask the view to expect conflicts before the job starts.
+            start_action(w, merge_into_current_lines(a.branch, w.view.tags));
+          },
+          [&](const MenuAction::RenameBranch& a) {
+            open_rename_branch_dialog(w, a.branch, tools.dialog_input);
+          },
+          [&](const MenuAction::ApplyStash& a) { open_apply_stash_dialog(w, a.reference); },
+          [&](const MenuAction::OpenSubmodule& a) { open_relative_folder(w, a.path); },
+          [&](const MenuAction::Confirm& a) {
+            if (a.refusal) {
+              show_message(w, *a.refusal);
+              return;
+            }
+            open_confirm_dialog(w, a.message, a.commands, a.title, a.ok_label);
+          },
+      },
+      action.value);
 }
 
 }  // namespace tolvan
