@@ -66,6 +66,11 @@ void apply_to_editor(ConfigEditor& editor, const GitWindowState& w, const Config
   if (editor.save_failed) {
     // The file on disk is not what the user typed: neither "Saved and applied"
     // nor an error of the old file's may take the place of the save's failure.
+  } else if (load.timed_out) {
+    // Not a Lua error: the load may still be running (in a C call that does not
+    // return), and what was saved is on disk; the defaults are what is in use.
+    editor.status_text = "Saved, but init.lua " + *load.error;
+    editor.status_is_error = true;
   } else if (load.error) {
     editor.status_text = "Lua error, using defaults: " + *load.error;
     editor.status_is_error = true;

@@ -7,7 +7,7 @@
 #include "app/app_handler.h"
 #include "app/early_refresh.h"
 #include "app/draw/git_window_gpu.h"
-#include "config/load_config.h"
+#include "config/pending_config.h"
 #include "main/config_file.h"
 #include "main/entry.h"
 #include "main/first_instance.h"
@@ -18,7 +18,7 @@ namespace {
 
 std::unique_ptr<tolvan::ApplicationHandler> make_application(
     tolvan::UserEventChannel channel, std::optional<std::string> start_folder,
-    std::shared_ptr<tolvan::EarlyRefresh> early_refresh, tolvan::ConfigLoad config) {
+    std::shared_ptr<tolvan::EarlyRefresh> early_refresh, tolvan::PendingConfig config) {
   tolvan::AppServices services;
   services.early_refresh = std::move(early_refresh);
   services.config = std::move(config);
@@ -44,9 +44,10 @@ int main(int argc, char** argv) {
       argc, argv, tolvan::kInstancePort,
       [](tolvan::UniqueFd listener, std::optional<std::string> folder) {
         // git starts on the first refresh while SDL, the window and the fonts are
-        // set up. init.lua is read once, for both.
-        tolvan::ConfigLoad config = tolvan::load_config();
-        auto early = tolvan::EarlyRefresh::start(folder, config.config);
+        // set up. init.lua is read once, for both, on a thread of its own: both
+        // wait for it at most 2 s from here, and the listener is up meanwhile.
+        tolvan::PendingConfig config = tolvan::PendingConfig::start(tolvan::config_path());
+        auto early = tolvan::EarlyRefresh::start(folder, config);
         return tolvan::run_first_instance(
             std::move(listener), std::move(folder),
             [early, config = std::move(config)](tolvan::UserEventChannel channel,

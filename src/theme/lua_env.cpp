@@ -232,7 +232,7 @@ float to_f32(double v) {
 
 LuaEnv::LuaEnv(std::string_view name, LuaLimits limits) : budget_(std::make_unique<LuaBudget>()) {
   budget_->limit = limits.memory;
-  budget_->deadline = std::chrono::steady_clock::now() + limits.time;
+  budget_->deadline = limits.deadline.value_or(std::chrono::steady_clock::now() + limits.time);
   budget_->overtime_message = std::string(name) + " ran longer than " + duration_text(limits.time);
   lua_State* L = lua_newstate(limited_alloc, budget_.get());
   if (L == nullptr) {
