@@ -44,7 +44,7 @@ PendingConfig PendingConfig::start(std::optional<std::filesystem::path> file,
   LuaLimits limits;
   // Lua code stopped by its own limit unwinds in well under this, so its error
   // (with the line it was on) is what the waiters get.
-  limits.deadline = shared.deadline - limit / 20;
+  limits.deadline = shared.deadline - limit / 10;
   try {
     std::thread([shared = pending.shared_, limits] {
       ThreadWarnings collected;

@@ -16,6 +16,7 @@
 //   program.press(40, 60);                       // window coordinates, physical px
 //   program.close();                             // wmctrl -c: the system's close request
 //   EXPECT_EQ(program.wait_exit(std::chrono::seconds(5)), 0);
+#include <fcntl.h>
 #include <net/if.h>
 #include <sched.h>
 #include <signal.h>
@@ -97,6 +98,17 @@ inline bool enter_private_network() {
   return up;
 }
 
+// Makes the calling process use the network namespace of process `pid`, so a
+// later start meets the single-instance port of the program it was started beside.
+inline bool join_network_of(pid_t pid) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/ns/net";
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool joined = setns(fd, CLONE_NEWNET) == 0;
+  close(fd);
+  return joined;
+}
+
 // Whether this process may run a child in a private network namespace.
 inline bool can_use_private_network() {
   const pid_t child = fork();
@@ -138,6 +150,9 @@ struct ProgramOptions {
   std::vector<std::pair<std::string, std::string>> env{};  // further variables
   std::string path_prefix{};            // a folder put first on PATH (stub programs), or empty
   std::filesystem::path stderr_file{};  // where standard error goes, or empty for ours
+  // A process whose network namespace the program shares (a later start beside
+  // a running program, or a program beside a holder of its port); 0: its own.
+  pid_t network_of = 0;
 };
 
 struct WindowGeometry {
@@ -164,7 +179,8 @@ class RunningProgram {
     if (child < 0) return false;
     if (child == 0) {
       setpgid(0, 0);
-      if (!enter_private_network()) _exit(126);
+      if (!(options.network_of > 0 ? join_network_of(options.network_of) : enter_private_network()))
+        _exit(126);
       if (!options.config_home.empty()) setenv("XDG_CONFIG_HOME", options.config_home.c_str(), 1);
       setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
       setenv("GIT_CONFIG_NOSYSTEM", "1", 1);
