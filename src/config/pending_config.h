@@ -30,7 +30,9 @@ class PendingConfig {
   // `limit` from now, and its Lua code is stopped a little before that, so a
   // runaway loop still reports the line it was on. Without a file the defaults
   // are there at once. When no thread can be started the program ends with
-  // "failed to spawn thread".
+  // "failed to spawn thread". While the last load started is still running past
+  // its time, a load of the same file with the same bytes starts nothing and
+  // answers as that one did, at once.
   static PendingConfig start(std::optional<std::filesystem::path> file,
                              std::chrono::milliseconds limit = kConfigWaitLimit);
 
@@ -46,8 +48,10 @@ class PendingConfig {
   // "tolvan: config error in <path>: took longer than 2 s; using defaults".
   ConfigLoad wait_and_report() const;
 
- private:
+  // What the load's thread shares with the waiters (opaque).
   struct Shared;
+
+ private:
   std::shared_ptr<Shared> shared_;
 };
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "app/config_test_env.h"
 #include "app/actions/repo_tabs.h"
+#include "app/config_test_env.h"
 #include "full_tmpfs.h"
 #include "text/helpers.h"
 
@@ -372,6 +372,13 @@ TEST(ApplyConfig, AnInitLuaThatDoesNotReturnGivesTheDefaultsAfterTwoSeconds) {
     EXPECT_EQ(env.h.w.tab_bar_height, 30);
     EXPECT_EQ(editor.status_text, "Saved, but init.lua took longer than 2 s; using defaults");
     EXPECT_TRUE(editor.status_is_error);
+
+    // The watcher's notice of the same write waits no second time.
+    const auto again = std::chrono::steady_clock::now();
+    config_changed(env.h.w, env.host);
+    EXPECT_LT(std::chrono::steady_clock::now() - again, 500ms);
+    EXPECT_EQ(env.h.w.status_message, "init.lua: took longer than 2 s; using defaults");
+    EXPECT_EQ(editor.status_text, "Saved, but init.lua took longer than 2 s; using defaults");
 
     std::ifstream pid_file(env.folder.dir() / "pid");
     if (pid_t pid = 0; pid_file >> pid && pid > 0) ::kill(pid, SIGTERM);
