@@ -219,21 +219,27 @@ int connect_to(std::uint16_t port) {
   return fd;
 }
 
-// Sends `bytes` as a peer of this user: it half-closes and keeps its socket
-// until the listener has closed, so the listener can still see who it is.
-void send_raw(std::uint16_t port, std::string_view bytes) {
-  UniqueFd fd(connect_to(port));
-  ASSERT_TRUE(fd);
+// Sends `bytes` over the connected `fd` as a peer of this user: it half-closes
+// and keeps its socket until the listener has closed, so the listener can still
+// see who it is.
+void finish_raw(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    ssize_t n = ::send(fd.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     if (n <= 0) break;
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
-  ::shutdown(fd.get(), SHUT_WR);
-  pollfd p{fd.get(), POLLIN, 0};
+  ::shutdown(fd, SHUT_WR);
+  pollfd p{fd, POLLIN, 0};
   char buf[256];
-  while (::poll(&p, 1, 5000) > 0 && ::recv(fd.get(), buf, sizeof buf, 0) > 0) {
+  while (::poll(&p, 1, 5000) > 0 && ::recv(fd, buf, sizeof buf, 0) > 0) {
   }
+}
+
+// The same over a new connection to `port`.
+void send_raw(std::uint16_t port, std::string_view bytes) {
+  UniqueFd fd(connect_to(port));
+  ASSERT_TRUE(fd);
+  finish_raw(fd.get(), bytes);
 }
 
 // The first instance's listener on a free port, posting into a channel.
@@ -260,7 +266,10 @@ class Listener {
   void stop() {
     if (!thread_.joinable()) return;
     channel_->close();
-    send_raw(port_, "");
+    // Wakes the listener so that its next post fails. It may have ended
+    // already: a connection the test closed just now posts too, after the
+    // channel closed, and the port then refuses the wake-up.
+    if (UniqueFd fd{connect_to(port_)}) finish_raw(fd.get(), "");
     thread_.join();
   }
 
