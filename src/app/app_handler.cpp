@@ -259,8 +259,9 @@ void App::start_main_window(ActiveEventLoop& loop) {
   // so git works while those are built; the refresh's result is applied on the
   // loop, after this returns. Until the text layer exists the commit draft is
   // held as plain text.
-  const ConfigLoad config =
-      services_.config ? *std::exchange(services_.config, std::nullopt) : load_config();
+  const PendingConfig pending = services_.config ? *std::exchange(services_.config, std::nullopt)
+                                                 : PendingConfig::start(config_path());
+  const ConfigLoad config = pending.wait_and_report();
   const auto scale = static_cast<float>(window_->scale_factor());
   if (!services_.clock) own_clock_ = std::make_unique<SteadyClock>();
   if (!services_.jobs) own_jobs_ = std::make_unique<ThreadJobStarter>();
@@ -318,7 +319,9 @@ void App::start_main_window(ActiveEventLoop& loop) {
   trace_mark("fonts");
 
   // A load error has gone to standard error; at start it shows no message (the
-  // editor and every later apply still report it).
+  // editor and every later apply still report it). A load that did not end in
+  // time is told in the window too: nothing else would explain the defaults.
+  if (config.timed_out) show_message(w, "init.lua: " + *config.error);
   window_->set_hit_test([this](double x, double y) { return git_window_hit_test(*state_, x, y); });
   sync_minimum_size(loop);
   if (services_.spawn_update_check) services_.spawn_update_check(w.proxy);

@@ -14,6 +14,7 @@
 #include "app/model/config_editor_host.h"
 #include "app/model/git_window_state.h"
 #include "config/load_config.h"
+#include "config/pending_config.h"
 #include "git/user_event.h"
 #include "platform/shell/event_loop.h"
 
@@ -48,9 +49,10 @@ struct AppServices {
   // The first refresh, already running (the program starts it before the
   // window); none runs every refresh through the job starter.
   std::shared_ptr<EarlyRefresh> early_refresh;
-  // init.lua as read before the event loop (the early refresh needed it), so it
-  // runs once; none reads it on the first resume.
-  std::optional<ConfigLoad> config;
+  // init.lua as started before the event loop (the early refresh needs it too),
+  // so it runs once; none starts the load on the first resume. The window waits
+  // for it at most until its deadline, then goes on with the defaults.
+  std::optional<PendingConfig> config;
 };
 
 // The tabs of the stored session, when the window restores tabs: existing

@@ -69,6 +69,11 @@ void apply_to_editor(ConfigEditor& editor, const GitWindowState& w, const Config
   } else if (editor.outside_change != DiskChange::None) {
     // Another program's file was applied under the user's unsaved text: the
     // notice that saving will overwrite it stays.
+  } else if (load.timed_out) {
+    // Not a Lua error: the load may still be running (in a C call that does not
+    // return), and what was saved is on disk; the defaults are what is in use.
+    editor.status_text = "Saved, but init.lua " + *load.error;
+    editor.status_is_error = true;
   } else if (load.error) {
     editor.status_text = "Lua error, using defaults: " + *load.error;
     editor.status_is_error = true;

@@ -16,7 +16,9 @@ namespace tolvan {
 // carriage return just before it.
 std::string_view first_error_line(std::string_view error);
 
-// load_config(), then apply_config_load with its result.
+// load_config(), then apply_config_load with its result. The load runs on a
+// thread of its own and is waited for at most 2 s: past that the defaults apply
+// with "init.lua: took longer than 2 s; using defaults".
 void apply_config(GitWindowState& w, const ConfigEditorHost& host);
 
 // Copies one load into the Git window and the editor:
@@ -29,11 +31,12 @@ void apply_config(GitWindowState& w, const ConfigEditorHost& host);
 // - the Git window's labels and fields in the UI font; a refresh of the active
 //   tab when the history's all-branches flag changed; a redraw;
 // - an open editor: title-bar height, fonts, highlighting in the new theme, and
-//   its status line, "Saved and applied" or "Lua error, using defaults: " with
-//   the whole error. A read-only document keeps its notice after a clean load:
-//   nothing of it was saved or applied; a failed save keeps its message until a
-//   save succeeds; unsaved edits over a file changed on disk keep the notice
-//   that saving will overwrite it.
+//   its status line, "Saved and applied", "Lua error, using defaults: " with
+//   the whole error, or for a load that ran out of time "Saved, but init.lua
+//   took longer than 2 s; using defaults". A read-only document keeps its notice
+//   after a clean load: nothing of it was saved or applied; a failed save keeps
+//   its message until a save succeeds; unsaved edits over a file changed on disk
+//   keep the notice that saving will overwrite it.
 void apply_config_load(GitWindowState& w, const ConfigEditorHost& host, const ConfigLoad& load);
 
 // UserEvent::ConfigChanged: an open editor without unsaved edits reloads its

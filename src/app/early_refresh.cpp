@@ -50,12 +50,12 @@ std::optional<EarlyRefresh::Request> first_refresh_request(std::optional<std::st
 }
 
 std::shared_ptr<EarlyRefresh> EarlyRefresh::start(std::optional<std::string> start_folder,
-                                                  Config config) {
+                                                  PendingConfig config) {
   auto early = std::make_shared<EarlyRefresh>();
   try {
     std::thread([early, start_folder = std::move(start_folder), config = std::move(config)] {
       early->run(
-          [&] { return first_refresh_request(start_folder, config); },
+          [&] { return first_refresh_request(start_folder, config.wait().config); },
           [](const Request& r) { return run_repository_refresh(r.folder, r.all_branches, 0); });
     }).detach();
   } catch (const std::system_error&) {

@@ -16,6 +16,7 @@
 
 #include "app/model/window_ports.h"
 #include "config/config.h"
+#include "config/pending_config.h"
 #include "git/user_event.h"
 
 namespace tolvan {
@@ -24,9 +25,10 @@ class EarlyRefresh {
  public:
   // Starts the thread. None when no thread can be started (the window then
   // refreshes as usual).
-  // `config` is init.lua as the window will use it (read once, before both).
+  // `config` is init.lua as the window will use it (read once, for both); the
+  // thread waits for it as the window does, at most until its deadline.
   static std::shared_ptr<EarlyRefresh> start(std::optional<std::string> start_folder,
-                                             Config config);
+                                             PendingConfig config);
 
   // The first call only: when the refresh of `folder` with `all_branches` is the
   // one running early, its result goes to `proxy` with `sequence` (now or when

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <utility>
 
+#include "config/pending_config.h"
 #include "platform/app_data.h"
 #include "platform/unicode.h"
 #include "platform/whole_file.h"
@@ -140,13 +141,16 @@ std::optional<std::filesystem::path> config_path() {
   return *dir / "init.lua";
 }
 
-ConfigLoad load_config() {
-  auto path = config_path();
-  if (!path) return {};
-  return load_config_file(*path);
+ConfigLoad load_config() { return PendingConfig::start(config_path()).wait_and_report(); }
+
+std::string config_error_line(const std::filesystem::path& file, std::string_view error) {
+  std::string line = "tolvan: config error in " + path_text(file) + ": ";
+  line.append(error);
+  line += '\n';
+  return line;
 }
 
-ConfigLoad load_config_file(const std::filesystem::path& given) {
+ConfigLoad load_config_file(const std::filesystem::path& given, const LuaLimits& limits) {
   // The module search path and config_dir must name the folder wherever the
   // program runs from, so a relative path is made absolute first.
   std::error_code ec;
@@ -157,11 +161,11 @@ ConfigLoad load_config_file(const std::filesystem::path& given) {
   if (!text || !is_valid_utf8(*text)) return {};
 
   auto fail = [&](std::string error) {
-    write_warning("tolvan: config error in " + path_text(file) + ": " + error + "\n");
+    write_warning(config_error_line(file, error));
     return ConfigLoad{Config::defaults(), std::move(error)};
   };
 
-  LuaEnv env("init.lua");
+  LuaEnv env("init.lua", limits);
   if (!env.ok()) return fail(env.setup_error());
   if (auto err = env.set_module_folder(folder_text(file))) return fail(std::move(*err));
   if (auto err = env.eval_chunk(*text, "init.lua")) return fail(std::move(*err));

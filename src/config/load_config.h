@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/key_chords.h"
+#include "theme/lua_env.h"
 #include "theme/theme.h"
 
 namespace tolvan {
@@ -38,22 +40,36 @@ struct ConfigLoad {
   // Present only when a Lua error made the load fall back to the defaults: the
   // whole error text, possibly several lines long, for the caller to show.
   std::optional<std::string> error;
+  // The load was not done when its waiter's time ran out (pending_config.h): the
+  // defaults, and `error` says so.
+  bool timed_out = false;
 };
 
 // tolvan_data_dir() joined with "init.lua"; none when the system gives no
 // application-data folder. The file need not exist.
 std::optional<std::filesystem::path> config_path();
 
-// load_config_file(config_path()), or the defaults when there is no path.
+// init.lua at config_path() (the defaults when there is none), loaded on a thread
+// of its own and waited for at most 2 s: PendingConfig::start(config_path())
+// .wait_and_report(). Its warnings are written on the calling thread.
 ConfigLoad load_config();
 
-// Runs `file` in a fresh Lua state and reads the table it returns. A missing,
-// unreadable or non-UTF-8 file, or one that is not a regular file, gives the
-// defaults in silence, as does a result that is not a table. The state has the
-// limits of LuaLimits: code that runs longer than 2 s stops with "init.lua ran
-// longer than 2 s", and os.exit raises; both are Lua errors like any other. A Lua error (compiling,
-// running, or a value of the wrong type) writes "tolvan: config error in <path>: <error>" and gives
-// the defaults with the error text. Nothing is kept between calls.
-ConfigLoad load_config_file(const std::filesystem::path& file);
+// Runs `file` in a fresh Lua state on the calling thread and reads the table it
+// returns. A missing, unreadable or non-UTF-8 file, or one that is not a regular
+// file, gives the defaults in silence, as does a result that is not a table. The
+// state has the limits of LuaLimits: code that runs longer than 2 s stops with
+// "init.lua ran longer than 2 s", and os.exit raises; both are Lua errors like any
+// other. A Lua error (compiling, running, or a value of the wrong type) writes
+// "tolvan: config error in <path>: <error>" and gives the defaults with the error
+// text. Nothing is kept between calls. The program runs it only through
+// PendingConfig, since one C call inside it may not return for minutes.
+ConfigLoad load_config_file(const std::filesystem::path& file, const LuaLimits& limits = {});
+
+// The message a load that ran out of its waiter's time gives, after "init.lua: "
+// in the Git window and after the path on standard error.
+inline constexpr std::string_view kConfigTookTooLong = "took longer than 2 s; using defaults";
+
+// "tolvan: config error in <path>: <error>\n", the line a failed load writes.
+std::string config_error_line(const std::filesystem::path& file, std::string_view error);
 
 }  // namespace tolvan

@@ -1,6 +1,8 @@
 #include "main/entry.h"
 
 #include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <system_error>
@@ -20,9 +22,31 @@ int run_program(int argc, char** argv, std::uint16_t port, const RunFirstInstanc
 
   if (std::optional<UniqueFd> listener = bind_instance_port(port))
     return first(std::move(*listener), std::move(start_folder));
-  if (hand_off_folder(start_folder, port) == HandOffResult::Refused)
-    write_refusal_line(STDERR_FILENO);
-  return 0;
+  const HandOffResult result = hand_off_folder(start_folder, port);
+  switch (result) {
+    case HandOffResult::Sent:
+      return 0;
+    case HandOffResult::Unanswered:
+      // Ours, by all signs, but it did not take the folder: nothing opens, and the
+      // status says so to whoever started us.
+      write_refusal_line(STDERR_FILENO);
+      return 1;
+    case HandOffResult::NoListener:
+      // The holder may have ended between the bind and the connection.
+      if (std::optional<UniqueFd> listener = bind_instance_port(port))
+        return first(std::move(*listener), std::move(start_folder));
+      break;
+    case HandOffResult::OtherUser:
+    case HandOffResult::NotAnswering:
+      break;
+  }
+  // Someone else's program holds the port: the user still gets a window.
+  const std::string line = port_held_line(port, result);
+  ssize_t n;
+  do {
+    n = ::write(STDERR_FILENO, line.data(), line.size());
+  } while (n < 0 && errno == EINTR);
+  return first(UniqueFd{}, std::move(start_folder));
 }
 
 }  // namespace tolvan

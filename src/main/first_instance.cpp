@@ -22,17 +22,20 @@ int run_first_instance(UniqueFd listener, std::optional<std::string> start_folde
   loop->set_control_flow(ControlFlow::wait());
   UserEventChannel channel = loop->make_channel<UserEvent>();
   EventLoopProxy proxy(channel);
-  try {
-    std::thread(
-        listen_for_instances, std::move(listener),
-        [proxy](std::optional<std::string> folder) {
-          return proxy.post(UserEvent{UserEvent::OpenFolder{std::move(folder)}});
-        },
-        ListenerLimits{})
-        .detach();
-  } catch (const std::system_error&) {
-    std::fputs("failed to spawn thread\n", stderr);
-    return 1;
+  // Without a listener (another program holds the port) the window runs alone.
+  if (listener) {
+    try {
+      std::thread(
+          listen_for_instances, std::move(listener),
+          [proxy](std::optional<std::string> folder) {
+            return proxy.post(UserEvent{UserEvent::OpenFolder{std::move(folder)}});
+          },
+          ListenerLimits{})
+          .detach();
+    } catch (const std::system_error&) {
+      std::fputs("failed to spawn thread\n", stderr);
+      return 1;
+    }
   }
   std::unique_ptr<ApplicationHandler> app = make_application(channel, std::move(start_folder));
   loop->run(*app);

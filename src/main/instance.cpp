@@ -57,14 +57,19 @@ bool local_and_peer(int fd, sockaddr_in& local, sockaddr_in& peer) {
   return local.sin_family == AF_INET && peer.sin_family == AF_INET;
 }
 
+// The socket at the other end of `fd`, as /proc/net/tcp lists it.
+std::optional<TcpSocketOwner> peer_owner(int fd) {
+  sockaddr_in local{}, peer{};
+  if (!local_and_peer(fd, local, peer)) return std::nullopt;
+  // The peer's own socket is the line whose local end is our remote end.
+  return tcp_socket_owner(peer, local);
+}
+
 // Whether the socket at the other end of `fd` belongs to this process's user.
 // With `held`, only a socket its program still holds counts: a closed one no
 // longer tells whose it was.
 bool peer_is_same_user(int fd, bool held) {
-  sockaddr_in local{}, peer{};
-  if (!local_and_peer(fd, local, peer)) return false;
-  // The peer's own socket is the line whose local end is our remote end.
-  std::optional<TcpSocketOwner> owner = tcp_socket_owner(peer, local);
+  std::optional<TcpSocketOwner> owner = peer_owner(fd);
   return owner && (owner->held || !held) && owner->uid == ::geteuid();
 }
 
@@ -77,26 +82,49 @@ std::string endpoint_hex(const sockaddr_in& addr) {
   return buf;
 }
 
-// How long a sender waits for the listener to close its end.
-constexpr std::chrono::milliseconds kHandOffLinger{5000};
-
-// Waits until the other end closes the connection (or resets it), or the time
-// runs out; whatever it sends is read and dropped.
-void wait_for_peer_close(int fd, std::chrono::milliseconds limit) {
+// Waits until the other end closes the connection (or resets it): true; or
+// until the time runs out: false. Whatever it sends is read and dropped.
+bool wait_for_peer_close(int fd, std::chrono::milliseconds limit) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline = Clock::now() + limit;
   char buf[256];
   for (;;) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0) return;
+    if (left.count() <= 0) return false;
     pollfd p{fd, POLLIN, 0};
     int ready = ::poll(&p, 1, static_cast<int>(left.count()));
     if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) return;
+    if (ready < 0) return true;
+    if (ready == 0) return false;
     ssize_t n = ::recv(fd, buf, sizeof buf, 0);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (n <= 0) return;
+    if (n <= 0) return true;
   }
+}
+
+enum class ConnectResult { Connected, Refused, TimedOut };
+
+// Connects `fd` to `addr`, waiting at most `limit`: a listener whose queue is
+// full lets a connection wait for minutes otherwise.
+ConnectResult connect_within(int fd, const sockaddr_in& addr, std::chrono::milliseconds limit) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  int rc = ::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
+  if (rc != 0 && errno != EINPROGRESS && errno != EINTR) return ConnectResult::Refused;
+  if (rc != 0) {
+    pollfd p{fd, POLLOUT, 0};
+    int ready;
+    do {
+      ready = ::poll(&p, 1, static_cast<int>(limit.count()));
+    } while (ready < 0 && errno == EINTR);
+    if (ready == 0) return ConnectResult::TimedOut;
+    int error = 0;
+    socklen_t len = sizeof error;
+    if (ready < 0 || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) != 0 || error != 0)
+      return ConnectResult::Refused;
+  }
+  ::fcntl(fd, F_SETFL, flags);
+  return ConnectResult::Connected;
 }
 
 bool write_all(int fd, std::string_view bytes) {
@@ -153,27 +181,33 @@ std::uint16_t bound_port(int fd) {
   return ntohs(addr.sin_port);
 }
 
-HandOffResult hand_off_folder(const std::optional<std::string>& folder, std::uint16_t port) {
+HandOffResult hand_off_folder(const std::optional<std::string>& folder, std::uint16_t port,
+                              HandOffLimits limits) {
   UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (!fd) return HandOffResult::Refused;
-  sockaddr_in addr = loopback(port);
-  int rc;
-  do {
-    rc = ::connect(fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  } while (rc != 0 && errno == EINTR);
-  if (rc != 0) return HandOffResult::Refused;
+  if (!fd) return HandOffResult::Unanswered;
+  switch (connect_within(fd.get(), loopback(port), limits.connect)) {
+    case ConnectResult::Connected:
+      break;
+    case ConnectResult::Refused:
+      return HandOffResult::NoListener;
+    case ConnectResult::TimedOut:
+      return HandOffResult::Unanswered;
+  }
   // Someone else's program on the port must not learn which folders we open.
   // The listener may not have accepted us yet: its end then has no inode but
   // already carries its owner's uid.
-  if (!peer_is_same_user(fd.get(), false)) return HandOffResult::Refused;
+  if (!peer_is_same_user(fd.get(), false)) return HandOffResult::OtherUser;
   if (folder) write_all(fd.get(), *folder);
   // End the message with a half-close and keep the socket until the listener has
   // closed its end. A socket closed outright becomes a time-wait entry at once,
   // which /proc/net/tcp lists under uid 0, so a listener that had not yet looked
   // at us would take the hand-off for another user's and drop it.
   ::shutdown(fd.get(), SHUT_WR);
-  wait_for_peer_close(fd.get(), kHandOffLinger);
-  return HandOffResult::Sent;
+  if (wait_for_peer_close(fd.get(), limits.linger)) return HandOffResult::Sent;
+  // Still open. Our listener closes what it took within its own time-out; a
+  // connection still waiting in the queue means nobody took it yet.
+  const std::optional<TcpSocketOwner> owner = peer_owner(fd.get());
+  return owner && owner->held ? HandOffResult::NotAnswering : HandOffResult::Unanswered;
 }
 
 void write_refusal_line(int fd) {
@@ -181,6 +215,18 @@ void write_refusal_line(int fd) {
   do {
     n = ::write(fd, kRefusalLine.data(), kRefusalLine.size());
   } while (n < 0 && errno == EINTR);
+}
+
+std::string port_held_line(std::uint16_t port, HandOffResult result) {
+  std::string_view who = "a program that does not answer the hand-off";
+  if (result == HandOffResult::OtherUser) who = "another user's program";
+  if (result == HandOffResult::NoListener) who = "a program that takes no connections";
+  std::string line = "tolvan: 127.0.0.1:" + std::to_string(port) + " is held by ";
+  line.append(who);
+  line +=
+      "; this window runs without the single-instance listener, so later starts open windows "
+      "of their own\n";
+  return line;
 }
 
 std::optional<std::string> folder_from_hand_off(std::string_view bytes) {

@@ -28,7 +28,8 @@ namespace tolvan {
 inline constexpr char INSTANCE_ADDR[] = "127.0.0.1:51788";
 inline constexpr std::uint16_t kInstancePort = 51788;
 
-// The line a later start prints when the port is taken but nobody usable answers.
+// The line a later start prints when our instance holds the port but does not
+// take the hand-off.
 inline constexpr std::string_view kRefusalLine =
     "tolvan is already running (couldn't reach it to open the folder).\n";
 
@@ -74,18 +75,47 @@ std::optional<UniqueFd> bind_instance_port(std::uint16_t port);
 // The local port of a bound socket (0 on failure).
 std::uint16_t bound_port(int fd);
 
-enum class HandOffResult { Sent, Refused };
+// How a hand-off ended. Our listener takes every connection at once, on a
+// thread of its own, and closes it within its read time-out, so a program that
+// behaves otherwise on the port is not ours.
+enum class HandOffResult {
+  // The listener took the folder and closed the connection.
+  Sent,
+  // A listener of this user's never took the connection: an instance of ours
+  // that is not serving (still starting, or stopped).
+  Unanswered,
+  // The listener belongs to another user (or cannot be told): nothing was sent.
+  OtherUser,
+  // The port is held, but nothing takes connections on it.
+  NoListener,
+  // A program of this user's took the connection and never closed it.
+  NotAnswering,
+};
+
+// How long a later start waits for its connection, and then for the listener to
+// close its end.
+struct HandOffLimits {
+  std::chrono::milliseconds connect{5000};
+  std::chrono::milliseconds linger{5000};
+};
 
 // The later start's side: connects to 127.0.0.1:`port`, checks that the listener
 // belongs to this user and writes the folder's bytes (none for no folder or an
-// empty one), then half-closes and waits (at most a few seconds) for the listener
-// to close its end, so the listener can still see who we are when it gets to us.
-// Write errors are ignored; SIGPIPE is never raised. Refused when the connection
-// fails or the listener belongs to someone else.
-HandOffResult hand_off_folder(const std::optional<std::string>& folder, std::uint16_t port);
+// empty one), then half-closes and waits for the listener to close its end, so
+// the listener can still see who we are when it gets to us. Write errors are
+// ignored; SIGPIPE is never raised. A connection that cannot be made in time
+// counts as Unanswered (a queue that is full is not being served).
+HandOffResult hand_off_folder(const std::optional<std::string>& folder, std::uint16_t port,
+                              HandOffLimits limits = {});
 
 // Writes kRefusalLine to `fd` in one write.
 void write_refusal_line(int fd);
+
+// The line a start that goes on without the listener writes, naming who holds
+// the port: "tolvan: 127.0.0.1:<port> is held by <who>; this window runs without
+// the single-instance listener, so later starts open windows of their own\n".
+// `result` is OtherUser, NoListener or NotAnswering.
+std::string port_held_line(std::uint16_t port, HandOffResult result);
 
 struct ListenerLimits {
   // Each connection's own time to send its folder and close; one that takes

@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "app/app_handler.h"
-#include "app/early_refresh.h"
 #include "app/draw/git_window_gpu.h"
-#include "config/load_config.h"
+#include "app/early_refresh.h"
+#include "config/pending_config.h"
 #include "main/config_file.h"
 #include "main/entry.h"
 #include "main/first_instance.h"
@@ -18,7 +18,7 @@ namespace {
 
 std::unique_ptr<tolvan::ApplicationHandler> make_application(
     tolvan::UserEventChannel channel, std::optional<std::string> start_folder,
-    std::shared_ptr<tolvan::EarlyRefresh> early_refresh, tolvan::ConfigLoad config) {
+    std::shared_ptr<tolvan::EarlyRefresh> early_refresh, tolvan::PendingConfig config) {
   tolvan::AppServices services;
   services.early_refresh = std::move(early_refresh);
   services.config = std::move(config);
@@ -44,9 +44,17 @@ int main(int argc, char** argv) {
       argc, argv, tolvan::kInstancePort,
       [](tolvan::UniqueFd listener, std::optional<std::string> folder) {
         // git starts on the first refresh while SDL, the window and the fonts are
-        // set up. init.lua is read once, for both.
-        tolvan::ConfigLoad config = tolvan::load_config();
-        auto early = tolvan::EarlyRefresh::start(folder, config.config);
+        // set up. init.lua is read once, for both, on a thread of its own, and
+        // waited for at most 2 s from here.
+        tolvan::PendingConfig config = tolvan::PendingConfig::start(tolvan::config_path());
+        auto early = tolvan::EarlyRefresh::start(folder, config);
+        // SDL is set up only once init.lua is done or given up on: a command it
+        // runs (os.execute, io.popen) inherits every descriptor the program has
+        // open while it starts, and SDL's start-up opens pipes that are not
+        // closed on exec and reads them to their end (a session bus it
+        // launches), so a command that runs on would hold the start until it
+        // ends. After the wait, a load given up on starts no further command.
+        config.wait();
         return tolvan::run_first_instance(
             std::move(listener), std::move(folder),
             [early, config = std::move(config)](tolvan::UserEventChannel channel,

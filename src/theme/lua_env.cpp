@@ -194,7 +194,10 @@ void* limited_alloc(void* ud, void* ptr, std::size_t osize, std::size_t nsize) {
   return block;
 }
 
-// Runs every kHookEvery instructions. When the time is up it stops the code
+// Runs every kHookEvery instructions and at every call, before the called
+// function runs: a call that starts past the time (os.execute, a pattern
+// search) is refused, so code past its time starts no new work, and a C call
+// under way is stopped as soon as it returns. When the time is up it stops the code
 // with a memory error rather than an ordinary one: Lua calls no message
 // handler for a memory error, and a handler called from inside a hook would
 // run with hooks off, so an xpcall handler that loops could never be stopped.
@@ -207,9 +210,14 @@ void time_hook(lua_State* L, lua_Debug* ar) {
   auto* budget = static_cast<LuaBudget*>(ud);
   if (!budget->overtime) {
     if (std::chrono::steady_clock::now() < budget->deadline) return;
-    if (lua_getinfo(L, "Sl", ar) != 0 && ar->currentline > 0)
-      std::snprintf(budget->overtime_where, sizeof budget->overtime_where, "%s:%d: ", ar->short_src,
-                    ar->currentline);
+    // At a call the code that was running is the caller's.
+    lua_Debug caller;
+    lua_Debug* where = ar;
+    if (ar->event == LUA_HOOKCALL || ar->event == LUA_HOOKTAILCALL)
+      where = lua_getstack(L, 1, &caller) != 0 ? &caller : nullptr;
+    if (where != nullptr && lua_getinfo(L, "Sl", where) != 0 && where->currentline > 0)
+      std::snprintf(budget->overtime_where, sizeof budget->overtime_where,
+                    "%s:%d: ", where->short_src, where->currentline);
     budget->overtime = true;
     lua_sethook(L, time_hook, LUA_MASKCALL | LUA_MASKCOUNT, 1);
   }
@@ -232,7 +240,7 @@ float to_f32(double v) {
 
 LuaEnv::LuaEnv(std::string_view name, LuaLimits limits) : budget_(std::make_unique<LuaBudget>()) {
   budget_->limit = limits.memory;
-  budget_->deadline = std::chrono::steady_clock::now() + limits.time;
+  budget_->deadline = limits.deadline.value_or(std::chrono::steady_clock::now() + limits.time);
   budget_->overtime_message = std::string(name) + " ran longer than " + duration_text(limits.time);
   lua_State* L = lua_newstate(limited_alloc, budget_.get());
   if (L == nullptr) {
@@ -241,7 +249,7 @@ LuaEnv::LuaEnv(std::string_view name, LuaLimits limits) : budget_(std::make_uniq
   }
   L_ = L;
   // Threads made later by coroutine.create take the hook over.
-  lua_sethook(L_, time_hook, LUA_MASKCOUNT, kHookEvery);
+  lua_sethook(L_, time_hook, LUA_MASKCALL | LUA_MASKCOUNT, kHookEvery);
   lua_pushcfunction(L_, p_open);
   if (auto err = protected_call(0, 0)) {
     lua_close(L_);

@@ -32,14 +32,21 @@ struct LuaOr {
   bool ok() const { return value.has_value(); }
 };
 
-// What configuration code may use. Configuration runs on the UI thread, so code
-// that never ends, ends the process or eats memory would take the whole program
-// with it: past its time the code stops with "<name> ran longer than 2 s", an
-// allocation past the memory budget fails as a Lua memory error, and os.exit
-// raises an error instead of ending the program.
+// What configuration code may use. Code that never ends, ends the process or
+// eats memory would take the whole program with it: past its time the code stops
+// with "<name> ran longer than 2 s", an allocation past the memory budget fails
+// as a Lua memory error, and os.exit raises an error instead of ending the
+// program. The time is checked between Lua instructions, so one C call that
+// does not return (a pattern search that backtracks for minutes, os.execute)
+// is stopped only once it returns: init.lua therefore runs on a thread of its
+// own that nobody waits for past its time (config/pending_config.h).
 struct LuaLimits {
   // Counted from the creation of the state, over everything run in it.
   std::chrono::milliseconds time{2000};
+  // When set, the time runs out here instead: a caller that waits for the code
+  // only until a deadline of its own has it stop a little earlier, so code that
+  // runs too long still reports the line it was on. The error still names `time`.
+  std::optional<std::chrono::steady_clock::time_point> deadline{};
   std::size_t memory = std::size_t{256} << 20;
 };
 

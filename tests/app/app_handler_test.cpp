@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -428,6 +429,25 @@ TEST(AppStart, AnInitLuaErrorShowsNoMessage) {
   const GitWindowState& w = *app->git_window();
   EXPECT_EQ(w.status_message, std::nullopt);
   EXPECT_EQ(w.tab_bar_height, 30);
+}
+
+// init.lua stuck inside one C call (a pattern search that backtracks for
+// minutes): the window opens after 2 s at most, with the defaults and the
+// message saying why.
+TEST(AppStart, AnInitLuaThatDoesNotReturnOpensWithTheDefaultsAfterTwoSeconds) {
+  using namespace std::chrono_literals;
+  AppFixture f;
+  f.config.write("init.lua",
+                 "local found = string.find(('a'):rep(200), ('a*'):rep(25) .. 'b')\n"
+                 "return { tab_bar_height = 50 }\n");
+  auto app = f.make(std::nullopt);
+  const auto start = std::chrono::steady_clock::now();
+  app->resumed(f.loop);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 2500ms);
+  const GitWindowState& w = *app->git_window();
+  EXPECT_EQ(w.status_message, "init.lua: took longer than 2 s; using defaults");
+  EXPECT_EQ(w.tab_bar_height, 30);
+  EXPECT_EQ(f.loop.windows.size(), 1u);
 }
 
 TEST(AppUserEvents, DroppedBeforeTheWindowAndDrainedInOrderAfter) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -330,6 +331,58 @@ TEST(ApplyConfig, AReadOnlyDocumentKeepsItsNotice) {
   EXPECT_EQ(editor.status_text, notice);
   EXPECT_TRUE(editor.status_is_error);
   EXPECT_EQ(env.h.w.theme, *builtin_theme("eink"));
+}
+
+// init.lua stuck inside one C call that the Lua time limit cannot stop: the
+// save's apply and the change notice each wait 2 s at most, then the defaults
+// apply and both windows say why.
+TEST(ApplyConfig, AnInitLuaThatDoesNotReturnGivesTheDefaultsAfterTwoSeconds) {
+  using namespace std::chrono_literals;
+  struct Case {
+    const char* name;
+    std::string init;
+    void (*apply)(GitWindowState&, const ConfigEditorHost&);
+  };
+  const std::vector<Case> cases = {
+      {"a save in the editor, a backtracking pattern search",
+       "local found = string.find(('a'):rep(200), ('a*'):rep(25) .. 'b')\n"
+       "return { theme = 'mars' }",
+       apply_config},
+      {"a change on disk, a command that sleeps",
+       "os.execute('echo $$ > \"' .. config_dir .. '/pid\"; exec sleep 30 >/dev/null 2>&1')\n"
+       "return { theme = 'mars' }",
+       config_changed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConfigEnv env;
+    env.write_init(c.init);
+    env.put_editor();
+    ConfigEditor& editor = *env.h.w.config_editor;
+    env.h.w.theme = *builtin_theme("space");
+    env.h.w.tab_bar_height = 44;
+
+    const auto start = std::chrono::steady_clock::now();
+    c.apply(env.h.w, env.host);
+    const auto waited = std::chrono::steady_clock::now() - start;
+
+    EXPECT_LT(waited, 2500ms);
+    EXPECT_EQ(env.h.w.status_message, "init.lua: took longer than 2 s; using defaults");
+    EXPECT_EQ(env.h.w.theme, *builtin_theme("eink"));
+    EXPECT_EQ(env.h.w.tab_bar_height, 30);
+    EXPECT_EQ(editor.status_text, "Saved, but init.lua took longer than 2 s; using defaults");
+    EXPECT_TRUE(editor.status_is_error);
+
+    // The watcher's notice of the same write waits no second time.
+    const auto again = std::chrono::steady_clock::now();
+    config_changed(env.h.w, env.host);
+    EXPECT_LT(std::chrono::steady_clock::now() - again, 500ms);
+    EXPECT_EQ(env.h.w.status_message, "init.lua: took longer than 2 s; using defaults");
+    EXPECT_EQ(editor.status_text, "Saved, but init.lua took longer than 2 s; using defaults");
+
+    std::ifstream pid_file(env.folder.dir() / "pid");
+    if (pid_t pid = 0; pid_file >> pid && pid > 0) ::kill(pid, SIGTERM);
+  }
 }
 
 // Moves the file's last-write time away from what the editor saw, so the test

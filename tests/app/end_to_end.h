@@ -157,8 +157,8 @@ struct ProgramOptions {
   std::vector<std::pair<std::string, std::string>> env{};  // further variables
   std::string path_prefix{};            // a folder put first on PATH (stub programs), or empty
   std::filesystem::path stderr_file{};  // where standard error goes, or empty for ours
-  // A running program whose network namespace this one joins instead of making its
-  // own, so a second start meets the first on the single-instance port; 0: its own.
+  // A process whose network namespace the program shares (a later start beside
+  // a running program, or a program beside a holder of its port); 0: its own.
   pid_t network_of = 0;
 };
 

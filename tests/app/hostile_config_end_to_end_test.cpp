@@ -1,9 +1,12 @@
 // The real program started with configuration files that once stopped it: an
-// init.lua that never ends or calls os.exit, and a stored window larger than
-// the system allows. Each time the window appears, the problem is reported,
-// and the system's close request still ends the program.
+// init.lua that never ends, is stuck in one call or calls os.exit, and a stored
+// window larger than the system allows. Each time the window appears, the
+// problem is reported, and the system's close request still ends the program.
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -76,6 +79,87 @@ TEST(HostileConfigEndToEnd, AStoredWindowWiderThanTheSystemAllows) {
   if (const auto& why = e2e.skip_reason()) GTEST_SKIP() << *why;
   start_show_and_close(
       {"", R"({"git_window": {"x": 0, "y": 0, "w": 20000, "h": 4294967295}})", ""});
+}
+
+// init.lua stuck inside one call that its time limit cannot stop: the window
+// still comes up within a few seconds, with the defaults and the message that
+// says why, and a later start hands its folder over to it.
+TEST(HostileConfigEndToEnd, AnInitLuaStuckInACallStillShowsTheWindowAndTakesAHandOff) {
+  testing::EndToEnd e2e;
+  if (const auto& why = e2e.skip_reason()) GTEST_SKIP() << *why;
+  struct Case {
+    const char* name;
+    std::string init_lua;
+    const char* shot;
+  };
+  const Case cases[] = {
+      {"a backtracking pattern search",
+       "local found = string.find(('a'):rep(200), ('a*'):rep(25) .. 'b')\n"
+       "return { theme = 'mars' }\n",
+       "stuck-init-lua-pattern-search"},
+      {"os.execute", "os.execute('sleep 30')\nreturn { theme = 'mars' }\n",
+       "stuck-init-lua-os-execute"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::ScratchRepo repo, other;
+    repo.commit_file("readme.txt", "hello\n", "first");
+    other.commit_file("other.txt", "other\n", "first");
+    testing::ConfigFolder config;
+    config.write("init.lua", c.init_lua);
+    const fs::path err = config.root() / "stderr.txt";
+
+    testing::RunningProgram program;
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(
+        program.start({.args = {repo.path()}, .config_home = config.root(), .stderr_file = err}));
+    const std::string title = "^tolvan - " + fs::path(repo.path()).filename().string() + "$";
+    ASSERT_TRUE(program.wait_for_window(title, 15s)) << "no window within 15 s";
+    ASSERT_FALSE(program.ended()) << read_text(err);
+    const auto shown = std::chrono::steady_clock::now() - start;
+    std::printf("the window showed after %lld ms\n",
+                static_cast<long long>(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(shown).count()));
+    EXPECT_LT(shown, 6s);
+
+    // The status message and the default theme's page, for a person to look at.
+    std::this_thread::sleep_for(1500ms);
+    const fs::path shot = testing::RunningProgram::shot_path(c.shot);
+    const auto image = testing::RunningProgram::screenshot(shot);
+    ASSERT_TRUE(image.has_value());
+    std::printf("saved %s\n", shot.c_str());
+    // The empty part of History shows the default theme's light page, not the
+    // dark one init.lua asked for.
+    const testing::WindowGeometry g = program.geometry();
+    const std::uint8_t* page = image->at(static_cast<std::uint32_t>(g.x + g.width * 3 / 5),
+                                         static_cast<std::uint32_t>(g.y + g.height * 4 / 5));
+    EXPECT_GT(page[0] + page[1] + page[2], 3 * 200);
+    EXPECT_NE(read_text(err).find("tolvan: config error in "), std::string::npos) << read_text(err);
+    EXPECT_NE(read_text(err).find(": took longer than 2 s; using defaults\n"), std::string::npos)
+        << read_text(err);
+
+    // A later start beside it hands its folder over and ends at once.
+    testing::RunningProgram later;
+    const fs::path later_err = config.root() / "later-stderr.txt";
+    ASSERT_TRUE(later.start({.args = {other.path()},
+                             .config_home = config.root(),
+                             .stderr_file = later_err,
+                             .network_of = program.pid()}));
+    EXPECT_EQ(later.wait_exit(10s), 0);
+    EXPECT_EQ(read_text(later_err), "");
+    const std::string other_title = "^tolvan - " + fs::path(other.path()).filename().string() + "$";
+    EXPECT_TRUE(program.wait_for_window(other_title, 10s)) << "the handed folder did not open";
+    std::this_thread::sleep_for(1s);
+    const fs::path handed =
+        testing::RunningProgram::shot_path(std::string(c.shot) + "-handed-over");
+    EXPECT_TRUE(testing::RunningProgram::screenshot(handed).has_value());
+    std::printf("saved %s\n", handed.c_str());
+
+    program.close();
+    EXPECT_EQ(program.wait_exit(5s), 0) << "a close request did not end the program";
+    // The user's command of the abandoned load would sleep on; not this test's.
+    kill(-program.pid(), SIGKILL);
+  }
 }
 
 // Without a display the program ends with a message and status 1, instead of

@@ -3,7 +3,8 @@
 // with the placeholder application when TOLVAN_PROBE_LOOP is set; with
 // TOLVAN_PROBE_LISTEN_AFTER_MS it says "listening", waits that long before it
 // accepts anything, then serves the first hand-off with the program's listener
-// and prints what was handed over; else it says "first" and ends.
+// and prints what was handed over; else it says "first" (or, when another
+// program holds the port, "first, without the listener") and ends.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,7 +35,7 @@ int main(int argc, char** argv) {
           });
           return 0;
         }
-        std::fputs("first\n", stdout);
+        std::fputs(listener ? "first\n" : "first, without the listener\n", stdout);
         return 0;
       });
 }

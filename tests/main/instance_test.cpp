@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <spawn.h>
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <optional>
 #include <sstream>
@@ -231,21 +233,27 @@ int connect_to(std::uint16_t port) {
   return fd;
 }
 
-// Sends `bytes` as a peer of this user: it half-closes and keeps its socket
-// until the listener has closed, so the listener can still see who it is.
-void send_raw(std::uint16_t port, std::string_view bytes) {
-  UniqueFd fd(connect_to(port));
-  ASSERT_TRUE(fd);
+// Sends `bytes` over the connected `fd` as a peer of this user: it half-closes
+// and keeps its socket until the listener has closed, so the listener can still
+// see who it is.
+void finish_raw(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    ssize_t n = ::send(fd.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     if (n <= 0) break;
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
-  ::shutdown(fd.get(), SHUT_WR);
-  pollfd p{fd.get(), POLLIN, 0};
+  ::shutdown(fd, SHUT_WR);
+  pollfd p{fd, POLLIN, 0};
   char buf[256];
-  while (::poll(&p, 1, 5000) > 0 && ::recv(fd.get(), buf, sizeof buf, 0) > 0) {
+  while (::poll(&p, 1, 5000) > 0 && ::recv(fd, buf, sizeof buf, 0) > 0) {
   }
+}
+
+// The same over a new connection to `port`.
+void send_raw(std::uint16_t port, std::string_view bytes) {
+  UniqueFd fd(connect_to(port));
+  ASSERT_TRUE(fd);
+  finish_raw(fd.get(), bytes);
 }
 
 // The first instance's listener on a free port, posting into a channel.
@@ -272,7 +280,10 @@ class Listener {
   void stop() {
     if (!thread_.joinable()) return;
     channel_->close();
-    send_raw(port_, "");
+    // Wakes the listener so that its next post fails. It may have ended
+    // already: a connection the test closed just now posts too, after the
+    // channel closed, and the port then refuses the wake-up.
+    if (UniqueFd fd{connect_to(port_)}) finish_raw(fd.get(), "");
     thread_.join();
   }
 
@@ -355,18 +366,188 @@ TEST(SecondStart, HandsItsFolderToTheFirst) {
   }
 }
 
-TEST(SecondStart, PrintsTheRefusalWhenNobodyAccepts) {
-  ScratchDir scratch;
-  // A socket that holds the port without listening: the bind fails and so does
-  // the connection.
-  UniqueFd holder(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+// A listener of another user's, made by a child that gives up root: it takes
+// every connection, never answers, and reports how many bytes each one brought.
+class OtherUsersListener {
+ public:
+  OtherUsersListener() {
+    if (::geteuid() != 0) return;
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      // Only system calls from here: the test process may have other threads.
+      ::close(fds[0]);
+      if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) _exit(1);
+      const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in a{};
+      a.sin_family = AF_INET;
+      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      socklen_t len = sizeof a;
+      if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(s, 16) != 0 ||
+          ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+        _exit(1);
+      const std::uint16_t port = ntohs(a.sin_port);
+      if (::write(fds[1], &port, sizeof port) != sizeof port) _exit(1);
+      for (;;) {
+        const int c = ::accept(s, nullptr, nullptr);
+        if (c < 0) continue;
+        std::uint32_t total = 0;
+        char buf[256];
+        pollfd p{c, POLLIN, 0};
+        ssize_t n = 0;
+        while (::poll(&p, 1, 1000) > 0 && (n = ::read(c, buf, sizeof buf)) > 0)
+          total += static_cast<std::uint32_t>(n);
+        if (::write(fds[1], &total, sizeof total) != sizeof total) _exit(1);
+      }
+    }
+    ::close(fds[1]);
+    report_ = UniqueFd(fds[0]);
+    if (pid_ < 0 || ::read(report_.get(), &port_, sizeof port_) != sizeof port_) port_ = 0;
+  }
+  ~OtherUsersListener() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  OtherUsersListener(const OtherUsersListener&) = delete;
+  OtherUsersListener& operator=(const OtherUsersListener&) = delete;
+
+  // 0 when it could not be set up (not root).
+  std::uint16_t port() const { return port_; }
+
+  // The byte count of the next connection it has finished with, or none.
+  std::optional<std::uint32_t> next_received(std::chrono::milliseconds timeout = 3000ms) {
+    pollfd p{report_.get(), POLLIN, 0};
+    std::uint32_t total = 0;
+    if (::poll(&p, 1, static_cast<int>(timeout.count())) <= 0 ||
+        ::read(report_.get(), &total, sizeof total) != sizeof total)
+      return std::nullopt;
+    return total;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  UniqueFd report_;
+  std::uint16_t port_ = 0;
+};
+
+// A socket bound to a free port of the loopback address, listening with
+// `backlog` or, with none, not listening at all.
+UniqueFd loopback_socket(std::optional<int> backlog) {
+  UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(holder.get(), reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  if (::bind(fd.get(), reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return UniqueFd();
+  if (backlog && ::listen(fd.get(), *backlog) != 0) return UniqueFd();
+  return fd;
+}
+
+// Who holds the port decides what a later start does: only our own listener
+// gets the folder; a listener of this user's that takes nothing is an instance
+// of ours that is not serving; anything else is not ours.
+TEST(HandOff, TellsOurListenerFromOtherHoldersOfThePort) {
+  const HandOffLimits limits{.connect = 500ms, .linger = 700ms};
+  const Folder folder = "/srv/repo";
+
+  {
+    SCOPED_TRACE("our listener");
+    Listener ours;
+    EXPECT_EQ(hand_off_folder(folder, ours.port(), limits), HandOffResult::Sent);
+    EXPECT_EQ(ours.next(), folder);
+  }
+  {
+    SCOPED_TRACE("a socket that holds the port without listening");
+    UniqueFd holder = loopback_socket(std::nullopt);
+    EXPECT_EQ(hand_off_folder(folder, bound_port(holder.get()), limits), HandOffResult::NoListener);
+  }
+  {
+    SCOPED_TRACE("a listener of this user's that never accepts");
+    UniqueFd holder = loopback_socket(16);
+    EXPECT_EQ(hand_off_folder(folder, bound_port(holder.get()), limits), HandOffResult::Unanswered);
+  }
+  {
+    SCOPED_TRACE("a listener whose queue is full");
+    UniqueFd holder = loopback_socket(0);
+    std::vector<UniqueFd> queued;
+    for (int i = 0; i < 3; ++i) {
+      queued.emplace_back(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+      sockaddr_in a{};
+      a.sin_family = AF_INET;
+      a.sin_port = htons(bound_port(holder.get()));
+      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      ::connect(queued.back().get(), reinterpret_cast<sockaddr*>(&a), sizeof a);
+    }
+    std::this_thread::sleep_for(100ms);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(hand_off_folder(folder, bound_port(holder.get()), limits), HandOffResult::Unanswered);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+  }
+  {
+    SCOPED_TRACE("a program of this user's that takes the connection and never answers");
+    UniqueFd holder = loopback_socket(16);
+    auto result = std::async(std::launch::async, [&] {
+      return hand_off_folder(folder, bound_port(holder.get()), limits);
+    });
+    UniqueFd taken(::accept4(holder.get(), nullptr, nullptr, SOCK_CLOEXEC));
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(result.get(), HandOffResult::NotAnswering);
+  }
+  if (::geteuid() == 0) {
+    SCOPED_TRACE("another user's listener");
+    OtherUsersListener theirs;
+    ASSERT_NE(theirs.port(), 0);
+    EXPECT_EQ(hand_off_folder(folder, theirs.port(), limits), HandOffResult::OtherUser);
+    // It learns nothing of the folder.
+    EXPECT_EQ(theirs.next_received(), std::optional<std::uint32_t>(0));
+  }
+}
+
+// A start whose port is held by a program that is not ours still opens a window
+// of its own (the probe says "first, without the listener") and says why on
+// standard error, never ending with status 0 and nothing to show.
+TEST(SecondStart, APortHeldByAProgramNotOursStartsAWindowOfItsOwn) {
+  ScratchDir scratch;
+  OtherUsersListener theirs;
+  UniqueFd not_listening = loopback_socket(std::nullopt);
+  struct Case {
+    const char* name;
+    std::uint16_t port;
+    HandOffResult held_by;
+  };
+  std::vector<Case> cases = {
+      {"a socket that takes no connections", bound_port(not_listening.get()),
+       HandOffResult::NoListener},
+  };
+  if (::geteuid() == 0) {
+    cases.push_back({"another user's listener", theirs.port(), HandOffResult::OtherUser});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.port, 0);
+    ProcessResult r =
+        run_process({TOLVAN_INSTANCE_PROBE, "/tmp"}, scratch.path(), c.port, scratch.path());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "first, without the listener\n");
+    EXPECT_EQ(r.err, port_held_line(c.port, c.held_by));
+    EXPECT_EQ(r.err.rfind("tolvan: 127.0.0.1:" + std::to_string(c.port) + " is held by ", 0), 0u);
+  }
+  if (::geteuid() == 0) {
+    EXPECT_EQ(theirs.next_received(), std::optional<std::uint32_t>(0));
+  }
+}
+
+// An instance of ours that holds the port but does not take the hand-off (it
+// is still starting, or stopped): the later start cannot hand its folder over,
+// says so and ends with status 1, so whoever started it sees the failure.
+TEST(SecondStart, WhenOurInstanceDoesNotTakeTheFolderEndsWithStatusOne) {
+  ScratchDir scratch;
+  UniqueFd silent = loopback_socket(16);
   ProcessResult r = run_process({TOLVAN_INSTANCE_PROBE, "/tmp"}, scratch.path(),
-                                bound_port(holder.get()), scratch.path());
-  EXPECT_EQ(r.status, 0);
+                                bound_port(silent.get()), scratch.path());
+  EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "tolvan is already running (couldn't reach it to open the folder).\n");
 }
@@ -571,10 +752,12 @@ TEST(Listener, IgnoresPeersOfAnotherUser) {
   const fs::path probe_copy = scratch.path() / "probe";
   fs::copy_file(TOLVAN_INSTANCE_PROBE, probe_copy);
   fs::permissions(probe_copy, fs::perms(0755));
+  // It opens a window of its own instead.
   ProcessResult probe =
       run_process(as_nobody({probe_copy.string(), "/tmp"}), "/", listener.port(), scratch.path());
   EXPECT_EQ(probe.status, 0);
-  EXPECT_EQ(probe.err, "tolvan is already running (couldn't reach it to open the folder).\n");
+  EXPECT_EQ(probe.out, "first, without the listener\n");
+  EXPECT_EQ(probe.err, port_held_line(listener.port(), HandOffResult::OtherUser));
   send_raw(listener.port(), "/mine");
   EXPECT_EQ(listener.next(), Folder("/mine"));
 }

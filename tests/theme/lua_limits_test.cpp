@@ -2,8 +2,10 @@
 // run in the state), memory, and an os.exit that raises instead of ending the
 // process. Theme sources run under them like init.lua.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 
 #include "capped_child.h"
@@ -89,6 +91,25 @@ TEST(LuaLimits, RepeatingNothingEndsAtOnce) {
   const auto big = env.eval_chunk("return string.rep('x', 1e15)", "t.lua");
   EXPECT_TRUE(big.has_value());
   EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+}
+
+// A C call the time limit cannot interrupt ends past the time: the code may
+// start nothing after it, not even within the instructions before the next
+// look at the clock, and the error names the line the code was on.
+TEST(LuaLimits, NothingIsCalledOnceTheTimeIsUp) {
+  const std::filesystem::path marker =
+      std::filesystem::temp_directory_path() / ("tolvan-limit-" + std::to_string(::getpid()));
+  std::filesystem::remove(marker);
+  LuaEnv env("t.lua", LuaLimits{.time = 300ms});
+  ASSERT_TRUE(env.ok());
+  const auto error = env.eval_chunk(
+      "os.execute('sleep 0.6')\nos.execute('touch " + marker.string() + "')", "t.lua");
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->rfind("runtime error: [string \"t.lua\"]:2: t.lua ran longer than 300 ms", 0),
+            0u)
+      << *error;
+  EXPECT_FALSE(std::filesystem::exists(marker)) << "a command ran after the time was up";
+  std::filesystem::remove(marker);
 }
 
 TEST(ThemeSourceLimits, RunawayThemeSourcesFallBackWithAWarning) {
