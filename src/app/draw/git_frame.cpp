@@ -9,12 +9,12 @@
 #include <optional>
 #include <string>
 
-#include "app/layout/dialog_layout.h"
+#include "app/actions/repo_tabs.h"
 #include "app/draw/drawing_helpers.h"
-#include "app/layout/file_status_layout.h"
 #include "app/draw/frame_views.h"
 #include "app/draw/git_window_gpu.h"
-#include "app/actions/repo_tabs.h"
+#include "app/layout/dialog_layout.h"
+#include "app/layout/file_status_layout.h"
 #include "app/layout/toolbar_buttons.h"
 #include "gfx/render_pass.h"
 #include "gfx/window_chrome.h"
@@ -161,8 +161,14 @@ std::optional<std::string> empty_state(const GitWindowState& w) {
   if (w.git_missing)
     return std::string("git wasn't found on your PATH - install it, then restart tolvan");
   if (!w.active_tab) return std::string("No repo open - click here, or + above, to open a folder");
-  if (w.view.not_a_repository && !w.view.refreshing)
+  if (w.view.refreshing) return std::nullopt;
+  if (w.view.not_a_repository)
     return std::string("Not a git repository - close this tab, or open another folder with +");
+  // git could not read the repository and nothing of it is shown yet.
+  if (w.view.load_error && w.view.first_load) return *w.view.load_error;
+  // A history that could not be read is not an empty one.
+  if (w.view.history_error && w.view.commits.empty() && w.view.view_mode == ViewMode::History)
+    return *w.view.history_error;
   return std::nullopt;
 }
 

@@ -28,6 +28,8 @@ void clear_repository_data(RepoView& view) {
   view.submodules.clear();
   view.remotes.clear();
   view.diff_text.clear();
+  view.load_error.reset();
+  view.history_error.reset();
   view.staged_scroll = 0;
   view.unstaged_scroll = 0;
   view.diff_scroll = 0;
