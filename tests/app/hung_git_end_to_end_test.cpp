@@ -216,8 +216,12 @@ TEST(HungGitEndToEnd, ClosingTheWindowEndsAHungCommitWithItsHook) {
   ASSERT_GT(group, 0);
   EXPECT_GE(running_in_group(group), 3u) << "git, the hook and its sleeps";
 
+  const auto asked = std::chrono::steady_clock::now();
   program.close();
   EXPECT_EQ(program.wait_exit(5s), 0) << "the close request did not end the program";
+  // git and the hook end at SIGTERM, so the exit does not wait the 2 s a group
+  // that ignores it would get.
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, 2s);
   EXPECT_TRUE(testing::poll_until([&] { return running_in_group(group) == 0; }, 3s))
       << running_in_group(group) << " processes of the commit outlived the program";
   // Past the time the hook would have finished: nothing of it ran on.
