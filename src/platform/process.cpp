@@ -479,12 +479,13 @@ void kill_remaining_processes(std::chrono::steady_clock::time_point deadline) {
     std::vector<pid_t> left;
     {
       std::lock_guard lock(registry().mutex);
-      std::erase_if(registry().signalled, [](pid_t group) { return !group_is_running(group); });
       left = registry().signalled;
     }
+    // Looked at without the lock: the runs' threads take it to reap their git.
+    std::erase_if(left, [](pid_t group) { return !group_is_running(group); });
     if (left.empty()) return;
     if (std::chrono::steady_clock::now() >= deadline) {
-      for (pid_t pid : left) kill_group(pid);
+      for (pid_t group : left) kill_group(group);
       return;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
