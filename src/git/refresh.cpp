@@ -1,5 +1,6 @@
 #include "git/refresh.h"
 
+#include <algorithm>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -7,6 +8,7 @@
 
 #include "git/spawn.h"
 #include "platform/trace.h"
+#include "platform/unicode.h"
 
 namespace tolvan {
 
@@ -58,8 +60,9 @@ std::vector<std::string> query_arguments(RefreshSlot slot, const std::vector<std
 }
 
 GitResult run_refresh_query(RefreshSlot slot, std::string_view folder,
-                            const std::vector<std::string>& log_args, std::string_view gitmodules) {
-  return run_git(folder, query_arguments(slot, log_args, gitmodules));
+                            const std::vector<std::string>& log_args, std::string_view gitmodules,
+                            std::chrono::milliseconds time_limit) {
+  return run_git(folder, query_arguments(slot, log_args, gitmodules), {time_limit});
 }
 
 namespace {
@@ -101,19 +104,21 @@ GitResult query_upstream(std::string_view folder) {
 }
 
 RefreshResults refresh_fan_out(std::string_view folder, const std::vector<std::string>& log_args,
-                               std::string_view gitmodules) {
+                               std::string_view gitmodules, std::chrono::milliseconds time_limit) {
   return refresh_fan_out_with(
       [](std::function<void()> body) { return std::jthread(std::move(body)); }, folder, log_args,
-      gitmodules);
+      gitmodules, time_limit);
 }
 
 RefreshResults refresh_fan_out_with(const QueryThreadStarter& start_thread, std::string_view folder,
                                     const std::vector<std::string>& log_args,
-                                    std::string_view gitmodules) {
+                                    std::string_view gitmodules,
+                                    std::chrono::milliseconds time_limit) {
   RefreshResults results;
   const auto run_slot = [&](std::size_t i) {
     try {
-      results[i] = run_refresh_query(static_cast<RefreshSlot>(i), folder, log_args, gitmodules);
+      results[i] =
+          run_refresh_query(static_cast<RefreshSlot>(i), folder, log_args, gitmodules, time_limit);
     } catch (...) {
       // The query's thread failed instead of returning: its field stays empty.
       results[i] = GitResult::failure(true);
@@ -141,22 +146,46 @@ RefreshResults refresh_fan_out_with(const QueryThreadStarter& start_thread, std:
 }
 
 RepoSnapshot assemble_snapshot(const RefreshResults& results) {
+  const auto result = [&](RefreshSlot slot) -> const GitResult& {
+    return results[static_cast<std::size_t>(slot)];
+  };
   const auto out = [&](RefreshSlot slot) -> std::string_view {
-    const GitResult& r = results[static_cast<std::size_t>(slot)];
+    const GitResult& r = result(slot);
     return r.ok ? std::string_view(r.output) : std::string_view();
   };
+  // The line saying why a query failed.
+  const auto why = [&](RefreshSlot slot) {
+    const GitResult& r = result(slot);
+    if (!r.message.empty()) return r.message;
+    if (!r.started) return std::string("git not found");
+    return "git " + query_arguments(slot, log_arguments(false)).front() + " failed";
+  };
   RepoSnapshot s;
+  for (std::size_t i = 0; i < kRefreshQueryCount; ++i) {
+    const GitResult& r = results[i];
+    if (r.ok || r.refused()) continue;
+    s.unanswered[i] = true;
+    if (!s.unanswered_message) s.unanswered_message = why(static_cast<RefreshSlot>(i));
+  }
   s.current_branch = parse_optional_name(out(RefreshSlot::CurrentBranch));
   s.status = parse_status(out(RefreshSlot::Status));
-  if (const GitResult& status = results[static_cast<std::size_t>(RefreshSlot::Status)];
-      !status.ok) {
-    s.status_error = status.message.empty() ? std::string("git status failed") : status.message;
-  }
+  if (!result(RefreshSlot::Status).ok) s.status_error = why(RefreshSlot::Status);
   s.commits = parse_log(out(RefreshSlot::Log));
   const AheadBehind ab = parse_ahead_behind(out(RefreshSlot::AheadBehind));
   s.behind = ab.behind;
   s.ahead = ab.ahead;
   s.branches = parse_local_branches(out(RefreshSlot::LocalBranches), s.current_branch);
+  // "branch --show-current" names a branch that has no commit yet too, but only a
+  // branch with a commit has a ref that for-each-ref lists.
+  if (s.current_branch && result(RefreshSlot::LocalBranches).ok) {
+    s.unborn_branch = std::none_of(s.branches.begin(), s.branches.end(),
+                                   [&](const BranchRef& b) { return b.name == *s.current_branch; });
+  }
+  // Without commits git refuses HEAD's log; that history is empty, not broken.
+  if (const GitResult& log = result(RefreshSlot::Log);
+      !log.ok && !(log.refused() && s.unborn_branch)) {
+    s.log_error = why(RefreshSlot::Log);
+  }
   for (BranchRef& b : parse_remote_branches(out(RefreshSlot::RemoteBranches))) {
     s.branches.push_back(std::move(b));
   }
@@ -169,11 +198,22 @@ RepoSnapshot assemble_snapshot(const RefreshResults& results) {
 }
 
 GitEvent run_repository_refresh(const std::string& folder, bool all_branches,
-                                std::uint64_t sequence) {
+                                std::uint64_t sequence, std::chrono::milliseconds time_limit) {
   trace_mark("refresh_begin");
-  const GitResult test = run_git(folder, {"rev-parse", "--show-toplevel"});
+  const GitResult test = run_git(folder, {"rev-parse", "--show-toplevel"}, {time_limit});
   if (!test.ok) {
     if (!test.started) return GitEvent{GitEvent::GitMissing{}};
+    // A git that crashed or hung says nothing about the folder: the tab keeps
+    // what it showed and says what happened.
+    if (!test.answered) {
+      return GitEvent{GitEvent::RepoLoaded{folder, std::nullopt, sequence, test.message}};
+    }
+    // A bare repository is a repository, but one without files to show.
+    const GitResult bare = run_git(folder, {"rev-parse", "--is-bare-repository"}, {time_limit});
+    if (bare.ok && trim_white_space(bare.output) == "true") {
+      return GitEvent{
+          GitEvent::RepoLoaded{folder, std::nullopt, sequence, std::string(kBareRepository)}};
+    }
     return GitEvent{GitEvent::RepoLoaded{folder, std::nullopt, sequence}};
   }
   const std::vector<std::string> log_args = log_arguments(all_branches);
@@ -185,7 +225,7 @@ GitEvent run_repository_refresh(const std::string& folder, bool all_branches,
   while (!top.empty() && (top.back() == '\n' || top.back() == '\r')) top.remove_suffix(1);
   const std::string gitmodules =
       top.empty() ? std::string(kGitmodules) : std::string(top) + "/" + std::string(kGitmodules);
-  const RefreshResults results = refresh_fan_out(folder, log_args, gitmodules);
+  const RefreshResults results = refresh_fan_out(folder, log_args, gitmodules, time_limit);
   RepoSnapshot snapshot = assemble_snapshot(results);
   trace_mark("refresh_end");
   return GitEvent{GitEvent::RepoLoaded{folder, std::move(snapshot), sequence}};

@@ -2,6 +2,7 @@
 // Repository refresh: eleven git queries run at the same time on a worker thread,
 // assembled into one RepoSnapshot and posted to the UI thread.
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -15,23 +16,15 @@
 
 namespace tolvan {
 
-inline constexpr std::size_t kRefreshQueryCount = 11;
 using RefreshResults = std::array<GitResult, kRefreshQueryCount>;
 
-// Slot order of the queries.
-enum class RefreshSlot : std::size_t {
-  CurrentBranch,
-  Status,
-  Log,
-  AheadBehind,
-  LocalBranches,
-  RemoteBranches,
-  Tags,
-  Stashes,
-  Submodules,
-  Remotes,
-  Upstream,
-};
+// How long each git run of a refresh may take. Past it the run is killed and its
+// part of the snapshot says so ("git status took too long"), so a hung git never
+// keeps a tab loading for ever; the next refresh asks again.
+inline constexpr std::chrono::milliseconds kRefreshQueryTimeLimit{60000};
+
+// What a refresh says of a bare repository, which has no files to show.
+inline constexpr std::string_view kBareRepository = "bare repository: no working tree";
 
 // The log query's arguments: HEAD's history, or with `all_branches` every ref
 // except the stash (which is not history).
@@ -57,10 +50,11 @@ GitResult query_submodules(std::string_view folder, std::string_view gitmodules 
 GitResult query_remotes(std::string_view folder);
 GitResult query_upstream(std::string_view folder);
 
-// Runs one query by slot.
+// Runs one query by slot, stopped past `time_limit`.
 GitResult run_refresh_query(RefreshSlot slot, std::string_view folder,
                             const std::vector<std::string>& log_args,
-                            std::string_view gitmodules = kGitmodules);
+                            std::string_view gitmodules = kGitmodules,
+                            std::chrono::milliseconds time_limit = kRefreshQueryTimeLimit);
 
 // Runs the eleven queries, each on a thread of its own, and returns their results
 // in slot order once all have ended. A query whose thread fails with an exception
@@ -68,24 +62,31 @@ GitResult run_refresh_query(RefreshSlot slot, std::string_view folder,
 // runs on the calling thread instead. `gitmodules` names the top folder's
 // .gitmodules when the folder may be a subfolder of the work tree.
 RefreshResults refresh_fan_out(std::string_view folder, const std::vector<std::string>& log_args,
-                               std::string_view gitmodules = kGitmodules);
+                               std::string_view gitmodules = kGitmodules,
+                               std::chrono::milliseconds time_limit = kRefreshQueryTimeLimit);
 
 // Creates the thread of one query; throws std::system_error when no thread can be
 // created. refresh_fan_out uses std::jthread; tests supply one that fails.
 using QueryThreadStarter = std::function<std::jthread(std::function<void()>)>;
 RefreshResults refresh_fan_out_with(const QueryThreadStarter& start_thread, std::string_view folder,
                                     const std::vector<std::string>& log_args,
-                                    std::string_view gitmodules = kGitmodules);
+                                    std::string_view gitmodules = kGitmodules,
+                                    std::chrono::milliseconds time_limit = kRefreshQueryTimeLimit);
 
-// The snapshot from eleven results; a failed slot reads as empty output, and a
-// failed status query also sets status_error to its message.
+// The snapshot from eleven results. A query git refused reads as empty output (no
+// upstream, no .gitmodules); a failed status or log query also sets status_error
+// or log_error to its message (not the log of a branch without commits); a query
+// without an answer is marked unanswered.
 RepoSnapshot assemble_snapshot(const RefreshResults& results);
 
 // A whole refresh: tests the folder, fans out and assembles. GitMissing when git
-// cannot be started, RepoLoaded without a snapshot when the folder is not a
-// repository, else RepoLoaded with the snapshot; `sequence` is passed through.
+// cannot be started; RepoLoaded without a snapshot and without a failure when git
+// says the folder is not in a work tree; RepoLoaded with a failure when git gave
+// no answer (ended by a signal, took too long) or the folder is a bare
+// repository; else RepoLoaded with the snapshot. `sequence` is passed through.
 GitEvent run_repository_refresh(const std::string& folder, bool all_branches,
-                                std::uint64_t sequence);
+                                std::uint64_t sequence,
+                                std::chrono::milliseconds time_limit = kRefreshQueryTimeLimit);
 
 // The refresh thread's body: run_repository_refresh, then posts its GitEvent
 // (nothing happens when the loop has ended).

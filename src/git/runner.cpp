@@ -1,5 +1,7 @@
 #include "git/runner.h"
 
+#include <algorithm>
+
 #include "git/parsers.h"
 #include "platform/unicode.h"
 
@@ -34,15 +36,50 @@ ProcessSpec git_command(std::string_view folder, const std::vector<std::string>&
   return launch;
 }
 
+std::string took_too_long_message(const std::vector<std::string>& args) {
+  return args.empty() ? std::string(kGitTookTooLong) : "git " + args.front() + " took too long";
+}
+
+std::string ended_by_signal_message(int signal) {
+  return "git was ended by signal " + std::to_string(signal);
+}
+
+namespace {
+
+ProcessSpec bounded_git_command(std::string_view folder, const std::vector<std::string>& args) {
+  ProcessSpec launch = git_command(folder, args);
+  launch.max_output = kMaxGitOutput;
+  launch.max_error = kMaxGitErrorKept;
+  launch.end_at_exit = true;
+  return launch;
+}
+
+// Why a run that started gave no answer of git's own, or none when git ran to its
+// end. The time limit comes first: its kill is also a signal.
+std::optional<std::string> unanswered_reason(const ProcessResult& r,
+                                             const std::vector<std::string>& args) {
+  if (r.timed_out) return took_too_long_message(args);
+  if (r.output_cut) return std::string(kGitWroteTooMuch);
+  if (r.signal != 0) return ended_by_signal_message(r.signal);
+  return std::nullopt;
+}
+
+}  // namespace
+
 GitResult run_git(std::string_view folder, const std::vector<std::string>& args,
                   const GitLimits& limits) {
-  ProcessSpec launch = git_command(folder, args);
+  ProcessSpec launch = bounded_git_command(folder, args);
   launch.time_limit = limits.time_limit;
-  launch.max_output = limits.max_output;
-  launch.cancellable = true;
+  // A cap of the caller's own (the diff pane's) gives a cut answer; the program's
+  // cap is a failure.
+  const bool own_cap = limits.max_output < kMaxGitOutput;
+  launch.max_output = std::min(limits.max_output, kMaxGitOutput);
   ProcessResult r = run_process(launch);
-  if (!r.started) return GitResult::failure(!r.not_found);
-  if (r.output_cut) {
+  if (!r.started) {
+    if (r.not_found) return GitResult::failure(false);
+    return GitResult::unanswered("failed to run git: " + utf8_lossy(r.error));
+  }
+  if (r.output_cut && own_cap) {
     // Killed for reading too much: what was read is the answer, whatever the
     // exit code of the kill. The cut may fall inside a character, whose first
     // bytes would only be drawn as a replacement character.
@@ -51,11 +88,14 @@ GitResult run_git(std::string_view folder, const std::vector<std::string>& args,
     cut.cut = true;
     return cut;
   }
+  if (std::optional<std::string> reason = unanswered_reason(r, args)) {
+    GitResult stopped = GitResult::unanswered(std::move(*reason));
+    stopped.timed_out = r.timed_out;
+    stopped.signal = r.timed_out || r.output_cut ? 0 : r.signal;
+    return stopped;
+  }
   if (r.exit_code != 0) {
-    GitResult failed =
-        GitResult::failure(true, outcome_message(false, utf8_lossy(r.out), utf8_lossy(r.err)));
-    failed.timed_out = r.timed_out;
-    return failed;
+    return GitResult::failure(true, outcome_message(false, utf8_lossy(r.out), utf8_lossy(r.err)));
   }
   // Not made valid UTF-8 here: a name that is not UTF-8 must reach git again
   // byte for byte. Only what is drawn or shown is converted.
@@ -90,13 +130,16 @@ std::string outcome_message(bool ok, std::string_view out, std::string_view err)
 }
 
 GitOutcome run_git_checked(std::string_view folder, const std::vector<std::string>& args) {
-  const ProcessResult r = run_process(git_command(folder, args));
+  ProcessSpec launch = bounded_git_command(folder, args);
+  launch.stop_grace = kStopGrace;
+  const ProcessResult r = run_process(launch);
   if (!r.started) {
     if (r.not_found) return {false, "git not found"};
     // git exists but could not be run (or its output could not be read): a failed
     // run with the reason, not "git not found".
     return {false, "failed to run git: " + utf8_lossy(r.error)};
   }
+  if (std::optional<std::string> reason = unanswered_reason(r, args)) return {false, *reason};
   const bool ok = r.exit_code == 0;
   return {ok, outcome_message(ok, utf8_lossy(r.out), utf8_lossy(r.err))};
 }

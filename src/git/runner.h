@@ -20,11 +20,10 @@ namespace tolvan {
 // The outcome of run_git: success with git's standard output exactly as git
 // wrote it (names in it are bytes, not necessarily UTF-8: they go back to git
 // unchanged), or failure. `started` is false when git could not be run because
-// the executable was not found; any other failure (non-zero exit, a start or
-// collection failure) has `started` true. A failed run that git itself ended
-// keeps the one line that says why (outcome_message, valid UTF-8). A run stopped
-// at its time limit is a failure with `timed_out`; a run whose output passed its
-// cap is a success with the output up to the cap and `cut`.
+// the executable was not found; any other failure has `started` true, and keeps
+// the one line that says why (valid UTF-8): git's own (outcome_message) when git
+// ran to its end and refused, else what stopped it. A run whose output passed
+// the caller's own cap is a success with the output up to the cap and `cut`.
 struct GitResult {
   bool ok = false;
   bool started = false;
@@ -32,11 +31,26 @@ struct GitResult {
   std::string message;  // empty on success
   bool timed_out = false;
   bool cut = false;
+  // git ran to its own end, so its exit code is its answer. False when it was
+  // stopped (time limit, output cap), ended by a signal, or could not be run.
+  bool answered = false;
+  int signal = 0;  // the signal that ended git, or 0
 
-  static GitResult success(std::string output) { return {true, true, std::move(output), {}}; }
-  static GitResult failure(bool started, std::string message = {}) {
-    return {false, started, {}, std::move(message)};
+  static GitResult success(std::string output) {
+    GitResult r{true, true, std::move(output), {}};
+    r.answered = true;
+    return r;
   }
+  // Git ran (`started`) and refused with `message`, or was not found.
+  static GitResult failure(bool started, std::string message = {}) {
+    GitResult r{false, started, {}, std::move(message)};
+    r.answered = started;
+    return r;
+  }
+  // Git gave no answer: it was stopped, ended by a signal or could not be run.
+  static GitResult unanswered(std::string message) { return {false, true, {}, std::move(message)}; }
+  // git ran to its end and said no (not a repository, no upstream, ...).
+  bool refused() const { return answered && !ok; }
 };
 
 // The outcome of run_git_checked and the payload of a finished operation.
@@ -53,11 +67,26 @@ const std::vector<std::pair<std::string, std::string>>& git_environment();
 // The child process for `git -C folder -c gc.auto=0 -c maintenance.auto=false args...`.
 ProcessSpec git_command(std::string_view folder, const std::vector<std::string>& args);
 
-// Limits of one query run. A run past them is stopped and its process group killed.
+// Every git run keeps at most this much standard output: more stops the run
+// with kGitWroteTooMuch. A hook or a huge listing cannot take the memory.
+inline constexpr std::size_t kMaxGitOutput = 64u * 1024 * 1024;
+inline constexpr std::string_view kGitWroteTooMuch = "git wrote more than 64 MiB";
+// Every git run keeps at most this much standard error, its first and last half:
+// git's "error:" or "fatal:" line comes first or last, whatever a hook printed.
+inline constexpr std::size_t kMaxGitErrorKept = 1024u * 1024;
+
+// Limits of one query run. A run past its time limit is stopped and its process
+// group killed. Output past `max_output` (when below kMaxGitOutput) is a cut
+// answer the caller takes as it is.
 struct GitLimits {
   std::optional<std::chrono::milliseconds> time_limit = std::nullopt;
   std::size_t max_output = static_cast<std::size_t>(-1);
 };
+
+// What a stopped run says: "git <subcommand> took too long".
+std::string took_too_long_message(const std::vector<std::string>& args);
+// What a git ended by a signal says.
+std::string ended_by_signal_message(int signal);
 
 // The time limit of a git run the UI thread waits for, and what the window says
 // when one passes it.
@@ -66,13 +95,13 @@ inline constexpr std::string_view kGitTookTooLong = "git took too long";
 // The most of a diff the window reads.
 inline constexpr std::size_t kMaxDiffBytes = 8u * 1024 * 1024;
 
-// A query: it changes nothing, so it may be stopped at its limits and is killed
-// when the program ends (cancel_running_processes).
+// A query: it changes nothing, so it may be killed at its limits.
 GitResult run_git(std::string_view folder, const std::vector<std::string>& args,
                   const GitLimits& limits = {});
-// An operation: runs to its end (killing git halfway through a commit could leave
-// a lock file behind).
+// An operation: no time limit; stopped only past the output cap, and then with
+// SIGTERM first, so git removes its lock files before it ends.
 GitOutcome run_git_checked(std::string_view folder, const std::vector<std::string>& args);
+// Both are stopped when the program ends (terminate_running_processes).
 
 // The message of a finished run from its raw outputs: on exit code 0 the first
 // non-blank line of standard output; otherwise the first line of standard error

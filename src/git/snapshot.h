@@ -1,5 +1,7 @@
 #pragma once
 // Everything one refresh learns about a repository.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,11 +11,41 @@
 
 namespace tolvan {
 
+inline constexpr std::size_t kRefreshQueryCount = 11;
+
+// The queries of a refresh, in slot order.
+enum class RefreshSlot : std::size_t {
+  CurrentBranch,
+  Status,
+  Log,
+  AheadBehind,
+  LocalBranches,
+  RemoteBranches,
+  Tags,
+  Stashes,
+  Submodules,
+  Remotes,
+  Upstream,
+};
+
 struct RepoSnapshot {
   std::vector<StatusEntry> status;  // git's order
   // Set when the status query failed: git's line saying why. The status list is
   // then empty, which must not be read as a clean work tree.
   std::optional<std::string> status_error;
+  // Set when the history could not be read (a damaged repository, a log query
+  // that took too long): the line saying why. The commit list is then empty,
+  // which must not be read as an empty history. A branch without commits yet
+  // has an empty history and no error.
+  std::optional<std::string> log_error;
+  // HEAD names a branch that has no commit yet (a new repository, an orphan
+  // branch): it has no place in the history.
+  bool unborn_branch = false;
+  // The queries, by RefreshSlot, that gave no answer of git's own (stopped at
+  // their time limit, ended by a signal): their parts hold nothing, and what
+  // the tab showed for them stays. The message names the first of them.
+  std::array<bool, kRefreshQueryCount> unanswered{};
+  std::optional<std::string> unanswered_message;
   std::vector<CommitEntry> commits;  // date order, at most 500
   std::vector<BranchRef> branches;   // local branches, then remote ones
   std::vector<std::string> tags;     // newest first

@@ -1,5 +1,6 @@
 #include "main/first_instance.h"
 
+#include <chrono>
 #include <cstdio>
 #include <system_error>
 #include <thread>
@@ -38,13 +39,21 @@ int run_first_instance(UniqueFd listener, std::optional<std::string> start_folde
     }
   }
   std::unique_ptr<ApplicationHandler> app = make_application(channel, std::move(start_folder));
+  // The loop ends after the session has been stored (the window's close).
   loop->run(*app);
-  // Queries still running (a hung git, say) die with their process groups, so
-  // none outlives the window and no worker thread keeps waiting for one.
-  cancel_running_processes();
-  // The application's windows go before SDL does.
+  // Every git still running ends with its whole process group: a hung query, and
+  // an operation with its hooks, which would otherwise finish (a commit landing)
+  // after the window is gone. SIGTERM first, so git removes its lock files.
+  const auto kill_at = std::chrono::steady_clock::now() + kStopGrace;
+  terminate_running_processes();
+  // The application's windows go before SDL does, and before the wait below, so
+  // the window is gone at once.
   app.reset();
   loop.reset();
+  // A group that ignores SIGTERM (a hook trapping it) gets SIGKILL when its time
+  // is up; nobody would send it once this process has ended. Groups that end at
+  // once, as git does, end the wait at once.
+  kill_remaining_processes(kill_at);
   return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #ifndef _WIN32
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -14,8 +15,14 @@
 
 #include <algorithm>
 #include <array>
+#include <fstream>
 #include <mutex>
 #include <set>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "platform/unicode.h"
 
 extern char** environ;
 
@@ -75,13 +82,17 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
   return out;
 }
 
-// The pids of running children whose group may be killed from another thread.
-// A pid leaves the registry before its child is reaped, so a kill through the
-// registry never reaches a process that reused the number.
+// The runs the program's end stops. A child is reaped only after it has left
+// `running`, so while its pid is listed it is this child's (a zombie keeps its
+// number) and a signal to the group of that number reaches no stranger.
 struct Registry {
   std::mutex mutex;
-  std::set<pid_t> cancellable;
-  bool cancelled = false;
+  std::set<pid_t> running;
+  bool ending = false;
+  // Groups the end has sent SIGTERM, for the SIGKILL that may follow. A group
+  // keeps its number while any member lives, so the number names no other group
+  // until the whole group is gone.
+  std::vector<pid_t> signalled;
 };
 
 Registry& registry() {
@@ -89,7 +100,7 @@ Registry& registry() {
   return *r;
 }
 
-void kill_group(pid_t pid) { ::kill(-pid, SIGKILL); }
+void kill_group(pid_t pid, int sig = SIGKILL) { ::kill(-pid, sig); }
 
 // Opens a descriptor that becomes readable when `pid` exits, or -1 where the
 // kernel has none (then the caller looks every kExitCheck).
@@ -107,29 +118,58 @@ int open_pidfd(pid_t pid) {
 
 constexpr std::chrono::milliseconds kExitCheck{50};
 
-// Whether the child has exited; if so it is reaped into `status`. The registry
-// lets go of the pid first.
-bool reap_if_exited(pid_t pid, int& status) {
+// Whether the child has exited. It is not reaped here (see Registry).
+bool has_exited(pid_t pid) {
   siginfo_t info{};
   int rc;
   do {
     rc = ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
   } while (rc < 0 && errno == EINTR);
-  if (rc < 0) {
-    // Nothing left to wait for (reaped elsewhere): gone, and never a success.
-    status = 255 << 8;
-    return true;
-  }
-  if (info.si_pid != pid) return false;
+  // An error means nothing is left to wait for (reaped elsewhere): gone.
+  return rc < 0 || info.si_pid == pid;
+}
+
+// Reaps the exited child into `status` once the registry has let go of it.
+void reap(pid_t pid, int& status) {
   {
     std::lock_guard lock(registry().mutex);
-    registry().cancellable.erase(pid);
+    registry().running.erase(pid);
   }
   pid_t waited;
   do {
     waited = ::waitpid(pid, &status, 0);
   } while (waited < 0 && errno == EINTR);
-  return true;
+  // Reaped elsewhere: gone, and never a success.
+  if (waited < 0) status = 255 << 8;
+}
+
+// Whether a process of the group still runs. An orphan that has ended stays a
+// zombie of the group until the system's reaper collects it, which may take a
+// while; it runs nothing, so zombies do not count.
+bool group_is_running(pid_t group) {
+  if (::kill(-group, 0) != 0 && errno == ESRCH) return false;
+  DIR* proc = ::opendir("/proc");
+  if (proc == nullptr) return true;  // cannot tell: still there as far as we know
+  bool running = false;
+  while (const dirent* entry = ::readdir(proc)) {
+    if (entry->d_name[0] < '1' || entry->d_name[0] > '9') continue;
+    std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    // "pid (name) state ppid pgrp ...": the name may hold blanks and parentheses.
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 1));
+    char state = 0;
+    long parent = 0, pgrp = 0;
+    if (!(rest >> state >> parent >> pgrp)) continue;
+    if (pgrp == group && state != 'Z' && state != 'X') {
+      running = true;
+      break;
+    }
+  }
+  ::closedir(proc);
+  return running;
 }
 
 int poll_timeout(std::chrono::steady_clock::time_point now,
@@ -144,30 +184,112 @@ int poll_timeout(std::chrono::steady_clock::time_point now,
   return wait ? static_cast<int>(wait->count()) : -1;
 }
 
+// Appends to standard output without letting the text's capacity pass `limit`
+// (doubling alone could reserve twice the cap).
+void append_within(std::string& text, const char* data, std::size_t n, std::size_t limit) {
+  const std::size_t needed = text.size() + n;
+  if (needed > text.capacity()) {
+    const std::size_t doubled = text.capacity() > limit / 2 ? limit : 2 * text.capacity();
+    text.reserve(std::max(needed, std::min(doubled, limit)));
+  }
+  text.append(data, n);
+}
+
+// Standard error as it is kept: the first half of the limit as it came, then the
+// newest bytes up to the other half. What falls between is only counted.
+class KeptError {
+ public:
+  explicit KeptError(std::size_t limit) : head_limit_(limit - limit / 2), tail_limit_(limit / 2) {}
+
+  void append(const char* data, std::size_t n) {
+    const std::size_t to_head = std::min(n, head_limit_ - head_.size());
+    head_.append(data, to_head);
+    if (to_head == n) return;
+    tail_.append(data + to_head, n - to_head);
+    // Trimmed in batches, so each byte is moved about once.
+    if (tail_.size() >= 2 * tail_limit_ + 1) trim();
+  }
+
+  // The kept text; `dropped` gets how many bytes of the stream it lacks.
+  std::string finish(std::size_t& dropped) {
+    trim();
+    if (dropped_ == 0) {
+      dropped = 0;
+      return head_ + tail_;
+    }
+    std::string_view tail = tail_;
+    if (!tail_starts_line_) {
+      // The tail begins inside a line whose start is gone: a fragment such as
+      // "...fatal: x" would read as a line of its own. It begins with its first
+      // whole line.
+      const std::size_t line_end = tail.find('\n');
+      const std::size_t cut = line_end == std::string_view::npos ? tail.size() : line_end + 1;
+      tail.remove_prefix(cut);
+      dropped_ += cut;
+    }
+    std::string kept = std::move(head_);
+    const std::size_t partial = incomplete_utf8_tail(kept);
+    kept.resize(kept.size() - partial);
+    dropped_ += partial;
+    // The head's last line ends at the gap instead of running into the tail.
+    if (!kept.empty() && kept.back() != '\n') kept += '\n';
+    kept += tail;
+    dropped = dropped_;
+    return kept;
+  }
+
+ private:
+  void trim() {
+    if (tail_.size() <= tail_limit_) return;
+    const std::size_t extra = tail_.size() - tail_limit_;
+    tail_starts_line_ = tail_[extra - 1] == '\n';
+    tail_.erase(0, extra);
+    dropped_ += extra;
+  }
+
+  std::size_t head_limit_;
+  std::size_t tail_limit_;
+  std::string head_;
+  std::string tail_;
+  std::size_t dropped_ = 0;
+  bool tail_starts_line_ = false;
+};
+
 // Reads the pipes while the child runs and for at most kPipeDrainTime after it has
-// exited, enforcing the time limit and the output cap, then reaps the child.
-// Returns 0 or an errno value of a failed poll or read.
-int collect(pid_t pid, int out_fd, int err_fd, const ProcessSpec& launch, ProcessResult& result,
-            int& status) {
+// exited, enforcing the time limit and the output cap. Returns when the child has
+// exited (it is not reaped): 0, or an errno value of a failed poll or read.
+int collect(pid_t pid, int out_fd, int err_fd, const ProcessSpec& launch, ProcessResult& result) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point start = Clock::now();
   std::optional<Clock::time_point> deadline;
   if (launch.time_limit) deadline = start + *launch.time_limit;
   Fd pidfd(open_pidfd(pid));
   std::array<int, 2> pipes{out_fd, err_fd};
-  std::array<std::string*, 2> sinks{&result.out, &result.err};
+  KeptError kept_error(launch.max_error);
   std::array<char, 65536> buf;
   bool exited = false;
-  bool killed = false;
+  bool stopping = false;
   int failure = 0;
   std::optional<Clock::time_point> drain_until;
+  std::optional<Clock::time_point> kill_at;  // a gentle stop's SIGKILL
   const auto stop = [&](bool& why) {
     why = true;
-    if (!killed) kill_group(pid);
-    killed = true;
+    if (stopping) return;
+    stopping = true;
+    if (launch.stop_grace) {
+      kill_group(pid, SIGTERM);
+      kill_at = Clock::now() + *launch.stop_grace;
+    } else {
+      kill_group(pid);
+    }
+  };
+  const auto kill_now = [&] {
+    stopping = true;
+    kill_at.reset();
+    kill_group(pid);
   };
   for (;;) {
-    if (!exited && reap_if_exited(pid, status)) {
+    if (!exited && has_exited(pid)) {
       exited = true;
       drain_until = Clock::now() + kPipeDrainTime;
     }
@@ -175,22 +297,20 @@ int collect(pid_t pid, int out_fd, int err_fd, const ProcessSpec& launch, Proces
     if (exited && (!pipes_open || failure != 0)) break;
     const Clock::time_point now = Clock::now();
     if (exited && now >= *drain_until) break;
-    if (!exited && !killed) {
-      if (deadline && now >= *deadline) {
-        stop(result.timed_out);
-      } else {
-        std::lock_guard lock(registry().mutex);
-        if (launch.cancellable && registry().cancelled) {
-          result.cancelled = true;
-          killed = true;
-          kill_group(pid);
-        }
-      }
+    if (!exited) {
+      if (!stopping && deadline && now >= *deadline) stop(result.timed_out);
+      if (kill_at && now >= *kill_at) kill_now();
     }
     std::array<pollfd, 3> fds{pollfd{pipes[0], POLLIN, 0}, pollfd{pipes[1], POLLIN, 0},
                               pollfd{exited ? -1 : pidfd.get(), POLLIN, 0}};
-    std::optional<Clock::time_point> until = exited ? drain_until : std::nullopt;
-    if (!exited && !killed) until = deadline;
+    std::optional<Clock::time_point> until;
+    if (exited) {
+      until = drain_until;
+    } else if (kill_at) {
+      until = kill_at;
+    } else if (!stopping) {
+      until = deadline;
+    }
     std::optional<std::chrono::milliseconds> tick;
     if (!exited && (pidfd.get() < 0 || failure != 0)) tick = kExitCheck;
     if (failure != 0) {
@@ -200,17 +320,24 @@ int collect(pid_t pid, int out_fd, int err_fd, const ProcessSpec& launch, Proces
     if (n < 0) {
       if (errno == EINTR) continue;
       if (failure == 0) failure = errno;
-      if (!killed) kill_group(pid);
-      killed = true;
+      if (!exited) kill_now();
       continue;
     }
     for (std::size_t i = 0; i < pipes.size(); ++i) {
       if (pipes[i] < 0 || fds[i].revents == 0) continue;
-      const ssize_t got = ::read(pipes[i], buf.data(), buf.size());
+      // Standard output is read up to the cap and one read past it, which tells
+      // whether there was more.
+      std::size_t want = buf.size();
+      if (i == 0 && result.out.size() < launch.max_output)
+        want = std::min(want, launch.max_output - result.out.size());
+      const ssize_t got = ::read(pipes[i], buf.data(), want);
       if (got > 0) {
-        sinks[i]->append(buf.data(), static_cast<std::size_t>(got));
-        if (i == 0 && result.out.size() > launch.max_output) {
-          result.out.resize(launch.max_output);
+        const auto size = static_cast<std::size_t>(got);
+        if (i == 1) {
+          kept_error.append(buf.data(), size);
+        } else if (result.out.size() < launch.max_output) {
+          append_within(result.out, buf.data(), size, launch.max_output);
+        } else {
           pipes[0] = -1;  // read no more of it; closing is the caller's
           stop(result.output_cut);
         }
@@ -218,11 +345,11 @@ int collect(pid_t pid, int out_fd, int err_fd, const ProcessSpec& launch, Proces
         pipes[i] = -1;  // poll ignores negative descriptors
       } else if (errno != EINTR && errno != EAGAIN) {
         if (failure == 0) failure = errno;
-        if (!killed) kill_group(pid);
-        killed = true;
+        if (!exited) kill_now();
       }
     }
   }
+  result.err = kept_error.finish(result.err_dropped);
   return failure;
 }
 
@@ -302,20 +429,26 @@ ProcessResult run_process(const ProcessSpec& launch) {
   out_write.reset();
   err_write.reset();
 
-  if (launch.cancellable) {
+  if (launch.end_at_exit) {
     std::lock_guard lock(registry().mutex);
-    registry().cancellable.insert(pid);
+    registry().running.insert(pid);
+    // Started while the program ends: stopped at once, like the runs before it.
+    if (registry().ending) {
+      kill_group(pid, SIGTERM);
+      registry().signalled.push_back(pid);
+    }
   }
 
-  int status = 0;
-  const int read_error = collect(pid, out_read.get(), err_read.get(), launch, result, status);
+  const int read_error = collect(pid, out_read.get(), err_read.get(), launch, result);
   out_read.reset();  // a grandchild still writing gets SIGPIPE instead of blocking
   err_read.reset();
-  if (launch.cancellable && WIFSIGNALED(status) && !result.timed_out && !result.output_cut) {
-    // Killed by cancel_running_processes from another thread, most likely.
+  if (launch.end_at_exit) {
     std::lock_guard lock(registry().mutex);
-    result.cancelled = registry().cancelled;
+    const std::vector<pid_t>& signalled = registry().signalled;
+    result.cancelled = std::find(signalled.begin(), signalled.end(), pid) != signalled.end();
   }
+  int status = 0;
+  reap(pid, status);
   if (read_error != 0) {
     result.error = errno_text("read", read_error);
     return result;
@@ -324,17 +457,39 @@ ProcessResult run_process(const ProcessSpec& launch) {
   if (WIFEXITED(status)) {
     result.exit_code = WEXITSTATUS(status);
   } else if (WIFSIGNALED(status)) {
-    result.exit_code = 128 + WTERMSIG(status);
+    result.signal = WTERMSIG(status);
+    result.exit_code = 128 + result.signal;
   } else {
     result.exit_code = 255;
   }
   return result;
 }
 
-void cancel_running_processes() {
+void terminate_running_processes() {
   std::lock_guard lock(registry().mutex);
-  registry().cancelled = true;
-  for (pid_t pid : registry().cancellable) kill_group(pid);
+  registry().ending = true;
+  for (pid_t pid : registry().running) {
+    kill_group(pid, SIGTERM);
+    registry().signalled.push_back(pid);
+  }
+}
+
+void kill_remaining_processes(std::chrono::steady_clock::time_point deadline) {
+  for (;;) {
+    std::vector<pid_t> left;
+    {
+      std::lock_guard lock(registry().mutex);
+      left = registry().signalled;
+    }
+    // Looked at without the lock: the runs' threads take it to reap their git.
+    std::erase_if(left, [](pid_t group) { return !group_is_running(group); });
+    if (left.empty()) return;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      for (pid_t group : left) kill_group(group);
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 }  // namespace tolvan
@@ -438,9 +593,10 @@ ProcessResult run_process(const ProcessSpec& launch) {
   return result;
 }
 
-// Time limits, output caps and cancellation are not carried out on Windows yet:
+// Time limits, output caps and the end's stop are not carried out on Windows yet:
 // runs there end when their pipes end.
-void cancel_running_processes() {}
+void terminate_running_processes() {}
+void kill_remaining_processes(std::chrono::steady_clock::time_point) {}
 
 }  // namespace tolvan
 

@@ -10,8 +10,12 @@
 // inherited the pipes (a credential helper, a pager, a hook's background job) may
 // hold them long after; what it writes is drained for at most kPipeDrainTime, then
 // the pipes are closed. The child runs in a session of its own, so its process
-// group holds every descendant that did not leave it; a run that is timed out, cut
-// or cancelled kills that whole group.
+// group holds every descendant that did not leave it; a run that is timed out or
+// cut, or that is still going when the program ends, is stopped as a whole group.
+//
+// What is kept of the output is bounded, whatever the child writes: standard
+// output up to `max_output`, standard error as its first and last part
+// (`max_error`), so a hook that prints gigabytes costs no more memory than that.
 #include <chrono>
 #include <cstddef>
 #include <optional>
@@ -34,12 +38,20 @@ struct ProcessSpec {
   // Past this long the child's process group is killed and the result says
   // `timed_out`. None: wait as long as the child runs.
   std::optional<std::chrono::milliseconds> time_limit = std::nullopt;
-  // Standard output beyond this many bytes is not read: the group is killed, the
+  // Standard output beyond this many bytes is not read: the group is stopped, the
   // first `max_output` bytes are kept and the result says `output_cut`.
   std::size_t max_output = static_cast<std::size_t>(-1);
-  // cancel_running_processes kills this run's group. Only for runs that change
-  // nothing: killing git in the middle of a commit could leave a lock file behind.
-  bool cancellable = false;
+  // At most this many bytes of standard error are kept: its first half and its
+  // last half (an error is usually said first or last). The rest is read and
+  // dropped; the child is never stopped for it.
+  std::size_t max_error = static_cast<std::size_t>(-1);
+  // How a stop (time limit, output cap) ends the group. None: SIGKILL at once. A
+  // duration: SIGTERM first, so a program that holds lock files (git) removes
+  // them, and SIGKILL when the group has not ended after that long.
+  std::optional<std::chrono::milliseconds> stop_grace = std::nullopt;
+  // The run is stopped when the program ends (terminate_running_processes), so
+  // nothing it started outlives the program.
+  bool end_at_exit = false;
 };
 
 // How long the pipes are still read after the child has exited.
@@ -54,13 +66,20 @@ struct ProcessResult {
   // The exit code; a child ended by a signal gets 128 + the signal number, so it
   // is never 0.
   int exit_code = -1;
+  // The signal that ended the child, or 0 when it exited by itself.
+  int signal = 0;
   std::string out;  // raw bytes of standard output
-  std::string err;  // raw bytes of standard error
+  // Raw bytes of standard error. When more than `max_error` came, `err_dropped`
+  // bytes from the middle are missing: `err` is the first part, a line end, and
+  // the last part from its first whole line on (a line cut in two at the gap
+  // would read as a line of its own).
+  std::string err;
+  std::size_t err_dropped = 0;
   // When not started: what failed, for diagnostics.
   std::string error;
-  // The run was stopped and its process group killed (so `exit_code` is that of
-  // the kill, never 0): it ran past its time limit, its output passed
-  // `max_output`, or it was cancelled.
+  // The run was stopped and its process group signalled (so `exit_code` is that
+  // of the signal, never 0): it ran past its time limit, its output passed
+  // `max_output`, or the program is ending (`cancelled`).
   bool timed_out = false;
   bool output_cut = false;
   bool cancelled = false;
@@ -68,9 +87,18 @@ struct ProcessResult {
 
 ProcessResult run_process(const ProcessSpec& launch);
 
-// Kills the process group of every cancellable run still going and of every one
-// started from now on (at program exit: a hung query must not outlive us, and the
-// threads waiting for one then end). Cannot be undone.
-void cancel_running_processes();
+// How long the processes of a stopped run get after SIGTERM before SIGKILL.
+inline constexpr std::chrono::milliseconds kStopGrace{2000};
+
+// The program is ending: the process group of every `end_at_exit` run still
+// going gets SIGTERM, and so does every such run started from now on (git
+// removes its lock files and ends; the threads waiting for it then end too).
+// Returns at once. Cannot be undone.
+void terminate_running_processes();
+
+// Waits until every group terminate_running_processes signalled has ended, but
+// not past `deadline`; a group still there then gets SIGKILL. Returns as soon as
+// all have ended, so a quick exit stays quick.
+void kill_remaining_processes(std::chrono::steady_clock::time_point deadline);
 
 }  // namespace tolvan

@@ -1,7 +1,7 @@
-// The real program with a git that never returns on one subcommand: the window
-// still ends on a close request, and no hung git outlives it; while a file's diff
-// hangs, the next presses are drawn at once (screenshots hung-diff-*.png in the
-// build folder).
+// The real program with a git that never returns on one subcommand, or a commit
+// whose hook hangs: the window still ends on a close request, and no hung git,
+// hook or child of a hook outlives it; while a file's diff hangs, the next presses
+// are drawn at once (screenshots hung-diff-*.png in the build folder).
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,7 +11,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/end_to_end.h"
@@ -118,7 +120,119 @@ TEST(HungGitEndToEnd, ACloseRequestEndsTheProgramAfterADiffThatNeverReturns) {
       << "the hung diff outlived the program";
 }
 
+// The pgid of a process, or 0 when it is gone.
+pid_t group_of(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return 0;
+  const std::size_t close = line.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream rest(line.substr(close + 1));
+  char state = 0;
+  long parent = 0, group = 0;
+  rest >> state >> parent >> group;
+  return static_cast<pid_t>(group);
+}
+
+// Processes of the group that still run (zombies run nothing).
+std::size_t running_in_group(pid_t group) {
+  std::size_t found = 0;
+  DIR* proc = ::opendir("/proc");
+  if (!proc) return 0;
+  while (const dirent* e = ::readdir(proc)) {
+    if (std::atoi(e->d_name) <= 0) continue;
+    std::ifstream stat(std::string("/proc/") + e->d_name + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 1));
+    char state = 0;
+    long parent = 0, pgrp = 0;
+    rest >> state >> parent >> pgrp;
+    if (pgrp == group && state != 'Z' && state != 'X') ++found;
+  }
+  ::closedir(proc);
+  return found;
+}
+
 int centre(float a, float length) { return static_cast<int>(a + length / 2); }
+
+// A commit whose pre-commit hook hangs, with a child of its own: closing the
+// window ends git, the hook and its child, and the commit never lands later.
+TEST(HungGitEndToEnd, ClosingTheWindowEndsAHungCommitWithItsHook) {
+  testing::EndToEnd e2e;
+  if (const auto& why = e2e.skip_reason()) GTEST_SKIP() << *why;
+  testing::ScratchRepo repo;
+  repo.commit_file("notes.txt", "one\n", "first");
+  repo.write("notes.txt", "one\ntwo\n");
+  repo.git({"add", "notes.txt"});
+  const std::string head_before = repo.git({"rev-parse", "HEAD"}).out;
+  testing::ScratchDir marks;
+  const fs::path pid_file = fs::path(marks.path()) / "hook.pid";
+  const fs::path marker = fs::path(marks.path()) / "hook-done";
+  const fs::path child_marker = fs::path(marks.path()) / "hook-child-done";
+  const fs::path hook = fs::path(repo.path()) / ".git/hooks/pre-commit";
+  std::ofstream(hook) << "#!/bin/sh\n"
+                      << "(sleep 6; touch '" << child_marker.string() << "') &\n"
+                      << "echo $$ > '" << pid_file.string() << "'\n"
+                      << "sleep 6\n"
+                      << "touch '" << marker.string() << "'\n";
+  fs::permissions(hook, fs::perms::owner_all);
+  testing::ConfigFolder config;
+  testing::RunningProgram program;
+  ASSERT_TRUE(program.start(
+      {.args = {repo.path()}, .config_home = config.root(), .env = {{"TOLVAN_SCALE", "1"}}}));
+  ASSERT_TRUE(program.wait_for_window("^tolvan - "));
+  ASSERT_FALSE(program.ended());
+  program.activate();
+  const testing::WindowGeometry g = program.geometry();
+
+  // Where to press, from the window's own layout for this size.
+  testing::WindowHarness paper;
+  paper.w.surface_width = static_cast<std::uint32_t>(g.width);
+  paper.w.surface_height = static_cast<std::uint32_t>(g.height);
+  paper.add_tabs({repo.path()});
+  paper.w.view.view_mode = ViewMode::FileStatus;
+  const MainLayout main = main_layout_rects(paper.w);
+  const FileStatusLayout files = layout_file_status(paper.w);
+
+  std::this_thread::sleep_for(1200ms);  // the first refresh
+  program.press(centre(main.file_status_selector.x, main.file_status_selector.w),
+                centre(main.file_status_selector.y, main.file_status_selector.h));
+  std::this_thread::sleep_for(300ms);
+  program.press(centre(files.commit_field.x, files.commit_field.w),
+                centre(files.commit_field.y, files.commit_field.h));
+  std::this_thread::sleep_for(200ms);
+  testing::RunningProgram::type("second");
+  std::this_thread::sleep_for(200ms);
+  program.press(centre(files.commit_button.x, files.commit_button.w),
+                centre(files.commit_button.y, files.commit_button.h));
+  ASSERT_TRUE(testing::poll_until([&] { return fs::exists(pid_file); }, 5s))
+      << "the commit's hook never started";
+  const auto hook_started = std::chrono::steady_clock::now();
+  pid_t hook_pid = 0;
+  ASSERT_TRUE(testing::poll_until(
+      [&] { return (hook_pid = std::atoi(testing::read_text(pid_file).c_str())) > 0; }, 2s));
+  const pid_t group = group_of(hook_pid);
+  ASSERT_GT(group, 0);
+  EXPECT_GE(running_in_group(group), 3u) << "git, the hook and its sleeps";
+
+  const auto asked = std::chrono::steady_clock::now();
+  program.close();
+  EXPECT_EQ(program.wait_exit(5s), 0) << "the close request did not end the program";
+  // git and the hook end at SIGTERM, so the exit does not wait the 2 s a group
+  // that ignores it would get.
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, 2s);
+  EXPECT_TRUE(testing::poll_until([&] { return running_in_group(group) == 0; }, 3s))
+      << running_in_group(group) << " processes of the commit outlived the program";
+  // Past the time the hook would have finished: nothing of it ran on.
+  std::this_thread::sleep_until(hook_started + 8s);
+  EXPECT_FALSE(fs::exists(marker)) << "the hook ran to its end";
+  EXPECT_FALSE(fs::exists(child_marker)) << "the hook's child ran to its end";
+  EXPECT_EQ(repo.git({"rev-parse", "HEAD"}).out, head_before) << "the commit landed";
+  EXPECT_FALSE(fs::exists(fs::path(repo.path()) / ".git/index.lock")) << "git left its lock";
+}
 
 // The pixel of the window at (x, y), as 0xRRGGBB.
 std::uint32_t colour_at(const RgbaImage& shot, const testing::WindowGeometry& g, int x, int y) {
@@ -219,6 +333,7 @@ TEST(HungGitEndToEnd, PressesAfterADiffThatNeverReturnsAreDrawnAtOnce) {
   EXPECT_TRUE(testing::poll_until([&] { return hung_gits(seconds) == 0; }, 3s))
       << "a hung diff outlived the program";
 }
+
 
 }  // namespace
 }  // namespace tolvan

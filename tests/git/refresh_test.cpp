@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <chrono>
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <system_error>
@@ -261,14 +264,172 @@ TEST(RefreshEvents, NoGitOnPathIsGitMissing) {
   EXPECT_TRUE(std::holds_alternative<GitEvent::GitMissing>(event->value));
 }
 
+// Nor is it "not a repository": git never looked at the folder.
 TEST(RefreshEvents, GitThatCannotStartIsNotGitMissing) {
   ScratchRepo repo;
   ScratchDir bin;
   ScopedPath path(testing::make_unrunnable_git(bin));
   const std::optional<GitEvent> event = refresh_once(repo.path(), false, 8);
   ASSERT_TRUE(event);
-  EXPECT_EQ(*event, (GitEvent{GitEvent::RepoLoaded{repo.path(), std::nullopt, 8}}));
+  const auto* loaded = std::get_if<GitEvent::RepoLoaded>(&event->value);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_FALSE(loaded->snapshot);
+  ASSERT_TRUE(loaded->failure);
+  EXPECT_EQ(loaded->failure->rfind("failed to run git: ", 0), 0u) << *loaded->failure;
 }
+
+// A refresh whose git crashes, hangs or meets a repository it cannot show says
+// so, in words that name the failure; only git's own "not in a work tree" is
+// "not a repository", and a new branch without commits is no failure at all.
+struct FailureCase {
+  const char* name;
+  // Makes the folder to refresh (the repository's own when it returns empty).
+  std::function<std::string(ScratchRepo&, std::vector<std::unique_ptr<ScratchRepo>>&)> setup;
+  std::vector<std::pair<std::string, std::string>> stub;  // git's subcommands replaced
+  bool all_branches;
+  std::function<void(const GitEvent::RepoLoaded&)> check;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class RefreshFailure : public ::testing::TestWithParam<FailureCase> {};
+
+constexpr std::chrono::milliseconds kShortLimit{400};
+
+TEST_P(RefreshFailure, IsNamedForWhatItIs) {
+  const FailureCase& c = GetParam();
+  ScratchRepo repo;
+  repo.commit_file("f", "1", "one");
+  std::vector<std::unique_ptr<ScratchRepo>> others;
+  std::string folder = c.setup(repo, others);
+  if (folder.empty()) folder = repo.path();
+  ScratchDir bin;
+  std::optional<ScopedPath> path;
+  if (!c.stub.empty()) path.emplace(testing::path_with_first(testing::make_stub_git(bin, c.stub)));
+  const auto start = std::chrono::steady_clock::now();
+  const GitEvent event = run_repository_refresh(folder, c.all_branches, 5, kShortLimit);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  const auto* loaded = std::get_if<GitEvent::RepoLoaded>(&event.value);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->path, folder);
+  EXPECT_EQ(loaded->sequence, 5u);
+  c.check(*loaded);
+}
+
+// No snapshot, and the failure's words.
+std::function<void(const GitEvent::RepoLoaded&)> fails_with(std::string failure) {
+  return [failure](const GitEvent::RepoLoaded& loaded) {
+    EXPECT_FALSE(loaded.snapshot);
+    EXPECT_EQ(loaded.failure, failure);
+  };
+}
+
+std::string same_repo(ScratchRepo&, std::vector<std::unique_ptr<ScratchRepo>>&) { return {}; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefreshFailure,
+    ::testing::Values(
+        FailureCase{"git_ended_by_a_signal",
+                    same_repo,
+                    {{"*", "kill -SEGV $$"}},
+                    false,
+                    fails_with("git was ended by signal 11")},
+        FailureCase{"repository_test_hangs",
+                    same_repo,
+                    {{"rev-parse", "sleep 30"}},
+                    false,
+                    fails_with("git rev-parse took too long")},
+        FailureCase{"bare_repository",
+                    [](ScratchRepo&, auto& others) {
+                      return others.emplace_back(std::make_unique<ScratchRepo>(true))->path();
+                    },
+                    {},
+                    false,
+                    fails_with("bare repository: no working tree")},
+        FailureCase{"status_hangs",
+                    same_repo,
+                    {{"status", "sleep 30"}},
+                    false,
+                    [](const GitEvent::RepoLoaded& loaded) {
+                      ASSERT_TRUE(loaded.snapshot);
+                      const RepoSnapshot& s = *loaded.snapshot;
+                      EXPECT_EQ(s.status_error, "git status took too long");
+                      EXPECT_EQ(s.unanswered_message, "git status took too long");
+                      std::array<bool, kRefreshQueryCount> only_status{};
+                      only_status[static_cast<std::size_t>(RefreshSlot::Status)] = true;
+                      EXPECT_EQ(s.unanswered, only_status);
+                      EXPECT_EQ(s.commits.size(), 1u) << "the other queries still answer";
+                    }},
+        FailureCase{"stash_list_ended_by_a_signal",
+                    same_repo,
+                    {{"stash", "kill -SEGV $$"}},
+                    true,
+                    [](const GitEvent::RepoLoaded& loaded) {
+                      ASSERT_TRUE(loaded.snapshot);
+                      const RepoSnapshot& s = *loaded.snapshot;
+                      EXPECT_TRUE(s.unanswered[static_cast<std::size_t>(RefreshSlot::Stashes)]);
+                      EXPECT_EQ(s.unanswered_message, "git was ended by signal 11");
+                      EXPECT_FALSE(s.status_error);
+                      EXPECT_FALSE(s.log_error);
+                    }},
+        FailureCase{"commit_object_missing",
+                    [](ScratchRepo& r, auto&) {
+                      r.commit_file("f", "2", "two");
+                      std::string head = r.git({"rev-parse", "HEAD"}).out.substr(0, 40);
+                      std::filesystem::remove(
+                          r.sub(".git/objects/" + head.substr(0, 2) + "/" + head.substr(2)));
+                      return std::string();
+                    },
+                    {},
+                    false,
+                    [](const GitEvent::RepoLoaded& loaded) {
+                      ASSERT_TRUE(loaded.snapshot);
+                      const RepoSnapshot& s = *loaded.snapshot;
+                      EXPECT_TRUE(s.commits.empty());
+                      ASSERT_TRUE(s.log_error);
+                      EXPECT_EQ(s.log_error->rfind("fatal: ", 0), 0u) << *s.log_error;
+                      EXPECT_FALSE(s.unborn_branch);
+                    }},
+        FailureCase{"no_commit_yet",
+                    [](ScratchRepo&, auto& others) {
+                      return others.emplace_back(std::make_unique<ScratchRepo>())->path();
+                    },
+                    {},
+                    false,
+                    [](const GitEvent::RepoLoaded& loaded) {
+                      ASSERT_TRUE(loaded.snapshot);
+                      const RepoSnapshot& s = *loaded.snapshot;
+                      EXPECT_TRUE(s.commits.empty());
+                      EXPECT_FALSE(s.log_error);
+                      EXPECT_TRUE(s.unborn_branch);
+                      EXPECT_EQ(s.current_branch, "main");
+                    }},
+        FailureCase{"orphan_branch_beside_a_history",
+                    [](ScratchRepo& r, auto&) {
+                      r.git({"checkout", "-q", "--orphan", "fresh"});
+                      return std::string();
+                    },
+                    {},
+                    true,
+                    [](const GitEvent::RepoLoaded& loaded) {
+                      ASSERT_TRUE(loaded.snapshot);
+                      const RepoSnapshot& s = *loaded.snapshot;
+                      EXPECT_EQ(s.commits.size(), 1u);
+                      EXPECT_FALSE(s.log_error);
+                      EXPECT_TRUE(s.unborn_branch);
+                      EXPECT_EQ(s.current_branch, "fresh");
+                    }},
+        FailureCase{"branch_with_commits",
+                    same_repo,
+                    {},
+                    false,
+                    [](const GitEvent::RepoLoaded& loaded) {
+                      ASSERT_TRUE(loaded.snapshot);
+                      EXPECT_FALSE(loaded.snapshot->unborn_branch);
+                      EXPECT_FALSE(loaded.snapshot->log_error);
+                      EXPECT_FALSE(loaded.failure);
+                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RefreshEvents, EndedLoopGetsNothingAndTheThreadEnds) {
   ScratchRepo repo;
@@ -358,6 +519,8 @@ TEST_P(FailedSlot, EmptiesOnlyItsField) {
       break;
     case RefreshSlot::Log:
       expected.commits.clear();
+      // Nor is an empty list an empty history.
+      expected.log_error = "fatal: x";
       break;
     case RefreshSlot::AheadBehind:
       expected.ahead = expected.behind = 0;
@@ -385,10 +548,28 @@ TEST_P(FailedSlot, EmptiesOnlyItsField) {
       break;
   }
   ASSERT_NE(expected, full) << "slot " << slot << " had nothing to lose";
-  for (const bool started : {true, false}) {
+  // git refused the query.
+  RefreshResults refused = *results_;
+  refused[slot] = GitResult::failure(true, "fatal: x");
+  EXPECT_EQ(assemble_snapshot(refused), expected);
+  // No answer at all: the field is empty as well, and marked, so that the tab
+  // keeps what it showed for it.
+  struct NoAnswer {
+    GitResult result;
+    std::string why;
+  };
+  for (const NoAnswer& none :
+       {NoAnswer{GitResult::unanswered("git status took too long"), "git status took too long"},
+        NoAnswer{GitResult::failure(false), "git not found"}}) {
+    SCOPED_TRACE(none.why);
     RefreshResults broken = *results_;
-    broken[slot] = GitResult::failure(started, "fatal: x");
-    EXPECT_EQ(assemble_snapshot(broken), expected);
+    broken[slot] = none.result;
+    RepoSnapshot marked = expected;
+    marked.unanswered[slot] = true;
+    marked.unanswered_message = none.why;
+    if (marked.status_error) marked.status_error = none.why;
+    if (marked.log_error) marked.log_error = none.why;
+    EXPECT_EQ(assemble_snapshot(broken), marked);
   }
 }
 

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <ostream>
 
 #include "scratch_repo.h"
@@ -322,6 +326,144 @@ TEST(DiffPath, ReadsAtMostTheCapOfABigDiff) {
   const DiffText small = diff_path(repo.path(), "small.txt", true);
   EXPECT_FALSE(small.cut);
   EXPECT_NE(small.text.find("+x\n"), std::string::npos);
+}
+
+// Installs an executable hook of the repository's.
+void install_hook(const ScratchRepo& repo, const std::string& name, const std::string& body) {
+  const std::string file = repo.sub(".git/hooks/" + name);
+  std::ofstream(file) << "#!/bin/sh\n" << body << "\n";
+  std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+}
+
+// A git that gives no answer of its own says what stopped it, and never passes
+// for git refusing: a caller tells "not a repository" from "git crashed" by it.
+TEST(RunGit, AGitWithoutAnAnswerSaysWhatStoppedIt) {
+  struct Case {
+    const char* name;
+    std::string script;  // run as git for "status"
+    std::optional<std::chrono::milliseconds> limit;
+    std::string message;
+    bool answered;
+    int signal;
+    bool timed_out;
+    bool checked_too;  // also run as an operation (which has no time limit)
+  };
+  const Case cases[] = {
+      {"ended_by_a_signal",
+       "kill -SEGV $$",
+       {},
+       "git was ended by signal 11",
+       false,
+       11,
+       false,
+       true},
+      {"past_the_output_cap",
+       "head -c 70000000 /dev/zero",
+       {},
+       "git wrote more than 64 MiB",
+       false,
+       0,
+       false,
+       true},
+      {"past_the_time_limit", "sleep 30", std::chrono::milliseconds(300),
+       "git status took too long", false, 0, true, false},
+      {"refused",
+       "echo 'fatal: not a git repository' >&2; exit 128",
+       {},
+       "fatal: not a git repository",
+       true,
+       0,
+       false,
+       true},
+  };
+  ScratchRepo repo;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir bin;
+    ScopedPath path(testing::path_with_first(testing::make_stub_git(bin, {{"status", c.script}})));
+    const GitResult r = run_git(repo.path(), {"status"}, {c.limit});
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.started);
+    EXPECT_EQ(r.message, c.message);
+    EXPECT_EQ(r.answered, c.answered);
+    EXPECT_EQ(r.refused(), c.answered);
+    EXPECT_EQ(r.signal, c.signal);
+    EXPECT_EQ(r.timed_out, c.timed_out);
+    EXPECT_TRUE(r.output.empty());
+    if (c.checked_too) {
+      EXPECT_EQ(run_git_checked(repo.path(), {"status"}), (GitOutcome{false, c.message}));
+    }
+  }
+}
+
+TEST(RunGit, OutputUpToTheCapIsAnAnswer) {
+  ScratchRepo repo;
+  ScratchDir bin;
+  ScopedPath path(testing::path_with_first(testing::make_stub_git(
+      bin, {{"status", "head -c " + std::to_string(kMaxGitOutput) + " /dev/zero"}})));
+  const GitResult r = run_git(repo.path(), {"status"});
+  ASSERT_TRUE(r.ok) << r.message;
+  EXPECT_EQ(r.output.size(), kMaxGitOutput);
+  EXPECT_FALSE(r.cut);
+}
+
+// A hook may print any amount to standard error: git's reason is still found in
+// what is kept of it, first or last.
+TEST(RunGitChecked, AHooksReasonIsFoundInWhatIsKeptOfMoreOutput) {
+  struct Case {
+    const char* name;
+    std::string hook;
+    std::string message;
+  };
+  const std::string noise = "yes 'hook output line' | head -n 200000 >&2; ";  // 3.4 MB
+  const Case cases[] = {
+      {"noise_then_the_reason", noise + "echo 'error: refused by the hook' >&2; exit 1",
+       "error: refused by the hook"},
+      {"the_reason_then_noise", "echo 'error: said first' >&2; " + noise + "exit 1",
+       "error: said first"},
+      {"one_endless_line_then_the_reason",
+       "head -c 3000000 /dev/zero | tr '\\0' x >&2; echo >&2; echo 'fatal: at the end' >&2; exit 1",
+       "fatal: at the end"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchRepo repo;
+    repo.write("f", "x\n");
+    repo.git({"add", "f"});
+    install_hook(repo, "pre-commit", c.hook);
+    EXPECT_EQ(run_git_checked(repo.path(), {"commit", "-q", "-m", "one"}),
+              (GitOutcome{false, c.message}));
+    EXPECT_FALSE(repo.try_git({"rev-parse", "-q", "--verify", "HEAD"}).exit_code == 0);
+  }
+}
+
+// The process's peak resident memory so far, in KiB.
+long peak_memory_kib() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  }
+  return -1;
+}
+
+// A post-checkout hook that prints 800 MB: the checkout succeeds and costs about
+// the kept megabyte, not the output. Measured in a process of its own.
+TEST(RunGitCheckedDeathTest, AHookPrintingHundredsOfMegabytesCostsLittleMemory) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto body = [] {
+    ScratchRepo repo;
+    repo.commit_file("f", "x\n", "one");
+    install_hook(repo, "post-checkout", "yes 'hook output line' | head -n 47000000 >&2");
+    const long before = peak_memory_kib();
+    const GitOutcome out = run_git_checked(repo.path(), {"checkout", "-q", "-b", "other"});
+    const long grown = peak_memory_kib() - before;
+    std::fprintf(stderr, "peak grew by %ld KiB\n", grown);
+    if (before <= 0 || grown >= 32 * 1024) std::_Exit(2);
+    if (!out.ok) std::_Exit(3);
+    std::_Exit(0);
+  };
+  EXPECT_EXIT(body(), ::testing::ExitedWithCode(0), "peak grew by");
 }
 
 TEST(DiffPath, AHungGitIsKilledAtTheTimeLimit) {

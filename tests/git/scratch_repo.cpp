@@ -149,6 +149,32 @@ std::string make_hanging_git(const ScratchDir& dir, const std::vector<std::strin
   return dir.path();
 }
 
+std::string make_stub_git(const ScratchDir& dir,
+                          const std::vector<std::pair<std::string, std::string>>& scripts) {
+  const ProcessResult which = run_process({"sh", {"-c", "command -v git"}, {}});
+  std::string real = which.out;
+  while (!real.empty() && (real.back() == '\n' || real.back() == '\r')) real.pop_back();
+  EXPECT_FALSE(real.empty()) << "no git on PATH";
+  const std::string file = dir.path() + "/git";
+  std::ofstream out(file);
+  out << "#!/bin/sh\n"
+      << "sub=\nskip=0\n"
+      << "for a in \"$@\"; do\n"
+      << "  if [ $skip = 1 ]; then skip=0; continue; fi\n"
+      << "  case \"$a\" in -C|-c) skip=1 ;; -*) ;; *) sub=$a; break ;; esac\n"
+      << "done\n"
+      << "case \"$sub\" in\n";
+  for (const auto& [sub, script] : scripts) {
+    out << "  " << (sub == "*" ? std::string("*") : "'" + sub + "'") << ")\n"
+        << script << "\n    exit $? ;;\n";
+  }
+  out << "esac\n"
+      << "exec '" << real << "' \"$@\"\n";
+  out.close();
+  std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+  return dir.path();
+}
+
 std::string path_with_first(const std::string& folder) {
   const char* old = ::getenv("PATH");
   return old ? folder + ":" + old : folder;

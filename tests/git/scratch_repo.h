@@ -66,6 +66,14 @@ std::string make_unrunnable_git(const ScratchDir& dir);
 std::string make_hanging_git(const ScratchDir& dir, const std::vector<std::string>& hang_on,
                              int seconds = 100000);
 
+// A folder holding a "git" that runs a shell text of the test's own for the
+// subcommands it names ("*" names every one; the first match counts) and the real
+// git for the others. The text runs in the git process itself (its "$@" are git's
+// arguments), so a "kill -SEGV $$" there is git ended by a signal. Put the folder
+// first on PATH.
+std::string make_stub_git(const ScratchDir& dir,
+                          const std::vector<std::pair<std::string, std::string>>& scripts);
+
 // PATH with `folder` put first.
 std::string path_with_first(const std::string& folder);
 

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -131,26 +133,180 @@ TEST(RunProcessLimits, OutputPastTheCapIsNotReadAndTheChildIsKilled) {
   }
 }
 
-// Cancellation cannot be undone, so it runs in a child process of its own.
-TEST(RunProcessLimitsDeathTest, CancelKillsCancellableRunsAndLeavesOthers) {
+TEST(RunProcessLimits, ErrorKeepsItsFirstAndLastPartAndNeverAFragmentAsALine) {
+  // Each case writes `head`, `middle` and `tail` to standard error with a limit
+  // of twice the head's size, so exactly the middle falls out of the kept part.
+  struct Case {
+    const char* name;
+    std::string head, middle, tail;
+    std::string kept;
+  };
+  const std::string noise = [] {
+    std::string n;
+    for (int i = 0; i < 2000; ++i) n += "hook output line\n";
+    return n;
+  }();
+  const Case cases[] = {
+      {"whole_lines_on_both_sides", "fatal: first\n" + std::string(18, 'a') + "\n", noise,
+       std::string(19, 'b') + "\nerror: last\n",
+       "fatal: first\n" + std::string(18, 'a') + "\n" + std::string(19, 'b') + "\nerror: last\n"},
+      // The last part begins inside a line: that fragment is no line of its own,
+      // and the first part's cut line ends where the gap begins.
+      {"a_line_cut_at_both_ends", "start\n" + std::string(26, 'q'), std::string(5000, 'q'),
+       "fatal: not a line start\nend one\n", "start\n" + std::string(26, 'q') + "\nend one\n"},
+      {"no_line_end_after_the_gap", "fatal: first\n" + std::string(18, 'a') + "\n",
+       noise + std::string(5000, 'z'), std::string(32, 'z'),
+       "fatal: first\n" + std::string(18, 'a') + "\n"},
+      {"short_enough_to_keep_whole", "fatal: all\n", "", "of it\n", "fatal: all\nof it\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFile stream;
+    std::ofstream(stream.path, std::ios::binary) << c.head << c.middle << c.tail;
+    ProcessSpec launch{"sh", {"-c", "cat '" + stream.path + "' >&2"}, {}};
+    launch.max_error = c.middle.empty() ? 1024 : 2 * c.head.size();
+    ASSERT_EQ(c.middle.empty() || c.tail.size() == c.head.size(), true);
+    const ProcessResult r = run_process(launch);
+    ASSERT_TRUE(r.started) << r.error;
+    EXPECT_EQ(r.err, c.kept);
+    EXPECT_EQ(r.err_dropped > 0, !c.middle.empty());
+  }
+}
+
+// The process's peak resident memory so far, in KiB.
+long peak_memory_kib() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  }
+  return -1;
+}
+
+// A child (a hook, say) that prints a gigabyte to standard error: what is kept,
+// and so the memory taken, stays at the limit. Measured in a process of its own.
+TEST(RunProcessLimitsDeathTest, AGigabyteOfErrorCostsNoMoreThanTheKeptPart) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const auto body = [] {
-    ProcessSpec query{"sleep", {"30"}, {}};
-    query.cancellable = true;
-    ProcessResult cancelled;
-    std::thread waiting([&] { cancelled = run_process(query); });
-    std::this_thread::sleep_for(milliseconds(200));
+    const long before = peak_memory_kib();
+    ProcessSpec launch{"sh",
+                       {"-c",
+                        "echo 'first line' >&2; yes 'hook output line' | head -n 63161283 >&2; "
+                        "echo 'fatal: the last line' >&2"},
+                       {}};
+    launch.max_error = 1024 * 1024;
+    const ProcessResult r = run_process(launch);
+    const long grown = peak_memory_kib() - before;
+    std::fprintf(stderr, "peak grew by %ld KiB\n", grown);
+    if (before <= 0 || grown >= 32 * 1024) std::_Exit(2);
+    if (!r.started || r.exit_code != 0) std::_Exit(3);
+    if (r.err.size() > 1024 * 1024 + 1) std::_Exit(4);
+    if (r.err.rfind("first line\nhook output line\n", 0) != 0) std::_Exit(5);
+    if (!r.err.ends_with("hook output line\nfatal: the last line\n")) std::_Exit(6);
+    if (r.err_dropped < 1000000000u) std::_Exit(7);
+    std::_Exit(0);
+  };
+  EXPECT_EXIT(body(), ::testing::ExitedWithCode(0), "peak grew by");
+}
+
+TEST(RunProcessLimits, ASignalThatEndedTheChildIsNamed) {
+  struct Case {
+    const char* script;
+    int signal;
+    int exit_code;
+  };
+  const Case cases[] = {
+      {"kill -SEGV $$", SIGSEGV, 128 + SIGSEGV},
+      {"kill -KILL $$", SIGKILL, 128 + SIGKILL},
+      {"exit 139", 0, 139},  // the same number, but the child's own exit
+      {"exit 0", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    const ProcessResult r = run_process({"sh", {"-c", c.script}, {}});
+    ASSERT_TRUE(r.started) << r.error;
+    EXPECT_EQ(r.signal, c.signal);
+    EXPECT_EQ(r.exit_code, c.exit_code);
+  }
+}
+
+// A gentle stop sends SIGTERM first, so a program cleans up (git removes its
+// lock files), and SIGKILL only when the group is still there after the grace.
+TEST(RunProcessLimits, AGentleStopTerminatesFirstAndKillsAfterTheGrace) {
+  struct Case {
+    const char* name;
+    std::string script;
+    bool cleaned;
+    int signal;
+    double at_least, below;  // seconds the run takes
+  };
+  const Case cases[] = {
+      {"cleans_up_and_exits", "trap 'echo cleaned >&2; exit 1' TERM; sleep 30 & wait", true, 0, 0.1,
+       1.5},
+      // SIGTERM ignored (the ignoring is inherited by sleep too): SIGKILL after
+      // the grace.
+      {"ignores_the_request", "trap '' TERM; sleep 30", false, SIGKILL, 0.65, 2.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProcessSpec launch{"sh", {"-c", c.script}, {}};
+    launch.time_limit = milliseconds(200);
+    launch.stop_grace = milliseconds(500);
     const auto start = steady_clock::now();
-    cancel_running_processes();
-    waiting.join();
-    if (!cancelled.started || !cancelled.cancelled || cancelled.exit_code == 0) std::_Exit(2);
-    if (seconds_since(start) > 2.0) std::_Exit(3);
-    // A query started afterwards is cancelled at once; an operation is not.
-    const ProcessResult late = run_process(query);
-    if (!late.cancelled) std::_Exit(4);
-    ProcessSpec operation{"sh", {"-c", "sleep 0.2; echo written"}, {}};
-    const ProcessResult op = run_process(operation);
-    if (op.cancelled || op.exit_code != 0 || op.out != "written\n") std::_Exit(5);
+    const ProcessResult r = run_process(launch);
+    const double took = seconds_since(start);
+    ASSERT_TRUE(r.started) << r.error;
+    EXPECT_TRUE(r.timed_out);
+    EXPECT_EQ(r.err == "cleaned\n", c.cleaned) << r.err;
+    EXPECT_EQ(r.signal, c.signal);
+    EXPECT_NE(r.exit_code, 0);
+    EXPECT_GE(took, c.at_least);
+    EXPECT_LT(took, c.below);
+  }
+}
+
+// The program's end cannot be undone, so it runs in a process of its own.
+TEST(RunProcessLimitsDeathTest, TheEndStopsEveryRunMarkedForItWithItsGroup) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto body = [] {
+    ScratchFile grandchild_file;
+    // A run with a child of its own (a hook's), one that ignores SIGTERM, and a
+    // program started for the user, which is not ours to end.
+    ProcessSpec hook{"sh", {"-c", "sleep 30 & echo $! > " + grandchild_file.path + "; wait"}, {}};
+    hook.end_at_exit = true;
+    ProcessSpec stubborn{"sh", {"-c", "trap '' TERM; sleep 30"}, {}};
+    stubborn.end_at_exit = true;
+    ProcessSpec users{"sh", {"-c", "sleep 0.5; echo written"}, {}};
+    ProcessResult hook_result, stubborn_result, users_result;
+    std::thread a([&] { hook_result = run_process(hook); });
+    std::thread b([&] { stubborn_result = run_process(stubborn); });
+    std::thread c([&] { users_result = run_process(users); });
+    std::this_thread::sleep_for(milliseconds(200));
+    const pid_t grandchild = grandchild_file.read_pid();
+    if (grandchild <= 0) std::_Exit(2);
+    const auto start = steady_clock::now();
+    terminate_running_processes();
+    a.join();
+    if (!hook_result.cancelled || hook_result.signal != SIGTERM) std::_Exit(3);
+    if (seconds_since(start) > 1.0) std::_Exit(4);
+    if (!dies_within(grandchild, milliseconds(1000))) std::_Exit(5);
+    // The one that ignores SIGTERM lives until the deadline, then gets SIGKILL.
+    kill_remaining_processes(start + milliseconds(600));
+    const double waited = seconds_since(start);
+    b.join();
+    if (stubborn_result.signal != SIGKILL || !stubborn_result.cancelled) std::_Exit(6);
+    if (waited < 0.55 || waited > 1.5) std::_Exit(7);
+    c.join();
+    if (users_result.cancelled || users_result.exit_code != 0 || users_result.out != "written\n")
+      std::_Exit(8);
+    // A run started from now on is stopped at once, and the wait for its group
+    // ends as soon as the group has.
+    const auto late_start = steady_clock::now();
+    const ProcessResult late = run_process(hook);
+    if (!late.cancelled || seconds_since(late_start) > 1.0) std::_Exit(9);
+    const auto wait_start = steady_clock::now();
+    kill_remaining_processes(wait_start + milliseconds(2000));
+    if (seconds_since(wait_start) > 0.5) std::_Exit(10);
     std::_Exit(0);
   };
   EXPECT_EXIT(body(), ::testing::ExitedWithCode(0), "");

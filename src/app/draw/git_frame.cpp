@@ -163,8 +163,14 @@ std::optional<std::string> empty_state(const GitWindowState& w) {
   if (w.git_missing)
     return std::string("git wasn't found on your PATH - install it, then restart tolvan");
   if (!w.active_tab) return std::string("No repo open - click here, or + above, to open a folder");
-  if (w.view.not_a_repository && !w.view.refreshing)
+  if (w.view.refreshing) return std::nullopt;
+  if (w.view.not_a_repository)
     return std::string("Not a git repository - close this tab, or open another folder with +");
+  // git could not read the repository and nothing of it is shown yet.
+  if (w.view.load_error && w.view.first_load) return *w.view.load_error;
+  // A history that could not be read is not an empty one.
+  if (w.view.history_error && w.view.commits.empty() && w.view.view_mode == ViewMode::History)
+    return *w.view.history_error;
   return std::nullopt;
 }
 

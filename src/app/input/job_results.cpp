@@ -65,6 +65,24 @@ void report_conflicts(GitWindowState& w) {
   request_redraw(w);
 }
 
+// The branches of a snapshot, with the local or the remote ones whose query gave
+// no answer taken from what the view showed. The current one is marked by the
+// view's current branch, which may be the kept one too.
+std::vector<BranchRef> merged_branches(const RepoView& v, const RepoSnapshot& snap) {
+  const bool local = !snap.unanswered[static_cast<std::size_t>(RefreshSlot::LocalBranches)];
+  const bool remote = !snap.unanswered[static_cast<std::size_t>(RefreshSlot::RemoteBranches)];
+  std::vector<BranchRef> merged;
+  for (const bool want_remote : {false, true}) {
+    const bool fresh = want_remote ? remote : local;
+    for (const BranchRef& b : fresh ? snap.branches : v.branches) {
+      if (b.is_remote != want_remote) continue;
+      merged.push_back(b);
+      if (!b.is_remote) merged.back().is_current = v.current_branch == b.name;
+    }
+  }
+  return merged;
+}
+
 void apply_repo_loaded(GitWindowState& w, GitEvent::RepoLoaded loaded) {
   RepoView& v = w.view;
   // Refreshes overtake each other (a slow log on a big repository); a snapshot
@@ -73,39 +91,69 @@ void apply_repo_loaded(GitWindowState& w, GitEvent::RepoLoaded loaded) {
   if (loaded.sequence < v.refresh_applied) return;
   v.refresh_applied = loaded.sequence;
   if (loaded.sequence >= v.refresh_started) v.refreshing = false;
+  if (loaded.failure) {
+    // git could not read the repository this time (it crashed or hung, or the
+    // folder is bare): that says nothing against what the tab shows, which
+    // stays, and the reason is shown. It is no "not a repository".
+    v.not_a_repository = false;
+    v.load_error = loaded.failure;
+    show_message(w, *loaded.failure);
+    return;
+  }
   v.not_a_repository = !loaded.snapshot;
   if (!loaded.snapshot) {
     reset_repository_view(w);
     return;
   }
+  v.load_error.reset();
   RepoSnapshot& snap = *loaded.snapshot;
-  v.current_branch = std::move(snap.current_branch);
+  // A query that gave no answer (it took too long, git crashed) leaves its part as
+  // it was: an empty list there would read as a clean tree or no branches.
+  const auto answered = [&](RefreshSlot slot) {
+    return !snap.unanswered[static_cast<std::size_t>(slot)];
+  };
+  if (answered(RefreshSlot::CurrentBranch)) v.current_branch = std::move(snap.current_branch);
   // A status that git could not read (a damaged index, say) is no clean tree:
   // the lists on screen stay as they were and git's reason is shown.
-  if (snap.status_error) {
-    show_message(w, *snap.status_error);
-  } else {
-    v.status = std::move(snap.status);
+  if (!snap.status_error) v.status = std::move(snap.status);
+  // A history git could not read (a damaged commit) is no empty history: History
+  // says why. One that took too long keeps the rows it had.
+  v.history_error = snap.log_error;
+  if (answered(RefreshSlot::Log)) {
+    GraphLanes lanes = assign_graph_lanes(snap.commits);
+    v.graph_rows = std::move(lanes.rows);
+    v.max_lanes = std::max<std::uint32_t>(lanes.max_lanes, 1);
+    v.commits = std::move(snap.commits);
   }
-  GraphLanes lanes = assign_graph_lanes(snap.commits);
-  v.graph_rows = std::move(lanes.rows);
-  v.max_lanes = std::max<std::uint32_t>(lanes.max_lanes, 1);
-  v.commits = std::move(snap.commits);
-  v.branches = std::move(snap.branches);
-  v.tags = std::move(snap.tags);
-  v.stashes = std::move(snap.stashes);
-  v.submodules = std::move(snap.submodules);
-  v.remotes = std::move(snap.remotes);
-  v.upstream = std::move(snap.upstream);
-  v.ahead = snap.ahead;
-  v.behind = snap.behind;
+  v.branches = merged_branches(v, snap);
+  if (answered(RefreshSlot::Tags)) v.tags = std::move(snap.tags);
+  if (answered(RefreshSlot::Stashes)) v.stashes = std::move(snap.stashes);
+  if (answered(RefreshSlot::Submodules)) v.submodules = std::move(snap.submodules);
+  if (answered(RefreshSlot::Remotes)) v.remotes = std::move(snap.remotes);
+  if (answered(RefreshSlot::Upstream)) v.upstream = std::move(snap.upstream);
+  if (answered(RefreshSlot::AheadBehind)) {
+    v.ahead = snap.ahead;
+    v.behind = snap.behind;
+  }
   // The selections follow their commits to their new rows, or go with them.
   forget_unloaded_commits(v);
   report_conflicts(w);
-  // The first snapshot of a folder shows where the work stands: the current
-  // branch's commit, or the commit a detached HEAD points at.
-  if (std::exchange(v.first_load, false)) place_first_load(w);
+  // The first snapshot with a history shows where the work stands: the current
+  // branch's commit, or the commit a detached HEAD points at. A branch without
+  // commits has no row to show; a history not read yet waits for one that is.
+  if (v.first_load && !v.history_error) {
+    v.first_load = false;
+    if (!snap.unborn_branch) place_first_load(w);
+  }
   restore_selection_after_refresh(w);
+  // What went wrong is said last, so nothing hides it.
+  if (snap.status_error) {
+    show_message(w, *snap.status_error);
+  } else if (snap.log_error) {
+    show_message(w, *snap.log_error);
+  } else if (snap.unanswered_message) {
+    show_message(w, *snap.unanswered_message);
+  }
   request_redraw(w);
 }
 

@@ -62,6 +62,8 @@ void clear_repository_data(RepoView& view) {
   view.stashes.clear();
   view.submodules.clear();
   view.remotes.clear();
+  view.load_error.reset();
+  view.history_error.reset();
   view.staged_scroll = 0;
   view.unstaged_scroll = 0;
   view.diff_scroll = 0;

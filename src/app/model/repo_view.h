@@ -81,6 +81,13 @@ struct RepoView {
   std::optional<std::string> last_refreshed_folder;
   bool refreshing = false;
   bool not_a_repository = false;
+  // The last refresh could not read the repository at all (git crashed or took
+  // too long, the folder is a bare repository): why. The lists keep what they
+  // showed; while nothing has been loaded for the folder, the view says this.
+  std::optional<std::string> load_error;
+  // The history could not be read: why. History says it while it has no rows,
+  // so a broken history never looks like an empty one.
+  std::optional<std::string> history_error;
   bool first_load = true;                 // the next snapshot is the first for this folder
   bool expect_conflicts = false;          // set by merge and stash apply
   std::optional<std::string> busy_label;  // some job of this view is running
@@ -180,10 +187,10 @@ bool diff_loading(const RepoView& view);
 // into nothing (its result no longer matches the key).
 void clear_diff(RepoView& view);
 
-// Clears the repository data, selections, menu, diff and scroll offsets of a view
-// (a refresh of another folder, or a folder that is not a repository). The
-// dialog (without its picked commit), busy label, pending lists, flags, view mode
-// and layout stay.
+// Clears the repository data, selections, menu, diff, failures and scroll offsets
+// of a view (a refresh of another folder, or a folder that is not a repository).
+// The dialog (without its picked commit), busy label, pending lists, flags, view
+// mode and layout stay.
 void clear_repository_data(RepoView& view);
 
 }  // namespace tolvan

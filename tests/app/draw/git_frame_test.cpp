@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -447,6 +448,64 @@ TEST(GitFrame, NoTabOpenDrawsEveryButtonDimWithoutBadges) {
   for (const Buffer& b : fx.text->badge_texts) EXPECT_EQ(area_of(f.base_areas, b), nullptr);
   EXPECT_EQ(text_of(fx.text->empty_state_text),
             "No repo open - click here, or + above, to open a folder");
+}
+
+// What git could not read is said where its data would be: a repository it could
+// not read while nothing is shown, a history it could not read in History while
+// History has no rows. Never while a refresh runs (the spinner shows then).
+TEST(GitFrame, FailureTextsStandWhereTheDataWouldBe) {
+  struct Case {
+    const char* name;
+    std::function<void(RepoView&)> set;
+    std::optional<std::string> text;
+  };
+  const auto one_commit = [](RepoView& v) { v.commits.resize(1); };
+  const Case cases[] = {
+      {"repository unread, nothing shown yet",
+       [](RepoView& v) { v.load_error = "git was ended by signal 11"; },
+       "git was ended by signal 11"},
+      {"repository unread, earlier data shown",
+       [](RepoView& v) {
+         v.load_error = "git was ended by signal 11";
+         v.first_load = false;
+       },
+       std::nullopt},
+      {"repository unread while refreshing",
+       [](RepoView& v) {
+         v.load_error = "bare repository: no working tree";
+         v.refreshing = true;
+       },
+       std::nullopt},
+      {"history unread", [](RepoView& v) { v.history_error = "fatal: bad object HEAD"; },
+       "fatal: bad object HEAD"},
+      {"history unread, older rows kept",
+       [&](RepoView& v) {
+         v.history_error = "git log took too long";
+         one_commit(v);
+       },
+       std::nullopt},
+      {"history unread, File Status shown",
+       [](RepoView& v) {
+         v.history_error = "fatal: bad object HEAD";
+         v.view_mode = ViewMode::FileStatus;
+       },
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture fx(1, 1000, 700);
+    fx.add_tabs({"/r/a"}, 0);
+    fx.w.view.refreshing = false;
+    c.set(fx.w.view);
+    const GitFrame f = fx.frame();
+    const TextArea* a = area_of(f.base_areas, fx.text->empty_state_text);
+    if (!c.text) {
+      EXPECT_EQ(a, nullptr);
+      continue;
+    }
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(text_of(fx.text->empty_state_text), *c.text);
+  }
 }
 
 TEST(GitFrame, EmptyStateTexts) {

@@ -4,6 +4,10 @@
 // trip through real worker threads.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,10 +17,12 @@
 #include "app/input/job_results.h"
 #include "app/window_harness.h"
 #include "git/event_loop.h"
+#include "git/refresh.h"
 
 namespace tolvan {
 namespace {
 
+using testing::ScratchDir;
 using testing::ScratchRepo;
 using testing::StartedJob;
 using testing::StartedRefresh;
@@ -104,6 +110,302 @@ TEST(RepoLoaded, DropsSnapshotsOlderThanOneAppliedAndStopsRefreshingOnlyWithTheN
       EXPECT_EQ(h.w.view.refreshing, a.refreshing_after);
       EXPECT_EQ(h.w.view.not_a_repository, a.not_a_repository_after);
     }
+  }
+}
+
+// Two refreshes of one repository: everything changed between them.
+RepoSnapshot before_snapshot() {
+  RepoSnapshot s;
+  s.status = {StatusEntry{"a.txt", U'M', U' '}};
+  s.commits.resize(1);
+  s.commits[0].hash = "c1";
+  s.current_branch = "main";
+  s.branches = {{"main", true, false}, {"origin/main", false, true}};
+  s.tags = {"v1"};
+  s.stashes = {"stash@{0}: WIP on main"};
+  s.submodules = {"sub1"};
+  s.remotes = {"origin"};
+  s.upstream = "origin/main";
+  s.ahead = 1;
+  s.behind = 2;
+  return s;
+}
+
+RepoSnapshot after_snapshot() {
+  RepoSnapshot s;
+  s.status = {StatusEntry{"b.txt", U'A', U' '}};
+  s.commits.resize(2);
+  s.commits[0].hash = "c2";
+  s.commits[0].parents = {"c1"};
+  s.commits[1].hash = "c1";
+  s.current_branch = "topic";
+  s.branches = {{"main", false, false},
+                {"topic", true, false},
+                {"origin/main", false, true},
+                {"origin/topic", false, true}};
+  s.tags = {"v2", "v1"};
+  s.submodules = {"sub2"};
+  s.remotes = {"origin", "up"};
+  s.upstream = "origin/topic";
+  s.ahead = 3;
+  s.behind = 4;
+  return s;
+}
+
+// A query that gave no answer (it took too long, git crashed) keeps what the tab
+// showed for its part, names itself, and stops the loading; every other part
+// takes the new answer.
+class UnansweredQuery : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(UnansweredQuery, KeepsItsPartAndSaysSo) {
+  const auto slot = static_cast<RefreshSlot>(GetParam());
+  const RepoSnapshot first = before_snapshot();
+  // What the view holds after the second refresh, had every query answered.
+  WindowHarness full;
+  full.add_tabs({"/r/a"});
+  handle_git_event(full.w, loaded("/r/a", first, 1));
+  const std::vector<GraphRow> first_rows = full.w.view.graph_rows;
+  handle_git_event(full.w, loaded("/r/a", after_snapshot(), 2));
+  RepoView expected = full.w.view;
+  // The same with one query unanswered: its part of the snapshot is empty.
+  RepoSnapshot second = after_snapshot();
+  second.unanswered[static_cast<std::size_t>(slot)] = true;
+  second.unanswered_message = "git x took too long";
+  switch (slot) {
+    case RefreshSlot::CurrentBranch:
+      second.current_branch.reset();
+      for (BranchRef& b : second.branches) b.is_current = false;
+      expected.current_branch = "main";
+      for (BranchRef& b : expected.branches) b.is_current = b.name == "main";
+      break;
+    case RefreshSlot::Status:
+      second.status.clear();
+      second.status_error = "git x took too long";
+      expected.status = first.status;
+      break;
+    case RefreshSlot::Log:
+      second.commits.clear();
+      second.log_error = "git x took too long";
+      expected.commits = first.commits;
+      expected.graph_rows = first_rows;
+      expected.history_error = "git x took too long";
+      break;
+    case RefreshSlot::AheadBehind:
+      second.ahead = second.behind = 0;
+      expected.ahead = 1;
+      expected.behind = 2;
+      break;
+    case RefreshSlot::LocalBranches:
+      std::erase_if(second.branches, [](const BranchRef& b) { return !b.is_remote; });
+      expected.branches = {
+          {"main", false, false}, {"origin/main", false, true}, {"origin/topic", false, true}};
+      break;
+    case RefreshSlot::RemoteBranches:
+      std::erase_if(second.branches, [](const BranchRef& b) { return b.is_remote; });
+      expected.branches = {
+          {"main", false, false}, {"topic", true, false}, {"origin/main", false, true}};
+      break;
+    case RefreshSlot::Tags:
+      second.tags.clear();
+      expected.tags = first.tags;
+      break;
+    case RefreshSlot::Stashes:
+      second.stashes = {};
+      expected.stashes = first.stashes;
+      break;
+    case RefreshSlot::Submodules:
+      second.submodules.clear();
+      expected.submodules = first.submodules;
+      break;
+    case RefreshSlot::Remotes:
+      second.remotes.clear();
+      expected.remotes = first.remotes;
+      break;
+    case RefreshSlot::Upstream:
+      second.upstream.reset();
+      expected.upstream = first.upstream;
+      break;
+  }
+  WindowHarness h;
+  h.add_tabs({"/r/a"});
+  handle_git_event(h.w, loaded("/r/a", first, 1));
+  refresh_repository_async(h.w);
+  handle_git_event(h.w, loaded("/r/a", second, 2));
+  const RepoView& v = h.w.view;
+  EXPECT_FALSE(v.refreshing) << "no more Loading…";
+  EXPECT_EQ(h.w.status_message, "git x took too long");
+  EXPECT_EQ(v.status, expected.status);
+  EXPECT_EQ(v.commits, expected.commits);
+  EXPECT_EQ(v.graph_rows, expected.graph_rows);
+  EXPECT_EQ(v.history_error, expected.history_error);
+  EXPECT_EQ(v.current_branch, expected.current_branch);
+  EXPECT_EQ(v.branches, expected.branches);
+  EXPECT_EQ(v.tags, expected.tags);
+  EXPECT_EQ(v.stashes, expected.stashes);
+  EXPECT_EQ(v.submodules, expected.submodules);
+  EXPECT_EQ(v.remotes, expected.remotes);
+  EXPECT_EQ(v.upstream, expected.upstream);
+  EXPECT_EQ(v.ahead, expected.ahead);
+  EXPECT_EQ(v.behind, expected.behind);
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySlot, UnansweredQuery,
+                         ::testing::Range<std::size_t>(0, kRefreshQueryCount));
+
+// A refresh that could not read the repository at all leaves the tab as it was
+// and says why; it is never taken for "not a repository".
+TEST(RepoLoaded, AFailedRefreshKeepsTheTabAndSaysWhy) {
+  for (const bool loaded_before : {true, false}) {
+    SCOPED_TRACE(loaded_before ? "after a snapshot" : "first refresh");
+    WindowHarness h;
+    h.add_tabs({"/r/a"});
+    if (loaded_before) {
+      handle_git_event(h.w, loaded("/r/a", before_snapshot(), 1));
+      refresh_repository_async(h.w);
+    }
+    GitEvent::RepoLoaded failed{"/r/a", std::nullopt, h.w.view.refresh_started,
+                                "git was ended by signal 11"};
+    handle_git_event(h.w, GitEvent{failed});
+    const RepoView& v = h.w.view;
+    EXPECT_FALSE(v.refreshing);
+    EXPECT_FALSE(v.not_a_repository);
+    EXPECT_EQ(h.w.status_message, "git was ended by signal 11");
+    EXPECT_EQ(v.load_error, "git was ended by signal 11");
+    EXPECT_EQ(v.first_load, !loaded_before) << "the view says it while nothing is shown";
+    EXPECT_EQ(v.tags, loaded_before ? before_snapshot().tags : std::vector<std::string>{});
+    EXPECT_EQ(v.commits.size(), loaded_before ? 1u : 0u);
+    // The next refresh that reads the repository clears it.
+    refresh_repository_async(h.w);
+    handle_git_event(h.w, loaded("/r/a", after_snapshot(), h.w.view.refresh_started));
+    EXPECT_FALSE(h.w.view.load_error);
+  }
+}
+
+// What the window makes of real refreshes that fail the ways users meet: each is
+// named for what it is, and none looks like a clean, empty or missing repository.
+TEST(RefreshFailureShown, EachFailureIsNamedAndNothingLooksClean) {
+  struct Case {
+    const char* name;
+    // Makes the folder to open (the repository's own when empty).
+    std::function<std::string(ScratchRepo&, std::vector<std::unique_ptr<ScratchRepo>>&)> setup;
+    std::vector<std::pair<std::string, std::string>> stub;  // git's subcommands replaced
+    std::optional<std::string> message;                     // "fatal: " for git's own words
+    bool load_error;
+    bool history_error;
+    std::size_t commits;
+  };
+  const auto same = [](ScratchRepo&, auto&) { return std::string(); };
+  const Case cases[] = {
+      {"commit_object_missing",
+       [](ScratchRepo& r, auto&) {
+         r.commit_file("f", "2", "two");
+         const std::string head = r.git({"rev-parse", "HEAD"}).out.substr(0, 40);
+         std::filesystem::remove(r.sub(".git/objects/" + head.substr(0, 2) + "/" + head.substr(2)));
+         return std::string();
+       },
+       {},
+       "fatal: ",
+       false,
+       true,
+       0},
+      {"git_ended_by_a_signal",
+       same,
+       {{"*", "kill -SEGV $$"}},
+       "git was ended by signal 11",
+       true,
+       false,
+       0},
+      {"bare_repository",
+       [](ScratchRepo&, auto& others) {
+         return others.emplace_back(std::make_unique<ScratchRepo>(true))->path();
+       },
+       {},
+       "bare repository: no working tree",
+       true,
+       false,
+       0},
+      {"no_commit_yet",
+       [](ScratchRepo&, auto& others) {
+         return others.emplace_back(std::make_unique<ScratchRepo>())->path();
+       },
+       {},
+       std::nullopt,
+       false,
+       false,
+       0},
+      {"status_hangs", same, {{"status", "sleep 30"}}, "git status took too long", false, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchRepo repo;
+    repo.commit_file("f", "1", "one");
+    std::vector<std::unique_ptr<ScratchRepo>> others;
+    std::string folder = c.setup(repo, others);
+    if (folder.empty()) folder = repo.path();
+    ScratchDir bin;
+    std::optional<testing::ScopedPath> path;
+    if (!c.stub.empty())
+      path.emplace(testing::path_with_first(testing::make_stub_git(bin, c.stub)));
+    WindowHarness h;
+    h.add_tabs({folder});
+    handle_git_event(h.w, run_repository_refresh(folder, h.w.all_branches, h.w.view.refresh_started,
+                                                 std::chrono::milliseconds(400)));
+    const RepoView& v = h.w.view;
+    EXPECT_FALSE(v.refreshing);
+    EXPECT_FALSE(v.not_a_repository);
+    if (!c.message) {
+      EXPECT_EQ(h.w.status_message, std::nullopt);
+    } else {
+      ASSERT_TRUE(h.w.status_message);
+      EXPECT_EQ(h.w.status_message->rfind(*c.message, 0), 0u) << *h.w.status_message;
+    }
+    EXPECT_EQ(v.load_error.has_value(), c.load_error);
+    if (c.load_error) {
+      EXPECT_EQ(v.load_error, h.w.status_message);
+    }
+    EXPECT_EQ(v.history_error.has_value(), c.history_error);
+    if (c.history_error) {
+      EXPECT_EQ(v.history_error->rfind("fatal: ", 0), 0u) << *v.history_error;
+    }
+    EXPECT_EQ(v.commits.size(), c.commits);
+  }
+}
+
+// A branch without a commit has no row in the history, and a history that could
+// not be read has none at all: neither is a ref "not in loaded history". A branch
+// that has commits, but none loaded, still says so.
+TEST(RepoLoaded, TheFirstLoadSaysNotInLoadedHistoryOnlyForALoadedHistory) {
+  struct Case {
+    const char* name;
+    bool unborn;
+    std::optional<std::string> log_error;
+    std::size_t other_commits;  // commits loaded that the current branch is not on
+    std::optional<std::string> message;
+  };
+  const Case cases[] = {
+      {"new_repository", true, std::nullopt, 0, std::nullopt},
+      {"orphan_branch_beside_others", true, std::nullopt, 2, std::nullopt},
+      {"history_unreadable", false, "fatal: bad object HEAD", 0, "fatal: bad object HEAD"},
+      {"branch_older_than_the_loaded_history", false, std::nullopt, 2,
+       "main: not in loaded history"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WindowHarness h;
+    h.add_tabs({"/r/a"});
+    RepoSnapshot s;
+    s.current_branch = "main";
+    s.unborn_branch = c.unborn;
+    s.log_error = c.log_error;
+    for (std::size_t i = 0; i < c.other_commits; ++i) {
+      CommitEntry commit;
+      commit.hash = "h" + std::to_string(i);
+      commit.refs = {"other"};
+      s.commits.push_back(commit);
+    }
+    handle_git_event(h.w, loaded("/r/a", s, h.w.view.refresh_started));
+    EXPECT_EQ(h.w.status_message, c.message);
+    EXPECT_EQ(h.w.view.history_error, c.log_error);
   }
 }
 
