@@ -334,6 +334,5 @@ TEST(HungGitEndToEnd, PressesAfterADiffThatNeverReturnsAreDrawnAtOnce) {
       << "a hung diff outlived the program";
 }
 
-
 }  // namespace
 }  // namespace tolvan
