@@ -78,29 +78,14 @@ GitResult query_status(std::string_view folder) {
 GitResult query_log(std::string_view folder, const std::vector<std::string>& log_args) {
   return run_refresh_query(RefreshSlot::Log, folder, log_args);
 }
-GitResult query_ahead_behind(std::string_view folder) {
-  return run_refresh_query(RefreshSlot::AheadBehind, folder, kNoLogArgs);
-}
 GitResult query_local_branches(std::string_view folder) {
   return run_refresh_query(RefreshSlot::LocalBranches, folder, kNoLogArgs);
-}
-GitResult query_remote_branches(std::string_view folder) {
-  return run_refresh_query(RefreshSlot::RemoteBranches, folder, kNoLogArgs);
 }
 GitResult query_tags(std::string_view folder) {
   return run_refresh_query(RefreshSlot::Tags, folder, kNoLogArgs);
 }
-GitResult query_stashes(std::string_view folder) {
-  return run_refresh_query(RefreshSlot::Stashes, folder, kNoLogArgs);
-}
 GitResult query_submodules(std::string_view folder, std::string_view gitmodules) {
   return run_refresh_query(RefreshSlot::Submodules, folder, kNoLogArgs, gitmodules);
-}
-GitResult query_remotes(std::string_view folder) {
-  return run_refresh_query(RefreshSlot::Remotes, folder, kNoLogArgs);
-}
-GitResult query_upstream(std::string_view folder) {
-  return run_refresh_query(RefreshSlot::Upstream, folder, kNoLogArgs);
 }
 
 RefreshResults refresh_fan_out(std::string_view folder, const std::vector<std::string>& log_args,

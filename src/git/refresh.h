@@ -38,17 +38,14 @@ inline constexpr std::string_view kGitmodules = ".gitmodules";
 std::vector<std::string> query_arguments(RefreshSlot slot, const std::vector<std::string>& log_args,
                                          std::string_view gitmodules = kGitmodules);
 
+// Single queries, run as a refresh runs them, for code that reads one output on
+// its own (tests, the benchmark).
 GitResult query_current_branch(std::string_view folder);
 GitResult query_status(std::string_view folder);
 GitResult query_log(std::string_view folder, const std::vector<std::string>& log_args);
-GitResult query_ahead_behind(std::string_view folder);
 GitResult query_local_branches(std::string_view folder);
-GitResult query_remote_branches(std::string_view folder);
 GitResult query_tags(std::string_view folder);
-GitResult query_stashes(std::string_view folder);
 GitResult query_submodules(std::string_view folder, std::string_view gitmodules = kGitmodules);
-GitResult query_remotes(std::string_view folder);
-GitResult query_upstream(std::string_view folder);
 
 // Runs one query by slot, stopped past `time_limit`.
 GitResult run_refresh_query(RefreshSlot slot, std::string_view folder,

@@ -27,9 +27,4 @@ using MakeApplication = std::function<std::unique_ptr<ApplicationHandler>(
 int run_first_instance(UniqueFd listener, std::optional<std::string> start_folder,
                        const MakeApplication& make_application);
 
-// The application until the Git window exists: it opens nothing and reports on
-// standard output what a later start handed over.
-std::unique_ptr<ApplicationHandler> make_placeholder_application(
-    UserEventChannel channel, std::optional<std::string> start_folder);
-
 }  // namespace tolvan
