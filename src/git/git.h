@@ -10,7 +10,6 @@
 //   diff_load.h   one file's diff as the diff pane shows it, untracked files read whole
 //   classify.h    staged, unstaged, conflicted and new files
 //   user_event.h  UserEvent, GitEvent and the event-loop proxy
-//   spawn.h       detached worker threads
 #include "git/classify.h"
 #include "git/diff_load.h"
 #include "git/jobs.h"
@@ -20,5 +19,4 @@
 #include "git/remote_ref.h"
 #include "git/runner.h"
 #include "git/snapshot.h"
-#include "git/spawn.h"
 #include "git/user_event.h"

@@ -1,6 +1,6 @@
 #include "git/jobs.h"
 
-#include "git/spawn.h"
+#include "platform/thread_start.h"
 
 namespace tolvan {
 

@@ -6,7 +6,7 @@
 #include <thread>
 #include <utility>
 
-#include "git/spawn.h"
+#include "platform/thread_start.h"
 #include "platform/trace.h"
 #include "platform/unicode.h"
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "event_loop.h"
-#include "git/spawn.h"
 #include "scratch_repo.h"
 
 namespace tolvan {
@@ -100,15 +99,6 @@ TEST(GitCommandJob, EndedLoopDropsTheResult) {
   loop.channel().close();
   run_git_command_job(loop.proxy(), {"tag", "x"}, repo.path(), 1);
   EXPECT_TRUE(loop.channel().drain().empty());
-}
-
-TEST(SpawnDetachedDeathTest, NoThreadEndsTheProgram) {
-  // Earlier tests leave detached threads behind; re-executing is safe with them.
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const ThreadStarter failing = [](std::function<void()>) {
-    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-  };
-  EXPECT_DEATH(spawn_detached_with(failing, [] {}), "failed to spawn thread");
 }
 
 }  // namespace
