@@ -200,8 +200,7 @@ void App::sync_minimum_size(ActiveEventLoop& loop) {
   window_->set_minimum_size(size);
 }
 
-App::App(std::shared_ptr<EventChannel<UserEvent>> channel, std::optional<std::string> start_folder,
-         AppServices services)
+App::App(UserEventChannel channel, std::optional<std::string> start_folder, AppServices services)
     : channel_(std::move(channel)),
       proxy_(channel_),
       start_folder_(std::move(start_folder)),
@@ -282,7 +281,7 @@ void App::start_main_window(ActiveEventLoop& loop) {
   ports.folder_picker = services_.folder_picker ? services_.folder_picker : own_picker_.get();
 
   state_ = std::make_unique<GitWindowState>(
-      make_git_window_state(ports, proxy_, config.config, session));
+      make_git_window_state(ports, git_event_sink(proxy_), config.config, session));
   GitWindowState& w = *state_;
   w.scale = scale;
   const PhysicalSize size = window_->inner_size();
@@ -324,7 +323,7 @@ void App::start_main_window(ActiveEventLoop& loop) {
   if (config.timed_out) show_message(w, "init.lua: " + *config.error);
   window_->set_hit_test([this](double x, double y) { return git_window_hit_test(*state_, x, y); });
   sync_minimum_size(loop);
-  if (services_.spawn_update_check) services_.spawn_update_check(w.proxy);
+  if (services_.spawn_update_check) services_.spawn_update_check(proxy_);
   if (services_.spawn_config_watcher) services_.spawn_config_watcher(proxy_);
 }
 

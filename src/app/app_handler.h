@@ -11,11 +11,11 @@
 #include <string_view>
 
 #include "app/editor_lifecycle.h"
+#include "app/events/user_event.h"
 #include "app/model/config_editor_host.h"
 #include "app/model/git_window_state.h"
 #include "config/load_config.h"
 #include "config/pending_config.h"
-#include "git/user_event.h"
 #include "platform/shell/event_loop.h"
 
 namespace tolvan {
@@ -88,8 +88,7 @@ PhysicalSize git_window_minimum(const GitWindowState& w, std::span<const ScreenA
 
 class App final : public ApplicationHandler {
  public:
-  App(std::shared_ptr<EventChannel<UserEvent>> channel, std::optional<std::string> start_folder,
-      AppServices services);
+  App(UserEventChannel channel, std::optional<std::string> start_folder, AppServices services);
   ~App() override;
   App(const App&) = delete;
   App& operator=(const App&) = delete;
@@ -124,7 +123,7 @@ class App final : public ApplicationHandler {
   void sync_minimum_size(ActiveEventLoop& loop);
   ConfigEditorHost host();
 
-  std::shared_ptr<EventChannel<UserEvent>> channel_;
+  UserEventChannel channel_;
   EventLoopProxy proxy_;
   std::optional<std::string> start_folder_;
   AppServices services_;

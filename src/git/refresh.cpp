@@ -216,17 +216,18 @@ GitEvent run_repository_refresh(const std::string& folder, bool all_branches,
   return GitEvent{GitEvent::RepoLoaded{folder, std::move(snapshot), sequence}};
 }
 
-void refresh_repository(EventLoopProxy proxy, std::string folder, bool all_branches,
+void refresh_repository(GitEventSink sink, std::string folder, bool all_branches,
                         std::uint64_t sequence) {
-  // A failed post means the loop has ended: nothing more to do either way.
-  post_git_event(proxy, run_repository_refresh(folder, all_branches, sequence));
+  // A failed post means nothing takes the result any more: nothing more to do
+  // either way.
+  sink.post(run_repository_refresh(folder, all_branches, sequence));
 }
 
-void spawn_refresh(EventLoopProxy proxy, std::string folder, bool all_branches,
+void spawn_refresh(GitEventSink sink, std::string folder, bool all_branches,
                    std::uint64_t sequence) {
   spawn_detached(
-      [proxy = std::move(proxy), folder = std::move(folder), all_branches, sequence]() mutable {
-        refresh_repository(std::move(proxy), std::move(folder), all_branches, sequence);
+      [sink = std::move(sink), folder = std::move(folder), all_branches, sequence]() mutable {
+        refresh_repository(std::move(sink), std::move(folder), all_branches, sequence);
       });
 }
 

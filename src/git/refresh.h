@@ -1,6 +1,6 @@
 #pragma once
 // Repository refresh: eleven git queries run at the same time on a worker thread,
-// assembled into one RepoSnapshot and posted to the UI thread.
+// assembled into one RepoSnapshot and posted to the sink the refresh was given.
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
+#include "git/git_event.h"
 #include "git/runner.h"
 #include "git/snapshot.h"
-#include "git/user_event.h"
 
 namespace tolvan {
 
@@ -85,13 +85,13 @@ GitEvent run_repository_refresh(const std::string& folder, bool all_branches,
                                 std::uint64_t sequence,
                                 std::chrono::milliseconds time_limit = kRefreshQueryTimeLimit);
 
-// The refresh thread's body: run_repository_refresh, then posts its GitEvent
-// (nothing happens when the loop has ended).
-void refresh_repository(EventLoopProxy proxy, std::string folder, bool all_branches,
+// The refresh thread's body: run_repository_refresh, then posts its GitEvent to
+// `sink` (nothing happens when nothing takes it any more).
+void refresh_repository(GitEventSink sink, std::string folder, bool all_branches,
                         std::uint64_t sequence);
 
 // Starts refresh_repository on a detached thread and returns at once.
-void spawn_refresh(EventLoopProxy proxy, std::string folder, bool all_branches,
+void spawn_refresh(GitEventSink sink, std::string folder, bool all_branches,
                    std::uint64_t sequence);
 
 }  // namespace tolvan

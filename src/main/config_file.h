@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "git/user_event.h"
+#include "app/events/user_event.h"
 #include "platform/thread_start.h"
 
 namespace tolvan {

@@ -6,15 +6,11 @@
 #include <optional>
 #include <string>
 
-#include "git/user_event.h"
+#include "app/events/user_event.h"
 #include "main/instance.h"
 #include "platform/shell/event_loop.h"
 
 namespace tolvan {
-
-// The loop's channel of UserEvents: the application drains it on every wake and
-// hands clones of its sender (the EventLoopProxy) to worker threads.
-using UserEventChannel = std::shared_ptr<EventChannel<UserEvent>>;
 
 // Builds the application for the loop from the channel and the start folder.
 using MakeApplication = std::function<std::unique_ptr<ApplicationHandler>(

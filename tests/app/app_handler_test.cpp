@@ -489,6 +489,23 @@ TEST(AppUserEvents, ARefreshResultReachesItsOwnTab) {
   EXPECT_EQ(w.tabs[1].parked->view.current_branch, "topic");
 }
 
+// Every worker the window starts reports to the window's git event sink; what
+// it posts there comes back through App's own channel and is applied on the
+// loop's next wake, never on the worker's thread. Once the loop has ended the
+// worker is told so.
+TEST(AppUserEvents, WhatAWorkerPostsComesBackThroughTheLoop) {
+  AppFixture f;
+  auto app = f.make(std::nullopt);
+  app->resumed(f.loop);
+  GitWindowState& w = *app->git_window();
+  EXPECT_TRUE(w.git_events.post(GitEvent{GitEvent::GitMissing{}}));
+  EXPECT_FALSE(w.git_missing);
+  app->user_wake(f.loop);
+  EXPECT_TRUE(w.git_missing);
+  f.channel->close();
+  EXPECT_FALSE(w.git_events.post(GitEvent{GitEvent::GitMissing{}}));
+}
+
 // While git works on a diff the loop sleeps (a hung git must not keep it
 // spinning for seconds); the worker's posted result wakes it, is applied and
 // asks for the frame that shows it.
