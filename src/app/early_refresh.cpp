@@ -4,7 +4,7 @@
 #include <thread>
 #include <utility>
 
-#include "app/app_handler.h"
+#include "app/actions/start_tabs.h"
 #include "app/model/git_window_state.h"
 #include "app/session/session.h"
 #include "config/load_config.h"

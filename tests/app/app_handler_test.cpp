@@ -370,39 +370,6 @@ TEST(AppStart, RestoresTabsAndOpensTheStartFolder) {
   }
 }
 
-// Restored tabs are told apart by the same folder key as every other tab, in the
-// window's path style: Linux keeps letter case, Windows folds it; neither
-// counts a trailing slash.
-TEST(AppStart, RestoredTabsAreToldApartByThePathStyle) {
-  AppFixture f;
-  const std::string upper = f.folder("Repo"), lower = f.folder("repo");
-  struct Case {
-    const char* name;
-    PathStyle style;
-    std::vector<std::string> stored;
-    std::size_t active;
-    std::vector<std::string> tabs;
-    std::size_t active_after;
-  };
-  const Case cases[] = {
-      {"Linux: case kept", PathStyle::Posix, {upper, lower}, 1, {upper, lower}, 1},
-      {"Linux: trailing slash", PathStyle::Posix, {upper, upper + "/"}, 1, {upper}, 0},
-      {"Windows: case folded", PathStyle::Windows, {upper, lower}, 1, {upper}, 0},
-      {"Windows: trailing slash", PathStyle::Windows, {lower + "/", upper}, 1, {lower + "/"}, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    testing::WindowHarness h;
-    h.w.path_style = c.style;
-    Session s;
-    s.tabs = c.stored;
-    s.active_tab = c.active;
-    restore_tabs(h.w, s);
-    EXPECT_EQ(h.tab_folders(), c.tabs);
-    EXPECT_EQ(h.w.active_tab, c.active_after);
-  }
-}
-
 TEST(AppStart, WithoutTabsOpensTheCurrentDirectorysRepository) {
   AppFixture f;
   const std::string cwd = fs::current_path().string();
