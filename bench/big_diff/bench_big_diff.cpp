@@ -36,11 +36,11 @@ using namespace tolvan;
 class HeldJobs final : public JobStarter {
  public:
   std::vector<DiffRequest> diffs;
-  void start_refresh(EventLoopProxy, std::string, bool, std::uint64_t) override {}
-  void start_command(EventLoopProxy, CommandLine, std::string, std::uint64_t) override {}
-  void start_commands(EventLoopProxy, std::vector<CommandLine>, std::string,
-                      std::uint64_t) override {}
-  void start_diff(EventLoopProxy, DiffRequest request) override {
+  void start_refresh(GitEventSink, std::string, bool, std::uint64_t) override {}
+  void start_command(GitEventSink, CommandLine, std::string, std::uint64_t) override {}
+  void start_commands(GitEventSink, std::vector<CommandLine>, std::string, std::uint64_t) override {
+  }
+  void start_diff(GitEventSink, DiffRequest request) override {
     diffs.push_back(std::move(request));
   }
 };
@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
   ProcessGit process_git;
   PlainDraft draft;
   GitWindowPorts ports{&clock, nullptr, &jobs, &process_git, &draft, nullptr};
-  GitWindowState w = make_git_window_state(ports, EventLoopProxy{}, Config::defaults(), Session{});
+  GitWindowState w = make_git_window_state(ports, GitEventSink{}, Config::defaults(), Session{});
   w.scale = 1;
   w.surface_width = 1600;
   w.surface_height = 1000;

@@ -1,6 +1,8 @@
 #pragma once
 // tolvan's application layer: App and the Git window, in folders from the bottom up
 // (a folder uses only those above it in this list).
+//   app/events   UserEvent, the one message other threads send the UI thread, and the sink
+//                that brings git's events in
 //   app/session  session.json: its records, exact reading and writing, and the merge of the Git
 //                window's keys
 //   app/model    what the Git window keeps between frames, with no GPU: its state, views, tabs,
@@ -23,6 +25,7 @@
 #include "app/draw/draw.h"
 #include "app/early_refresh.h"
 #include "app/editor_lifecycle.h"
+#include "app/events/events.h"
 #include "app/input/input.h"
 #include "app/layout/layout.h"
 #include "app/model/model.h"

@@ -4,11 +4,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <system_error>
 #include <utility>
 
 #include "app/actions/repo_tabs.h"
+#include "app/actions/start_tabs.h"
 #include "app/actions/worker_jobs.h"
 #include "app/config_apply.h"
 #include "app/draw/git_frame.h"
@@ -34,7 +33,6 @@
 #include "gfx/gl_context.h"
 #include "gfx/window_chrome.h"
 #include "gfx/window_icon.h"
-#include "git/runner.h"
 #include "platform/launch/folder_picker.h"
 #include "platform/launch/launcher.h"
 #include "platform/shell/window_placement.h"
@@ -43,102 +41,9 @@
 namespace tolvan {
 namespace {
 
-namespace fs = std::filesystem;
-
-bool is_folder(const std::string& path) {
-  std::error_code ec;
-  return !path.empty() && fs::is_directory(path, ec);
-}
-
 float tab_bar_px(const GitWindowState& w) { return std::round(w.tab_bar_height * w.scale); }
 
 }  // namespace
-
-void restore_tabs(GitWindowState& w, const Session& session) {
-  if (!w.restore_tabs) return;
-  std::vector<std::string> list = session.tabs;
-  if (list.empty() && session.dir) list.push_back(*session.dir);
-  std::optional<std::string> wanted;
-  if (session.active_tab && *session.active_tab < list.size())
-    wanted = normalize_path(list[*session.active_tab], w.path_style);
-  // Restored tabs are told apart as every other tab is, by the platform's folder
-  // key: on Linux "Case" and "case" are two repositories, and each keeps its tab.
-  std::vector<std::string> keys;
-  for (const std::string& folder : list) {
-    if (!is_folder(folder)) continue;
-    std::string key = normalize_path(folder, w.path_style);
-    if (std::find(keys.begin(), keys.end(), key) != keys.end()) continue;
-    keys.push_back(std::move(key));
-    w.tabs.push_back(RepoTab{folder, std::nullopt});
-  }
-  if (w.tabs.empty()) return;
-  std::size_t active = 0;
-  if (wanted) {
-    for (std::size_t i = 0; i < w.tabs.size(); ++i) {
-      if (normalize_path(w.tabs[i].folder, w.path_style) == *wanted) {
-        active = i;
-        break;
-      }
-    }
-  }
-  activate_tab(w, active, true);
-}
-
-std::optional<std::string> folder_to_open(std::string_view text) {
-  if (text.empty()) return std::nullopt;
-  std::string folder(text);
-  std::error_code ec;
-  const fs::path path(folder);
-  if (fs::is_regular_file(path, ec) && path.has_parent_path()) folder = path.parent_path().string();
-  if (!is_folder(folder)) return std::nullopt;
-  return folder;
-}
-
-void open_start_folder(GitWindowState& w, std::optional<std::string> start_folder) {
-  if (start_folder) {
-    if (const auto folder = folder_to_open(*start_folder)) {
-      const auto before = w.active_tab;
-      const std::size_t tabs_before = w.tabs.size();
-      open_repository(w, *folder);
-      // Already the active tab's repository: open_repository changed nothing, so
-      // the title, session and first refresh still have to happen.
-      if (w.active_tab == before && w.tabs.size() == tabs_before) after_tab_change(w);
-      return;
-    }
-  }
-  if (!w.tabs.empty()) {
-    after_tab_change(w);
-    return;
-  }
-  std::error_code ec;
-  const fs::path cwd = fs::current_path(ec);
-  if (!ec) {
-    const TopLevel top = w.ports.git ? w.ports.git->toplevel(cwd.string())
-                                     : TopLevel{repo_toplevel(cwd.string(), w.path_style)};
-    if (top.timed_out) show_message(w, std::string(kGitTookTooLong));
-    if (top.folder) {
-      open_repository(w, *top.folder);
-      return;
-    }
-  }
-  after_tab_change(w);
-}
-
-void open_handed_folder(GitWindowState& w, const std::optional<std::string>& folder) {
-  if (folder) {
-    if (const auto target = folder_to_open(*folder)) {
-      if (!w.view.dialog)
-        open_repository(w, *target);
-      else
-        show_message(w, "close the dialog to open another repo");
-    }
-  }
-  if (Window* window = w.ports.window) {
-    window->set_minimized(false);
-    window->focus_window();
-  }
-  request_redraw(w);
-}
 
 void handle_user_event(GitWindowState& w, const ConfigEditorHost& host, UserEvent event) {
   std::visit(
@@ -200,8 +105,7 @@ void App::sync_minimum_size(ActiveEventLoop& loop) {
   window_->set_minimum_size(size);
 }
 
-App::App(std::shared_ptr<EventChannel<UserEvent>> channel, std::optional<std::string> start_folder,
-         AppServices services)
+App::App(UserEventChannel channel, std::optional<std::string> start_folder, AppServices services)
     : channel_(std::move(channel)),
       proxy_(channel_),
       start_folder_(std::move(start_folder)),
@@ -282,7 +186,7 @@ void App::start_main_window(ActiveEventLoop& loop) {
   ports.folder_picker = services_.folder_picker ? services_.folder_picker : own_picker_.get();
 
   state_ = std::make_unique<GitWindowState>(
-      make_git_window_state(ports, proxy_, config.config, session));
+      make_git_window_state(ports, git_event_sink(proxy_), config.config, session));
   GitWindowState& w = *state_;
   w.scale = scale;
   const PhysicalSize size = window_->inner_size();
@@ -324,7 +228,7 @@ void App::start_main_window(ActiveEventLoop& loop) {
   if (config.timed_out) show_message(w, "init.lua: " + *config.error);
   window_->set_hit_test([this](double x, double y) { return git_window_hit_test(*state_, x, y); });
   sync_minimum_size(loop);
-  if (services_.spawn_update_check) services_.spawn_update_check(w.proxy);
+  if (services_.spawn_update_check) services_.spawn_update_check(proxy_);
   if (services_.spawn_config_watcher) services_.spawn_config_watcher(proxy_);
 }
 

@@ -3,19 +3,17 @@
 // the window on the first resume, drains the worker threads' UserEvents on every
 // wake, routes window events to the Git window or the configuration editor, and
 // plans each wait.
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "app/editor_lifecycle.h"
+#include "app/events/user_event.h"
 #include "app/model/config_editor_host.h"
 #include "app/model/git_window_state.h"
 #include "config/load_config.h"
 #include "config/pending_config.h"
-#include "git/user_event.h"
 #include "platform/shell/event_loop.h"
 
 namespace tolvan {
@@ -55,24 +53,6 @@ struct AppServices {
   std::optional<PendingConfig> config;
 };
 
-// The tabs of the stored session, when the window restores tabs: existing
-// folders only, each once by normalize_path in the window's path style (so on
-// Linux folders differing in case or trailing blanks are two tabs), then the
-// stored active tab activated when it is still there, else the first.
-void restore_tabs(GitWindowState& w, const Session& session);
-
-// The folder a given path stands for: a file's own folder; none unless the result
-// is an existing folder.
-std::optional<std::string> folder_to_open(std::string_view text);
-
-// The start folder when it names one, else the restored tabs, else the current
-// directory's repository; ends with the title, the session and the first refresh.
-void open_start_folder(GitWindowState& w, std::optional<std::string> start_folder);
-
-// A folder handed over by a second instance: opened unless a dialog is open (then
-// the window says why not); the window comes forward either way.
-void open_handed_folder(GitWindowState& w, const std::optional<std::string>& folder);
-
 // One posted event applied to the Git window; ends with a redraw request.
 void handle_user_event(GitWindowState& w, const ConfigEditorHost& host, UserEvent event);
 
@@ -88,8 +68,7 @@ PhysicalSize git_window_minimum(const GitWindowState& w, std::span<const ScreenA
 
 class App final : public ApplicationHandler {
  public:
-  App(std::shared_ptr<EventChannel<UserEvent>> channel, std::optional<std::string> start_folder,
-      AppServices services);
+  App(UserEventChannel channel, std::optional<std::string> start_folder, AppServices services);
   ~App() override;
   App(const App&) = delete;
   App& operator=(const App&) = delete;
@@ -124,7 +103,7 @@ class App final : public ApplicationHandler {
   void sync_minimum_size(ActiveEventLoop& loop);
   ConfigEditorHost host();
 
-  std::shared_ptr<EventChannel<UserEvent>> channel_;
+  UserEventChannel channel_;
   EventLoopProxy proxy_;
   std::optional<std::string> start_folder_;
   AppServices services_;

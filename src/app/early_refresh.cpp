@@ -4,7 +4,7 @@
 #include <thread>
 #include <utility>
 
-#include "app/app_handler.h"
+#include "app/actions/start_tabs.h"
 #include "app/model/git_window_state.h"
 #include "app/session/session.h"
 #include "config/load_config.h"
@@ -18,14 +18,13 @@ namespace {
 class NotingJobs final : public JobStarter {
  public:
   std::optional<EarlyRefresh::Request> first;
-  void start_refresh(EventLoopProxy, std::string folder, bool all_branches,
-                     std::uint64_t) override {
+  void start_refresh(GitEventSink, std::string folder, bool all_branches, std::uint64_t) override {
     if (!first) first = EarlyRefresh::Request{std::move(folder), all_branches};
   }
-  void start_command(EventLoopProxy, CommandLine, std::string, std::uint64_t) override {}
-  void start_commands(EventLoopProxy, std::vector<CommandLine>, std::string,
-                      std::uint64_t) override {}
-  void start_diff(EventLoopProxy, DiffRequest) override {}
+  void start_command(GitEventSink, CommandLine, std::string, std::uint64_t) override {}
+  void start_commands(GitEventSink, std::vector<CommandLine>, std::string, std::uint64_t) override {
+  }
+  void start_diff(GitEventSink, DiffRequest) override {}
 };
 
 }  // namespace
@@ -42,7 +41,7 @@ std::optional<EarlyRefresh::Request> first_refresh_request(std::optional<std::st
   ports.jobs = &jobs;
   ports.git = &git;
   ports.commit_field = &draft;
-  GitWindowState w = make_git_window_state(ports, EventLoopProxy{}, config, session);
+  GitWindowState w = make_git_window_state(ports, GitEventSink{}, config, session);
   w.session_file.reset();  // the window stores the session, not this rehearsal
   restore_tabs(w, session);
   open_start_folder(w, std::move(start_folder));
@@ -80,7 +79,7 @@ void EarlyRefresh::run(const std::function<std::optional<Request>()>& choose,
   deliver();
 }
 
-bool EarlyRefresh::adopt(const EventLoopProxy& proxy, std::string_view folder, bool all_branches,
+bool EarlyRefresh::adopt(const GitEventSink& sink, std::string_view folder, bool all_branches,
                          std::uint64_t sequence) {
   std::unique_lock lock(mutex_);
   if (asked_) return false;
@@ -88,7 +87,7 @@ bool EarlyRefresh::adopt(const EventLoopProxy& proxy, std::string_view folder, b
   chosen_cv_.wait(lock, [&] { return chosen_; });
   if (!request_ || request_->folder != folder || request_->all_branches != all_branches)
     return false;
-  taker_.emplace(proxy, sequence);
+  taker_.emplace(sink, sequence);
   deliver();
   return true;
 }
@@ -97,7 +96,7 @@ void EarlyRefresh::deliver() {
   if (!result_ || !taker_) return;
   if (auto* loaded = std::get_if<GitEvent::RepoLoaded>(&result_->value))
     loaded->sequence = taker_->second;
-  post_git_event(taker_->first, std::move(*result_));
+  taker_->first.post(std::move(*result_));
   result_.reset();
   taker_.reset();
   delivered_ = true;
@@ -108,14 +107,14 @@ bool EarlyRefresh::delivered() {
   return delivered_;
 }
 
-void EarlyRefreshJobs::start_refresh(EventLoopProxy proxy, std::string folder, bool all_branches,
+void EarlyRefreshJobs::start_refresh(GitEventSink sink, std::string folder, bool all_branches,
                                      std::uint64_t sequence) {
-  if (early_ && early_->adopt(proxy, folder, all_branches, sequence)) return;
+  if (early_ && early_->adopt(sink, folder, all_branches, sequence)) return;
   if (early_ && !released_ && early_->delivered()) {
-    held_ = Held{std::move(proxy), std::move(folder), all_branches, sequence};
+    held_ = Held{std::move(sink), std::move(folder), all_branches, sequence};
     return;
   }
-  inner_.start_refresh(std::move(proxy), std::move(folder), all_branches, sequence);
+  inner_.start_refresh(std::move(sink), std::move(folder), all_branches, sequence);
 }
 
 void EarlyRefreshJobs::release() {
@@ -124,7 +123,7 @@ void EarlyRefreshJobs::release() {
   if (!held_) return;
   Held h = std::move(*held_);
   held_.reset();
-  inner_.start_refresh(std::move(h.proxy), std::move(h.folder), h.all_branches, h.sequence);
+  inner_.start_refresh(std::move(h.sink), std::move(h.folder), h.all_branches, h.sequence);
 }
 
 }  // namespace tolvan

@@ -17,7 +17,7 @@
 #include "app/model/window_ports.h"
 #include "config/config.h"
 #include "config/pending_config.h"
-#include "git/user_event.h"
+#include "git/git_event.h"
 
 namespace tolvan {
 
@@ -31,12 +31,12 @@ class EarlyRefresh {
                                              PendingConfig config);
 
   // The first call only: when the refresh of `folder` with `all_branches` is the
-  // one running early, its result goes to `proxy` with `sequence` (now or when
+  // one running early, its result goes to `sink` with `sequence` (now or when
   // it is ready) and the answer is true. Otherwise false: the caller runs the
   // refresh itself, and the early result is dropped. Waits for the thread to
   // have chosen its refresh (reading the session and configuration and asking
   // git for the top folder, as the window has just done).
-  bool adopt(const EventLoopProxy& proxy, std::string_view folder, bool all_branches,
+  bool adopt(const GitEventSink& sink, std::string_view folder, bool all_branches,
              std::uint64_t sequence);
 
   // The thread's body (tests run it directly): `choose` names the refresh, then
@@ -61,7 +61,7 @@ class EarlyRefresh {
   std::optional<GitEvent> result_;
   bool asked_ = false;
   bool delivered_ = false;
-  std::optional<std::pair<EventLoopProxy, std::uint64_t>> taker_;
+  std::optional<std::pair<GitEventSink, std::uint64_t>> taker_;
 };
 
 // The refresh the window's start-up asks for first, worked out on a scratch
@@ -82,23 +82,23 @@ class EarlyRefreshJobs final : public JobStarter {
 
   EarlyRefreshJobs(JobStarter& inner, std::shared_ptr<EarlyRefresh> early)
       : inner_(inner), early_(std::move(early)) {}
-  void start_refresh(EventLoopProxy proxy, std::string folder, bool all_branches,
+  void start_refresh(GitEventSink sink, std::string folder, bool all_branches,
                      std::uint64_t sequence) override;
-  void start_command(EventLoopProxy proxy, CommandLine line, std::string folder,
+  void start_command(GitEventSink sink, CommandLine line, std::string folder,
                      std::uint64_t job_id) override {
-    inner_.start_command(std::move(proxy), std::move(line), std::move(folder), job_id);
+    inner_.start_command(std::move(sink), std::move(line), std::move(folder), job_id);
   }
-  void start_commands(EventLoopProxy proxy, std::vector<CommandLine> lines, std::string folder,
+  void start_commands(GitEventSink sink, std::vector<CommandLine> lines, std::string folder,
                       std::uint64_t job_id) override {
-    inner_.start_commands(std::move(proxy), std::move(lines), std::move(folder), job_id);
+    inner_.start_commands(std::move(sink), std::move(lines), std::move(folder), job_id);
   }
-  void start_diff(EventLoopProxy proxy, DiffRequest request) override {
-    inner_.start_diff(std::move(proxy), std::move(request));
+  void start_diff(GitEventSink sink, DiffRequest request) override {
+    inner_.start_diff(std::move(sink), std::move(request));
   }
 
  private:
   struct Held {
-    EventLoopProxy proxy;
+    GitEventSink sink;
     std::string folder;
     bool all_branches;
     std::uint64_t sequence;

@@ -9,10 +9,10 @@
 //   jobs.h        operation jobs and the diff of one file on worker threads
 //   diff_load.h   one file's diff as the diff pane shows it, untracked files read whole
 //   classify.h    staged, unstaged, conflicted and new files
-//   user_event.h  UserEvent, GitEvent and the event-loop proxy
-//   spawn.h       detached worker threads
+//   git_event.h   GitEvent, what a worker reports, and the sink it reports to
 #include "git/classify.h"
 #include "git/diff_load.h"
+#include "git/git_event.h"
 #include "git/jobs.h"
 #include "git/parsers.h"
 #include "git/path_style.h"
@@ -20,5 +20,3 @@
 #include "git/remote_ref.h"
 #include "git/runner.h"
 #include "git/snapshot.h"
-#include "git/spawn.h"
-#include "git/user_event.h"

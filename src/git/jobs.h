@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "git/diff_load.h"
+#include "git/git_event.h"
 #include "git/runner.h"
-#include "git/user_event.h"
 
 namespace tolvan {
 
@@ -20,19 +20,19 @@ using CommandLine = std::vector<std::string>;
 GitOutcome run_command_list(std::string_view folder, const std::vector<CommandLine>& lines);
 
 // Thread bodies: run, then post GitDone with the folder, the outcome and `job_id`.
-void run_git_command_job(EventLoopProxy proxy, CommandLine line, std::string folder,
+void run_git_command_job(GitEventSink sink, CommandLine line, std::string folder,
                          std::uint64_t job_id);
-void run_git_commands_job(EventLoopProxy proxy, std::vector<CommandLine> lines, std::string folder,
+void run_git_commands_job(GitEventSink sink, std::vector<CommandLine> lines, std::string folder,
                           std::uint64_t job_id);
 
 // Thread body: load_diff, then post DiffLoaded with the request and its outcome.
-void run_diff_job(EventLoopProxy proxy, DiffRequest request);
+void run_diff_job(GitEventSink sink, DiffRequest request);
 
 // Start the bodies on detached threads and return at once.
-void spawn_git_command_job(EventLoopProxy proxy, CommandLine line, std::string folder,
+void spawn_git_command_job(GitEventSink sink, CommandLine line, std::string folder,
                            std::uint64_t job_id);
-void spawn_git_commands_job(EventLoopProxy proxy, std::vector<CommandLine> lines,
-                            std::string folder, std::uint64_t job_id);
-void spawn_diff_job(EventLoopProxy proxy, DiffRequest request);
+void spawn_git_commands_job(GitEventSink sink, std::vector<CommandLine> lines, std::string folder,
+                            std::uint64_t job_id);
+void spawn_diff_job(GitEventSink sink, DiffRequest request);
 
 }  // namespace tolvan

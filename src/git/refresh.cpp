@@ -6,7 +6,7 @@
 #include <thread>
 #include <utility>
 
-#include "git/spawn.h"
+#include "platform/thread_start.h"
 #include "platform/trace.h"
 #include "platform/unicode.h"
 
@@ -78,29 +78,14 @@ GitResult query_status(std::string_view folder) {
 GitResult query_log(std::string_view folder, const std::vector<std::string>& log_args) {
   return run_refresh_query(RefreshSlot::Log, folder, log_args);
 }
-GitResult query_ahead_behind(std::string_view folder) {
-  return run_refresh_query(RefreshSlot::AheadBehind, folder, kNoLogArgs);
-}
 GitResult query_local_branches(std::string_view folder) {
   return run_refresh_query(RefreshSlot::LocalBranches, folder, kNoLogArgs);
-}
-GitResult query_remote_branches(std::string_view folder) {
-  return run_refresh_query(RefreshSlot::RemoteBranches, folder, kNoLogArgs);
 }
 GitResult query_tags(std::string_view folder) {
   return run_refresh_query(RefreshSlot::Tags, folder, kNoLogArgs);
 }
-GitResult query_stashes(std::string_view folder) {
-  return run_refresh_query(RefreshSlot::Stashes, folder, kNoLogArgs);
-}
 GitResult query_submodules(std::string_view folder, std::string_view gitmodules) {
   return run_refresh_query(RefreshSlot::Submodules, folder, kNoLogArgs, gitmodules);
-}
-GitResult query_remotes(std::string_view folder) {
-  return run_refresh_query(RefreshSlot::Remotes, folder, kNoLogArgs);
-}
-GitResult query_upstream(std::string_view folder) {
-  return run_refresh_query(RefreshSlot::Upstream, folder, kNoLogArgs);
 }
 
 RefreshResults refresh_fan_out(std::string_view folder, const std::vector<std::string>& log_args,
@@ -231,17 +216,18 @@ GitEvent run_repository_refresh(const std::string& folder, bool all_branches,
   return GitEvent{GitEvent::RepoLoaded{folder, std::move(snapshot), sequence}};
 }
 
-void refresh_repository(EventLoopProxy proxy, std::string folder, bool all_branches,
+void refresh_repository(GitEventSink sink, std::string folder, bool all_branches,
                         std::uint64_t sequence) {
-  // A failed post means the loop has ended: nothing more to do either way.
-  post_git_event(proxy, run_repository_refresh(folder, all_branches, sequence));
+  // A failed post means nothing takes the result any more: nothing more to do
+  // either way.
+  sink.post(run_repository_refresh(folder, all_branches, sequence));
 }
 
-void spawn_refresh(EventLoopProxy proxy, std::string folder, bool all_branches,
+void spawn_refresh(GitEventSink sink, std::string folder, bool all_branches,
                    std::uint64_t sequence) {
   spawn_detached(
-      [proxy = std::move(proxy), folder = std::move(folder), all_branches, sequence]() mutable {
-        refresh_repository(std::move(proxy), std::move(folder), all_branches, sequence);
+      [sink = std::move(sink), folder = std::move(folder), all_branches, sequence]() mutable {
+        refresh_repository(std::move(sink), std::move(folder), all_branches, sequence);
       });
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Repository refresh: eleven git queries run at the same time on a worker thread,
-// assembled into one RepoSnapshot and posted to the UI thread.
+// assembled into one RepoSnapshot and posted to the sink the refresh was given.
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
+#include "git/git_event.h"
 #include "git/runner.h"
 #include "git/snapshot.h"
-#include "git/user_event.h"
 
 namespace tolvan {
 
@@ -38,17 +38,14 @@ inline constexpr std::string_view kGitmodules = ".gitmodules";
 std::vector<std::string> query_arguments(RefreshSlot slot, const std::vector<std::string>& log_args,
                                          std::string_view gitmodules = kGitmodules);
 
+// Single queries, run as a refresh runs them, for code that reads one output on
+// its own (tests, the benchmark).
 GitResult query_current_branch(std::string_view folder);
 GitResult query_status(std::string_view folder);
 GitResult query_log(std::string_view folder, const std::vector<std::string>& log_args);
-GitResult query_ahead_behind(std::string_view folder);
 GitResult query_local_branches(std::string_view folder);
-GitResult query_remote_branches(std::string_view folder);
 GitResult query_tags(std::string_view folder);
-GitResult query_stashes(std::string_view folder);
 GitResult query_submodules(std::string_view folder, std::string_view gitmodules = kGitmodules);
-GitResult query_remotes(std::string_view folder);
-GitResult query_upstream(std::string_view folder);
 
 // Runs one query by slot, stopped past `time_limit`.
 GitResult run_refresh_query(RefreshSlot slot, std::string_view folder,
@@ -88,13 +85,13 @@ GitEvent run_repository_refresh(const std::string& folder, bool all_branches,
                                 std::uint64_t sequence,
                                 std::chrono::milliseconds time_limit = kRefreshQueryTimeLimit);
 
-// The refresh thread's body: run_repository_refresh, then posts its GitEvent
-// (nothing happens when the loop has ended).
-void refresh_repository(EventLoopProxy proxy, std::string folder, bool all_branches,
+// The refresh thread's body: run_repository_refresh, then posts its GitEvent to
+// `sink` (nothing happens when nothing takes it any more).
+void refresh_repository(GitEventSink sink, std::string folder, bool all_branches,
                         std::uint64_t sequence);
 
 // Starts refresh_repository on a detached thread and returns at once.
-void spawn_refresh(EventLoopProxy proxy, std::string folder, bool all_branches,
+void spawn_refresh(GitEventSink sink, std::string folder, bool all_branches,
                    std::uint64_t sequence);
 
 }  // namespace tolvan

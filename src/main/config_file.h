@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "git/spawn.h"
-#include "git/user_event.h"
+#include "app/events/user_event.h"
+#include "platform/thread_start.h"
 
 namespace tolvan {
 

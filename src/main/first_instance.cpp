@@ -57,46 +57,4 @@ int run_first_instance(UniqueFd listener, std::optional<std::string> start_folde
   return 0;
 }
 
-namespace {
-
-class PlaceholderApplication final : public ApplicationHandler {
- public:
-  explicit PlaceholderApplication(UserEventChannel channel) : channel_(std::move(channel)) {}
-
-  void resumed(ActiveEventLoop&) override {
-    if (started_) return;
-    started_ = true;
-    std::fputs(
-        "tolvan: the Git window is not built yet; this instance keeps the single-instance "
-        "port until it is ended (Ctrl+C).\n",
-        stdout);
-    std::fflush(stdout);
-  }
-
-  void user_wake(ActiveEventLoop&) override {
-    for (UserEvent& event : channel_->drain()) {
-      auto* open = std::get_if<UserEvent::OpenFolder>(&event.value);
-      if (!open) continue;
-      std::printf("tolvan: a later start handed over %s\n",
-                  open->folder ? open->folder->c_str() : "no folder");
-      std::fflush(stdout);
-    }
-  }
-
-  void window_event(ActiveEventLoop&, WindowId, const WindowEvent&) override {}
-
-  void about_to_wait(ActiveEventLoop& loop) override { loop.set_control_flow(ControlFlow::wait()); }
-
- private:
-  UserEventChannel channel_;
-  bool started_ = false;
-};
-
-}  // namespace
-
-std::unique_ptr<ApplicationHandler> make_placeholder_application(UserEventChannel channel,
-                                                                 std::optional<std::string>) {
-  return std::make_unique<PlaceholderApplication>(std::move(channel));
-}
-
 }  // namespace tolvan

@@ -6,15 +6,11 @@
 #include <optional>
 #include <string>
 
-#include "git/user_event.h"
+#include "app/events/user_event.h"
 #include "main/instance.h"
 #include "platform/shell/event_loop.h"
 
 namespace tolvan {
-
-// The loop's channel of UserEvents: the application drains it on every wake and
-// hands clones of its sender (the EventLoopProxy) to worker threads.
-using UserEventChannel = std::shared_ptr<EventChannel<UserEvent>>;
 
 // Builds the application for the loop from the channel and the start folder.
 using MakeApplication = std::function<std::unique_ptr<ApplicationHandler>(
@@ -26,10 +22,5 @@ using MakeApplication = std::function<std::unique_ptr<ApplicationHandler>(
 // Failing to create the loop or the thread ends with a diagnostic and status 1.
 int run_first_instance(UniqueFd listener, std::optional<std::string> start_folder,
                        const MakeApplication& make_application);
-
-// The application until the Git window exists: it opens nothing and reports on
-// standard output what a later start handed over.
-std::unique_ptr<ApplicationHandler> make_placeholder_application(
-    UserEventChannel channel, std::optional<std::string> start_folder);
 
 }  // namespace tolvan

@@ -5,8 +5,8 @@
 #include <memory>
 #include <utility>
 
-#include "git/spawn.h"
 #include "main/curl_library.h"
+#include "platform/thread_start.h"
 #include "platform/unicode.h"
 
 namespace tolvan {

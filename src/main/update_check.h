@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "git/user_event.h"
+#include "app/events/user_event.h"
 
 namespace tolvan {
 
@@ -77,8 +77,8 @@ void check_for_update(const EventLoopProxy& proxy, std::string_view current_vers
                       const FetchOptions& options = {});
 
 // Runs check_for_update on a detached thread; ends the program with "failed to
-// spawn thread" when no thread can be made. Called once per start with the Git
-// window's proxy and CURRENT_VERSION.
+// spawn thread" when no thread can be made. Called once per start, once the Git
+// window is open, with App's event-loop proxy and CURRENT_VERSION.
 void spawn_update_check(EventLoopProxy proxy, std::string current_version,
                         FetchOptions options = {});
 

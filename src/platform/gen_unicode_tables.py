@@ -102,7 +102,6 @@ def main():
     w("// Unicode version %s.\n" % unicodedata.unidata_version)
     w('#include "platform/unicode_tables.h"\n\n')
     w("namespace tolvan::unicode_data {\n\n")
-    w("const char* const kUnicodeVersion = \"%s\";\n\n" % unicodedata.unidata_version)
 
     def write_ranges(name, rs):
         w("const CodeRange %s[] = {\n" % name)

@@ -5,6 +5,7 @@
 //   app_data.h       the roaming application-data folder (init.lua, session.json)
 //   numeric.h        saturating float-to-integer conversion
 //   process.h        child processes with captured output, never through a shell
+//   thread_start.h   detached worker threads; a thread that cannot start ends the program
 //   trace.h          start-up timing marks, written only when TOLVAN_TRACE names a file
 //   unicode.h        lossy UTF-8, white-space trimming, counting by characters, lower-casing
 //   whole_file.h     reading regular files only, replacing files whole
@@ -15,7 +16,8 @@
 #include "platform/launch/launch.h"
 #include "platform/numeric.h"
 #include "platform/process.h"
-#include "platform/trace.h"
 #include "platform/shell/shell.h"
+#include "platform/thread_start.h"
+#include "platform/trace.h"
 #include "platform/unicode.h"
 #include "platform/whole_file.h"

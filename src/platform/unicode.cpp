@@ -257,6 +257,4 @@ std::string to_lower(std::string_view bytes) {
   return out;
 }
 
-const char* unicode_version() { return unicode_data::kUnicodeVersion; }
-
 }  // namespace tolvan

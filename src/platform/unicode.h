@@ -59,7 +59,4 @@ std::string to_lower(std::string_view text);
 // context-dependent final-sigma rule, for single-key lookups.
 void append_lower(std::string& out, char32_t c);
 
-// The Unicode version the tables were generated from.
-const char* unicode_version();
-
 }  // namespace tolvan

@@ -4,8 +4,6 @@
 
 namespace tolvan::unicode_data {
 
-const char* const kUnicodeVersion = "14.0.0";
-
 const CodeRange kWhiteSpace[] = {
     {0x0009, 0x000D},
     {0x0020, 0x0020},

@@ -25,7 +25,6 @@ struct LowerMulti {
   char32_t to[3];
 };
 
-extern const char* const kUnicodeVersion;
 extern const CodeRange kWhiteSpace[];
 extern const std::size_t kWhiteSpaceSize;
 extern const CodeRange kCased[];

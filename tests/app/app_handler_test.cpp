@@ -370,39 +370,6 @@ TEST(AppStart, RestoresTabsAndOpensTheStartFolder) {
   }
 }
 
-// Restored tabs are told apart by the same folder key as every other tab, in the
-// window's path style: Linux keeps letter case, Windows folds it; neither
-// counts a trailing slash.
-TEST(AppStart, RestoredTabsAreToldApartByThePathStyle) {
-  AppFixture f;
-  const std::string upper = f.folder("Repo"), lower = f.folder("repo");
-  struct Case {
-    const char* name;
-    PathStyle style;
-    std::vector<std::string> stored;
-    std::size_t active;
-    std::vector<std::string> tabs;
-    std::size_t active_after;
-  };
-  const Case cases[] = {
-      {"Linux: case kept", PathStyle::Posix, {upper, lower}, 1, {upper, lower}, 1},
-      {"Linux: trailing slash", PathStyle::Posix, {upper, upper + "/"}, 1, {upper}, 0},
-      {"Windows: case folded", PathStyle::Windows, {upper, lower}, 1, {upper}, 0},
-      {"Windows: trailing slash", PathStyle::Windows, {lower + "/", upper}, 1, {lower + "/"}, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    testing::WindowHarness h;
-    h.w.path_style = c.style;
-    Session s;
-    s.tabs = c.stored;
-    s.active_tab = c.active;
-    restore_tabs(h.w, s);
-    EXPECT_EQ(h.tab_folders(), c.tabs);
-    EXPECT_EQ(h.w.active_tab, c.active_after);
-  }
-}
-
 TEST(AppStart, WithoutTabsOpensTheCurrentDirectorysRepository) {
   AppFixture f;
   const std::string cwd = fs::current_path().string();
@@ -487,6 +454,23 @@ TEST(AppUserEvents, ARefreshResultReachesItsOwnTab) {
   EXPECT_NE(w.view.current_branch, "topic");
   ASSERT_TRUE(w.tabs[1].parked);
   EXPECT_EQ(w.tabs[1].parked->view.current_branch, "topic");
+}
+
+// Every worker the window starts reports to the window's git event sink; what
+// it posts there comes back through App's own channel and is applied on the
+// loop's next wake, never on the worker's thread. Once the loop has ended the
+// worker is told so.
+TEST(AppUserEvents, WhatAWorkerPostsComesBackThroughTheLoop) {
+  AppFixture f;
+  auto app = f.make(std::nullopt);
+  app->resumed(f.loop);
+  GitWindowState& w = *app->git_window();
+  EXPECT_TRUE(w.git_events.post(GitEvent{GitEvent::GitMissing{}}));
+  EXPECT_FALSE(w.git_missing);
+  app->user_wake(f.loop);
+  EXPECT_TRUE(w.git_missing);
+  f.channel->close();
+  EXPECT_FALSE(w.git_events.post(GitEvent{GitEvent::GitMissing{}}));
 }
 
 // While git works on a diff the loop sleeps (a hung git must not keep it

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "../git/scratch_repo.h"
+#include "app/events/user_event.h"
 #include "platform/event_channel.h"
 #include "scoped_env.h"
 
@@ -78,9 +79,10 @@ TEST(EarlyRefresh, OnlyTheFirstRequestForTheSameRefreshTakesTheResult) {
       let_it_finish();
       thread.join();
     }
-    EXPECT_EQ(early.adopt(EventLoopProxy(channel), c.folder, c.all_branches, 7), c.taken);
+    EXPECT_EQ(early.adopt(git_event_sink(EventLoopProxy(channel)), c.folder, c.all_branches, 7),
+              c.taken);
     // A second request never takes it, whatever it asks for.
-    EXPECT_FALSE(early.adopt(EventLoopProxy(channel), "/r/a", true, 8));
+    EXPECT_FALSE(early.adopt(git_event_sink(EventLoopProxy(channel)), "/r/a", true, 8));
     if (c.before_result) {
       let_it_finish();
       thread.join();
@@ -97,13 +99,13 @@ TEST(EarlyRefresh, OnlyTheFirstRequestForTheSameRefreshTakesTheResult) {
 // Notes the refreshes handed on to it.
 struct NotedJobs final : JobStarter {
   std::vector<std::string> refreshed;
-  void start_refresh(EventLoopProxy, std::string folder, bool, std::uint64_t) override {
+  void start_refresh(GitEventSink, std::string folder, bool, std::uint64_t) override {
     refreshed.push_back(folder);
   }
-  void start_command(EventLoopProxy, CommandLine, std::string, std::uint64_t) override {}
-  void start_commands(EventLoopProxy, std::vector<CommandLine>, std::string,
-                      std::uint64_t) override {}
-  void start_diff(EventLoopProxy, DiffRequest) override {}
+  void start_command(GitEventSink, CommandLine, std::string, std::uint64_t) override {}
+  void start_commands(GitEventSink, std::vector<CommandLine>, std::string, std::uint64_t) override {
+  }
+  void start_diff(GitEventSink, DiffRequest) override {}
 };
 
 TEST(EarlyRefreshJobs, ARefreshAskedForOnceTheResultIsOutWaitsForTheRelease) {
@@ -117,14 +119,17 @@ TEST(EarlyRefreshJobs, ARefreshAskedForOnceTheResultIsOutWaitsForTheRelease) {
         return EarlyRefresh::Request{"/r/a", true};
       },
       [](const EarlyRefresh::Request& r) { return loaded(r.folder, 0); });
-  jobs.start_refresh(EventLoopProxy(channel), "/r/a", true, 1);  // taken by the early one
+  jobs.start_refresh(git_event_sink(EventLoopProxy(channel)), "/r/a", true,
+                     1);  // taken by the early one
   EXPECT_TRUE(inner.refreshed.empty());
   EXPECT_EQ(git_events(*channel), std::vector<GitEvent>{loaded("/r/a", 1)});
-  jobs.start_refresh(EventLoopProxy(channel), "/r/a", true, 2);  // the focus's, held
+  jobs.start_refresh(git_event_sink(EventLoopProxy(channel)), "/r/a", true,
+                     2);  // the focus's, held
   EXPECT_TRUE(inner.refreshed.empty());
   jobs.release();
   EXPECT_EQ(inner.refreshed, std::vector<std::string>{"/r/a"});
-  jobs.start_refresh(EventLoopProxy(channel), "/r/b", true, 3);  // later ones go at once
+  jobs.start_refresh(git_event_sink(EventLoopProxy(channel)), "/r/b", true,
+                     3);  // later ones go at once
   jobs.release();
   EXPECT_EQ(inner.refreshed, (std::vector<std::string>{"/r/a", "/r/b"}));
 }

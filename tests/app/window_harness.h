@@ -61,19 +61,19 @@ class RecordingJobStarter final : public JobStarter {
   std::vector<StartedRefresh> refreshes;
   std::vector<StartedJob> jobs;
   std::vector<DiffRequest> diffs;  // started, not yet answered (WindowHarness::finish_diffs)
-  void start_refresh(EventLoopProxy, std::string folder, bool all_branches,
+  void start_refresh(GitEventSink, std::string folder, bool all_branches,
                      std::uint64_t sequence) override {
     refreshes.push_back({std::move(folder), all_branches, sequence});
   }
-  void start_command(EventLoopProxy, CommandLine line, std::string folder,
+  void start_command(GitEventSink, CommandLine line, std::string folder,
                      std::uint64_t job_id) override {
     jobs.push_back({{std::move(line)}, std::move(folder), job_id});
   }
-  void start_commands(EventLoopProxy, std::vector<CommandLine> lines, std::string folder,
+  void start_commands(GitEventSink, std::vector<CommandLine> lines, std::string folder,
                       std::uint64_t job_id) override {
     jobs.push_back({std::move(lines), std::move(folder), job_id});
   }
-  void start_diff(EventLoopProxy, DiffRequest request) override {
+  void start_diff(GitEventSink, DiffRequest request) override {
     diffs.push_back(std::move(request));
   }
 };
@@ -120,7 +120,7 @@ struct WindowHarness {
         &clock, &window,
         &jobs,  real_git ? static_cast<SyncGit*>(&process_git) : static_cast<SyncGit*>(&table_git),
         &field, &picker};
-    w = make_git_window_state(ports, EventLoopProxy{}, Config::defaults(), Session{});
+    w = make_git_window_state(ports, GitEventSink{}, Config::defaults(), Session{});
     w.session_file = std::filesystem::path(session_dir.path()) / "session.json";
   }
 

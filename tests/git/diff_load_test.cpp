@@ -284,12 +284,10 @@ TEST(DiffJob, PostsTheRequestWithItsOutcome) {
   testing::TestLoop loop;
   DiffRequest request = request_for(repo, "f", false);
   request.sequence = 42;
-  spawn_diff_job(loop.proxy(), request);
-  const std::deque<UserEvent> events = loop.wait_for(1);
+  spawn_diff_job(loop.sink(), request);
+  const std::deque<GitEvent> events = loop.wait_for(1);
   ASSERT_EQ(events.size(), 1u);
-  const std::optional<GitEvent> g = testing::git_event(events.front());
-  ASSERT_TRUE(g);
-  const auto* loaded = std::get_if<GitEvent::DiffLoaded>(&g->value);
+  const auto* loaded = std::get_if<GitEvent::DiffLoaded>(&events.front().value);
   ASSERT_NE(loaded, nullptr);
   EXPECT_EQ(loaded->request, request);
   EXPECT_NE(loaded->outcome.text.find("+b"), std::string::npos) << loaded->outcome.text;

@@ -3,24 +3,20 @@
 #include <gtest/gtest.h>
 
 #include "event_loop.h"
-#include "git/spawn.h"
 #include "scratch_repo.h"
 
 namespace tolvan {
 namespace {
 
-using testing::git_event;
 using testing::ScopedPath;
 using testing::ScratchDir;
 using testing::ScratchRepo;
 using testing::TestLoop;
 
-std::optional<GitEvent::GitDone> only_done(std::deque<UserEvent> events) {
+std::optional<GitEvent::GitDone> only_done(std::deque<GitEvent> events) {
   EXPECT_EQ(events.size(), 1u);
   if (events.size() != 1) return std::nullopt;
-  const auto g = git_event(events.front());
-  if (!g) return std::nullopt;
-  const auto* done = std::get_if<GitEvent::GitDone>(&g->value);
+  const auto* done = std::get_if<GitEvent::GitDone>(&events.front().value);
   if (!done) return std::nullopt;
   return *done;
 }
@@ -33,7 +29,7 @@ TEST(GitCommandsJob, StopsAtTheFirstFailureAndReportsIt) {
   ScratchRepo repo;
   repo.commit_file("f", "1", "one");
   TestLoop loop;
-  run_git_commands_job(loop.proxy(),
+  run_git_commands_job(loop.sink(),
                        {{"tag", "first"}, {"checkout", "no-such-branch", "--"}, {"tag", "third"}},
                        repo.path(), 11);
   const auto done = only_done(loop.channel().drain());
@@ -58,7 +54,7 @@ TEST(GitCommandsJob, EmptyListIsOkAndRunsNothing) {
   ScratchDir empty;
   ScopedPath path(empty.path());
   TestLoop loop;
-  run_git_commands_job(loop.proxy(), {}, "/nowhere", 5);
+  run_git_commands_job(loop.sink(), {}, "/nowhere", 5);
   const auto done = only_done(loop.channel().drain());
   ASSERT_TRUE(done);
   EXPECT_EQ(*done, (GitEvent::GitDone{"/nowhere", GitOutcome{true, ""}, 5}));
@@ -68,7 +64,7 @@ TEST(GitCommandJob, MissingGitIsAFailedJobNotGitMissing) {
   ScratchDir empty;
   ScopedPath path(empty.path());
   TestLoop loop;
-  run_git_command_job(loop.proxy(), {"status"}, "/nowhere", 9);
+  run_git_command_job(loop.sink(), {"status"}, "/nowhere", 9);
   const auto done = only_done(loop.channel().drain());
   ASSERT_TRUE(done);
   EXPECT_EQ(done->outcome, (GitOutcome{false, "git not found"}));
@@ -78,15 +74,13 @@ TEST(GitCommandJob, SpawnedJobsPostTheirOwnIds) {
   ScratchRepo repo;
   repo.commit_file("f", "1", "one");
   TestLoop loop;
-  spawn_git_command_job(loop.proxy(), {"tag", "spawned"}, repo.path(), 1);
-  spawn_git_commands_job(loop.proxy(), {{"rev-parse", "--verify", "nope"}}, repo.path(), 2);
-  std::deque<UserEvent> events = loop.wait_for(2);
+  spawn_git_command_job(loop.sink(), {"tag", "spawned"}, repo.path(), 1);
+  spawn_git_commands_job(loop.sink(), {{"rev-parse", "--verify", "nope"}}, repo.path(), 2);
+  std::deque<GitEvent> events = loop.wait_for(2);
   ASSERT_EQ(events.size(), 2u);
   std::map<std::uint64_t, bool> ok_by_id;
-  for (const UserEvent& e : events) {
-    const auto g = git_event(e);
-    ASSERT_TRUE(g);
-    const auto* done = std::get_if<GitEvent::GitDone>(&g->value);
+  for (const GitEvent& e : events) {
+    const auto* done = std::get_if<GitEvent::GitDone>(&e.value);
     ASSERT_NE(done, nullptr);
     ok_by_id[done->job_id] = done->outcome.ok;
   }
@@ -98,17 +92,8 @@ TEST(GitCommandJob, EndedLoopDropsTheResult) {
   ScratchRepo repo;
   TestLoop loop;
   loop.channel().close();
-  run_git_command_job(loop.proxy(), {"tag", "x"}, repo.path(), 1);
+  run_git_command_job(loop.sink(), {"tag", "x"}, repo.path(), 1);
   EXPECT_TRUE(loop.channel().drain().empty());
-}
-
-TEST(SpawnDetachedDeathTest, NoThreadEndsTheProgram) {
-  // Earlier tests leave detached threads behind; re-executing is safe with them.
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const ThreadStarter failing = [](std::function<void()>) {
-    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-  };
-  EXPECT_DEATH(spawn_detached_with(failing, [] {}), "failed to spawn thread");
 }
 
 }  // namespace

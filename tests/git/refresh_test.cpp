@@ -17,7 +17,6 @@
 namespace tolvan {
 namespace {
 
-using testing::git_event;
 using testing::ScopedPath;
 using testing::ScratchDir;
 using testing::ScratchRepo;
@@ -27,11 +26,11 @@ using testing::TestLoop;
 std::optional<GitEvent> refresh_once(const std::string& folder, bool all_branches,
                                      std::uint64_t sequence = 7) {
   TestLoop loop;
-  refresh_repository(loop.proxy(), folder, all_branches, sequence);
-  std::deque<UserEvent> events = loop.channel().drain();
+  refresh_repository(loop.sink(), folder, all_branches, sequence);
+  std::deque<GitEvent> events = loop.channel().drain();
   EXPECT_EQ(events.size(), 1u);
   if (events.empty()) return std::nullopt;
-  return git_event(events.front());
+  return events.front();
 }
 
 // The snapshot of a RepoLoaded event for `folder`, failing the test otherwise.
@@ -436,7 +435,7 @@ TEST(RefreshEvents, EndedLoopGetsNothingAndTheThreadEnds) {
   repo.commit_file("f", "1", "one");
   TestLoop loop;
   loop.channel().close();
-  refresh_repository(loop.proxy(), repo.path(), true, 1);  // returns: the body ended
+  refresh_repository(loop.sink(), repo.path(), true, 1);  // returns: the body ended
   EXPECT_TRUE(loop.channel().drain().empty());
 }
 
@@ -444,15 +443,13 @@ TEST(RefreshEvents, SpawnedRefreshPostsFromItsThread) {
   ScratchRepo repo;
   repo.commit_file("f", "1", "one");
   TestLoop loop;
-  spawn_refresh(loop.proxy(), repo.path(), false, 3);
-  spawn_refresh(loop.proxy(), repo.path(), false, 4);
-  std::deque<UserEvent> events = loop.wait_for(2);
+  spawn_refresh(loop.sink(), repo.path(), false, 3);
+  spawn_refresh(loop.sink(), repo.path(), false, 4);
+  std::deque<GitEvent> events = loop.wait_for(2);
   ASSERT_EQ(events.size(), 2u);
   std::vector<std::uint64_t> sequences;
-  for (const UserEvent& e : events) {
-    const auto g = git_event(e);
-    ASSERT_TRUE(g);
-    const auto* loaded = std::get_if<GitEvent::RepoLoaded>(&g->value);
+  for (const GitEvent& e : events) {
+    const auto* loaded = std::get_if<GitEvent::RepoLoaded>(&e.value);
     ASSERT_NE(loaded, nullptr);
     ASSERT_TRUE(loaded->snapshot);
     EXPECT_EQ(loaded->snapshot->commits.size(), 1u);

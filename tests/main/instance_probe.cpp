@@ -1,6 +1,6 @@
 // A start of the program with the port taken from TOLVAN_PROBE_PORT, so tests
 // never touch the real one. As the first instance it runs the program's loop
-// with the placeholder application when TOLVAN_PROBE_LOOP is set; with
+// with a placeholder application (below) when TOLVAN_PROBE_LOOP is set; with
 // TOLVAN_PROBE_LISTEN_AFTER_MS it says "listening", waits that long before it
 // accepts anything, then serves the first hand-off with the program's listener
 // and prints what was handed over; else it says "first" (or, when another
@@ -8,11 +8,61 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <variant>
 
 #include "main/entry.h"
 #include "main/first_instance.h"
+
+namespace tolvan {
+namespace {
+
+// The loop's application without the Git window, so the hand-off chain runs
+// without a display's worth of window set-up: it opens nothing and reports on
+// standard output what a later start handed over.
+class PlaceholderApplication final : public ApplicationHandler {
+ public:
+  explicit PlaceholderApplication(UserEventChannel channel) : channel_(std::move(channel)) {}
+
+  void resumed(ActiveEventLoop&) override {
+    if (started_) return;
+    started_ = true;
+    std::fputs(
+        "tolvan: the Git window is not built yet; this instance keeps the single-instance "
+        "port until it is ended (Ctrl+C).\n",
+        stdout);
+    std::fflush(stdout);
+  }
+
+  void user_wake(ActiveEventLoop&) override {
+    for (UserEvent& event : channel_->drain()) {
+      auto* open = std::get_if<UserEvent::OpenFolder>(&event.value);
+      if (!open) continue;
+      std::printf("tolvan: a later start handed over %s\n",
+                  open->folder ? open->folder->c_str() : "no folder");
+      std::fflush(stdout);
+    }
+  }
+
+  void window_event(ActiveEventLoop&, WindowId, const WindowEvent&) override {}
+
+  void about_to_wait(ActiveEventLoop& loop) override { loop.set_control_flow(ControlFlow::wait()); }
+
+ private:
+  UserEventChannel channel_;
+  bool started_ = false;
+};
+
+std::unique_ptr<ApplicationHandler> make_placeholder_application(UserEventChannel channel,
+                                                                 std::optional<std::string>) {
+  return std::make_unique<PlaceholderApplication>(std::move(channel));
+}
+
+}  // namespace
+}  // namespace tolvan
 
 int main(int argc, char** argv) {
   const char* port = std::getenv("TOLVAN_PROBE_PORT");

@@ -7,10 +7,13 @@
 //   repo_tabs.h      open, select, cycle, close tabs; title; tab strip geometry
 //   selected_diff.h  the diff pane's file: its diff loaded on a worker, one load a tab, results
 //                    for a selection that moved on dropped
+//   start_tabs.h     the tabs a start opens (stored, start folder, current directory) and a
+//                    folder a later start hands over
 //   worker_jobs.h    status message, refreshes and git jobs with busy labels
 #include "app/actions/action_lines.h"
 #include "app/actions/git_actions.h"
 #include "app/actions/push_branch.h"
 #include "app/actions/repo_tabs.h"
 #include "app/actions/selected_diff.h"
+#include "app/actions/start_tabs.h"
 #include "app/actions/worker_jobs.h"

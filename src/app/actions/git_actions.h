@@ -10,7 +10,7 @@
 
 #include "app/actions/action_lines.h"
 #include "app/model/git_window_state.h"
-#include "git/user_event.h"
+#include "git/git_event.h"
 #include "platform/launch/launcher.h"
 
 namespace tolvan {

@@ -46,7 +46,7 @@ void start_diff_load(GitWindowState& w) {
   request.untracked = !key.staged && is_untracked(v.status, key.path);
   request.sequence = ++w.last_diff_sequence;
   v.diff_running = request.sequence;
-  w.ports.jobs->start_diff(w.proxy, std::move(request));
+  w.ports.jobs->start_diff(w.git_events, std::move(request));
 }
 
 }  // namespace

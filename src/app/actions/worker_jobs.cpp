@@ -51,7 +51,7 @@ void refresh_repository_async(GitWindowState& w) {
   w.view.refreshing = true;
   const std::uint64_t sequence = ++w.last_refresh_sequence;
   w.view.refresh_started = sequence;
-  w.ports.jobs->start_refresh(w.proxy, w.folder, w.all_branches, sequence);
+  w.ports.jobs->start_refresh(w.git_events, w.folder, w.all_branches, sequence);
 }
 
 void start_pending_refresh(GitWindowState& w) {
@@ -64,7 +64,7 @@ std::optional<std::uint64_t> run_git_command(GitWindowState& w, CommandLine line
   w.view.busy_label = busy_label(line);
   request_redraw(w);
   const std::uint64_t id = ++w.last_job_id;
-  w.ports.jobs->start_command(w.proxy, std::move(line), w.folder, id);
+  w.ports.jobs->start_command(w.git_events, std::move(line), w.folder, id);
   return id;
 }
 
@@ -73,7 +73,7 @@ std::optional<std::uint64_t> run_git_commands(GitWindowState& w, std::vector<Com
   w.view.busy_label = busy_label(lines.front());
   request_redraw(w);
   const std::uint64_t id = ++w.last_job_id;
-  w.ports.jobs->start_commands(w.proxy, std::move(lines), w.folder, id);
+  w.ports.jobs->start_commands(w.git_events, std::move(lines), w.folder, id);
   return id;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The Git window's side of the worker traffic: the status message, refreshes of
 // the active tab and git jobs with their busy labels. Everything here runs on the
-// UI thread; a worker only ever gets a proxy clone, a folder and command lines, and
-// answers with one UserEvent::Git (applied by job_results.h).
+// UI thread; a worker only ever gets a clone of the window's git event sink, a folder
+// and command lines, and answers with one GitEvent (applied by job_results.h).
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/model/git_window_state.h"
-#include "git/user_event.h"
+#include "git/git_event.h"
 
 namespace tolvan {
 

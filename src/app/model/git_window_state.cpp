@@ -37,11 +37,11 @@ float stored_side_panel_width(const Session& session) {
       std::fmin(std::fmax(session.git_side_w.value_or(210.0f), 130.0f), 420.0f));
 }
 
-GitWindowState make_git_window_state(GitWindowPorts ports, EventLoopProxy proxy,
+GitWindowState make_git_window_state(GitWindowPorts ports, GitEventSink git_events,
                                      const Config& config, const Session& session) {
   GitWindowState w;
   w.ports = ports;
-  w.proxy = std::move(proxy);
+  w.git_events = std::move(git_events);
   w.session_file = session_path();
 
   w.ui_font = config.ui_font.value_or("JetBrains Mono");

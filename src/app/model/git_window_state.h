@@ -19,8 +19,8 @@
 #include "app/session/session.h"
 #include "config/key_chords.h"
 #include "config/load_config.h"
+#include "git/git_event.h"
 #include "git/path_style.h"
-#include "git/user_event.h"
 #include "theme/theme.h"
 
 namespace tolvan {
@@ -67,7 +67,7 @@ enum class TextDrag : std::uint8_t { CommitField = 0, DialogInput = 1, None = 2 
 
 struct GitWindowState {
   GitWindowPorts ports;
-  EventLoopProxy proxy;  // cloned for every worker thread
+  GitEventSink git_events;  // cloned for every worker thread
   // Path rules for folder keys and the top folder's form; the host's outside tests.
   PathStyle path_style = kHostPathStyle;
   // Where persist_session writes; none writes nothing.
@@ -152,7 +152,7 @@ float stored_side_panel_width(const Session& session);
 // The window-wide values a new Git window starts from: the configuration's
 // options with their defaults and clamps, and the layout stored in the session.
 // No tab is open and no refresh runs; start-up opens them afterwards.
-GitWindowState make_git_window_state(GitWindowPorts ports, EventLoopProxy proxy,
+GitWindowState make_git_window_state(GitWindowPorts ports, GitEventSink git_events,
                                      const Config& config, const Session& session);
 
 // Asks the window to redraw unless a redraw is already pending; drawing a frame

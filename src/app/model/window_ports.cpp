@@ -8,23 +8,23 @@
 
 namespace tolvan {
 
-void ThreadJobStarter::start_refresh(EventLoopProxy proxy, std::string folder, bool all_branches,
+void ThreadJobStarter::start_refresh(GitEventSink sink, std::string folder, bool all_branches,
                                      std::uint64_t sequence) {
-  spawn_refresh(std::move(proxy), std::move(folder), all_branches, sequence);
+  spawn_refresh(std::move(sink), std::move(folder), all_branches, sequence);
 }
 
-void ThreadJobStarter::start_command(EventLoopProxy proxy, CommandLine line, std::string folder,
+void ThreadJobStarter::start_command(GitEventSink sink, CommandLine line, std::string folder,
                                      std::uint64_t job_id) {
-  spawn_git_command_job(std::move(proxy), std::move(line), std::move(folder), job_id);
+  spawn_git_command_job(std::move(sink), std::move(line), std::move(folder), job_id);
 }
 
-void ThreadJobStarter::start_commands(EventLoopProxy proxy, std::vector<CommandLine> lines,
+void ThreadJobStarter::start_commands(GitEventSink sink, std::vector<CommandLine> lines,
                                       std::string folder, std::uint64_t job_id) {
-  spawn_git_commands_job(std::move(proxy), std::move(lines), std::move(folder), job_id);
+  spawn_git_commands_job(std::move(sink), std::move(lines), std::move(folder), job_id);
 }
 
-void ThreadJobStarter::start_diff(EventLoopProxy proxy, DiffRequest request) {
-  spawn_diff_job(std::move(proxy), std::move(request));
+void ThreadJobStarter::start_diff(GitEventSink sink, DiffRequest request) {
+  spawn_diff_job(std::move(sink), std::move(request));
 }
 
 TopLevel ProcessGit::toplevel(std::string_view folder) {

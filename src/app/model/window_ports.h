@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "git/diff_load.h"
+#include "git/git_event.h"
 #include "git/jobs.h"
 #include "git/path_style.h"
 #include "git/runner.h"
-#include "git/user_event.h"
 
 namespace tolvan {
 
@@ -30,19 +30,19 @@ class Clock {
   virtual Instant now() = 0;
 };
 
-// Starts the worker threads. Each started worker posts exactly one
-// UserEvent::Git through the proxy it is given.
+// Starts the worker threads. Each started worker posts exactly one GitEvent to
+// the sink it is given.
 class JobStarter {
  public:
   virtual ~JobStarter() = default;
-  virtual void start_refresh(EventLoopProxy proxy, std::string folder, bool all_branches,
+  virtual void start_refresh(GitEventSink sink, std::string folder, bool all_branches,
                              std::uint64_t sequence) = 0;
-  virtual void start_command(EventLoopProxy proxy, CommandLine line, std::string folder,
+  virtual void start_command(GitEventSink sink, CommandLine line, std::string folder,
                              std::uint64_t job_id) = 0;
-  virtual void start_commands(EventLoopProxy proxy, std::vector<CommandLine> lines,
-                              std::string folder, std::uint64_t job_id) = 0;
+  virtual void start_commands(GitEventSink sink, std::vector<CommandLine> lines, std::string folder,
+                              std::uint64_t job_id) = 0;
   // The diff of one file (load_diff), posted as GitEvent::DiffLoaded.
-  virtual void start_diff(EventLoopProxy proxy, DiffRequest request) = 0;
+  virtual void start_diff(GitEventSink sink, DiffRequest request) = 0;
 };
 
 // The repository's top folder containing a folder: none outside any work tree,
@@ -81,13 +81,13 @@ class SteadyClock final : public Clock {
 // Detached threads of the git backend.
 class ThreadJobStarter final : public JobStarter {
  public:
-  void start_refresh(EventLoopProxy proxy, std::string folder, bool all_branches,
+  void start_refresh(GitEventSink sink, std::string folder, bool all_branches,
                      std::uint64_t sequence) override;
-  void start_command(EventLoopProxy proxy, CommandLine line, std::string folder,
+  void start_command(GitEventSink sink, CommandLine line, std::string folder,
                      std::uint64_t job_id) override;
-  void start_commands(EventLoopProxy proxy, std::vector<CommandLine> lines, std::string folder,
+  void start_commands(GitEventSink sink, std::vector<CommandLine> lines, std::string folder,
                       std::uint64_t job_id) override;
-  void start_diff(EventLoopProxy proxy, DiffRequest request) override;
+  void start_diff(GitEventSink sink, DiffRequest request) override;
 };
 
 // git run as a child process on the calling thread, for at most kSyncGitTimeLimit.

@@ -28,9 +28,7 @@ using testing::TestLoop;
 using testing::WindowHarness;
 
 void apply_posted(WindowHarness& h, TestLoop& loop, std::size_t n) {
-  for (const UserEvent& e : loop.wait_for(n)) {
-    if (auto g = testing::git_event(e)) handle_git_event(h.w, std::move(*g));
-  }
+  for (GitEvent& e : loop.wait_for(n)) handle_git_event(h.w, std::move(e));
 }
 
 TEST(HungDiff, TheSelectionStaysLiveAndOneGitRunsWhileADiffHangs) {
@@ -44,7 +42,7 @@ TEST(HungDiff, TheSelectionStaysLiveAndOneGitRunsWhileADiffHangs) {
   ThreadJobStarter threads;
   WindowHarness h;
   h.w.ports.jobs = &threads;
-  h.w.proxy = loop.proxy();
+  h.w.git_events = loop.sink();
   h.w.folder = repo.path();
   h.w.tabs.push_back(RepoTab{repo.path(), std::nullopt});
   h.w.active_tab = 0;

@@ -44,7 +44,7 @@ TEST(RefreshStorm, AHungLogLeavesOneRefreshRunningAndOneWaitingPerTab) {
   ThreadJobStarter threads;
   WindowHarness h;
   h.w.ports.jobs = &threads;
-  h.w.proxy = loop.proxy();
+  h.w.git_events = loop.sink();
   const int threads_before = thread_count();
 
   h.add_tabs({repo.path()});
@@ -57,16 +57,12 @@ TEST(RefreshStorm, AHungLogLeavesOneRefreshRunningAndOneWaitingPerTab) {
 
   // The hung query ends: its refresh reports, and the waiting one starts, once.
   for (pid_t pid : hung) ::kill(pid, SIGKILL);
-  for (const UserEvent& e : loop.wait_for(1)) {
-    if (auto g = testing::git_event(e)) handle_git_event(h.w, std::move(*g));
-  }
+  for (GitEvent& e : loop.wait_for(1)) handle_git_event(h.w, std::move(e));
   EXPECT_FALSE(h.w.view.refresh_pending);
   hung = settle_at(1);
   EXPECT_EQ(hung.size(), 1u);
   for (pid_t pid : hung) ::kill(pid, SIGKILL);
-  for (const UserEvent& e : loop.wait_for(2)) {
-    if (auto g = testing::git_event(e)) handle_git_event(h.w, std::move(*g));
-  }
+  for (GitEvent& e : loop.wait_for(2)) handle_git_event(h.w, std::move(e));
   EXPECT_FALSE(h.w.view.refreshing);
   EXPECT_TRUE(settle_at(0).empty());
 }

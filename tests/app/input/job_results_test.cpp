@@ -701,13 +701,13 @@ TEST(WorkerRoundTrip, JobResultAndTheRefreshAfterItReachTheView) {
   testing::TestLoop loop;
   ThreadJobStarter threads;
   WindowHarness h(/*real_git=*/true);
-  h.w.proxy = loop.proxy();
+  h.w.git_events = loop.sink();
   h.w.ports.jobs = &threads;
 
   open_repository(h.w, repo.path());
   auto events = loop.wait_for(1);
   ASSERT_EQ(events.size(), 1u);
-  handle_git_event(h.w, *testing::git_event(events[0]));
+  handle_git_event(h.w, std::move(events[0]));
   EXPECT_FALSE(h.w.view.refreshing);
   EXPECT_FALSE(h.w.view.not_a_repository);
   ASSERT_EQ(h.w.view.commits.size(), 1u);
@@ -718,13 +718,13 @@ TEST(WorkerRoundTrip, JobResultAndTheRefreshAfterItReachTheView) {
   EXPECT_EQ(h.w.view.busy_label, "Tagging…");
   events = loop.wait_for(2);
   ASSERT_EQ(events.size(), 1u);
-  handle_git_event(h.w, *testing::git_event(events[0]));
+  handle_git_event(h.w, std::move(events[0]));
   EXPECT_EQ(h.w.status_message, "done");
   EXPECT_FALSE(h.w.view.busy_label);
   EXPECT_TRUE(h.w.view.refreshing);
   events = loop.wait_for(3);
   ASSERT_EQ(events.size(), 1u);
-  handle_git_event(h.w, *testing::git_event(events[0]));
+  handle_git_event(h.w, std::move(events[0]));
   EXPECT_EQ(h.w.view.tags, std::vector<std::string>{"v1"});
   EXPECT_FALSE(h.w.view.refreshing);
 }

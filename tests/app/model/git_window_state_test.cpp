@@ -19,7 +19,7 @@ namespace {
 using testing::WindowHarness;
 
 GitWindowState made(const Config& config, const Session& session) {
-  return make_git_window_state(GitWindowPorts{}, EventLoopProxy{}, config, session);
+  return make_git_window_state(GitWindowPorts{}, GitEventSink{}, config, session);
 }
 
 TEST(MakeGitWindowState, LayoutComesFromTheSessionWithDefaultsAndClamps) {
@@ -169,7 +169,7 @@ TEST(MakeGitWindowState, AMinimisedWindowStillGivesAOnePixelSurface) {
   window.scale = 1.5;
   const GitWindowState w =
       make_git_window_state(GitWindowPorts{&clock, &window, nullptr, nullptr, nullptr},
-                            EventLoopProxy{}, Config::defaults(), Session{});
+                            GitEventSink{}, Config::defaults(), Session{});
   EXPECT_EQ(w.surface_width, 1u);
   EXPECT_EQ(w.surface_height, 1u);
   EXPECT_EQ(w.scale, 1.5f);

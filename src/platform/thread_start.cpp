@@ -1,4 +1,4 @@
-#include "git/spawn.h"
+#include "platform/thread_start.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,15 +1,15 @@
 #pragma once
-// The messages worker threads post to the UI thread, and the handle they post
-// through.
+// What git's worker threads report, and the sink they report it to.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "git/diff_load.h"
 #include "git/runner.h"
 #include "git/snapshot.h"
-#include "platform/event_channel.h"
 
 namespace tolvan {
 
@@ -55,39 +55,24 @@ struct GitEvent {
   friend bool operator==(const GitEvent&, const GitEvent&) = default;
 };
 
-// The only message from other threads to the UI thread.
-struct UserEvent {
-  // A folder handed over by a second instance; none only brings the window up.
-  struct OpenFolder {
-    std::optional<std::string> folder;
-    friend bool operator==(const OpenFolder&, const OpenFolder&) = default;
-  };
-  struct Git {
-    GitEvent event;
-    friend bool operator==(const Git&, const Git&) = default;
-  };
-  // The newer version's text from the update check.
-  struct UpdateAvailable {
-    std::string version;
-    friend bool operator==(const UpdateAvailable&, const UpdateAvailable&) = default;
-  };
-  // init.lua changed on disk.
-  struct ConfigChanged {
-    friend bool operator==(const ConfigChanged&, const ConfigChanged&) = default;
-  };
+// Where a git worker reports its one event. It is given to the worker by
+// whoever starts it, copied freely and posted from the worker's thread; the
+// git library does not know what carries the event on (the application wraps
+// it in its own event for the UI thread, tests collect it), only that `post`
+// may be called from any thread. post is false when
+// nothing takes the event any more (the event loop has ended, or the sink is
+// empty), and the worker then stops quietly.
+class GitEventSink {
+ public:
+  using Post = std::function<bool(GitEvent)>;
 
-  std::variant<OpenFolder, Git, UpdateAvailable, ConfigChanged> value;
+  GitEventSink() = default;
+  explicit GitEventSink(Post post) : post_(std::move(post)) {}
 
-  friend bool operator==(const UserEvent&, const UserEvent&) = default;
+  bool post(GitEvent event) const { return post_ && post_(std::move(event)); }
+
+ private:
+  Post post_;
 };
-
-// What worker threads carry: copyable, usable from any thread; post returns false
-// once the event loop has ended, and the worker then stops quietly.
-using EventLoopProxy = EventSender<UserEvent>;
-
-// Posts `event` as UserEvent::Git; false when the loop has ended.
-inline bool post_git_event(const EventLoopProxy& proxy, GitEvent event) {
-  return proxy.post(UserEvent{UserEvent::Git{std::move(event)}});
-}
 
 }  // namespace tolvan

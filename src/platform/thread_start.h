@@ -1,5 +1,6 @@
 #pragma once
-// Starting detached worker threads from the UI thread.
+// Starting detached worker threads: git's jobs and refreshes, the update check
+// and the init.lua watcher.
 #include <functional>
 
 namespace tolvan {
