@@ -1,40 +1,42 @@
 #include "gfx/gl_program.h"
 
+#include "embedded/prelude_glsl.h"
 #include "gfx/gl_debug.h"
 
 namespace tolvan {
 namespace {
 
-std::string shader_log(GLuint shader) {
+// A shader's or a program's info log, without its trailing NULs and line ends.
+template <typename GetInteger, typename GetLog>
+std::string info_log(GLuint object, GetInteger get_integer, GetLog get_log) {
   GLint length = 0;
-  glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+  get_integer(object, GL_INFO_LOG_LENGTH, &length);
   std::string log(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
-  if (length > 0) glGetShaderInfoLog(shader, length, nullptr, log.data());
-  while (!log.empty() && (log.back() == '\0' || log.back() == '\n')) log.pop_back();
-  return log;
-}
-
-std::string program_log(GLuint program) {
-  GLint length = 0;
-  glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-  std::string log(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
-  if (length > 0) glGetProgramInfoLog(program, length, nullptr, log.data());
+  if (length > 0) get_log(object, length, nullptr, log.data());
   while (!log.empty() && (log.back() == '\0' || log.back() == '\n')) log.pop_back();
   return log;
 }
 
 GLuint compile(GLenum stage, std::string_view define, std::span<const unsigned char> source,
                std::string_view name, std::string& error) {
-  const std::string header = "#version 330 core\n#define " + std::string(define) + " 1\n";
-  const GLchar* texts[2] = {header.c_str(), reinterpret_cast<const GLchar*>(source.data())};
-  const GLint lengths[2] = {static_cast<GLint>(header.size()), static_cast<GLint>(source.size())};
+  // The define starts on a line of its own even if the prelude's last line has
+  // no line end; the #line after it makes the driver's log count the shader
+  // file's own lines.
+  const std::span<const unsigned char> prelude = embedded::prelude_glsl();
+  const std::string stage_define = "\n#define " + std::string(define) + " 1\n#line 1\n";
+  const GLchar* texts[3] = {reinterpret_cast<const GLchar*>(prelude.data()), stage_define.c_str(),
+                            reinterpret_cast<const GLchar*>(source.data())};
+  const GLint lengths[3] = {static_cast<GLint>(prelude.size()),
+                            static_cast<GLint>(stage_define.size()),
+                            static_cast<GLint>(source.size())};
   GLuint shader = glCreateShader(stage);
-  glShaderSource(shader, 2, texts, lengths);
+  glShaderSource(shader, 3, texts, lengths);
   glCompileShader(shader);
   GLint ok = GL_FALSE;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
   if (ok != GL_TRUE) {
-    error = std::string(name) + " " + std::string(define) + " shader: " + shader_log(shader);
+    error = std::string(name) + " " + std::string(define) +
+            " shader: " + info_log(shader, glGetShaderiv, glGetShaderInfoLog);
     glDeleteShader(shader);
     return 0;
   }
@@ -65,7 +67,8 @@ GLuint build_program(std::span<const unsigned char> source, std::string_view nam
   GLint ok = GL_FALSE;
   glGetProgramiv(program, GL_LINK_STATUS, &ok);
   if (ok != GL_TRUE) {
-    error = std::string(name) + " program: " + program_log(program);
+    error =
+        std::string(name) + " program: " + info_log(program, glGetProgramiv, glGetProgramInfoLog);
     glDeleteProgram(program);
     return 0;
   }

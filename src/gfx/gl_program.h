@@ -9,7 +9,8 @@
 namespace tolvan {
 
 // Builds a program from one GLSL file that holds both stages: the text is
-// compiled twice, after "#version 330 core" and a VERTEX or FRAGMENT define.
+// compiled twice, after shaders/prelude.glsl (the version line, Globals and
+// pixel_to_clip) and a VERTEX or FRAGMENT define.
 // Both shader objects are labelled "<name>.shader" and the program
 // "<name>.pipeline". Gives 0 and fills error with the driver's log on failure.
 GLuint build_program(std::span<const unsigned char> source, std::string_view name,
