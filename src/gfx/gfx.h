@@ -4,9 +4,11 @@
 //   gl_context.h      the shared GL context and a window's sRGB surface
 //   render_pass.h     one pass: framebuffer, viewport, clear, debug group
 //   render_target.h   an offscreen sRGB framebuffer
+//   gl_object.h       owners of GL objects (buffers, textures, programs, ...)
 //   instances.h       the GPU records, Globals and the unit meshes
-//   quad_pipeline.h   solid rectangles
-//   line_pipeline.h   anti-aliased line segments
+//   instanced_pipeline.h  one GPU record type drawn instanced, by instance range
+//   quad_pipeline.h   solid rectangles (its instantiation for QuadInstance)
+//   line_pipeline.h   anti-aliased line segments (for LineInstance)
 //   mask_pipeline.h   rectangles tinted through a mask image's alpha
 //   glyph_cache.h     rasterised glyphs (FreeType coverage), shared by the windows
 //   text_atlas.h      a window's R8 glyph atlas that grows and is trimmed
@@ -18,8 +20,10 @@
 //   window_chrome.h   title-bar hit tests, outlines and window borders
 #include "gfx/gl_context.h"
 #include "gfx/gl_debug.h"
+#include "gfx/gl_object.h"
 #include "gfx/glyph_cache.h"
 #include "gfx/image.h"
+#include "gfx/instanced_pipeline.h"
 #include "gfx/instances.h"
 #include "gfx/line_pipeline.h"
 #include "gfx/mask_pipeline.h"

@@ -1,81 +1,76 @@
 #include "gfx/gl_program.h"
 
+#include "embedded/prelude_glsl.h"
 #include "gfx/gl_debug.h"
 
 namespace tolvan {
 namespace {
 
-std::string shader_log(GLuint shader) {
+// A shader's or a program's info log, without its trailing NULs and line ends.
+template <typename GetInteger, typename GetLog>
+std::string info_log(GLuint object, GetInteger get_integer, GetLog get_log) {
   GLint length = 0;
-  glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+  get_integer(object, GL_INFO_LOG_LENGTH, &length);
   std::string log(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
-  if (length > 0) glGetShaderInfoLog(shader, length, nullptr, log.data());
+  if (length > 0) get_log(object, length, nullptr, log.data());
   while (!log.empty() && (log.back() == '\0' || log.back() == '\n')) log.pop_back();
   return log;
 }
 
-std::string program_log(GLuint program) {
-  GLint length = 0;
-  glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-  std::string log(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
-  if (length > 0) glGetProgramInfoLog(program, length, nullptr, log.data());
-  while (!log.empty() && (log.back() == '\0' || log.back() == '\n')) log.pop_back();
-  return log;
-}
-
-GLuint compile(GLenum stage, std::string_view define, std::span<const unsigned char> source,
-               std::string_view name, std::string& error) {
-  const std::string header = "#version 330 core\n#define " + std::string(define) + " 1\n";
-  const GLchar* texts[2] = {header.c_str(), reinterpret_cast<const GLchar*>(source.data())};
-  const GLint lengths[2] = {static_cast<GLint>(header.size()), static_cast<GLint>(source.size())};
-  GLuint shader = glCreateShader(stage);
-  glShaderSource(shader, 2, texts, lengths);
-  glCompileShader(shader);
+GlShader compile(GLenum stage, std::string_view define, std::span<const unsigned char> source,
+                 std::string_view name, std::string& error) {
+  // The define starts on a line of its own even if the prelude's last line has
+  // no line end; the #line after it makes the driver's log count the shader
+  // file's own lines.
+  const std::span<const unsigned char> prelude = embedded::prelude_glsl();
+  const std::string stage_define = "\n#define " + std::string(define) + " 1\n#line 1\n";
+  const GLchar* texts[3] = {reinterpret_cast<const GLchar*>(prelude.data()), stage_define.c_str(),
+                            reinterpret_cast<const GLchar*>(source.data())};
+  const GLint lengths[3] = {static_cast<GLint>(prelude.size()),
+                            static_cast<GLint>(stage_define.size()),
+                            static_cast<GLint>(source.size())};
+  GlShader shader(glCreateShader(stage));
+  glShaderSource(shader.get(), 3, texts, lengths);
+  glCompileShader(shader.get());
   GLint ok = GL_FALSE;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  glGetShaderiv(shader.get(), GL_COMPILE_STATUS, &ok);
   if (ok != GL_TRUE) {
-    error = std::string(name) + " " + std::string(define) + " shader: " + shader_log(shader);
-    glDeleteShader(shader);
-    return 0;
+    error = std::string(name) + " " + std::string(define) +
+            " shader: " + info_log(shader.get(), glGetShaderiv, glGetShaderInfoLog);
+    return {};
   }
-  gl_label(GL_SHADER, shader, std::string(name) + ".shader");
+  gl_label(GL_SHADER, shader.get(), std::string(name) + ".shader");
   return shader;
 }
 
 }  // namespace
 
-GLuint build_program(std::span<const unsigned char> source, std::string_view name,
-                     std::string& error) {
-  GLuint vs = compile(GL_VERTEX_SHADER, "VERTEX", source, name, error);
-  if (vs == 0) return 0;
-  GLuint fs = compile(GL_FRAGMENT_SHADER, "FRAGMENT", source, name, error);
-  if (fs == 0) {
-    glDeleteShader(vs);
-    return 0;
-  }
-  GLuint program = glCreateProgram();
-  glAttachShader(program, vs);
-  glAttachShader(program, fs);
-  glLinkProgram(program);
+GlProgram build_program(std::span<const unsigned char> source, std::string_view name,
+                        std::string& error) {
+  const GlShader vs = compile(GL_VERTEX_SHADER, "VERTEX", source, name, error);
+  if (!vs) return {};
+  const GlShader fs = compile(GL_FRAGMENT_SHADER, "FRAGMENT", source, name, error);
+  if (!fs) return {};
+  GlProgram program(glCreateProgram());
+  glAttachShader(program.get(), vs.get());
+  glAttachShader(program.get(), fs.get());
+  glLinkProgram(program.get());
   // The program keeps what it needs; the shader objects go once it is linked.
-  glDetachShader(program, vs);
-  glDetachShader(program, fs);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
+  glDetachShader(program.get(), vs.get());
+  glDetachShader(program.get(), fs.get());
   GLint ok = GL_FALSE;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  glGetProgramiv(program.get(), GL_LINK_STATUS, &ok);
   if (ok != GL_TRUE) {
-    error = std::string(name) + " program: " + program_log(program);
-    glDeleteProgram(program);
-    return 0;
+    error = std::string(name) +
+            " program: " + info_log(program.get(), glGetProgramiv, glGetProgramInfoLog);
+    return {};
   }
-  gl_label(GL_PROGRAM, program, std::string(name) + ".pipeline");
+  gl_label(GL_PROGRAM, program.get(), std::string(name) + ".pipeline");
   // Every shader reads the surface size from the Globals block at binding 0.
-  GLuint block = glGetUniformBlockIndex(program, "Globals");
-  if (block != GL_INVALID_INDEX) glUniformBlockBinding(program, block, 0);
+  GLuint block = glGetUniformBlockIndex(program.get(), "Globals");
+  if (block != GL_INVALID_INDEX) glUniformBlockBinding(program.get(), block, 0);
   return program;
 }
-
 void apply_pipeline_state() {
   glEnable(GL_BLEND);
   glBlendEquationSeparate(GL_FUNC_ADD, GL_FUNC_ADD);

@@ -6,14 +6,17 @@
 #include <string>
 #include <string_view>
 
+#include "gfx/gl_object.h"
+
 namespace tolvan {
 
 // Builds a program from one GLSL file that holds both stages: the text is
-// compiled twice, after "#version 330 core" and a VERTEX or FRAGMENT define.
+// compiled twice, after shaders/prelude.glsl (the version line, Globals and
+// pixel_to_clip) and a VERTEX or FRAGMENT define.
 // Both shader objects are labelled "<name>.shader" and the program
-// "<name>.pipeline". Gives 0 and fills error with the driver's log on failure.
-GLuint build_program(std::span<const unsigned char> source, std::string_view name,
-                     std::string& error);
+// "<name>.pipeline". Gives none and fills error with the driver's log on failure.
+GlProgram build_program(std::span<const unsigned char> source, std::string_view name,
+                        std::string& error);
 
 // The fixed-function state every pipeline draws with: straight-alpha blending
 // (colour: src × src.a + dst × (1 − src.a); alpha: src + dst × (1 − src.a)), all

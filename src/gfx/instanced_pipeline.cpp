@@ -1,51 +1,95 @@
 #include "gfx/instanced_pipeline.h"
 
+#include <array>
 #include <bit>
-#include <utility>
+#include <string_view>
+#include <type_traits>
 
+#include "embedded/line_glsl.h"
+#include "embedded/mask_glsl.h"
+#include "embedded/quad_glsl.h"
+#include "embedded/text_glsl.h"
 #include "gfx/gl_debug.h"
 #include "gfx/gl_program.h"
 
 namespace tolvan {
 namespace {
 
-GLuint make_buffer(GLenum target, GLsizeiptr bytes, const void* data, GLenum usage,
-                   const std::string& label) {
-  GLuint buffer = 0;
-  glGenBuffers(1, &buffer);
-  glBindBuffer(target, buffer);
+// What a record type is drawn with.
+struct Recipe {
+  std::string_view name;  // label prefix of its GL objects
+  std::span<const unsigned char> (*shader)();
+  const std::array<std::array<float, 2>, 6>* unit;
+  VertexLayout layout;
+  std::uint64_t initial_capacity;
+  // The sampler uniform that reads texture unit 0, for the shaders that sample.
+  const char* texture = nullptr;
+};
+
+// One recipe per record type; a type without one does not compile.
+constexpr Recipe recipe_for(std::type_identity<QuadInstance>) {
+  return {"quad", embedded::quad_glsl, &QUAD_UNIT, QUAD_INSTANCE_LAYOUT, 256};
+}
+constexpr Recipe recipe_for(std::type_identity<LineInstance>) {
+  return {"line", embedded::line_glsl, &LINE_UNIT, LINE_INSTANCE_LAYOUT, 256};
+}
+constexpr Recipe recipe_for(std::type_identity<MaskInstance>) {
+  return {"mask", embedded::mask_glsl, &QUAD_UNIT, MASK_INSTANCE_LAYOUT, 8, "tex"};
+}
+constexpr Recipe recipe_for(std::type_identity<TextInstance>) {
+  return {"text", embedded::text_glsl, &QUAD_UNIT, TEXT_INSTANCE_LAYOUT, 256, "atlas"};
+}
+
+template <typename Instance>
+constexpr Recipe kRecipe = recipe_for(std::type_identity<Instance>{});
+
+GlBuffer make_buffer(GLenum target, GLsizeiptr bytes, const void* data, GLenum usage,
+                     const std::string& label) {
+  GlBuffer buffer = GlBuffer::generate();
+  glBindBuffer(target, buffer.get());
   glBufferData(target, bytes, data, usage);
-  gl_label(GL_BUFFER, buffer, label);
+  gl_label(GL_BUFFER, buffer.get(), label);
   return buffer;
+}
+
+// An instance buffer with room for `capacity` records, its contents undefined.
+template <typename Instance>
+GlBuffer make_instance_buffer(std::uint64_t capacity) {
+  return make_buffer(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity * sizeof(Instance)), nullptr,
+                     GL_DYNAMIC_DRAW, std::string(kRecipe<Instance>.name) + ".instances");
 }
 
 }  // namespace
 
-std::optional<InstancedPipeline> InstancedPipeline::create(const Desc& desc, std::string& error) {
-  GLuint program = build_program(desc.shader, desc.name, error);
-  if (program == 0) return std::nullopt;
-
+template <typename Instance>
+std::optional<InstancedPipeline<Instance>> InstancedPipeline<Instance>::create(std::string& error) {
+  constexpr const Recipe& r = kRecipe<Instance>;
+  static_assert(r.layout.stride == sizeof(Instance));
+  const std::string name(r.name);
   InstancedPipeline p;
-  p.name_ = std::string(desc.name);
-  p.layout_ = desc.instance_layout;
-  p.program_ = program;
-  p.globals_ = make_buffer(GL_UNIFORM_BUFFER, sizeof(Globals), nullptr, GL_DYNAMIC_DRAW,
-                           p.name_ + ".globals");
+  p.program_ = build_program(r.shader(), r.name, error);
+  if (!p.program_) return std::nullopt;
+  if (r.texture) {
+    glUseProgram(p.program_.get());
+    glUniform1i(glGetUniformLocation(p.program_.get(), r.texture), 0);
+    glUseProgram(0);
+  }
+
+  p.globals_ =
+      make_buffer(GL_UNIFORM_BUFFER, sizeof(Globals), nullptr, GL_DYNAMIC_DRAW, name + ".globals");
   glBindBuffer(GL_UNIFORM_BUFFER, 0);
-  p.unit_ = make_buffer(GL_ARRAY_BUFFER, sizeof(*desc.unit), desc.unit->data(), GL_STATIC_DRAW,
-                        p.name_ + ".unit");
-  p.capacity_ = desc.initial_capacity;
-  p.instances_ =
-      make_buffer(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(p.capacity_ * p.layout_.stride), nullptr,
-                  GL_DYNAMIC_DRAW, p.name_ + ".instances");
+  p.unit_ =
+      make_buffer(GL_ARRAY_BUFFER, sizeof(*r.unit), r.unit->data(), GL_STATIC_DRAW, name + ".unit");
+  p.capacity_ = r.initial_capacity;
+  p.instances_ = make_instance_buffer<Instance>(p.capacity_);
 
   // The vertex array holds what a render pipeline's vertex state holds: slot 0
   // is the unit mesh stepped per vertex, slot 1 the instances stepped per
   // instance. The instance pointers are set again at each draw for its start.
-  glGenVertexArrays(1, &p.vertex_array_);
-  glBindVertexArray(p.vertex_array_);
-  gl_label(GL_VERTEX_ARRAY, p.vertex_array_, p.name_ + ".pipeline");
-  glBindBuffer(GL_ARRAY_BUFFER, p.unit_);
+  p.vertex_array_ = GlVertexArray::generate();
+  glBindVertexArray(p.vertex_array_.get());
+  gl_label(GL_VERTEX_ARRAY, p.vertex_array_.get(), name + ".pipeline");
+  glBindBuffer(GL_ARRAY_BUFFER, p.unit_.get());
   for (int i = 0; i < UNIT_LAYOUT.attribute_count; ++i) {
     const VertexAttribute& a = UNIT_LAYOUT.attributes[static_cast<std::size_t>(i)];
     glEnableVertexAttribArray(a.location);
@@ -54,8 +98,8 @@ std::optional<InstancedPipeline> InstancedPipeline::create(const Desc& desc, std
                           reinterpret_cast<const void*>(a.offset));
     glVertexAttribDivisor(a.location, 0);
   }
-  for (int i = 0; i < p.layout_.attribute_count; ++i) {
-    const VertexAttribute& a = p.layout_.attributes[static_cast<std::size_t>(i)];
+  for (int i = 0; i < r.layout.attribute_count; ++i) {
+    const VertexAttribute& a = r.layout.attributes[static_cast<std::size_t>(i)];
     glEnableVertexAttribArray(a.location);
     glVertexAttribDivisor(a.location, 1);
   }
@@ -65,80 +109,53 @@ std::optional<InstancedPipeline> InstancedPipeline::create(const Desc& desc, std
   return p;
 }
 
-InstancedPipeline::InstancedPipeline(InstancedPipeline&& other) noexcept {
-  *this = std::move(other);
-}
-
-InstancedPipeline& InstancedPipeline::operator=(InstancedPipeline&& other) noexcept {
-  if (this != &other) {
-    release();
-    name_ = std::move(other.name_);
-    layout_ = other.layout_;
-    program_ = std::exchange(other.program_, 0);
-    globals_ = std::exchange(other.globals_, 0);
-    unit_ = std::exchange(other.unit_, 0);
-    instances_ = std::exchange(other.instances_, 0);
-    vertex_array_ = std::exchange(other.vertex_array_, 0);
-    capacity_ = other.capacity_;
-    count_ = other.count_;
-  }
-  return *this;
-}
-
-InstancedPipeline::~InstancedPipeline() { release(); }
-
-void InstancedPipeline::release() {
-  if (vertex_array_) glDeleteVertexArrays(1, &vertex_array_);
-  if (instances_) glDeleteBuffers(1, &instances_);
-  if (unit_) glDeleteBuffers(1, &unit_);
-  if (globals_) glDeleteBuffers(1, &globals_);
-  if (program_) glDeleteProgram(program_);
-  vertex_array_ = instances_ = unit_ = globals_ = program_ = 0;
-}
-
-void InstancedPipeline::upload(std::uint32_t width, std::uint32_t height, const void* records,
-                               std::size_t n) {
+template <typename Instance>
+void InstancedPipeline<Instance>::upload(std::uint32_t width, std::uint32_t height,
+                                         std::span<const Instance> instances) {
   const Globals globals{{static_cast<float>(width), static_cast<float>(height)}, {0, 0}};
-  glBindBuffer(GL_UNIFORM_BUFFER, globals_);
+  glBindBuffer(GL_UNIFORM_BUFFER, globals_.get());
   glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(Globals), &globals);
   glBindBuffer(GL_UNIFORM_BUFFER, 0);
 
+  const std::size_t n = instances.size();
   if (n > capacity_) {
     // A new buffer replaces the old one without copying it: every upload
     // rewrites the whole list, so the old records are never needed.
     capacity_ = std::bit_ceil(static_cast<std::uint64_t>(n));
-    GLuint grown = make_buffer(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_ * layout_.stride),
-                               nullptr, GL_DYNAMIC_DRAW, name_ + ".instances");
-    glDeleteBuffers(1, &instances_);
-    instances_ = grown;
+    instances_ = make_instance_buffer<Instance>(capacity_);
   }
   if (n > 0) {
-    glBindBuffer(GL_ARRAY_BUFFER, instances_);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(n * layout_.stride), records);
+    glBindBuffer(GL_ARRAY_BUFFER, instances_.get());
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instances.size_bytes()),
+                    instances.data());
   }
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   count_ = static_cast<std::uint32_t>(n);
 }
 
-void InstancedPipeline::point_instance_attributes(std::uint32_t start) const {
+template <typename Instance>
+void InstancedPipeline<Instance>::point_instance_attributes(std::uint32_t start) const {
   // OpenGL 3.3 has no base instance, so a range starting at `start` is drawn by
   // pointing the per-instance attributes start × stride bytes into the buffer.
-  glBindBuffer(GL_ARRAY_BUFFER, instances_);
-  const std::size_t base = static_cast<std::size_t>(start) * layout_.stride;
-  for (int i = 0; i < layout_.attribute_count; ++i) {
-    const VertexAttribute& a = layout_.attributes[static_cast<std::size_t>(i)];
+  constexpr const VertexLayout& layout = kRecipe<Instance>.layout;
+  glBindBuffer(GL_ARRAY_BUFFER, instances_.get());
+  const std::size_t base = static_cast<std::size_t>(start) * layout.stride;
+  for (int i = 0; i < layout.attribute_count; ++i) {
+    const VertexAttribute& a = layout.attributes[static_cast<std::size_t>(i)];
     glVertexAttribPointer(a.location, a.floats, GL_FLOAT, GL_FALSE,
-                          static_cast<GLsizei>(layout_.stride),
+                          static_cast<GLsizei>(layout.stride),
                           reinterpret_cast<const void*>(base + a.offset));
   }
 }
 
-void InstancedPipeline::draw(std::uint32_t start, std::uint32_t end) const {
+template <typename Instance>
+void InstancedPipeline<Instance>::draw(const RenderPass&, std::uint32_t start,
+                                       std::uint32_t end) const {
   if (start >= end || end > count_) return;
-  glUseProgram(program_);
+  glUseProgram(program_.get());
   apply_pipeline_state();
-  glBindBufferBase(GL_UNIFORM_BUFFER, 0, globals_);
-  glBindVertexArray(vertex_array_);
+  glBindBufferBase(GL_UNIFORM_BUFFER, 0, globals_.get());
+  glBindVertexArray(vertex_array_.get());
   point_instance_attributes(start);
   glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(end - start));
   glBindVertexArray(0);
@@ -146,12 +163,18 @@ void InstancedPipeline::draw(std::uint32_t start, std::uint32_t end) const {
   glUseProgram(0);
 }
 
-std::int64_t InstancedPipeline::instance_buffer_bytes() const {
+template <typename Instance>
+std::int64_t InstancedPipeline<Instance>::instance_buffer_bytes() const {
   GLint64 size = 0;
-  glBindBuffer(GL_ARRAY_BUFFER, instances_);
+  glBindBuffer(GL_ARRAY_BUFFER, instances_.get());
   glGetBufferParameteri64v(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   return size;
 }
+
+template class InstancedPipeline<QuadInstance>;
+template class InstancedPipeline<LineInstance>;
+template class InstancedPipeline<MaskInstance>;
+template class InstancedPipeline<TextInstance>;
 
 }  // namespace tolvan

@@ -1,50 +1,44 @@
 #pragma once
-// What the quad, line and mask pipelines share: a program, the Globals uniform
-// buffer, the unit mesh, and a growing instance buffer drawn by instance range.
+// The one pipeline every GPU record type is drawn with: a program built from the
+// type's shader, the Globals uniform buffer, the unit mesh, and a growing
+// instance buffer drawn by instance range. QuadPipeline and LinePipeline are
+// its instantiations for QuadInstance and LineInstance; the mask pipeline and
+// the text renderer each hold one. What each record type is drawn with (shader,
+// unit mesh, layout, first capacity, texture) is listed in one table in
+// instanced_pipeline.cpp, which instantiates the template for exactly those
+// types.
 #include <epoxy/gl.h>
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
-#include <string_view>
 
+#include "gfx/gl_object.h"
 #include "gfx/instances.h"
+#include "gfx/render_pass.h"
 
 namespace tolvan {
 
+// A window fills an Instance list each frame, uploads it once and draws ranges
+// of it (the quads and lines: a base range before the text, an overlay range
+// after it). Holds no window state: each window creates its own. Needs the GL
+// context current for every call, destruction included.
+template <typename Instance>
 class InstancedPipeline {
  public:
-  struct Desc {
-    std::string_view name;  // label prefix: "quad", "line", "mask"
-    std::span<const unsigned char> shader;
-    const std::array<std::array<float, 2>, 6>* unit;
-    VertexLayout instance_layout;
-    std::uint64_t initial_capacity;
-  };
+  // Gives none with an error text when the shader does not build.
+  static std::optional<InstancedPipeline> create(std::string& error);
 
-  // Needs a current GL context; gives none and an error text when the shader
-  // does not build.
-  static std::optional<InstancedPipeline> create(const Desc& desc, std::string& error);
+  // Writes the surface size into Globals (always) and the instances into the
+  // instance buffer in one write, growing the buffer to the next power of two
+  // when they do not fit (never shrinking it); their number becomes the count.
+  void upload(std::uint32_t width, std::uint32_t height, std::span<const Instance> instances);
 
-  InstancedPipeline(InstancedPipeline&& other) noexcept;
-  InstancedPipeline& operator=(InstancedPipeline&& other) noexcept;
-  InstancedPipeline(const InstancedPipeline&) = delete;
-  InstancedPipeline& operator=(const InstancedPipeline&) = delete;
-  ~InstancedPipeline();
+  // Draws six vertices for each uploaded instance of [start, end); nothing when
+  // start >= end or end is past the last upload's count.
+  void draw(const RenderPass& pass, std::uint32_t start, std::uint32_t end) const;
 
-  // Writes Globals (always), grows the instance buffer to the next power of two
-  // when n exceeds its capacity (never shrinking), writes the n records in one
-  // write when there are any, and makes n the count.
-  void upload(std::uint32_t width, std::uint32_t height, const void* records, std::size_t n);
-
-  // Binds program, state, uniform and vertex arrays with the instance attributes
-  // pointing at record `start`, then draws six vertices per instance of
-  // [start, end). Does nothing for an empty range or one past the count.
-  void draw(std::uint32_t start, std::uint32_t end) const;
-
-  GLuint program() const { return program_; }
   std::uint64_t capacity() const { return capacity_; }
   std::uint32_t count() const { return count_; }
   // The instance buffer's size as GL reports it, in bytes.
@@ -52,16 +46,13 @@ class InstancedPipeline {
 
  private:
   InstancedPipeline() = default;
-  void release();
   void point_instance_attributes(std::uint32_t start) const;
 
-  std::string name_;
-  VertexLayout layout_{};
-  GLuint program_ = 0;
-  GLuint globals_ = 0;
-  GLuint unit_ = 0;
-  GLuint instances_ = 0;
-  GLuint vertex_array_ = 0;
+  GlProgram program_;
+  GlBuffer globals_;
+  GlBuffer unit_;
+  GlBuffer instances_;
+  GlVertexArray vertex_array_;
   std::uint64_t capacity_ = 0;
   std::uint32_t count_ = 0;
 };

@@ -1,5 +1,6 @@
 #pragma once
-// The GPU records of the quad, line and mask pipelines and their shared uniform.
+// The GPU records of the quad, line, mask and text pipelines and their shared
+// uniform.
 // The shaders read these bytes through vertex attributes, so field order, widths
 // and offsets are fixed: little-endian 32-bit floats, one record after another.
 #include <array>
@@ -30,6 +31,14 @@ struct MaskInstance {
   std::array<float, 4> color;
 };
 
+// One glyph quad: the pixels it covers, the atlas texels it shows (x, y, width,
+// height of both) and its linear colour.
+struct TextInstance {
+  std::array<float, 4> rect;
+  std::array<float, 4> uv;
+  std::array<float, 4> color;
+};
+
 // The 16-byte uniform of every shader: the surface size in pixels, then padding
 // that keeps the block a multiple of 16 bytes.
 struct Globals {
@@ -48,6 +57,9 @@ static_assert(offsetof(LineInstance, color) == 32);
 static_assert(sizeof(MaskInstance) == 32);
 static_assert(offsetof(MaskInstance, rect) == 0);
 static_assert(offsetof(MaskInstance, color) == 16);
+static_assert(sizeof(TextInstance) == 48);
+static_assert(offsetof(TextInstance, uv) == 16);
+static_assert(offsetof(TextInstance, color) == 32);
 static_assert(sizeof(Globals) == 16);
 static_assert(offsetof(Globals, _pad) == 8);
 
@@ -93,5 +105,11 @@ inline constexpr VertexLayout MASK_INSTANCE_LAYOUT = {
     true,
     {{{1, 4, offsetof(MaskInstance, rect)}, {2, 4, offsetof(MaskInstance, color)}}},
     2};
+inline constexpr VertexLayout TEXT_INSTANCE_LAYOUT = {sizeof(TextInstance),
+                                                      true,
+                                                      {{{1, 4, offsetof(TextInstance, rect)},
+                                                        {2, 4, offsetof(TextInstance, uv)},
+                                                        {3, 4, offsetof(TextInstance, color)}}},
+                                                      3};
 
 }  // namespace tolvan

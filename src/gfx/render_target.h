@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "gfx/gl_object.h"
+
 namespace tolvan {
 
 class RenderTarget {
@@ -15,22 +17,16 @@ class RenderTarget {
   // side is not positive.
   static std::optional<RenderTarget> create(int width, int height, std::string_view label);
 
-  RenderTarget(RenderTarget&& other) noexcept;
-  RenderTarget& operator=(RenderTarget&& other) noexcept;
-  RenderTarget(const RenderTarget&) = delete;
-  RenderTarget& operator=(const RenderTarget&) = delete;
-  ~RenderTarget();
-
-  GLuint framebuffer() const { return framebuffer_; }
+  GLuint framebuffer() const { return framebuffer_.get(); }
   int width() const { return width_; }
   int height() const { return height_; }
 
  private:
   RenderTarget() = default;
-  void release();
 
-  GLuint framebuffer_ = 0;
-  GLuint color_ = 0;
+  // The colour buffer outlives the framebuffer it is attached to.
+  GlRenderbuffer color_;
+  GlFramebuffer framebuffer_;
   int width_ = 0;
   int height_ = 0;
 };

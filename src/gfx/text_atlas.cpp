@@ -43,38 +43,16 @@ std::optional<TextAtlas> TextAtlas::create(std::string& error, int initial_side,
     error = "no texture size available for the glyph atlas";
     return std::nullopt;
   }
-  glGenTextures(1, &atlas.texture_);
+  atlas.texture_ = GlTexture::generate();
   atlas.allocate_texture(std::min(initial_side, atlas.max_side_));
   atlas.packer_.side = atlas.side_;
   return atlas;
 }
 
-TextAtlas::TextAtlas(TextAtlas&& other) noexcept { *this = std::move(other); }
-
-TextAtlas& TextAtlas::operator=(TextAtlas&& other) noexcept {
-  if (this != &other) {
-    release();
-    texture_ = std::exchange(other.texture_, 0);
-    side_ = other.side_;
-    max_side_ = other.max_side_;
-    packer_ = std::move(other.packer_);
-    entries_ = std::move(other.entries_);
-    epoch_ = other.epoch_;
-  }
-  return *this;
-}
-
-TextAtlas::~TextAtlas() { release(); }
-
-void TextAtlas::release() {
-  if (texture_) glDeleteTextures(1, &texture_);
-  texture_ = 0;
-}
-
 void TextAtlas::allocate_texture(int side) {
   side_ = side;
-  glBindTexture(GL_TEXTURE_2D, texture_);
-  gl_label(GL_TEXTURE, texture_, "text.atlas");
+  glBindTexture(GL_TEXTURE_2D, texture_.get());
+  gl_label(GL_TEXTURE, texture_.get(), "text.atlas");
   // One level: GL_TEXTURE_MAX_LEVEL 0 keeps the texture complete. Glyphs are
   // drawn texel for pixel, so nearest sampling reads each texel exactly.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
@@ -89,7 +67,7 @@ void TextAtlas::allocate_texture(int side) {
 
 void TextAtlas::upload(const Entry& entry) {
   if (entry.slot.width == 0 || entry.slot.height == 0) return;
-  glBindTexture(GL_TEXTURE_2D, texture_);
+  glBindTexture(GL_TEXTURE_2D, texture_.get());
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/gl_object.h"
 #include "gfx/glyph_cache.h"
 
 namespace tolvan {
@@ -32,12 +33,6 @@ class TextAtlas {
   static std::optional<TextAtlas> create(std::string& error, int initial_side = 256,
                                          int max_side = kMaxSide);
 
-  TextAtlas(TextAtlas&& other) noexcept;
-  TextAtlas& operator=(TextAtlas&& other) noexcept;
-  TextAtlas(const TextAtlas&) = delete;
-  TextAtlas& operator=(const TextAtlas&) = delete;
-  ~TextAtlas();
-
   // Puts the glyph in the atlas (when it is not there yet) and marks it used
   // since the last trim. False when it cannot fit even after evicting every
   // glyph unused since the last trim and growing to the largest side. `image`
@@ -51,7 +46,7 @@ class TextAtlas {
   // Ends a frame: every glyph not used after this call may be evicted.
   void trim();
 
-  GLuint texture() const { return texture_; }
+  GLuint texture() const { return texture_.get(); }
   int side() const { return side_; }
   int max_side() const { return max_side_; }
   std::size_t glyph_count() const { return entries_.size(); }
@@ -75,14 +70,13 @@ class TextAtlas {
   };
 
   TextAtlas() = default;
-  void release();
   void allocate_texture(int side);
   void upload(const Entry& entry);
   // Packs every entry afresh into a side × side texture; false (and nothing
   // changed) when they do not fit.
   bool repack(int side);
 
-  GLuint texture_ = 0;
+  GlTexture texture_;
   int side_ = 0;
   int max_side_ = 0;
   Packer packer_;

@@ -4,21 +4,8 @@
 #include <cmath>
 #include <cstddef>
 
-#include "embedded/text_glsl.h"
-
 namespace tolvan {
 namespace {
-
-static_assert(sizeof(TextInstance) == 48);
-static_assert(offsetof(TextInstance, uv) == 16);
-static_assert(offsetof(TextInstance, color) == 32);
-
-constexpr VertexLayout TEXT_INSTANCE_LAYOUT = {sizeof(TextInstance),
-                                               true,
-                                               {{{1, 4, offsetof(TextInstance, rect)},
-                                                 {2, 4, offsetof(TextInstance, uv)},
-                                                 {3, 4, offsetof(TextInstance, color)}}},
-                                               3};
 
 float srgb_channel_to_linear(std::uint32_t byte) {
   const float c = static_cast<float>(byte) / 255.0f;
@@ -40,12 +27,8 @@ std::array<float, 4> argb_to_linear(std::uint32_t argb) {
 }
 
 std::optional<TextRenderer> TextRenderer::create(std::string& error) {
-  auto core = InstancedPipeline::create(
-      {"text", embedded::text_glsl(), &QUAD_UNIT, TEXT_INSTANCE_LAYOUT, 256}, error);
+  auto core = InstancedPipeline<TextInstance>::create(error);
   if (!core) return std::nullopt;
-  glUseProgram(core->program());
-  glUniform1i(glGetUniformLocation(core->program(), "atlas"), 0);
-  glUseProgram(0);
   return TextRenderer(std::move(*core));
 }
 
@@ -97,7 +80,6 @@ TextResult TextRenderer::prepare(TextAtlas& atlas, GlyphCache& cache,
 
 TextResult TextRenderer::render(const TextAtlas& atlas, const TextViewport& viewport,
                                 const RenderPass& pass) {
-  (void)pass;
   instances_.clear();
   instances_.reserve(glyphs_.size());
   for (const PreparedGlyph& g : glyphs_) {
@@ -112,12 +94,12 @@ TextResult TextRenderer::render(const TextAtlas& atlas, const TextViewport& view
           static_cast<float>(g.width), static_cast<float>(g.height)},
          g.color});
   }
-  core_.upload(viewport.width(), viewport.height(), instances_.data(), instances_.size());
+  core_.upload(viewport.width(), viewport.height(), instances_);
   if (instances_.empty()) return {};
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, atlas.texture());
   glBindSampler(0, 0);
-  core_.draw(0, static_cast<std::uint32_t>(instances_.size()));
+  core_.draw(pass, 0, static_cast<std::uint32_t>(instances_.size()));
   glBindTexture(GL_TEXTURE_2D, 0);
   return {};
 }

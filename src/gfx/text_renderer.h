@@ -9,6 +9,7 @@
 
 #include "gfx/glyph_cache.h"
 #include "gfx/instanced_pipeline.h"
+#include "gfx/instances.h"
 #include "gfx/render_pass.h"
 #include "gfx/text_atlas.h"
 #include "text/buffer.h"
@@ -50,14 +51,6 @@ struct TextArea {
   std::uint32_t default_color = 0xFF000000;
 };
 
-// The GPU record of one glyph quad: the pixels it covers, the atlas texels it
-// shows (x, y, width, height of both) and its linear colour.
-struct TextInstance {
-  std::array<float, 4> rect;
-  std::array<float, 4> uv;
-  std::array<float, 4> color;
-};
-
 struct TextResult {
   bool ok = true;
   std::string error;
@@ -92,9 +85,9 @@ class TextRenderer {
     std::array<float, 4> color;
   };
 
-  explicit TextRenderer(InstancedPipeline core) : core_(std::move(core)) {}
+  explicit TextRenderer(InstancedPipeline<TextInstance> core) : core_(std::move(core)) {}
 
-  InstancedPipeline core_;
+  InstancedPipeline<TextInstance> core_;
   std::vector<PreparedGlyph> glyphs_;
   std::vector<TextInstance> instances_;
 };

@@ -1,8 +1,8 @@
 #pragma once
-// The Git window's drawn title bar and outline: which caption button or border a
-// point is on, and the solid rectangles of outlines. Everything is in physical
-// pixels of the client area (origin top-left, y down); the logical metrics below
-// are multiplied by the window's scale factor.
+// The chrome both windows draw: which caption button of the Git window's title
+// bar or which border band a point is on, and the solid rectangles of outlines.
+// Everything is in physical pixels of the client area (origin top-left, y down);
+// the logical metrics below are multiplied by the window's scale factor.
 #include <array>
 #include <cstdint>
 #include <optional>

@@ -1,10 +1,6 @@
 #include "text/font_system.h"
 
-#include <fontconfig/fontconfig.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
 #include <hb-ot.h>
-#include <hb.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +11,7 @@
 #include "embedded/jetbrains_mono_bold.h"
 #include "embedded/jetbrains_mono_regular.h"
 #include "platform/unicode.h"
+#include "text/font_owners.h"
 
 namespace tolvan {
 namespace {
@@ -41,10 +38,11 @@ bool joins_previous(char32_t c) {
 }
 
 struct FaceData {
-  FontFace face;
-  hb_blob_t* blob = nullptr;
-  hb_face_t* hb_face = nullptr;
-  hb_font_t* hb_font = nullptr;
+  FontFace face;  // face.ft_face is ft_face below
+  FtFacePtr ft_face;
+  HbBlobPtr blob;
+  HbFacePtr hb_face;
+  HbFontPtr hb_font;
   float upem = 1000;
   float ascent = 0;   // font units
   float descent = 0;  // font units, positive
@@ -53,64 +51,51 @@ struct FaceData {
   bool has_char(char32_t c) const { return FT_Get_Char_Index(face.ft_face, c) != 0; }
   // Bitmap-only faces (colour emoji strikes) cannot be drawn at any size.
   bool scalable() const { return FT_IS_SCALABLE(face.ft_face); }
-
-  ~FaceData() {
-    if (hb_font) hb_font_destroy(hb_font);
-    if (hb_face) hb_face_destroy(hb_face);
-    if (blob) hb_blob_destroy(blob);
-    if (face.ft_face) FT_Done_Face(face.ft_face);
-  }
 };
-
-// Live font systems that may have used fontconfig. Its global state is released
-// when the last one goes, so a finished program leaves no fontconfig memory behind
-// (which leak checkers would report).
-int g_fontconfig_users = 0;
 
 }  // namespace
 
+// Members end in reverse order: the faces before the FreeType library that made
+// them, and all of it before the claim on fontconfig's state.
 struct FontSystem::Impl {
   bool fixed = false;
   FixedAdvance fixed_advance;
-  FT_Library ft = nullptr;
-  hb_buffer_t* hb_buffer = nullptr;
+  std::optional<FontconfigClaim> fontconfig;  // none in fixed mode
+  FtLibraryPtr ft;
+  HbBufferPtr hb_buffer;
   std::vector<std::unique_ptr<FaceData>> faces;  // [0] regular, [1] bold
   std::map<std::tuple<std::string, std::uint16_t, FontStyle>, FaceData*> by_attrs;
   std::map<std::pair<std::string, int>, FaceData*> by_file;
   std::unordered_map<char32_t, FaceData*> fallback;  // nullptr: no font has it
-
-  ~Impl() {
-    faces.clear();
-    if (hb_buffer) hb_buffer_destroy(hb_buffer);
-    if (ft) FT_Done_FreeType(ft);
-    if (!fixed && --g_fontconfig_users == 0) FcFini();
-  }
 
   // Loads a face from memory (`data` outlives the system) or a file.
   FaceData* load(const unsigned char* data, std::size_t size, const std::string& path, int index,
                  std::uint16_t weight, FontStyle style) {
     auto fd = std::make_unique<FaceData>();
     FT_Face ftf = nullptr;
-    FT_Error err = data ? FT_New_Memory_Face(ft, data, static_cast<FT_Long>(size), index, &ftf)
-                        : FT_New_Face(ft, path.c_str(), index, &ftf);
+    FT_Error err = data
+                       ? FT_New_Memory_Face(ft.get(), data, static_cast<FT_Long>(size), index, &ftf)
+                       : FT_New_Face(ft.get(), path.c_str(), index, &ftf);
     if (err != 0 || ftf == nullptr) return nullptr;
+    fd->ft_face.reset(ftf);
     fd->face.ft_face = ftf;
-    fd->blob =
-        data ? hb_blob_create(reinterpret_cast<const char*>(data), static_cast<unsigned>(size),
-                              HB_MEMORY_MODE_READONLY, nullptr, nullptr)
-             : hb_blob_create_from_file(path.c_str());
-    fd->hb_face = hb_face_create(fd->blob, static_cast<unsigned>(index));
-    fd->hb_font = hb_font_create(fd->hb_face);
-    fd->upem = static_cast<float>(std::max(1u, hb_face_get_upem(fd->hb_face)));
+    fd->blob.reset(data ? hb_blob_create(reinterpret_cast<const char*>(data),
+                                         static_cast<unsigned>(size), HB_MEMORY_MODE_READONLY,
+                                         nullptr, nullptr)
+                        : hb_blob_create_from_file(path.c_str()));
+    fd->hb_face.reset(hb_face_create(fd->blob.get(), static_cast<unsigned>(index)));
+    fd->hb_font.reset(hb_font_create(fd->hb_face.get()));
+    hb_font_t* font = fd->hb_font.get();
+    fd->upem = static_cast<float>(std::max(1u, hb_face_get_upem(fd->hb_face.get())));
     const int upem = static_cast<int>(fd->upem);
-    hb_font_set_scale(fd->hb_font, upem, upem);
+    hb_font_set_scale(font, upem, upem);
     hb_font_extents_t ext{};
-    hb_font_get_h_extents(fd->hb_font, &ext);
+    hb_font_get_h_extents(font, &ext);
     fd->ascent = static_cast<float>(ext.ascender);
     fd->descent = static_cast<float>(-ext.descender);
     hb_codepoint_t space_glyph = 0;
-    if (hb_font_get_nominal_glyph(fd->hb_font, ' ', &space_glyph)) {
-      fd->space = static_cast<float>(hb_font_get_glyph_h_advance(fd->hb_font, space_glyph));
+    if (hb_font_get_nominal_glyph(font, ' ', &space_glyph)) {
+      fd->space = static_cast<float>(hb_font_get_glyph_h_advance(font, space_glyph));
     } else {
       fd->space = fd->upem / 2;
     }
@@ -136,33 +121,32 @@ struct FontSystem::Impl {
 
   // fontconfig's face for a family; none when the family is not installed.
   FaceData* system_face(const Attrs& attrs) {
-    FcPattern* pat = FcPatternCreate();
-    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(attrs.family.c_str()));
-    FcPatternAddInteger(pat, FC_WEIGHT, FcWeightFromOpenType(attrs.weight));
-    FcPatternAddInteger(pat, FC_SLANT,
+    const FcPatternPtr pat(FcPatternCreate());
+    FcPatternAddString(pat.get(), FC_FAMILY,
+                       reinterpret_cast<const FcChar8*>(attrs.family.c_str()));
+    FcPatternAddInteger(pat.get(), FC_WEIGHT, FcWeightFromOpenType(attrs.weight));
+    FcPatternAddInteger(pat.get(), FC_SLANT,
                         attrs.style == FontStyle::Italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-    FcDefaultSubstitute(pat);
+    FcConfigSubstitute(nullptr, pat.get(), FcMatchPattern);
+    FcDefaultSubstitute(pat.get());
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pat, &result);
-    FcPatternDestroy(pat);
+    const FcPatternPtr match(FcFontMatch(nullptr, pat.get(), &result));
     if (match == nullptr) return nullptr;
     FaceData* out = nullptr;
     // fontconfig always answers with some font; only an exact family counts.
     const std::string wanted = ascii_lower(attrs.family);
     bool family_ok = false;
     FcChar8* fam = nullptr;
-    for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &fam) == FcResultMatch; ++i) {
+    for (int i = 0; FcPatternGetString(match.get(), FC_FAMILY, i, &fam) == FcResultMatch; ++i) {
       if (ascii_lower(reinterpret_cast<const char*>(fam)) == wanted) family_ok = true;
     }
     FcChar8* file = nullptr;
     int index = 0;
-    if (family_ok && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-      FcPatternGetInteger(match, FC_INDEX, 0, &index);
+    if (family_ok && FcPatternGetString(match.get(), FC_FILE, 0, &file) == FcResultMatch) {
+      FcPatternGetInteger(match.get(), FC_INDEX, 0, &index);
       out = load_file(reinterpret_cast<const char*>(file), index, attrs.weight, attrs.style);
       if (out != nullptr && !out->scalable()) out = nullptr;
     }
-    FcPatternDestroy(match);
     return out;
   }
 
@@ -187,14 +171,14 @@ struct FontSystem::Impl {
       }
     }
     if (found == nullptr) {
-      FcPattern* pat = FcPatternCreate();
-      FcCharSet* cs = FcCharSetCreate();
-      FcCharSetAddChar(cs, c);
-      FcPatternAddCharSet(pat, FC_CHARSET, cs);
-      FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-      FcDefaultSubstitute(pat);
+      const FcPatternPtr pat(FcPatternCreate());
+      const FcCharSetPtr cs(FcCharSetCreate());
+      FcCharSetAddChar(cs.get(), c);
+      FcPatternAddCharSet(pat.get(), FC_CHARSET, cs.get());
+      FcConfigSubstitute(nullptr, pat.get(), FcMatchPattern);
+      FcDefaultSubstitute(pat.get());
       FcResult result = FcResultNoMatch;
-      FcFontSet* set = FcFontSort(nullptr, pat, FcFalse, nullptr, &result);
+      const FcFontSetPtr set(FcFontSort(nullptr, pat.get(), FcFalse, nullptr, &result));
       if (set != nullptr) {
         for (int i = 0; i < set->nfont && found == nullptr; ++i) {
           FcCharSet* fcs = nullptr;
@@ -210,10 +194,7 @@ struct FontSystem::Impl {
               load_file(reinterpret_cast<const char*>(file), index, 400, FontStyle::Normal);
           if (fd != nullptr && fd->scalable() && fd->has_char(c)) found = fd;
         }
-        FcFontSetDestroy(set);
       }
-      FcCharSetDestroy(cs);
-      FcPatternDestroy(pat);
     }
     fallback.emplace(c, found);
     return found;
@@ -221,9 +202,11 @@ struct FontSystem::Impl {
 };
 
 FontSystem::FontSystem() : impl_(std::make_unique<Impl>()) {
-  ++g_fontconfig_users;
-  FT_Init_FreeType(&impl_->ft);
-  impl_->hb_buffer = hb_buffer_create();
+  impl_->fontconfig.emplace();
+  FT_Library ft = nullptr;
+  FT_Init_FreeType(&ft);
+  impl_->ft.reset(ft);
+  impl_->hb_buffer.reset(hb_buffer_create());
   auto regular = embedded::jetbrains_mono_regular();
   auto bold = embedded::jetbrains_mono_bold();
   impl_->load(regular.data(), regular.size(), {}, 0, 400, FontStyle::Normal);
@@ -314,7 +297,7 @@ std::vector<LayoutGlyph> FontSystem::shape_line(std::string_view text, const Att
   // Tabs are shaped as spaces (fonts rarely map U+0009) and widened afterwards.
   std::string shaped(text);
   std::replace(shaped.begin(), shaped.end(), '\t', ' ');
-  hb_buffer_t* buf = impl_->hb_buffer;
+  hb_buffer_t* buf = impl_->hb_buffer.get();
   for (const Segment& seg : segments) {
     hb_buffer_clear_contents(buf);
     hb_buffer_add_utf8(buf, shaped.data(), static_cast<int>(shaped.size()),
@@ -323,7 +306,7 @@ std::vector<LayoutGlyph> FontSystem::shape_line(std::string_view text, const Att
     // Rows are laid out left to right; a right-to-left script keeps its logical
     // order rather than being mirrored.
     hb_buffer_set_direction(buf, HB_DIRECTION_LTR);
-    hb_shape(seg.face->hb_font, buf, nullptr, 0);
+    hb_shape(seg.face->hb_font.get(), buf, nullptr, 0);
     unsigned n = 0;
     hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &n);
     hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &n);

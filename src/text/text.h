@@ -4,6 +4,8 @@
 //   font_system.h  FontSystem: embedded JetBrains Mono, fontconfig families and
 //                  fallback, HarfBuzz shaping (or a fixed advance for tests);
 //                  LayoutGlyph, what a rasteriser needs of each glyph
+//   font_owners.h  owners of the fontconfig, FreeType and HarfBuzz objects (not
+//                  included here: it brings in those libraries' headers)
 //   buffer.h       Buffer: lines, metrics, size, wrap, tab width, scroll, layout
 //                  runs, hit testing and selection highlight extents
 //   editor.h       Editor: cursor, selection, actions and motions, change records

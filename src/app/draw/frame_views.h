@@ -3,8 +3,7 @@
 // panel, its selection, scrollbar and splitter), the File Status view, the
 // History table, and the floating layers (update banner, dialog, context menu).
 // build_git_frame calls each at its place in the frame's order; each appends to
-// the frame's lists and sets the texts it draws. Until a view's drawing exists its
-// function appends nothing, so the chrome around it still draws.
+// the frame's lists and sets the texts it draws.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -1,13 +1,5 @@
-// Rectangles tinted through the alpha of one mask image. Compiled twice, with
-// VERTEX or FRAGMENT defined.
-layout(std140) uniform Globals {
-  vec2 screen;
-  vec2 _pad;
-} globals;
-
-vec4 pixel_to_clip(vec2 px) {
-  return vec4(px.x / globals.screen.x * 2.0 - 1.0, 1.0 - px.y / globals.screen.y * 2.0, 0.0, 1.0);
-}
+// Rectangles tinted through the alpha of one mask image. Compiled after
+// prelude.glsl, once with VERTEX and once with FRAGMENT defined.
 
 #ifdef VERTEX
 layout(location = 0) in vec2 unit;

@@ -1,13 +1,5 @@
 // Glyph quads: coverage from the R8 atlas times the glyph's colour alpha.
-// Compiled twice, with VERTEX or FRAGMENT defined.
-layout(std140) uniform Globals {
-  vec2 screen;
-  vec2 _pad;
-} globals;
-
-vec4 pixel_to_clip(vec2 px) {
-  return vec4(px.x / globals.screen.x * 2.0 - 1.0, 1.0 - px.y / globals.screen.y * 2.0, 0.0, 1.0);
-}
+// Compiled after prelude.glsl, once with VERTEX and once with FRAGMENT defined.
 
 #ifdef VERTEX
 uniform sampler2D atlas;
