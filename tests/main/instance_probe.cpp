@@ -31,8 +31,8 @@ class PlaceholderApplication final : public ApplicationHandler {
     if (started_) return;
     started_ = true;
     std::fputs(
-        "tolvan: the Git window is not built yet; this instance keeps the single-instance "
-        "port until it is ended (Ctrl+C).\n",
+        "probe: running without a window; this instance keeps the single-instance port "
+        "until it is ended (Ctrl+C).\n",
         stdout);
     std::fflush(stdout);
   }

@@ -588,7 +588,7 @@ TEST(FirstInstance, RunsTheLoopAndReceivesHandOffsUntilInterrupted) {
     }
     return false;
   };
-  EXPECT_TRUE(wait_for_output("the Git window is not built yet"));
+  EXPECT_TRUE(wait_for_output("running without a window"));
   ProcessResult second =
       run_process({TOLVAN_INSTANCE_PROBE, "repo"}, second_dir.path(), port, second_dir.path());
   EXPECT_EQ(second.status, 0);
