@@ -70,3 +70,19 @@ function(tolvan_test name)
     DISCOVERY_TIMEOUT 30
     PROPERTIES ${props} TIMEOUT 300)
 endfunction()
+
+# tolvan_fuzz(<name> SOURCES ... [DEPS ...])
+# One libFuzzer target per reader of outside input, fuzz_<name>, built only with
+# TOLVAN_FUZZ. Its seed inputs are fuzz/corpus/<name>/; scripts/fuzz.sh runs it.
+function(tolvan_fuzz name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  set(target fuzz_${name})
+  add_executable(${target} ${A_SOURCES})
+  target_link_libraries(${target} PRIVATE ${A_DEPS})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/fuzz)
+  target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+  tolvan_warnings(${target})
+  tolvan_sanitizer_hooks(${target})
+  add_dependencies(fuzz_targets ${target})
+endfunction()

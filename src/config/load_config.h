@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "config/key_chords.h"
+#include "theme/lua_env.h"
 #include "theme/theme.h"
 
 namespace tolvan {
@@ -46,6 +47,11 @@ std::optional<std::filesystem::path> config_path();
 
 // load_config_file(config_path()), or the defaults when there is no path.
 ConfigLoad load_config();
+
+// Reads every known key of the table init.lua returned (at stack index `table`
+// of `env`) into `config`, in a fixed order; the Lua error text on failure, when
+// the load falls back to the defaults. load_config_file runs it on its state.
+std::optional<std::string> read_config(LuaEnv& env, int table, Config& config);
 
 // Runs `file` in a fresh Lua state and reads the table it returns. A missing,
 // unreadable or non-UTF-8 file, or one that is not a regular file, gives the
