@@ -48,6 +48,13 @@ target_include_directories(tolvan_treesitter SYSTEM PUBLIC ${ts_root}/include)
 target_include_directories(tolvan_treesitter PRIVATE ${ts_root}/src ${ts_lua})
 set_target_properties(tolvan_treesitter PROPERTIES C_STANDARD 11 C_EXTENSIONS ON POSITION_INDEPENDENT_CODE ON)
 target_compile_options(tolvan_treesitter PRIVATE -w)
+# The grammar defines its scanner functions with empty parentheses (no
+# prototype), which the runtime calls through prototyped pointers; clang's
+# function-type check (part of -fsanitize=undefined) stops on that first call.
+# It is the pinned sources' C style, not a fault to find in a sanitizer run.
+if(CMAKE_C_COMPILER_ID STREQUAL "Clang")
+  target_compile_options(tolvan_treesitter PRIVATE -fno-sanitize=function)
+endif()
 
 if(TOLVAN_TESTS OR TOLVAN_BENCH)
   find_package(GTest REQUIRED)

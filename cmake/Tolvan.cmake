@@ -7,6 +7,19 @@ function(tolvan_warnings target)
   endif()
 endfunction()
 
+# Every executable: in a sanitizer build, LeakSanitizer's suppressions for
+# system libraries (cmake/lsan.supp) are compiled in, and libraries stay loaded
+# until exit so the leak check can name them (cmake/lsan_hooks.cpp). The program
+# started by hand, the tests and the programs they start all check leaks the
+# same way, without any environment.
+function(tolvan_sanitizer_hooks target)
+  if(TARGET tolvan_lsan_hooks)
+    target_link_libraries(${target} PRIVATE tolvan_lsan_hooks)
+    # Exported, so libraries loaded later (Mesa's driver loader) call ours.
+    target_link_options(${target} PRIVATE -Wl,--export-dynamic-symbol=dlclose)
+  endif()
+endfunction()
+
 # tolvan_library(<name> [SOURCES ...] [DEPS ...])
 # One static library per source folder, target tolvan_<name> (alias tolvan::<name>).
 # Headers are included from src/, as "<folder>/<file>.h". A folder without
@@ -43,6 +56,7 @@ function(tolvan_test name)
     TOLVAN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     TOLVAN_BINARY_DIR="${PROJECT_BINARY_DIR}")
   tolvan_warnings(${target})
+  tolvan_sanitizer_hooks(${target})
   set(label ${name})
   if(A_LABEL)
     set(label ${A_LABEL})
@@ -55,4 +69,20 @@ function(tolvan_test name)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 30
     PROPERTIES ${props} TIMEOUT 300)
+endfunction()
+
+# tolvan_fuzz(<name> SOURCES ... [DEPS ...])
+# One libFuzzer target per reader of outside input, fuzz_<name>, built only with
+# TOLVAN_FUZZ. Its seed inputs are fuzz/corpus/<name>/; scripts/fuzz.sh runs it.
+function(tolvan_fuzz name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  set(target fuzz_${name})
+  add_executable(${target} ${A_SOURCES})
+  target_link_libraries(${target} PRIVATE ${A_DEPS})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/fuzz)
+  target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+  tolvan_warnings(${target})
+  tolvan_sanitizer_hooks(${target})
+  add_dependencies(fuzz_targets ${target})
 endfunction()

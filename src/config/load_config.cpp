@@ -63,7 +63,8 @@ std::optional<std::string> read_theme(LuaEnv& env, int table, Config& config) {
   return std::nullopt;
 }
 
-// Reads every known key of the table at `table`, in a fixed order.
+}  // namespace
+
 std::optional<std::string> read_config(LuaEnv& env, int table, Config& config) {
   if (auto err = read_theme(env, table, config)) return err;
 
@@ -110,6 +111,8 @@ std::optional<std::string> read_config(LuaEnv& env, int table, Config& config) {
     if (auto err = read_keys(env, -1, config.keys)) return err;
   return std::nullopt;
 }
+
+namespace {
 
 // A path as UTF-8 text; code units that are not valid Unicode become U+FFFD.
 std::string path_text(const std::filesystem::path& path) {

@@ -71,5 +71,9 @@ inline constexpr std::string_view kConfigTookTooLong = "took longer than 2 s; us
 
 // "tolvan: config error in <path>: <error>\n", the line a failed load writes.
 std::string config_error_line(const std::filesystem::path& file, std::string_view error);
+// Reads every known key of the table init.lua returned (at stack index `table`
+// of `env`) into `config`, in a fixed order; the Lua error text on failure, when
+// the load falls back to the defaults. load_config_file runs it on its state.
+std::optional<std::string> read_config(LuaEnv& env, int table, Config& config);
 
 }  // namespace tolvan

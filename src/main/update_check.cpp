@@ -98,6 +98,13 @@ std::optional<Version> parse_version(std::string_view text) {
   return Version{parts[0], parts[1], parts[2]};
 }
 
+std::optional<std::string> version_text_from_body(std::string_view body) {
+  if (!is_valid_utf8(body)) return std::nullopt;
+  const std::string_view trimmed = trim_white_space(body);
+  if (trimmed.size() > kMaxVersionChars || !parse_version(trimmed)) return std::nullopt;
+  return std::string(trimmed);
+}
+
 std::optional<std::string> fetch_latest_version(const FetchOptions& options) {
   const CurlLibrary& lib = curl_library();
   if (!lib) return std::nullopt;
@@ -133,10 +140,7 @@ std::optional<std::string> fetch_latest_version(const FetchOptions& options) {
   long status = 0;
   if (lib.easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK) return std::nullopt;
   if (status != 200) return std::nullopt;
-  if (!is_valid_utf8(transfer.body)) return std::nullopt;
-  const std::string_view trimmed = trim_white_space(transfer.body);
-  if (trimmed.size() > kMaxVersionChars || !parse_version(trimmed)) return std::nullopt;
-  return std::string(trimmed);
+  return version_text_from_body(transfer.body);
 }
 
 void check_for_update(const EventLoopProxy& proxy, std::string_view current_version,

@@ -51,6 +51,11 @@ struct Version {
 // digits whose value fits 64 bits unsigned. Anything else gives none.
 std::optional<Version> parse_version(std::string_view text);
 
+// What a fetched body says: the body trimmed of Unicode white space when it is
+// valid UTF-8 and the trimmed text is at most kMaxVersionChars long and parses
+// as a version; otherwise none. The text is kept as the server wrote it.
+std::optional<std::string> version_text_from_body(std::string_view body);
+
 // Where and how the version file is fetched. The program uses the defaults; tests
 // point the request at a local server with its own certificate and a short
 // time-out.

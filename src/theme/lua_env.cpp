@@ -46,6 +46,35 @@ package.path = table.concat(kept, ";")
 os.exit = function()
   error("os.exit is not allowed in configuration code: it would end tolvan", 2)
 end
+-- Lua does not check binary chunks: a crafted one reads and writes memory at
+-- will and ends the program. Configuration is text, so every way code loads
+-- code (load, loadfile, dofile, require's search of package.path) takes text
+-- only. An absent environment stays absent: load and loadfile give a chunk
+-- the global one then, while an explicit nil gives it none.
+local raw_load, raw_loadfile, select = load, loadfile, select
+load = function(chunk, name, mode, ...)
+  if select("#", ...) > 0 then return raw_load(chunk, name, "t", ...) end
+  return raw_load(chunk, name, "t")
+end
+loadfile = function(file, mode, ...)
+  if select("#", ...) > 0 then return raw_loadfile(file, "t", ...) end
+  return raw_loadfile(file, "t")
+end
+dofile = function(file)
+  local chunk, err = raw_loadfile(file, "t")
+  if not chunk then error(err, 0) end
+  return chunk()
+end
+local searchpath, format = package.searchpath, string.format
+package.searchers[2] = function(module)
+  local file, not_found = searchpath(module, package.path)
+  if not file then return not_found end
+  local chunk, err = raw_loadfile(file, "t")
+  if not chunk then
+    error(format("error loading module '%s' from file '%s':\n\t%s", module, file, err), 0)
+  end
+  return chunk, file
+end
 -- Finalizers run with debug hooks off, so one that never ends could not be
 -- stopped by the time limit. Only a __gc present when the metatable is set
 -- makes an object finalizable, so checking here is enough.

@@ -59,7 +59,9 @@ class LuaEnv {
   // are refused ("can't load C modules in safe mode", package.loadlib removed),
   // and the relative entries of the inherited package.path (such as "./?.lua")
   // are dropped, so `require` never runs code from the current folder, which is
-  // often a repository. `name` names the code in the time-limit error.
+  // often a repository. Code loads only text chunks (load, loadfile, dofile and
+  // require refuse binary ones, which Lua does not check). `name` names the code
+  // in the time-limit error.
   explicit LuaEnv(std::string_view name = "init.lua", LuaLimits limits = {});
   ~LuaEnv();
   LuaEnv(const LuaEnv&) = delete;

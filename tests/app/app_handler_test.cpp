@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/actions/selected_diff.h"
+#include "app/actions/start_tabs.h"
 #include "app/input/dialogs.h"
 #include "app/input/job_results.h"
 #include "app/input/left_press.h"
@@ -415,6 +416,29 @@ TEST(AppStart, AnInitLuaThatDoesNotReturnOpensWithTheDefaultsAfterTwoSeconds) {
   EXPECT_EQ(w.status_message, "init.lua: took longer than 2 s; using defaults");
   EXPECT_EQ(w.tab_bar_height, 30);
   EXPECT_EQ(f.loop.windows.size(), 1u);
+}
+
+// The system reads a path only up to a NUL byte, so "<folder>\0<more>" from a
+// peer's hand-off or from session.json would open a tab named one thing that
+// runs git in another folder; such a text names no folder at all.
+TEST(AppStart, AFolderWithANulByteNamesNoFolder) {
+  AppFixture f;
+  const std::string a = f.folder("alpha"), b = f.folder("beta");
+  const std::string b_and_more = b + std::string("\0/elsewhere", 11);
+  Session s;
+  s.tabs = {a, b_and_more};
+  s.active_tab = 1;
+  f.store(s);
+  auto app = f.make(std::nullopt);
+  app->resumed(f.loop);
+  GitWindowState& w = *app->git_window();
+  EXPECT_EQ(tab_folders(w), std::vector<std::string>{a});
+
+  EventLoopProxy(f.channel).post(UserEvent{UserEvent::OpenFolder{b_and_more}});
+  app->user_wake(f.loop);
+  EXPECT_EQ(tab_folders(w), std::vector<std::string>{a});
+  EXPECT_EQ(folder_to_open(b_and_more), std::nullopt);
+  EXPECT_EQ(folder_to_open(b), b);
 }
 
 TEST(AppUserEvents, DroppedBeforeTheWindowAndDrainedInOrderAfter) {

@@ -86,5 +86,59 @@ TEST(LoadConfigLimits, EndlessAllocationStopsAtTheBudget) {
   }
 }
 
+// Lua does not check binary chunks: a crafted one reads and writes memory at
+// will and ends the program (a changed register number in a dumped function is
+// enough). Configuration is text, so every way code loads code takes text only,
+// and each still loads text as Lua does.
+TEST(LoadConfigLimits, BinaryChunksAreRefusedWhereverCodeIsLoaded) {
+  // `dump` is a dumped function that returns "ran", also written as bin.lua
+  // beside init.lua; text.lua is the same function as text.
+  const std::string prelude =
+      "local dump = string.dump(function() return 'ran' end)\n"
+      "local f = assert(io.open(config_dir .. '/bin.lua', 'wb'))\n"
+      "f:write(dump) f:close()\n"
+      "local bin = config_dir .. '/bin.lua'\n"
+      "local text = config_dir .. '/text.lua'\n"
+      "local function run(f, err) if f then return f() end return err end\n";
+  struct Case {
+    const char* name;
+    std::string code;  // gives the text that becomes ui_font
+    std::string want_has;
+  };
+  const Case cases[] = {
+      {"load", "return run(load(dump))", "binary chunk"},
+      {"load asking for binary", "return run(load(dump, '=x', 'b'))", "binary chunk"},
+      {"load with an environment", "return run(load(dump, '=x', 'bt', {}))", "binary chunk"},
+      {"load from a reader",
+       "local d = dump\nreturn run(load(function() local r = d; d = nil; return r end))",
+       "binary chunk"},
+      {"loadfile", "return run(loadfile(bin))", "binary chunk"},
+      {"dofile", "return select(2, pcall(dofile, bin))", "binary chunk"},
+      {"require", "return select(2, pcall(require, 'bin'))", "binary chunk"},
+      {"load of text with an environment", "return load('return x', '=x', 't', { x = 'ran' })()",
+       "ran"},
+      {"load of text sees the globals", "x = 'ran'\nreturn load('return x')()", "ran"},
+      {"load of text with a nil environment",
+       "x = 'ran'\nreturn select(2, pcall(load('return x', '=x', 't', nil)))", "_ENV"},
+      {"loadfile of text", "return run(loadfile(text))", "ran"},
+      {"dofile of text", "return dofile(text)", "ran"},
+      {"require of text", "return require('text')", "ran"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConfigFolder folder;
+    folder.write("text.lua", "return 'ran'");
+    CapturedWarnings warnings;
+    const ConfigLoad got = folder.load(prelude + "local function result()\n" + c.code +
+                                       "\nend\nreturn { ui_font = tostring(result()) }");
+    ASSERT_FALSE(got.error.has_value()) << *got.error;
+    ASSERT_TRUE(got.config.ui_font.has_value());
+    EXPECT_NE(got.config.ui_font->find(c.want_has), std::string::npos) << *got.config.ui_font;
+    if (c.want_has != "ran") {
+      EXPECT_NE(*got.config.ui_font, "ran");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tolvan

@@ -13,10 +13,6 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
-// SDL's video subsystem opens a D-Bus connection whose allocations libdbus
-// keeps until process exit; they are not ours to free.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
-
 namespace tolvan::test {
 namespace {
 

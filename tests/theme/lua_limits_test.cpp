@@ -18,39 +18,51 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Each case is given one limit that must stop it and leaves the other far out of
+// reach, so which limit ends a chunk never depends on how fast the build runs
+// (a sanitizer build fills memory several times slower).
 TEST(LuaLimits, RunawayChunksEndWithAnErrorAndTheStateStaysUsable) {
+  // A loop is stopped by the clock; its memory budget is the program's own.
+  constexpr LuaLimits kTime{.time = 300ms};
+  // Growth is stopped by the budget; the clock would take a minute.
+  constexpr LuaLimits kMemory{.time = 60s, .memory = std::size_t{16} << 20};
   struct Case {
     const char* name;
+    LuaLimits limits;
     std::string chunk;
     std::string error_starts;
     std::string error_has;
   };
   const Case cases[] = {
-      {"endless loop", "while true do end", "runtime error: ", "t.lua ran longer than 300 ms"},
-      {"errors caught and retried", "while true do pcall(function() while true do end end) end",
+      {"endless loop", kTime, "while true do end",
        "runtime error: ", "t.lua ran longer than 300 ms"},
-      {"caught by xpcall with a handler that loops",
+      {"errors caught and retried", kTime,
+       "while true do pcall(function() while true do end end) end",
+       "runtime error: ", "t.lua ran longer than 300 ms"},
+      {"caught by xpcall with a handler that loops", kTime,
        "while true do xpcall(function() while true do end end,"
        " function() while true do end end) end",
        "runtime error: ", "t.lua ran longer than 300 ms"},
-      {"endless loop in a coroutine", "coroutine.wrap(function() while true do end end)()",
+      {"endless loop in a coroutine", kTime, "coroutine.wrap(function() while true do end end)()",
        "runtime error: ", "t.lua ran longer than 300 ms"},
-      {"a finalizer that would never end",
+      {"a finalizer that would never end", kTime,
        "setmetatable({}, { __gc = function() while true do end end })\ncollectgarbage()",
        "runtime error: ", "__gc metamethods are not allowed"},
-      {"os.exit", "os.exit(0)", "runtime error: ", "os.exit is not allowed"},
-      {"one block over the budget", "return string.rep('x', 64 << 20)",
+      {"os.exit", kTime, "os.exit(0)", "runtime error: ", "os.exit is not allowed"},
+      {"one block over the budget", kMemory, "return string.rep('x', 64 << 20)",
        "memory error: ", "not enough memory"},
-      {"endless growth", "local t = {} while true do t[#t + 1] = {} end",
+      {"endless growth", kMemory, "local t = {} while true do t[#t + 1] = {} end",
        "memory error: ", "not enough memory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    LuaEnv env("t.lua", LuaLimits{.time = 300ms, .memory = std::size_t{16} << 20});
+    LuaEnv env("t.lua", c.limits);
     ASSERT_TRUE(env.ok()) << env.setup_error();
     const auto start = std::chrono::steady_clock::now();
     const std::optional<std::string> error = env.eval_chunk(c.chunk, "t.lua");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    // Far below the slower limit: the limit meant for the case stopped it, and a
+    // stopped chunk does not linger.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->rfind(c.error_starts, 0), 0u) << *error;
     EXPECT_NE(error->find(c.error_has), std::string::npos) << *error;

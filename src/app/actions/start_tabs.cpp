@@ -16,9 +16,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The system reads a path only up to a NUL byte: a text holding one would be
+// checked, and later run git, as the folder before it.
 bool is_folder(const std::string& path) {
   std::error_code ec;
-  return !path.empty() && fs::is_directory(path, ec);
+  return !path.empty() && path.find('\0') == std::string::npos && fs::is_directory(path, ec);
 }
 
 }  // namespace

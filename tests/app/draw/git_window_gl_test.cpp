@@ -26,9 +26,6 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
-// SDL's D-Bus connection holds memory until the process ends; it is libdbus's.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
-
 namespace tolvan {
 namespace {
 

@@ -17,10 +17,6 @@
 #include "platform/shell/sdl_event_loop.h"
 #include "platform/shell/x_display.h"
 
-// SDL's D-Bus connection (screensaver and input-method support) holds memory
-// until the process ends; that is libdbus's, not a leak of ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
-
 namespace tolvan {
 namespace {
 

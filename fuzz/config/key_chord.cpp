@@ -1,0 +1,37 @@
+// A key chord as init.lua's keys table writes it ("ctrl+shift+z").
+//
+// Invariants: reading never throws; a chord that reads has one key that is a
+// character other than white space and "+", an ASCII letter key is lower case,
+// and the chord's written form reads back as the same chord.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "config/key_chords.h"
+#include "fuzz_check.h"
+#include "platform/unicode.h"
+
+namespace {
+
+using namespace tolvan;
+using fuzz::check;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::optional<KeyChord> chord = fuzz::no_throw(
+      "parse_chord", [&] { return parse_chord(fuzz::as_text(data, size), KeyAction::save); });
+  if (!chord) return 0;
+  check(chord->action == KeyAction::save, "a chord keeps its action");
+  check(chord->key != U'+' && !is_white_space(chord->key), "a chord's key is a character");
+  check(!(chord->key >= U'A' && chord->key <= U'Z'), "a letter key is lower case");
+
+  std::string written;
+  if (chord->ctrl) written += "ctrl+";
+  if (chord->shift) written += "shift+";
+  if (chord->alt) written += "alt+";
+  append_utf8(written, chord->key);
+  check(parse_chord(written, KeyAction::save) == chord, "a chord's written form reads back");
+  return 0;
+}

@@ -1,0 +1,1 @@
+return { panel = {}, graph_colors = "red" }
