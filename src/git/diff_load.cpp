@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "platform/fd.h"
 #endif
 
 namespace tolvan {
@@ -115,8 +117,9 @@ UntrackedText read_untracked_text(const std::filesystem::path& file) {
   // O_NOFOLLOW: a link may point anywhere, even at a device. O_NONBLOCK: opening a
   // FIFO for reading would otherwise wait for a writer that never comes. The type
   // is checked on the open descriptor, so a file swapped after the open is not read.
-  const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return read;
+  const UniqueFd owner(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!owner) return read;
+  const int fd = owner.get();
   struct stat st {};
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
     const auto size = static_cast<std::uint64_t>(st.st_size);
@@ -129,7 +132,6 @@ UntrackedText read_untracked_text(const std::filesystem::path& file) {
       if (over) read.too_large = std::uint64_t{kMaxUntrackedDiffBytes} + 1;
     }
   }
-  ::close(fd);
 #endif
   if (read.text && !is_valid_utf8(*read.text)) read.text.reset();
   return read;

@@ -20,6 +20,7 @@
 
 #include "config/load_config.h"
 #include "embedded/default_init_lua.h"
+#include "platform/fd.h"
 
 namespace tolvan {
 
@@ -157,18 +158,13 @@ constexpr std::uint32_t kAncestorEvents = IN_CREATE | IN_MOVED_TO | IN_DELETE_SE
 constexpr std::uint32_t kContentEvents =
     IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_CREATE | IN_DELETE;
 
-struct FdCloser {
-  int fd;
-  ~FdCloser() { ::close(fd); }
-};
-
 }  // namespace
 
 bool watch_file_changes(const std::filesystem::path& path, const EventLoopProxy& proxy,
                         const std::function<void()>& ready) {
-  const int fd = ::inotify_init1(IN_CLOEXEC);
-  if (fd < 0) return false;
-  const FdCloser closer{fd};
+  const UniqueFd owner(::inotify_init1(IN_CLOEXEC));
+  if (!owner) return false;
+  const int fd = owner.get();
   const std::filesystem::path folder = path.parent_path();
   const std::string name = path.filename().string();
 

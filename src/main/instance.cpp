@@ -18,11 +18,6 @@
 
 namespace tolvan {
 
-void UniqueFd::reset(int fd) {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = fd;
-}
-
 std::optional<std::string> start_folder_from_args(std::span<const std::string> args,
                                                   const std::filesystem::path& base) {
   if (args.empty()) return std::nullopt;

@@ -3,6 +3,7 @@
 // system, behind small interfaces so the logic above stays testable.
 //   event_channel.h  ordered mailbox from worker threads to the UI thread
 //   app_data.h       the roaming application-data folder (init.lua, session.json)
+//   fd.h             file descriptors: one owner that closes each once
 //   numeric.h        saturating float-to-integer conversion
 //   process.h        child processes with captured output, never through a shell
 //   trace.h          start-up timing marks, written only when TOLVAN_TRACE names a file
@@ -12,10 +13,11 @@
 //   launch/launch.h  starting the user's programs, and the folder picker
 #include "platform/app_data.h"
 #include "platform/event_channel.h"
+#include "platform/fd.h"
 #include "platform/launch/launch.h"
 #include "platform/numeric.h"
 #include "platform/process.h"
-#include "platform/trace.h"
 #include "platform/shell/shell.h"
+#include "platform/trace.h"
 #include "platform/unicode.h"
 #include "platform/whole_file.h"

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cerrno>
 
+#include "platform/fd.h"
+
 namespace tolvan {
 namespace {
 
@@ -27,14 +29,6 @@ class WholeFileCategory final : public std::error_category {
 };
 
 std::error_code errno_code() { return {errno != 0 ? errno : EIO, std::generic_category()}; }
-
-// Closes a descriptor when it goes out of scope.
-struct Fd {
-  int fd = -1;
-  ~Fd() {
-    if (fd >= 0) ::close(fd);
-  }
-};
 
 bool write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -92,12 +86,12 @@ FileRead read_regular_file(const fs::path& path, std::size_t max_bytes) {
   }
   if (!S_ISREG(before.st_mode)) return {FileReadStatus::NotRegular, {}};
   // Without blocking, in case it was swapped for a FIFO since.
-  Fd file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
-  if (file.fd < 0) {
+  const UniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (!file) {
     return {errno == ENOENT ? FileReadStatus::Missing : FileReadStatus::Failed, {}};
   }
   struct stat st {};
-  if (::fstat(file.fd, &st) != 0) return {FileReadStatus::Failed, {}};
+  if (::fstat(file.get(), &st) != 0) return {FileReadStatus::Failed, {}};
   if (!S_ISREG(st.st_mode)) return {FileReadStatus::NotRegular, {}};
   if (st.st_size > 0 && static_cast<unsigned long long>(st.st_size) > max_bytes)
     return {FileReadStatus::TooLarge, {}};
@@ -106,7 +100,7 @@ FileRead read_regular_file(const fs::path& path, std::size_t max_bytes) {
   if (st.st_size > 0) result.bytes.reserve(static_cast<std::size_t>(st.st_size));
   char chunk[64 * 1024];
   for (;;) {
-    const ssize_t n = ::read(file.fd, chunk, sizeof chunk);
+    const ssize_t n = ::read(file.get(), chunk, sizeof chunk);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return {FileReadStatus::Failed, {}};
     if (n == 0) break;
@@ -129,31 +123,28 @@ std::error_code replace_file(const fs::path& path, std::string_view bytes) {
   // system), created exclusively so nothing already there is written into.
   static std::atomic<unsigned> counter{0};
   fs::path temp;
-  Fd out;
-  for (int attempt = 0; out.fd < 0; ++attempt) {
+  UniqueFd out;
+  for (int attempt = 0; !out; ++attempt) {
     temp = folder / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
                      std::to_string(counter++) + ".tmp");
     // 0666 under the umask: the mode a file created the ordinary way gets.
-    out.fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-    if (out.fd < 0 && (errno != EEXIST || attempt > 100)) return errno_code();
+    out.reset(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
+    if (!out && (errno != EEXIST || attempt > 100)) return errno_code();
   }
   auto fail = [&](std::error_code ec) {
-    ::close(out.fd);
-    out.fd = -1;
+    out.reset();
     ::unlink(temp.c_str());
     return ec;
   };
-  if (!write_all(out.fd, bytes)) return fail(errno_code());
+  if (!write_all(out.get(), bytes)) return fail(errno_code());
   if (exists) {
     struct stat st {};
-    if (::stat(target.c_str(), &st) == 0) ::fchmod(out.fd, st.st_mode & 07777);
+    if (::stat(target.c_str(), &st) == 0) ::fchmod(out.get(), st.st_mode & 07777);
   }
   // On disk before the rename, or a crash could leave an empty file behind a
   // completed rename.
-  if (::fsync(out.fd) != 0) return fail(errno_code());
-  const int closed = ::close(out.fd);
-  out.fd = -1;
-  if (closed != 0) return fail(errno_code());
+  if (::fsync(out.get()) != 0) return fail(errno_code());
+  if (std::error_code closed = out.close()) return fail(closed);
   if (::rename(temp.c_str(), target.c_str()) != 0) return fail(errno_code());
   return {};
 }
