@@ -17,31 +17,6 @@
 #endif
 
 namespace tolvan {
-namespace {
-
-#ifndef _WIN32
-// Reads at most `limit` + 1 bytes, so an over-long file is noticed even when it
-// grew after fstat. None when reading fails; `over` when there was more.
-std::optional<std::string> read_limited(int fd, std::uintmax_t limit, bool& over) {
-  std::string bytes;
-  char buffer[64 * 1024];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return std::nullopt;
-    }
-    if (n == 0) return bytes;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-    if (bytes.size() > limit) {
-      over = true;
-      return std::nullopt;
-    }
-  }
-}
-#endif
-
-}  // namespace
 
 std::string added_lines(std::string_view text) {
   std::string out;
@@ -126,10 +101,12 @@ UntrackedText read_untracked_text(const std::filesystem::path& file) {
     if (size > kMaxUntrackedDiffBytes) {
       read.too_large = size;
     } else {
-      bool over = false;
-      read.text = read_limited(fd, kMaxUntrackedDiffBytes, over);
+      std::string bytes;
+      const std::error_code ec = read_all(fd, bytes, kMaxUntrackedDiffBytes);
+      if (!ec) read.text = std::move(bytes);
       // It grew past the limit after fstat: at least one byte over.
-      if (over) read.too_large = std::uint64_t{kMaxUntrackedDiffBytes} + 1;
+      if (ec == std::errc::file_too_large)
+        read.too_large = std::uint64_t{kMaxUntrackedDiffBytes} + 1;
     }
   }
 #endif

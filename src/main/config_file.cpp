@@ -11,7 +11,6 @@
 #include <sys/inotify.h>
 #endif
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <system_error>
@@ -26,8 +25,8 @@ namespace tolvan {
 
 namespace {
 
-std::string create_error(int error) {
-  return "could not create config: " + std::generic_category().message(error);
+std::string create_error(const std::error_code& error) {
+  return "could not create config: " + error.message();
 }
 
 // Creates the file only when nothing is at the path (a dangling link counts as
@@ -38,33 +37,6 @@ int create_exclusive(const std::filesystem::path& path) {
                   _S_IREAD | _S_IWRITE);
 #else
   return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-#endif
-}
-
-// Writes all of `bytes`, retrying short writes and interruptions; 0 or errno.
-int write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-#ifdef _WIN32
-    int n = ::_write(fd, bytes.data(),
-                     static_cast<unsigned>(std::min<std::size_t>(bytes.size(), 1 << 20)));
-#else
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-#endif
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return 0;
-}
-
-// Closes `fd`; 0 or errno. An interrupted close has still closed the file.
-int close_file(int fd) {
-#ifdef _WIN32
-  return ::_close(fd) == 0 ? 0 : errno;
-#else
-  return ::close(fd) == 0 || errno == EINTR ? 0 : errno;
 #endif
 }
 
@@ -96,15 +68,15 @@ std::optional<std::string> create_default_config(const std::filesystem::path& pa
   std::filesystem::create_directories(path.parent_path(), ignored);
 
   // A file that exists by now, however it got there, is the user's.
-  int fd = create_exclusive(path);
-  if (fd < 0) {
+  UniqueFd file(create_exclusive(path));
+  if (!file) {
     if (errno == EEXIST) return std::nullopt;
-    return create_error(errno);
+    return create_error({errno, std::generic_category()});
   }
-  int error = write_all(fd, default_init_lua());
-  int close_error = close_file(fd);
-  if (error == 0) error = close_error;
-  if (error != 0) {
+  std::error_code error = write_all(file.get(), default_init_lua());
+  const std::error_code close_error = file.close();
+  if (!error) error = close_error;
+  if (error) {
     // The file is ours and incomplete; left behind it would pass for a
     // configuration and never be completed.
     remove_file(path);

@@ -122,16 +122,6 @@ ConnectResult connect_within(int fd, const sockaddr_in& addr, std::chrono::milli
   return ConnectResult::Connected;
 }
 
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 // One accepted connection being read.
 struct OpenConnection {
   UniqueFd fd;

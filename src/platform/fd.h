@@ -1,6 +1,10 @@
 #pragma once
 // File descriptors: one owner that closes each exactly once, whichever way a
-// function is left.
+// function is left, and the loops that write or read all of one.
+#include <cstddef>
+#include <limits>
+#include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -33,5 +37,18 @@ class UniqueFd {
  private:
   int fd_ = -1;
 };
+
+// Writes all of `bytes`, retrying short writes and interruptions. A socket is
+// written without SIGPIPE, so a peer that went away is the error EPIPE instead of
+// the end of the program. Empty on success, otherwise the first error (a write
+// that takes nothing is EIO).
+std::error_code write_all(int fd, std::string_view bytes);
+
+// Reads to the end, appending to `out`, retrying interruptions. Stops with
+// std::errc::file_too_large before `out` would hold more than `max_bytes`, so a
+// file that grows while it is read costs no more than that. Empty at the end of
+// the input, otherwise the read's error.
+std::error_code read_all(int fd, std::string& out,
+                         std::size_t max_bytes = std::numeric_limits<std::size_t>::max());
 
 }  // namespace tolvan

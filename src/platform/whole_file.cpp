@@ -30,19 +30,6 @@ class WholeFileCategory final : public std::error_category {
 
 std::error_code errno_code() { return {errno != 0 ? errno : EIO, std::generic_category()}; }
 
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = EIO;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 // The file a write must replace: the path itself, or for a symbolic link the
 // file it leads to. NotRegular when that is something else or nothing.
 std::error_code write_target(const fs::path& path, fs::path& target, bool& exists) {
@@ -98,16 +85,10 @@ FileRead read_regular_file(const fs::path& path, std::size_t max_bytes) {
 
   FileRead result{FileReadStatus::Ok, {}};
   if (st.st_size > 0) result.bytes.reserve(static_cast<std::size_t>(st.st_size));
-  char chunk[64 * 1024];
-  for (;;) {
-    const ssize_t n = ::read(file.get(), chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return {FileReadStatus::Failed, {}};
-    if (n == 0) break;
-    // The file may have grown since it was measured.
-    if (static_cast<std::size_t>(n) > max_bytes - result.bytes.size())
-      return {FileReadStatus::TooLarge, {}};
-    result.bytes.append(chunk, static_cast<std::size_t>(n));
+  // The file may have grown since it was measured: still at most max_bytes.
+  if (const std::error_code ec = read_all(file.get(), result.bytes, max_bytes)) {
+    return {ec == std::errc::file_too_large ? FileReadStatus::TooLarge : FileReadStatus::Failed,
+            {}};
   }
   return result;
 }
@@ -136,7 +117,7 @@ std::error_code replace_file(const fs::path& path, std::string_view bytes) {
     ::unlink(temp.c_str());
     return ec;
   };
-  if (!write_all(out.get(), bytes)) return fail(errno_code());
+  if (std::error_code written = write_all(out.get(), bytes)) return fail(written);
   if (exists) {
     struct stat st {};
     if (::stat(target.c_str(), &st) == 0) ::fchmod(out.get(), st.st_mode & 07777);
