@@ -20,6 +20,7 @@
 #include "config/load_config.h"
 #include "embedded/default_init_lua.h"
 #include "platform/fd.h"
+#include "platform/whole_file.h"
 
 namespace tolvan {
 
@@ -85,13 +86,6 @@ std::optional<std::string> create_default_config(const std::filesystem::path& pa
   return std::nullopt;
 }
 
-std::optional<std::filesystem::file_time_type> watched_mtime(const std::filesystem::path& path) {
-  std::error_code ec;
-  auto time = std::filesystem::last_write_time(path, ec);
-  if (ec) return std::nullopt;
-  return time;
-}
-
 void watch_file(const std::optional<std::filesystem::path>& path, const EventLoopProxy& proxy,
                 const WatchTiming& timing) {
   if (!path) return;
@@ -101,14 +95,14 @@ void watch_file(const std::optional<std::filesystem::path>& path, const EventLoo
 
 void poll_file(const std::filesystem::path& path, const EventLoopProxy& proxy,
                const WatchTiming& timing) {
-  auto last = watched_mtime(path);
+  auto last = modification_time(path);
   if (timing.ready) timing.ready();
   for (;;) {
     if (timing.sleep)
       timing.sleep(timing.interval);
     else
       std::this_thread::sleep_for(timing.interval);
-    auto now = watched_mtime(path);
+    auto now = modification_time(path);
     // Appearing, disappearing and a different time (also an older one, as
     // when a file is restored from a backup) are all changes.
     if (now == last) continue;
@@ -156,7 +150,7 @@ bool watch_file_changes(const std::filesystem::path& path, const EventLoopProxy&
   };
 
   if (!arm()) return false;
-  auto last = watched_mtime(path);
+  auto last = modification_time(path);
   if (ready) ready();
   alignas(inotify_event) char buffer[4096];
   for (;;) {
@@ -184,7 +178,7 @@ bool watch_file_changes(const std::filesystem::path& path, const EventLoopProxy&
       look = true;  // the file may have come or gone with its folder
     }
     if (!content && !look) continue;
-    const auto now = watched_mtime(path);
+    const auto now = modification_time(path);
     if (!content && now == last) continue;
     last = now;
     if (!proxy.post(UserEvent{UserEvent::ConfigChanged{}})) return true;

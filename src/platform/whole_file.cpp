@@ -93,6 +93,13 @@ FileRead read_regular_file(const fs::path& path, std::size_t max_bytes) {
   return result;
 }
 
+std::optional<fs::file_time_type> modification_time(const fs::path& path) {
+  std::error_code ec;
+  const fs::file_time_type time = fs::last_write_time(path, ec);
+  if (ec) return std::nullopt;
+  return time;
+}
+
 std::error_code replace_file(const fs::path& path, std::string_view bytes) {
   fs::path target;
   bool exists = false;

@@ -1,6 +1,7 @@
 #pragma once
 // Whole files that the program keeps (init.lua, session.json): read only when
-// they are regular files, and replaced whole or not at all.
+// they are regular files, replaced whole or not at all, and when they last
+// changed.
 //
 // A configuration folder can hold anything under those names: a FIFO would
 // block a plain open forever, a link to a device would be read until memory
@@ -11,6 +12,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -52,6 +54,11 @@ FileRead read_regular_file(const std::filesystem::path& path,
 // must exist. On any error the old file is untouched; the first error is
 // returned (empty on success).
 std::error_code replace_file(const std::filesystem::path& path, std::string_view bytes);
+
+// The file's last-write time, following a symbolic link; none when its metadata
+// cannot be read for any reason (missing, no access, a file where a folder
+// should be). Watchers compare it to notice a change made by another program.
+std::optional<std::filesystem::file_time_type> modification_time(const std::filesystem::path& path);
 
 }  // namespace tolvan
 
