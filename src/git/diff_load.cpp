@@ -3,18 +3,7 @@
 #include <utility>
 
 #include "platform/unicode.h"
-
-#ifdef _WIN32
-#include <fstream>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-
-#include "platform/fd.h"
-#endif
+#include "platform/whole_file.h"
 
 namespace tolvan {
 
@@ -72,45 +61,12 @@ std::string diff_pane_text(std::string diff, bool cut) {
 
 UntrackedText read_untracked_text(const std::filesystem::path& file) {
   UntrackedText read;
-#ifdef _WIN32
-  std::error_code ec;
-  const std::filesystem::file_status st = std::filesystem::symlink_status(file, ec);
-  if (ec || !std::filesystem::is_regular_file(st)) return read;
-  const std::uintmax_t size = std::filesystem::file_size(file, ec);
-  if (ec) return read;
-  if (size > kMaxUntrackedDiffBytes) {
-    read.too_large = size;
-    return read;
+  FileRead got = read_regular_file(file, kMaxUntrackedDiffBytes, Symlinks::Refuse);
+  if (got.status == FileReadStatus::TooLarge) {
+    read.too_large = got.size;
+  } else if (got.status == FileReadStatus::Ok && is_valid_utf8(got.bytes)) {
+    read.text = std::move(got.bytes);
   }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return read;
-  std::string data(static_cast<std::size_t>(size), '\0');
-  in.read(data.data(), static_cast<std::streamsize>(size));
-  if (in.gcount() != static_cast<std::streamsize>(size)) return read;
-  read.text = std::move(data);
-#else
-  // O_NOFOLLOW: a link may point anywhere, even at a device. O_NONBLOCK: opening a
-  // FIFO for reading would otherwise wait for a writer that never comes. The type
-  // is checked on the open descriptor, so a file swapped after the open is not read.
-  const UniqueFd owner(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  if (!owner) return read;
-  const int fd = owner.get();
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    const auto size = static_cast<std::uint64_t>(st.st_size);
-    if (size > kMaxUntrackedDiffBytes) {
-      read.too_large = size;
-    } else {
-      std::string bytes;
-      const std::error_code ec = read_all(fd, bytes, kMaxUntrackedDiffBytes);
-      if (!ec) read.text = std::move(bytes);
-      // It grew past the limit after fstat: at least one byte over.
-      if (ec == std::errc::file_too_large)
-        read.too_large = std::uint64_t{kMaxUntrackedDiffBytes} + 1;
-    }
-  }
-#endif
-  if (read.text && !is_valid_utf8(*read.text)) read.text.reset();
   return read;
 }
 

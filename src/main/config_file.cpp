@@ -1,14 +1,8 @@
 #include "main/config_file.h"
 
-#include <fcntl.h>
-#ifdef _WIN32
-#include <io.h>
-#include <sys/stat.h>
-#else
-#include <unistd.h>
-#endif
 #ifdef __linux__
 #include <sys/inotify.h>
+#include <unistd.h>
 #endif
 
 #include <cerrno>
@@ -28,25 +22,6 @@ namespace {
 
 std::string create_error(const std::error_code& error) {
   return "could not create config: " + error.message();
-}
-
-// Creates the file only when nothing is at the path (a dangling link counts as
-// something); a descriptor or -1 with errno.
-int create_exclusive(const std::filesystem::path& path) {
-#ifdef _WIN32
-  return ::_wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-                  _S_IREAD | _S_IWRITE);
-#else
-  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-#endif
-}
-
-void remove_file(const std::filesystem::path& path) {
-#ifdef _WIN32
-  ::_wunlink(path.c_str());
-#else
-  ::unlink(path.c_str());
-#endif
 }
 
 }  // namespace
@@ -69,18 +44,10 @@ std::optional<std::string> create_default_config(const std::filesystem::path& pa
   std::filesystem::create_directories(path.parent_path(), ignored);
 
   // A file that exists by now, however it got there, is the user's.
-  UniqueFd file(create_exclusive(path));
-  if (!file) {
-    if (errno == EEXIST) return std::nullopt;
-    return create_error({errno, std::generic_category()});
-  }
-  std::error_code error = write_all(file.get(), default_init_lua());
-  const std::error_code close_error = file.close();
-  if (!error) error = close_error;
-  if (error) {
-    // The file is ours and incomplete; left behind it would pass for a
-    // configuration and never be completed.
-    remove_file(path);
+  // A half-written file is removed again: left behind it would pass for a
+  // configuration and never be completed.
+  if (const std::error_code error = create_new_file(path, default_init_lua());
+      error && error != std::errc::file_exists) {
     return create_error(error);
   }
   return std::nullopt;
