@@ -37,6 +37,7 @@
 #include "git/runner.h"
 #include "platform/launch/folder_picker.h"
 #include "platform/launch/launcher.h"
+#include "platform/path.h"
 #include "platform/shell/window_placement.h"
 #include "platform/trace.h"
 

@@ -19,8 +19,8 @@
 #include "app/session/session.h"
 #include "config/key_chords.h"
 #include "config/load_config.h"
-#include "git/path_style.h"
 #include "git/user_event.h"
+#include "platform/path.h"
 #include "theme/theme.h"
 
 namespace tolvan {

@@ -11,7 +11,6 @@
 
 #include "git/diff_load.h"
 #include "git/jobs.h"
-#include "git/path_style.h"
 #include "git/runner.h"
 #include "git/user_event.h"
 
