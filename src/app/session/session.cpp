@@ -35,6 +35,9 @@ float saturate_to_float(double v) {
 // The shortest decimal digits that read back as the same float, laid out as a
 // person writes numbers: plain decimals from 1e-6 up to 13 integer digits, a
 // whole number keeping ".0", and exponent form ("1e20", "1.5e-7") beyond.
+// Our own rather than nlohmann's: it prints doubles, so a float widened to one
+// reads 150.10000610351563 where the float is 150.1, and its exponent form
+// ("1e+20", "1.5e-07") and plain range differ from the file's.
 std::string format_float(float v) {
   if (v == 0) return std::signbit(v) ? "-0.0" : "0.0";
   char buf[64];
@@ -465,48 +468,13 @@ std::optional<Session> read_root(const Node& root) {
 
 // ---------------------------------------------------------------- writing
 
-// Escapes only what JSON requires (the quote, the backslash, control
-// characters), so folders stay readable; a byte sequence that is not UTF-8 is
-// written as U+FFFD, since one bad byte would otherwise make the whole file
-// unreadable at the next start.
+// A folder as a JSON string. A byte sequence that is not UTF-8 is written as
+// U+FFFD, since one bad byte would otherwise make the whole file unreadable at
+// the next start. Only what JSON requires is escaped (the quote, the backslash,
+// control characters), so folders stay readable.
 void put_string(std::string& out, std::string_view s) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out += '"';
-  for (const char byte : utf8_lossy(s)) {
-    const auto c = static_cast<unsigned char>(byte);
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\b':
-        out += "\\b";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (c < 0x20) {
-          out += "\\u00";
-          out += kHex[c >> 4];
-          out += kHex[c & 0xF];
-        } else {
-          out += byte;
-        }
-    }
-  }
-  out += '"';
+  out +=
+      nlohmann::json(utf8_lossy(s)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 void put_window_state(std::string& out, const std::optional<WindowState>& ws) {
