@@ -195,12 +195,7 @@ HandOffResult hand_off_folder(const std::optional<std::string>& folder, std::uin
   return owner && owner->held ? HandOffResult::NotAnswering : HandOffResult::Unanswered;
 }
 
-void write_refusal_line(int fd) {
-  ssize_t n;
-  do {
-    n = ::write(fd, kRefusalLine.data(), kRefusalLine.size());
-  } while (n < 0 && errno == EINTR);
-}
+void write_refusal_line(int fd) { write_all(fd, kRefusalLine); }
 
 std::string port_held_line(std::uint16_t port, HandOffResult result) {
   std::string_view who = "a program that does not answer the hand-off";
