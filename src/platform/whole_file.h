@@ -60,7 +60,7 @@ FileRead read_regular_file(const std::filesystem::path& path,
 // elsewhere stays where the user put it. Refused (NotRegular) when something
 // other than a regular file is there or the link leads nowhere. The folder
 // must exist. On any error the old file is untouched; the first error is
-// returned (empty on success). POSIX only so far.
+// returned (empty on success). There is no Windows form of it yet.
 std::error_code replace_file(const std::filesystem::path& path, std::string_view bytes);
 
 // Creates the file at `path` holding `bytes`, only when nothing is there: a
