@@ -22,9 +22,9 @@ int close_fd(int fd) {
 #endif
 }
 
-std::error_code errno_code() { return {errno != 0 ? errno : EIO, std::generic_category()}; }
-
 }  // namespace
+
+std::error_code errno_code() { return {errno != 0 ? errno : EIO, std::generic_category()}; }
 
 void UniqueFd::reset(int fd) {
   if (fd_ >= 0) close_fd(fd_);

@@ -38,6 +38,10 @@ class UniqueFd {
   int fd_ = -1;
 };
 
+// The error of the system call that just failed, from errno (EIO when errno
+// names none).
+std::error_code errno_code();
+
 // Writes all of `bytes`, retrying short writes and interruptions. A socket is
 // written without SIGPIPE, so a peer that went away is the error EPIPE instead of
 // the end of the program. Empty on success, otherwise the first error (a write

@@ -34,8 +34,6 @@ class WholeFileCategory final : public std::error_category {
   }
 };
 
-std::error_code errno_code() { return {errno != 0 ? errno : EIO, std::generic_category()}; }
-
 // Creates a file only when nothing is at the path (a dangling link counts as
 // something), so nothing already there is ever written into. 0666 under the
 // umask: the mode a file created the ordinary way gets. Empty, with errno,
