@@ -10,8 +10,9 @@ packages=(build-essential cmake ninja-build pkg-config git libsdl2-dev libepoxy-
   libgl1-mesa-dri libfreetype-dev libharfbuzz-dev libfontconfig-dev fonts-jetbrains-mono
   liblua5.4-dev libcurl4-openssl-dev ca-certificates nlohmann-json3-dev libstb-dev zenity)
 if [ "${1:-}" = "--tests" ]; then
+  # mingw-w64 compiles the Windows code, syntax only (scripts/check_windows.sh).
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox xdotool xclip wmctrl
-    imagemagick x11-utils procps util-linux)
+    imagemagick x11-utils procps util-linux g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev)
 fi
 # Node and npm only fetch the tree-sitter sources; a machine that already has them
 # (from any source) keeps its own.

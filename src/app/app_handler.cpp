@@ -35,6 +35,7 @@
 #include "gfx/window_icon.h"
 #include "platform/launch/folder_picker.h"
 #include "platform/launch/launcher.h"
+#include "platform/path.h"
 #include "platform/shell/window_placement.h"
 #include "platform/trace.h"
 

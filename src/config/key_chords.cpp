@@ -11,13 +11,6 @@ namespace {
 constexpr std::array<std::string_view, KEY_ACTION_COUNT> kActionNames = {
     "select_all", "copy", "cut", "paste", "open_folder", "close_tab", "save", "undo", "redo"};
 
-std::string ascii_lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
 bool same_chord(const KeyChord& a, const KeyChord& b) {
   return a.key == b.key && a.ctrl == b.ctrl && a.shift == b.shift && a.alt == b.alt;
 }

@@ -7,6 +7,7 @@
 
 #include "config/pending_config.h"
 #include "platform/app_data.h"
+#include "platform/path.h"
 #include "platform/unicode.h"
 #include "platform/whole_file.h"
 #include "theme/theme_table.h"
@@ -112,32 +113,6 @@ std::optional<std::string> read_config(LuaEnv& env, int table, Config& config) {
   return std::nullopt;
 }
 
-namespace {
-
-// A path as UTF-8 text; code units that are not valid Unicode become U+FFFD.
-std::string path_text(const std::filesystem::path& path) {
-#ifdef _WIN32
-  auto u8 = path.u8string();
-  return utf8_lossy(std::string(u8.begin(), u8.end()));
-#else
-  return utf8_lossy(path.string());
-#endif
-}
-
-// The folder of init.lua as Lua sees it: forward slashes, no trailing slash.
-std::string folder_text(const std::filesystem::path& file) {
-  std::string folder = path_text(file.parent_path());
-#ifdef _WIN32
-  // Only on Windows is a backslash a separator; in a POSIX file name it is an
-  // ordinary character, and turning it into "/" would name another folder.
-  for (char& c : folder)
-    if (c == '\\') c = '/';
-#endif
-  return folder;
-}
-
-}  // namespace
-
 std::optional<std::filesystem::path> config_path() {
   auto dir = tolvan_data_dir();
   if (!dir) return std::nullopt;
@@ -170,7 +145,9 @@ ConfigLoad load_config_file(const std::filesystem::path& given, const LuaLimits&
 
   LuaEnv env("init.lua", limits);
   if (!env.ok()) return fail(env.setup_error());
-  if (auto err = env.set_module_folder(folder_text(file))) return fail(std::move(*err));
+  // init.lua's folder as Lua sees it: forward slashes, no trailing slash.
+  if (auto err = env.set_module_folder(path_text_with_slashes(file.parent_path())))
+    return fail(std::move(*err));
   if (auto err = env.eval_chunk(*text, "init.lua")) return fail(std::move(*err));
   if (env.type_at(-1) != LUA_TTABLE) return {};
 

@@ -99,7 +99,7 @@ void Document::load(FontSystem& fonts) {
   undo_.clear();
   redo_.clear();
   group_ = ChangeGroup{};
-  disk_mtime = file_mtime(path);
+  disk_mtime = modification_time(path);
 }
 
 std::error_code Document::save(OutsideChange outside) {
@@ -117,12 +117,12 @@ std::error_code Document::save(OutsideChange outside) {
   std::string text = buffer_text(editor_);
   if (std::error_code ec = write_whole_file(path, text)) return ec;
   dirty = false;
-  disk_mtime = file_mtime(path);
+  disk_mtime = modification_time(path);
   disk_bytes_ = std::move(text);
   return {};
 }
 
-bool Document::should_reload() const { return !dirty && file_mtime(path) != disk_mtime; }
+bool Document::should_reload() const { return !dirty && modification_time(path) != disk_mtime; }
 
 DiskChange Document::disk_change() const {
   const FileRead read = read_regular_file(path);

@@ -3,7 +3,7 @@
 // change groups, a dirty flag, a revision counter, the file's last-write time as
 // last seen, and its Lua highlighting.
 //   document.h  Document, EditClass, ChangeGroup
-//   file_io.h   file_mtime and the whole-file reads and writes behind load and save
+//   file_io.h   the whole-file reads and writes behind load and save
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "document/file_io.h"
+#include "platform/whole_file.h"
 #include "syntax/lua_syntax.h"
 #include "text/editor.h"
 #include "text/font_system.h"

@@ -6,13 +6,6 @@
 
 namespace tolvan {
 
-std::optional<std::filesystem::file_time_type> file_mtime(const std::filesystem::path& path) {
-  std::error_code ec;
-  const auto time = std::filesystem::last_write_time(path, ec);
-  if (ec) return std::nullopt;
-  return time;
-}
-
 ReadResult read_whole_file(const std::filesystem::path& path) {
   FileRead read = read_regular_file(path);
   switch (read.status) {

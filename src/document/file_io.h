@@ -1,16 +1,12 @@
 #pragma once
-// The file operations the document needs: last-write time, whole-file reads and
-// writes. Failures are values.
+// The whole-file reads and writes behind the document's load and save, in the
+// document's terms. Failures are values.
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
 
 namespace tolvan {
-
-// The file's last-write time; none on any error (missing, no access).
-std::optional<std::filesystem::file_time_type> file_mtime(const std::filesystem::path& path);
 
 enum class ReadStatus {
   Ok,

@@ -3,43 +3,9 @@
 #include <utility>
 
 #include "platform/unicode.h"
-
-#ifdef _WIN32
-#include <fstream>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#endif
+#include "platform/whole_file.h"
 
 namespace tolvan {
-namespace {
-
-#ifndef _WIN32
-// Reads at most `limit` + 1 bytes, so an over-long file is noticed even when it
-// grew after fstat. None when reading fails; `over` when there was more.
-std::optional<std::string> read_limited(int fd, std::uintmax_t limit, bool& over) {
-  std::string bytes;
-  char buffer[64 * 1024];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return std::nullopt;
-    }
-    if (n == 0) return bytes;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-    if (bytes.size() > limit) {
-      over = true;
-      return std::nullopt;
-    }
-  }
-}
-#endif
-
-}  // namespace
 
 std::string added_lines(std::string_view text) {
   std::string out;
@@ -95,43 +61,12 @@ std::string diff_pane_text(std::string diff, bool cut) {
 
 UntrackedText read_untracked_text(const std::filesystem::path& file) {
   UntrackedText read;
-#ifdef _WIN32
-  std::error_code ec;
-  const std::filesystem::file_status st = std::filesystem::symlink_status(file, ec);
-  if (ec || !std::filesystem::is_regular_file(st)) return read;
-  const std::uintmax_t size = std::filesystem::file_size(file, ec);
-  if (ec) return read;
-  if (size > kMaxUntrackedDiffBytes) {
-    read.too_large = size;
-    return read;
+  FileRead got = read_regular_file(file, kMaxUntrackedDiffBytes, Symlinks::Refuse);
+  if (got.status == FileReadStatus::TooLarge) {
+    read.too_large = got.size;
+  } else if (got.status == FileReadStatus::Ok && is_valid_utf8(got.bytes)) {
+    read.text = std::move(got.bytes);
   }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return read;
-  std::string data(static_cast<std::size_t>(size), '\0');
-  in.read(data.data(), static_cast<std::streamsize>(size));
-  if (in.gcount() != static_cast<std::streamsize>(size)) return read;
-  read.text = std::move(data);
-#else
-  // O_NOFOLLOW: a link may point anywhere, even at a device. O_NONBLOCK: opening a
-  // FIFO for reading would otherwise wait for a writer that never comes. The type
-  // is checked on the open descriptor, so a file swapped after the open is not read.
-  const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return read;
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    const auto size = static_cast<std::uint64_t>(st.st_size);
-    if (size > kMaxUntrackedDiffBytes) {
-      read.too_large = size;
-    } else {
-      bool over = false;
-      read.text = read_limited(fd, kMaxUntrackedDiffBytes, over);
-      // It grew past the limit after fstat: at least one byte over.
-      if (over) read.too_large = std::uint64_t{kMaxUntrackedDiffBytes} + 1;
-    }
-  }
-  ::close(fd);
-#endif
-  if (read.text && !is_valid_utf8(*read.text)) read.text.reset();
   return read;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The git backend: runs git as a child process and turns its output into data.
 //   runner.h      git command lines, run_git / run_git_checked, repo_toplevel,
-//                 diff_path, normalize_path
+//                 diff_path
 //   parsers.h     status, history, branches and the other query outputs
 //   snapshot.h    RepoSnapshot, what one refresh learns
 //   refresh.h     the eleven parallel queries and the refresh thread
@@ -15,7 +15,6 @@
 #include "git/git_event.h"
 #include "git/jobs.h"
 #include "git/parsers.h"
-#include "git/path_style.h"
 #include "git/refresh.h"
 #include "git/remote_ref.h"
 #include "git/runner.h"

@@ -6,6 +6,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/path.h"
 #include "platform/thread_start.h"
 #include "platform/trace.h"
 #include "platform/unicode.h"
@@ -205,11 +206,8 @@ GitEvent run_repository_refresh(const std::string& folder, bool all_branches,
   // "config --file" reads a file path relative to where git runs, so in a
   // subfolder ".gitmodules" would miss the top folder's file and list no
   // submodules; name it from the top folder git just reported.
-  // Only the line end goes: a top folder may itself end in blanks.
-  std::string_view top = test.output;
-  while (!top.empty() && (top.back() == '\n' || top.back() == '\r')) top.remove_suffix(1);
-  const std::string gitmodules =
-      top.empty() ? std::string(kGitmodules) : std::string(top) + "/" + std::string(kGitmodules);
+  const std::optional<std::string> top = toplevel_from(test, kHostPathStyle);
+  const std::string gitmodules = top ? join_path(*top, kGitmodules) : std::string(kGitmodules);
   const RefreshResults results = refresh_fan_out(folder, log_args, gitmodules, time_limit);
   RepoSnapshot snapshot = assemble_snapshot(results);
   trace_mark("refresh_end");

@@ -150,22 +150,7 @@ std::optional<std::string> repo_toplevel(std::string_view folder, PathStyle styl
 
 std::optional<std::string> toplevel_from(const GitResult& r, PathStyle style) {
   if (!r.ok) return std::nullopt;
-  std::string_view out = r.output;
-  if (style == PathStyle::Windows) {
-    out = trim_white_space(out);
-  } else if (!out.empty() && out.back() == '\n') {
-    // Only git's line end goes: a POSIX folder name may end in blanks, and
-    // trimming them would name another folder (or a sibling repository).
-    out.remove_suffix(1);
-  }
-  std::string top(out);
-  if (top.empty()) return std::nullopt;
-  if (style == PathStyle::Windows) {
-    for (char& c : top) {
-      if (c == '/') c = '\\';
-    }
-  }
-  return top;
+  return folder_from_output(r.output, style);
 }
 
 std::vector<std::string> diff_path_args(std::string_view path, bool cached,
@@ -190,18 +175,6 @@ DiffText diff_path(std::string_view folder, std::string_view path, bool cached,
       run_git(folder, diff_path_args(path, cached, original_path), {time_limit, kMaxDiffBytes});
   if (!r.ok) return {{}, false, r.timed_out};
   return {std::move(r.output), r.cut, false};
-}
-
-std::string normalize_path(std::string_view path, PathStyle style) {
-  std::string key(path);
-  if (style == PathStyle::Windows) {
-    for (char& c : key) {
-      if (c == '\\') c = '/';
-    }
-  }
-  while (!key.empty() && key.back() == '/') key.pop_back();
-  if (style == PathStyle::Windows) key = to_lower(key);
-  return key;
 }
 
 }  // namespace tolvan

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "git/path_style.h"
+#include "platform/path.h"
 #include "platform/process.h"
 
 namespace tolvan {
@@ -117,10 +117,8 @@ std::string first_non_blank_line(std::string_view text);
 // The same for the last such line.
 std::string last_non_blank_line(std::string_view text);
 
-// The repository's top folder containing `folder`, or none outside any work tree.
-// Windows style trims the output and turns git's forward slashes into
-// backslashes; Posix style removes only the line end, since a folder name may
-// end in blanks there.
+// The repository's top folder containing `folder`, or none outside any work tree,
+// as folder_from_output reads git's answer in `style`.
 std::optional<std::string> repo_toplevel(std::string_view folder, PathStyle style = kHostPathStyle);
 // The same answer read from a run of "rev-parse --show-toplevel".
 std::optional<std::string> toplevel_from(const GitResult& rev_parse, PathStyle style);
@@ -140,10 +138,5 @@ DiffText diff_path(std::string_view folder, std::string_view path, bool cached,
 // The arguments diff_path passes after the fixed prefix.
 std::vector<std::string> diff_path_args(std::string_view path, bool cached,
                                         std::string_view original_path = {});
-
-// The key by which two folder texts are compared. Windows: backslashes become
-// slashes, trailing slashes go, and the text is lower-cased (full Unicode
-// mapping). Posix: only trailing slashes go; case and backslashes are significant.
-std::string normalize_path(std::string_view path, PathStyle style = kHostPathStyle);
 
 }  // namespace tolvan

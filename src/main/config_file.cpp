@@ -1,17 +1,10 @@
 #include "main/config_file.h"
 
-#include <fcntl.h>
-#ifdef _WIN32
-#include <io.h>
-#include <sys/stat.h>
-#else
-#include <unistd.h>
-#endif
 #ifdef __linux__
 #include <sys/inotify.h>
+#include <unistd.h>
 #endif
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <system_error>
@@ -20,59 +13,15 @@
 
 #include "config/load_config.h"
 #include "embedded/default_init_lua.h"
+#include "platform/fd.h"
+#include "platform/whole_file.h"
 
 namespace tolvan {
 
 namespace {
 
-std::string create_error(int error) {
-  return "could not create config: " + std::generic_category().message(error);
-}
-
-// Creates the file only when nothing is at the path (a dangling link counts as
-// something); a descriptor or -1 with errno.
-int create_exclusive(const std::filesystem::path& path) {
-#ifdef _WIN32
-  return ::_wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-                  _S_IREAD | _S_IWRITE);
-#else
-  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-#endif
-}
-
-// Writes all of `bytes`, retrying short writes and interruptions; 0 or errno.
-int write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-#ifdef _WIN32
-    int n = ::_write(fd, bytes.data(),
-                     static_cast<unsigned>(std::min<std::size_t>(bytes.size(), 1 << 20)));
-#else
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-#endif
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return 0;
-}
-
-// Closes `fd`; 0 or errno. An interrupted close has still closed the file.
-int close_file(int fd) {
-#ifdef _WIN32
-  return ::_close(fd) == 0 ? 0 : errno;
-#else
-  return ::close(fd) == 0 || errno == EINTR ? 0 : errno;
-#endif
-}
-
-void remove_file(const std::filesystem::path& path) {
-#ifdef _WIN32
-  ::_wunlink(path.c_str());
-#else
-  ::unlink(path.c_str());
-#endif
+std::string create_error(const std::error_code& error) {
+  return "could not create config: " + error.message();
 }
 
 }  // namespace
@@ -95,28 +44,13 @@ std::optional<std::string> create_default_config(const std::filesystem::path& pa
   std::filesystem::create_directories(path.parent_path(), ignored);
 
   // A file that exists by now, however it got there, is the user's.
-  int fd = create_exclusive(path);
-  if (fd < 0) {
-    if (errno == EEXIST) return std::nullopt;
-    return create_error(errno);
-  }
-  int error = write_all(fd, default_init_lua());
-  int close_error = close_file(fd);
-  if (error == 0) error = close_error;
-  if (error != 0) {
-    // The file is ours and incomplete; left behind it would pass for a
-    // configuration and never be completed.
-    remove_file(path);
+  // A half-written file is removed again: left behind it would pass for a
+  // configuration and never be completed.
+  if (const std::error_code error = create_new_file(path, default_init_lua());
+      error && error != std::errc::file_exists) {
     return create_error(error);
   }
   return std::nullopt;
-}
-
-std::optional<std::filesystem::file_time_type> watched_mtime(const std::filesystem::path& path) {
-  std::error_code ec;
-  auto time = std::filesystem::last_write_time(path, ec);
-  if (ec) return std::nullopt;
-  return time;
 }
 
 void watch_file(const std::optional<std::filesystem::path>& path, const EventLoopProxy& proxy,
@@ -128,14 +62,14 @@ void watch_file(const std::optional<std::filesystem::path>& path, const EventLoo
 
 void poll_file(const std::filesystem::path& path, const EventLoopProxy& proxy,
                const WatchTiming& timing) {
-  auto last = watched_mtime(path);
+  auto last = modification_time(path);
   if (timing.ready) timing.ready();
   for (;;) {
     if (timing.sleep)
       timing.sleep(timing.interval);
     else
       std::this_thread::sleep_for(timing.interval);
-    auto now = watched_mtime(path);
+    auto now = modification_time(path);
     // Appearing, disappearing and a different time (also an older one, as
     // when a file is restored from a backup) are all changes.
     if (now == last) continue;
@@ -157,18 +91,13 @@ constexpr std::uint32_t kAncestorEvents = IN_CREATE | IN_MOVED_TO | IN_DELETE_SE
 constexpr std::uint32_t kContentEvents =
     IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_CREATE | IN_DELETE;
 
-struct FdCloser {
-  int fd;
-  ~FdCloser() { ::close(fd); }
-};
-
 }  // namespace
 
 bool watch_file_changes(const std::filesystem::path& path, const EventLoopProxy& proxy,
                         const std::function<void()>& ready) {
-  const int fd = ::inotify_init1(IN_CLOEXEC);
-  if (fd < 0) return false;
-  const FdCloser closer{fd};
+  const UniqueFd owner(::inotify_init1(IN_CLOEXEC));
+  if (!owner) return false;
+  const int fd = owner.get();
   const std::filesystem::path folder = path.parent_path();
   const std::string name = path.filename().string();
 
@@ -188,7 +117,7 @@ bool watch_file_changes(const std::filesystem::path& path, const EventLoopProxy&
   };
 
   if (!arm()) return false;
-  auto last = watched_mtime(path);
+  auto last = modification_time(path);
   if (ready) ready();
   alignas(inotify_event) char buffer[4096];
   for (;;) {
@@ -216,7 +145,7 @@ bool watch_file_changes(const std::filesystem::path& path, const EventLoopProxy&
       look = true;  // the file may have come or gone with its folder
     }
     if (!content && !look) continue;
-    const auto now = watched_mtime(path);
+    const auto now = modification_time(path);
     if (!content && now == last) continue;
     last = now;
     if (!proxy.post(UserEvent{UserEvent::ConfigChanged{}})) return true;

@@ -53,10 +53,6 @@ struct WatchTiming {
   std::function<void()> ready;
 };
 
-// The file's last-write time; none when its metadata cannot be read for any
-// reason (missing, no access, a file where a folder should be).
-std::optional<std::filesystem::file_time_type> watched_mtime(const std::filesystem::path& path);
-
 // The watcher's thread body over one path: watch_file_changes, or poll_file
 // where that is unavailable or `timing.poll` asks for looks. Returns at once
 // without a path, and when a post fails (the event loop has ended).

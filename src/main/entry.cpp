@@ -2,11 +2,12 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <system_error>
 #include <vector>
+
+#include "platform/fd.h"
 
 namespace tolvan {
 
@@ -41,11 +42,7 @@ int run_program(int argc, char** argv, std::uint16_t port, const RunFirstInstanc
       break;
   }
   // Someone else's program holds the port: the user still gets a window.
-  const std::string line = port_held_line(port, result);
-  ssize_t n;
-  do {
-    n = ::write(STDERR_FILENO, line.data(), line.size());
-  } while (n < 0 && errno == EINTR);
+  write_all(STDERR_FILENO, port_held_line(port, result));
   return first(UniqueFd{}, std::move(start_folder));
 }
 

@@ -18,11 +18,6 @@
 
 namespace tolvan {
 
-void UniqueFd::reset(int fd) {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = fd;
-}
-
 std::optional<std::string> start_folder_from_args(std::span<const std::string> args,
                                                   const std::filesystem::path& base) {
   if (args.empty()) return std::nullopt;
@@ -127,16 +122,6 @@ ConnectResult connect_within(int fd, const sockaddr_in& addr, std::chrono::milli
   return ConnectResult::Connected;
 }
 
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 // One accepted connection being read.
 struct OpenConnection {
   UniqueFd fd;
@@ -210,12 +195,7 @@ HandOffResult hand_off_folder(const std::optional<std::string>& folder, std::uin
   return owner && owner->held ? HandOffResult::NotAnswering : HandOffResult::Unanswered;
 }
 
-void write_refusal_line(int fd) {
-  ssize_t n;
-  do {
-    n = ::write(fd, kRefusalLine.data(), kRefusalLine.size());
-  } while (n < 0 && errno == EINTR);
-}
+void write_refusal_line(int fd) { write_all(fd, kRefusalLine); }
 
 std::string port_held_line(std::uint16_t port, HandOffResult result) {
   std::string_view who = "a program that does not answer the hand-off";

@@ -23,6 +23,8 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/fd.h"
+
 namespace tolvan {
 
 inline constexpr char INSTANCE_ADDR[] = "127.0.0.1:51788";
@@ -32,28 +34,6 @@ inline constexpr std::uint16_t kInstancePort = 51788;
 // take the hand-off.
 inline constexpr std::string_view kRefusalLine =
     "tolvan is already running (couldn't reach it to open the folder).\n";
-
-// Owns one file descriptor.
-class UniqueFd {
- public:
-  UniqueFd() = default;
-  explicit UniqueFd(int fd) : fd_(fd) {}
-  UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  UniqueFd& operator=(UniqueFd&& other) noexcept {
-    if (this != &other) reset(std::exchange(other.fd_, -1));
-    return *this;
-  }
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-  ~UniqueFd() { reset(); }
-
-  int get() const { return fd_; }
-  explicit operator bool() const { return fd_ >= 0; }
-  void reset(int fd = -1);
-
- private:
-  int fd_ = -1;
-};
 
 // The start folder from the arguments after the program path: none without an
 // argument, an empty text for an empty argument, otherwise the first argument made

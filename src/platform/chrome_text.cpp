@@ -11,15 +11,6 @@ std::string truncate_with_ellipsis(std::string_view text, std::size_t max_chars)
   return out;
 }
 
-std::string folder_name(std::string_view path) {
-  const auto is_sep = [](char c) { return c == '/' || c == '\\'; };
-  std::string_view rest = path;
-  while (!rest.empty() && is_sep(rest.back())) rest.remove_suffix(1);
-  const std::size_t cut = rest.find_last_of("/\\");
-  const std::string_view name = cut == std::string_view::npos ? rest : rest.substr(cut + 1);
-  return std::string(name.empty() ? path : name);
-}
-
 std::optional<char32_t> key_char(const KeyEvent& event) {
   const Key& key = event.key_without_modifiers;
   if (key.kind != Key::Kind::Character || key.text.empty()) return std::nullopt;

@@ -1,6 +1,6 @@
 #pragma once
-// Short texts of the window chrome: labels cut to the room they have, the name
-// shown for a folder, and the character a key press stands for in key chords.
+// Short texts of the window chrome: labels cut to the room they have, and the
+// character a key press stands for in key chords.
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -15,11 +15,6 @@ namespace tolvan {
 // never longer than `max_chars` and never cut inside a character. A limit of 0
 // leaves "…" alone for any non-empty text.
 std::string truncate_with_ellipsis(std::string_view text, std::size_t max_chars);
-
-// The last component of a folder path, for tab and window titles: trailing "/"
-// and "\" are dropped, then everything up to the last "/" or "\". A path with no
-// name left (empty, or separators only) is given back whole, so "/" stays "/".
-std::string folder_name(std::string_view path);
 
 // The character a key press stands for in key-chord lookup: the key as it reads
 // with no modifier held, lowercased by the full Unicode mapping, first character.

@@ -3,18 +3,26 @@
 // system, behind small interfaces so the logic above stays testable.
 //   event_channel.h  ordered mailbox from worker threads to the UI thread
 //   app_data.h       the roaming application-data folder (init.lua, session.json)
+//   chrome_text.h    labels cut to their room, the character a key press stands for
+//   fd.h             file descriptors: one owner that closes each once
 //   numeric.h        saturating float-to-integer conversion
+//   path.h           folder keys, names and joins under Windows or POSIX rules, path texts
 //   process.h        child processes with captured output, never through a shell
 //   thread_start.h   detached worker threads; a thread that cannot start ends the program
 //   trace.h          start-up timing marks, written only when TOLVAN_TRACE names a file
-//   unicode.h        lossy UTF-8, white-space trimming, counting by characters, lower-casing
-//   whole_file.h     reading regular files only, replacing files whole
+//   unicode.h        lossy UTF-8, character boundaries, white-space trimming, counting by
+//                    characters, lower-casing
+//   whole_file.h     reading regular files only, replacing or creating files whole, and
+//                    their last-write times
 //   shell/shell.h    the window shell: event loop, windows, input events, clipboard
 //   launch/launch.h  starting the user's programs, and the folder picker
 #include "platform/app_data.h"
+#include "platform/chrome_text.h"
 #include "platform/event_channel.h"
+#include "platform/fd.h"
 #include "platform/launch/launch.h"
 #include "platform/numeric.h"
+#include "platform/path.h"
 #include "platform/process.h"
 #include "platform/shell/shell.h"
 #include "platform/thread_start.h"

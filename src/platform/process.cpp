@@ -22,37 +22,13 @@
 #include <thread>
 #include <vector>
 
+#include "platform/fd.h"
 #include "platform/unicode.h"
 
 extern char** environ;
 
 namespace tolvan {
 namespace {
-
-// Closes a descriptor once, on every path out of run_process.
-class Fd {
- public:
-  Fd() = default;
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  Fd& operator=(Fd&& other) noexcept {
-    if (this != &other) {
-      reset();
-      fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-  }
-  ~Fd() { reset(); }
-  int get() const { return fd_; }
-  void reset() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_ = -1;
-};
 
 std::string errno_text(const char* what, int err) {
   return std::string(what) + ": " + strerror(err);
@@ -263,7 +239,7 @@ int collect(pid_t pid, int out_fd, int err_fd, const ProcessSpec& launch, Proces
   const Clock::time_point start = Clock::now();
   std::optional<Clock::time_point> deadline;
   if (launch.time_limit) deadline = start + *launch.time_limit;
-  Fd pidfd(open_pidfd(pid));
+  const UniqueFd pidfd(open_pidfd(pid));
   std::array<int, 2> pipes{out_fd, err_fd};
   KeptError kept_error(launch.max_error);
   std::array<char, 65536> buf;
@@ -357,21 +333,21 @@ int collect(pid_t pid, int out_fd, int err_fd, const ProcessSpec& launch, Proces
 
 ProcessResult run_process(const ProcessSpec& launch) {
   ProcessResult result;
-  Fd out_read, out_write, err_read, err_write;
+  UniqueFd out_read, out_write, err_read, err_write;
   if (launch.capture_output) {
     int out_pipe[2], err_pipe[2];
     if (::pipe2(out_pipe, O_CLOEXEC) != 0) {
       result.error = errno_text("pipe", errno);
       return result;
     }
-    out_read = Fd(out_pipe[0]);
-    out_write = Fd(out_pipe[1]);
+    out_read.reset(out_pipe[0]);
+    out_write.reset(out_pipe[1]);
     if (::pipe2(err_pipe, O_CLOEXEC) != 0) {
       result.error = errno_text("pipe", errno);
       return result;
     }
-    err_read = Fd(err_pipe[0]);
-    err_write = Fd(err_pipe[1]);
+    err_read.reset(err_pipe[0]);
+    err_write.reset(err_pipe[1]);
   }
 
   posix_spawn_file_actions_t actions;

@@ -1,5 +1,6 @@
 #include "platform/trace.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -51,17 +52,19 @@ long long cpu_us([[maybe_unused]] int who) {
 
 void write_mark(TraceFile& trace, std::string_view name) {
   // The monotonic clock, so a reader can compare marks with its own start time.
-  timespec now{};
 #ifdef _WIN32
-  timespec_get(&now, TIME_UTC);
+  const long long ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                           std::chrono::steady_clock::now().time_since_epoch())
+                           .count();
   const long long self = 0;
   const long long children = 0;
 #else
+  timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
+  const long long ns = static_cast<long long>(now.tv_sec) * 1000000000 + now.tv_nsec;
   const long long self = cpu_us(RUSAGE_SELF);
   const long long children = cpu_us(RUSAGE_CHILDREN);
 #endif
-  const long long ns = static_cast<long long>(now.tv_sec) * 1000000000 + now.tv_nsec;
   std::fprintf(trace.file, "%.*s %lld %lld %lld\n", static_cast<int>(name.size()), name.data(), ns,
                self, children);
   std::fflush(trace.file);

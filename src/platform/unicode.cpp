@@ -139,6 +139,38 @@ std::string utf8_lossy(std::string_view bytes) {
   return out;
 }
 
+namespace {
+
+bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+}  // namespace
+
+bool is_char_boundary(std::string_view s, std::size_t i) {
+  if (i == 0 || i >= s.size() || !is_continuation(s[i])) return true;
+  // A sequence is at most four bytes, so only the three bytes before `i` can
+  // hold the start of one that reaches it.
+  std::size_t start = i - 1;
+  while (start > 0 && i - start < 3 && is_continuation(s[start])) --start;
+  if (is_continuation(s[start])) return true;
+  std::size_t end = start;
+  next_char(s, end);
+  return end <= i;
+}
+
+std::size_t prev_char_boundary(std::string_view s, std::size_t i) {
+  if (i == 0) return 0;
+  --i;
+  while (!is_char_boundary(s, i)) --i;
+  return i;
+}
+
+std::size_t next_char_boundary(std::string_view s, std::size_t i) {
+  if (i >= s.size()) return s.size();
+  ++i;
+  while (!is_char_boundary(s, i)) ++i;
+  return i;
+}
+
 bool is_white_space(char32_t c) {
   return in_ranges(unicode_data::kWhiteSpace, unicode_data::kWhiteSpaceSize, c);
 }
@@ -210,6 +242,14 @@ void append_lower(std::string& out, char32_t c) {
     return;
   }
   append_utf8(out, lower_single(c));
+}
+
+std::string ascii_lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
 }
 
 std::string to_lower(std::string_view bytes) {

@@ -29,6 +29,19 @@ std::size_t incomplete_utf8_tail(std::string_view bytes);
 // `bytes` decoded as UTF-8 with one U+FFFD per maximal invalid subpart.
 std::string utf8_lossy(std::string_view bytes);
 
+// Whether byte `i` of `text` starts a character as next_char reads the text,
+// which is how it is drawn; 0 and the end (and past it) count. A continuation
+// byte belongs to the sequence before it only when that sequence takes it in; a
+// stray one is a character of its own (one U+FFFD on screen). Cursors, edits
+// and highlight ranges all stop at these boundaries, so they land on the same
+// characters.
+bool is_char_boundary(std::string_view text, std::size_t i);
+
+// The boundary after byte `i` (text.size() at or past the end), and the one
+// before it (0 at the start).
+std::size_t next_char_boundary(std::string_view text, std::size_t i);
+std::size_t prev_char_boundary(std::string_view text, std::size_t i);
+
 // The White_Space property (spaces, tabs, line ends, NEL, NBSP, the Unicode
 // spaces and separators).
 bool is_white_space(char32_t c);
@@ -58,5 +71,10 @@ std::string to_lower(std::string_view text);
 // The lower-case form of one character, appended to `out`; without the
 // context-dependent final-sigma rule, for single-key lookups.
 void append_lower(std::string& out, char32_t c);
+
+// `text` with only A-Z lowered, every other byte kept: for names that are
+// compared without case by ASCII rules (font families, key names, driver
+// names), whatever the user's locale.
+std::string ascii_lower(std::string_view text);
 
 }  // namespace tolvan

@@ -3,13 +3,10 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/unicode.h"
+
 namespace tolvan {
 namespace {
-
-// A byte offset is a character boundary unless it points at a UTF-8 continuation byte.
-bool is_boundary(std::string_view text, std::size_t offset) {
-  return offset >= text.size() || (static_cast<unsigned char>(text[offset]) & 0xC0) != 0x80;
-}
 
 std::uint32_t saturate32(std::uint64_t v) {
   return static_cast<std::uint32_t>(
@@ -35,7 +32,8 @@ std::optional<TextEdit> edit_between(std::string_view old_text, std::string_view
   std::size_t start = 0;
   while (start < shorter && old_text[start] == new_text[start]) ++start;
   // A shared first byte of two different characters is not a shared character.
-  while (start > 0 && !(is_boundary(old_text, start) && is_boundary(new_text, start))) --start;
+  while (start > 0 && !(is_char_boundary(old_text, start) && is_char_boundary(new_text, start)))
+    --start;
 
   std::size_t suffix = 0;
   const std::size_t max_suffix = shorter - start;
@@ -43,8 +41,8 @@ std::optional<TextEdit> edit_between(std::string_view old_text, std::string_view
          old_text[old_text.size() - 1 - suffix] == new_text[new_text.size() - 1 - suffix]) {
     ++suffix;
   }
-  while (suffix > 0 && !(is_boundary(old_text, old_text.size() - suffix) &&
-                         is_boundary(new_text, new_text.size() - suffix))) {
+  while (suffix > 0 && !(is_char_boundary(old_text, old_text.size() - suffix) &&
+                         is_char_boundary(new_text, new_text.size() - suffix))) {
     --suffix;
   }
 

@@ -28,7 +28,8 @@ struct TextEdit {
 TextPoint point_at(std::string_view text, std::uint64_t offset);
 
 // The edit from old_text to new_text: everything between their common prefix and
-// common suffix, both kept on UTF-8 character boundaries and never overlapping.
+// common suffix, both kept on the character boundaries the editor steps by
+// (is_char_boundary) and never overlapping.
 // None when the texts are equal.
 std::optional<TextEdit> edit_between(std::string_view old_text, std::string_view new_text);
 

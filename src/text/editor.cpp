@@ -44,37 +44,6 @@ CharClass classify(char32_t c) {
   return CharClass::Punct;
 }
 
-bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-// Whether byte `i` starts a character as next_char reads the line, which is
-// how the text is drawn: a continuation byte belongs to the sequence before it
-// only when that sequence takes it in; a stray one is a character of its own
-// (one U+FFFD on screen). A sequence is at most four bytes, so only the three
-// bytes before `i` can hold the start of one that reaches it.
-bool is_boundary(std::string_view s, std::size_t i) {
-  if (i == 0 || i >= s.size() || !is_continuation(s[i])) return true;
-  std::size_t start = i - 1;
-  while (start > 0 && i - start < 3 && is_continuation(s[start])) --start;
-  if (is_continuation(s[start])) return true;
-  std::size_t end = start;
-  next_char(s, end);
-  return end <= i;
-}
-
-std::size_t prev_boundary(std::string_view s, std::size_t i) {
-  if (i == 0) return 0;
-  --i;
-  while (!is_boundary(s, i)) --i;
-  return i;
-}
-
-std::size_t next_boundary(std::string_view s, std::size_t i) {
-  if (i >= s.size()) return s.size();
-  ++i;
-  while (!is_boundary(s, i)) ++i;
-  return i;
-}
-
 CharClass class_at(std::string_view s, std::size_t i) {
   std::size_t p = i;
   return classify(next_char(s, p));
@@ -84,16 +53,16 @@ CharClass class_at(std::string_view s, std::size_t i) {
 // before it at the end of the line).
 std::pair<std::size_t, std::size_t> word_at(std::string_view s, std::size_t i) {
   if (s.empty()) return {0, 0};
-  if (i >= s.size()) i = prev_boundary(s, s.size());
+  if (i >= s.size()) i = prev_char_boundary(s, s.size());
   const CharClass cls = class_at(s, i);
   std::size_t a = i;
   while (a > 0) {
-    const std::size_t p = prev_boundary(s, a);
+    const std::size_t p = prev_char_boundary(s, a);
     if (class_at(s, p) != cls) break;
     a = p;
   }
-  std::size_t b = next_boundary(s, i);
-  while (b < s.size() && class_at(s, b) == cls) b = next_boundary(s, b);
+  std::size_t b = next_char_boundary(s, i);
+  while (b < s.size() && class_at(s, b) == cls) b = next_char_boundary(s, b);
   return {a, b};
 }
 
@@ -108,7 +77,7 @@ void Editor::clamp(Cursor& c) const {
   c.line = std::min(c.line, lines.size() - 1);
   const std::string& t = lines[c.line].text();
   c.index = std::min(c.index, t.size());
-  while (!is_boundary(t, c.index)) --c.index;
+  while (!is_char_boundary(t, c.index)) --c.index;
 }
 
 void Editor::set_cursor(Cursor cursor) {
@@ -154,7 +123,7 @@ std::optional<std::pair<Cursor, Cursor>> Editor::selection_bounds() const {
       if (cursor.line > anchor.line || cursor.index > we) {
         b = cursor.index == 0
                 ? cursor
-                : Cursor{cursor.line, word_at(tc, prev_boundary(tc, cursor.index)).second};
+                : Cursor{cursor.line, word_at(tc, prev_char_boundary(tc, cursor.index)).second};
       }
     }
   }
@@ -395,14 +364,14 @@ void Editor::move(FontSystem& fonts, Motion motion) {
   switch (motion) {
     case Motion::Left:
       if (c.index > 0) {
-        c.index = prev_boundary(t, c.index);
+        c.index = prev_char_boundary(t, c.index);
       } else if (c.line > 0) {
         c = {c.line - 1, lines[c.line - 1].text().size()};
       }
       break;
     case Motion::Right:
       if (c.index < t.size()) {
-        c.index = next_boundary(t, c.index);
+        c.index = next_char_boundary(t, c.index);
       } else if (c.line + 1 < lines.size()) {
         c = {c.line + 1, 0};
       }
@@ -412,10 +381,10 @@ void Editor::move(FontSystem& fonts, Motion motion) {
         if (c.line > 0) c = {c.line - 1, lines[c.line - 1].text().size()};
         break;
       }
-      while (c.index > 0 && class_at(t, prev_boundary(t, c.index)) == CharClass::Space) {
-        c.index = prev_boundary(t, c.index);
+      while (c.index > 0 && class_at(t, prev_char_boundary(t, c.index)) == CharClass::Space) {
+        c.index = prev_char_boundary(t, c.index);
       }
-      if (c.index > 0) c.index = word_at(t, prev_boundary(t, c.index)).first;
+      if (c.index > 0) c.index = word_at(t, prev_char_boundary(t, c.index)).first;
       break;
     case Motion::NextWord:
       if (c.index >= t.size()) {
@@ -423,7 +392,7 @@ void Editor::move(FontSystem& fonts, Motion motion) {
         break;
       }
       while (c.index < t.size() && class_at(t, c.index) == CharClass::Space) {
-        c.index = next_boundary(t, c.index);
+        c.index = next_char_boundary(t, c.index);
       }
       if (c.index < t.size()) c.index = word_at(t, c.index).second;
       break;
@@ -529,7 +498,7 @@ void Editor::action(FontSystem& fonts, const Action& a) {
       if (delete_selection()) break;
       if (cursor_.index > 0) {
         const std::string& t = buffer_.lines()[cursor_.line].text();
-        delete_range({cursor_.line, prev_boundary(t, cursor_.index)}, cursor_, true);
+        delete_range({cursor_.line, prev_char_boundary(t, cursor_.index)}, cursor_, true);
       } else if (cursor_.line > 0) {
         const std::size_t prev = cursor_.line - 1;
         delete_range({prev, buffer_.lines()[prev].text().size()}, cursor_, true);
@@ -540,7 +509,7 @@ void Editor::action(FontSystem& fonts, const Action& a) {
       const auto& lines = buffer_.lines();
       const std::string& t = lines[cursor_.line].text();
       if (cursor_.index < t.size()) {
-        delete_range(cursor_, {cursor_.line, next_boundary(t, cursor_.index)}, true);
+        delete_range(cursor_, {cursor_.line, next_char_boundary(t, cursor_.index)}, true);
       } else if (cursor_.line + 1 < lines.size()) {
         delete_range(cursor_, {cursor_.line + 1, 0}, true);
       }

@@ -16,14 +16,6 @@
 namespace tolvan {
 namespace {
 
-std::string ascii_lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
 bool is_default_family(std::string_view family) {
   return ascii_lower(family) == ascii_lower(kDefaultFontFamily);
 }

@@ -11,6 +11,7 @@
 
 #include "document/document.h"
 #include "full_tmpfs.h"
+#include "platform/whole_file.h"
 #include "scratch_dir.h"
 #include "text/helpers.h"
 
@@ -52,7 +53,7 @@ TEST(DocumentFile, LoadsAndSaves) {
     EXPECT_FALSE(ec) << c.name << ": " << ec.message();
     EXPECT_EQ(read_bytes(path), c.want_saved) << c.name;
     EXPECT_FALSE(doc.dirty) << c.name;
-    EXPECT_EQ(doc.disk_mtime, file_mtime(path)) << c.name;
+    EXPECT_EQ(doc.disk_mtime, modification_time(path)) << c.name;
     EXPECT_TRUE(doc.disk_mtime) << c.name;
   }
 }
@@ -147,7 +148,7 @@ TEST(DocumentFile, LoadResetsHistory) {
   EXPECT_TRUE(doc.undo_stack().empty());
   EXPECT_TRUE(doc.redo_stack().empty());
   EXPECT_EQ(doc.editor().cursor(), (Cursor{0, 0}));
-  EXPECT_EQ(doc.disk_mtime, file_mtime(path));
+  EXPECT_EQ(doc.disk_mtime, modification_time(path));
 }
 
 TEST(DocumentFile, ReloadOnlyWhenCleanAndChangedOnDisk) {

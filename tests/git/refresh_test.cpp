@@ -217,6 +217,26 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_EQ(s.commits.size(), 1u);
                       EXPECT_EQ(s.submodules, std::vector<std::string>{"mod"});
                     }},
+        // ... and so does a carriage return: the submodules are the ones of
+        // "top\r", not those of a sibling named "top".
+        RefreshCase{"top_folder_name_ends_in_carriage_return", false,
+                    [](ScratchRepo& r, auto& others) {
+                      auto& inner = *others.emplace_back(std::make_unique<ScratchRepo>());
+                      inner.commit_file("in", "x", "inner");
+                      r.git({"init", "-q", "-b", "main", "top"});
+                      r.write("top/.gitmodules",
+                              "[submodule \"other\"]\n\tpath = other\n\turl = ./other\n");
+                      r.git({"init", "-q", "-b", "main", "top\r"});
+                      r.write("top\r/deep/f", "1");
+                      r.git({"-C", "top\r", "add", "deep/f"});
+                      r.git({"-C", "top\r", "submodule", "add", "-q", inner.path(), "mod"});
+                      r.git({"-C", "top\r", "commit", "-q", "-m", "one"});
+                      return r.sub("top\r/deep");
+                    },
+                    [](const RepoSnapshot& s, const ScratchRepo&) {
+                      EXPECT_EQ(s.commits.size(), 1u);
+                      EXPECT_EQ(s.submodules, std::vector<std::string>{"mod"});
+                    }},
         // One query failing (the stash list, on a broken stash ref) empties only
         // its own field.
         RefreshCase{"broken_stash_ref_empties_only_stashes", false,

@@ -251,37 +251,6 @@ TEST(DiffPath, ArgumentsAndNoExternalDiff) {
   EXPECT_EQ(diff_path(repo.path(), "untracked", false).text, "");
 }
 
-struct NormalizeCase {
-  const char* name;
-  std::string in;
-  PathStyle style;
-  std::string key;
-};
-
-void PrintTo(const NormalizeCase& c, std::ostream* os) { *os << c.name; }
-
-class NormalizePath : public ::testing::TestWithParam<NormalizeCase> {};
-
-TEST_P(NormalizePath, Key) {
-  EXPECT_EQ(normalize_path(GetParam().in, GetParam().style), GetParam().key);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, NormalizePath,
-    ::testing::Values(
-        NormalizeCase{"windows_mixed", "C:\\Users\\Ärger\\Repo\\", PathStyle::Windows,
-                      "c:/users/\xC3\xA4rger/repo"},
-        NormalizeCase{"windows_same_key", "c:/users/\xC3\xA4rger/repo", PathStyle::Windows,
-                      "c:/users/\xC3\xA4rger/repo"},
-        NormalizeCase{"windows_two_trailing", "C:\\x\\/", PathStyle::Windows, "c:/x"},
-        NormalizeCase{"windows_only_slashes", "\\/\\", PathStyle::Windows, ""},
-        NormalizeCase{"windows_no_dot_resolution", "C:\\a\\..\\B", PathStyle::Windows, "c:/a/../b"},
-        NormalizeCase{"posix_trailing", "/home/Me/Repo//", PathStyle::Posix, "/home/Me/Repo"},
-        NormalizeCase{"posix_backslash_significant", "/home/a\\b\\", PathStyle::Posix,
-                      "/home/a\\b\\"},
-        NormalizeCase{"posix_root", "/", PathStyle::Posix, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
-
 }  // namespace
 }  // namespace tolvan
 

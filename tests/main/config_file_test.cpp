@@ -1,5 +1,6 @@
 #include "main/config_file.h"
 #include "platform/launch/open_rules.h"
+#include "platform/whole_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -281,7 +282,7 @@ class WatchScript {
     if (i > steps_.size())
       throw std::runtime_error("the watcher kept running after its post failed");
     channel.close();
-    if (watched_mtime(path_)) {
+    if (modification_time(path_)) {
       fs::remove(path_);
     } else {
       fs::remove_all(dir);

@@ -38,31 +38,6 @@ TEST(TruncateWithEllipsis, CutsByCharacters) {
   }
 }
 
-TEST(FolderName, LastComponentOfEitherSeparator) {
-  struct Case {
-    std::string path, want;
-  };
-  const Case cases[] = {
-      {"C:\\work\\tolvan", "tolvan"},
-      {"C:\\work\\tolvan\\", "tolvan"},
-      {"C:\\work\\tolvan\\\\", "tolvan"},
-      {"C:\\", "C:"},
-      {"/home/me/src/repo", "repo"},
-      {"/home/me/src/repo//", "repo"},
-      {"/home/me\\mixed/seps\\name", "name"},
-      {"/", "/"},
-      {"\\\\", "\\\\"},
-      {"", ""},
-      {"repo", "repo"},
-      {"/home/me/my repo ", "my repo "},
-      {"/srv/\u00e5ngstr\u00f6m", "\u00e5ngstr\u00f6m"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.path);
-    EXPECT_EQ(folder_name(c.path), c.want);
-  }
-}
-
 KeyEvent press(Key logical, Key without_modifiers) {
   KeyEvent e;
   e.logical_key = std::move(logical);

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace tolvan {
 namespace {
@@ -171,6 +174,62 @@ TEST(AppendUtf8, NonScalarValuesBecomeReplacement) {
   append_utf8(out, 0x110000);
   append_utf8(out, 0x10FFFF);
   EXPECT_EQ(out, R + R + "\xF4\x8F\xBF\xBF");
+}
+
+// The boundaries are where next_char starts each character, so stepping by them
+// visits exactly the characters a drawn line shows: a stray continuation byte
+// and a cut-short sequence are one character each (one U+FFFD on screen).
+TEST(CharBoundary, StepsByTheCharactersNextCharReads) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::size_t> starts;  // every boundary before the end
+  };
+  const Case cases[] = {
+      {"ascii", "ab", {0, 1}},
+      {"two, three and four bytes", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", {0, 2, 5}},
+      {"a stray continuation byte",
+       "a\x80"
+       "b",
+       {0, 1, 2}},
+      {"stray bytes after a character", "\xC3\xA9\xA9\xA9", {0, 2, 3}},
+      {"four bytes, then a stray one", "\xF0\x9F\x98\x80\x80", {0, 4}},
+      {"a sequence cut short",
+       "\xE2\x82"
+       "a",
+       {0, 2}},
+      {"an overlong lead takes nothing", "\xE0\x80\x80", {0, 1, 2}},
+      {"only continuation bytes", "\x80\x80\x80\x80\x80", {0, 1, 2, 3, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::size_t> read;
+    for (std::size_t pos = 0; pos < c.text.size(); next_char(c.text, pos)) read.push_back(pos);
+    ASSERT_EQ(read, c.starts) << "the case itself is wrong";
+    std::vector<std::size_t> forward;
+    for (std::size_t i = 0; i < c.text.size(); i = next_char_boundary(c.text, i))
+      forward.push_back(i);
+    EXPECT_EQ(forward, c.starts);
+    std::vector<std::size_t> backward;
+    for (std::size_t i = c.text.size(); i > 0;) {
+      i = prev_char_boundary(c.text, i);
+      backward.insert(backward.begin(), i);
+    }
+    EXPECT_EQ(backward, c.starts);
+    for (std::size_t i = 0; i <= c.text.size(); ++i) {
+      const bool start = std::find(c.starts.begin(), c.starts.end(), i) != c.starts.end();
+      EXPECT_EQ(is_char_boundary(c.text, i), start || i == c.text.size()) << "byte " << i;
+    }
+  }
+}
+
+// Only A-Z change, whatever else the text holds.
+TEST(AsciiLower, LowersOnlyAsciiLetters) {
+  EXPECT_EQ(ascii_lower("OffScreen-2_X"), "offscreen-2_x");
+  EXPECT_EQ(ascii_lower("\xC3\x84"
+                        "B\xCE\xA3\xFF"),
+            "\xC3\x84"
+            "b\xCE\xA3\xFF");
 }
 
 }  // namespace

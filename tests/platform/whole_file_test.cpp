@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "full_tmpfs.h"
+
 namespace tolvan {
 namespace {
 
@@ -90,6 +92,99 @@ TEST(ReadRegularFile, ReadsOnlyRegularFilesWithinTheCap) {
     EXPECT_EQ(got.status, c.want);
     EXPECT_EQ(got.bytes, c.bytes);
   }
+}
+
+// A file in a repository is read without following links, since a link there may
+// lead anywhere; a file too large to read is still measured, so the caller can
+// say how large.
+TEST(ReadRegularFile, RefusedLinksAndTheSizeOfWhatIsTooLarge) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    Symlinks links;
+    FileReadStatus want;
+    std::string bytes;
+    std::uint64_t size;
+  };
+  const auto link_to_file = [](const fs::path& p) {
+    write(p.string() + ".real", "via link");
+    fs::create_symlink(p.string() + ".real", p);
+  };
+  const Case cases[] = {
+      {"a file", [](const fs::path& p) { write(p, "abc"); }, Symlinks::Refuse, FileReadStatus::Ok,
+       "abc", 0},
+      {"a link to a file, followed", link_to_file, Symlinks::Follow, FileReadStatus::Ok, "via link",
+       0},
+      {"a link to a file, refused", link_to_file, Symlinks::Refuse, FileReadStatus::NotRegular, "",
+       0},
+      {"a dangling link, refused",
+       [](const fs::path& p) { fs::create_symlink(p.string() + ".gone", p); }, Symlinks::Refuse,
+       FileReadStatus::NotRegular, "", 0},
+      {"a FIFO, refused", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+       Symlinks::Refuse, FileReadStatus::NotRegular, "", 0},
+      {"nothing, refused", [](const fs::path&) {}, Symlinks::Refuse, FileReadStatus::Missing, "",
+       0},
+      {"over the cap", [](const fs::path& p) { write(p, std::string(40, 'x')); }, Symlinks::Refuse,
+       FileReadStatus::TooLarge, "", 40},
+      {"over the cap through a link",
+       [](const fs::path& p) {
+         write(p.string() + ".real", std::string(41, 'x'));
+         fs::create_symlink(p.string() + ".real", p);
+       },
+       Symlinks::Follow, FileReadStatus::TooLarge, "", 41},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scratch dir;
+    const fs::path path = dir.path() / "f";
+    c.make(path);
+    const FileRead got = read_regular_file(path, 16, c.links);
+    EXPECT_EQ(got.status, c.want);
+    EXPECT_EQ(got.bytes, c.bytes);
+    EXPECT_EQ(got.size, c.size);
+  }
+}
+
+// A new file is made only where nothing is, and never left half-written.
+TEST(CreateNewFile, CreatesOnlyWhereNothingIs) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    std::error_code want;
+    std::vector<std::string> names;  // in the folder afterwards
+    std::string bytes;               // of "f" afterwards, when it is a file
+  };
+  const std::error_code exists = std::make_error_code(std::errc::file_exists);
+  const Case cases[] = {
+      {"nothing there", [](const fs::path&) {}, {}, {"f"}, "new"},
+      {"a file there", [](const fs::path& p) { write(p, "mine"); }, exists, {"f"}, "mine"},
+      {"a dangling link there",
+       [](const fs::path& p) { fs::create_symlink(p.string() + ".gone", p); },
+       exists,
+       {"f"},
+       ""},
+      {"a folder there", [](const fs::path& p) { fs::create_directory(p); }, exists, {"f"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scratch dir;
+    const fs::path path = dir.path() / "f";
+    c.make(path);
+    EXPECT_EQ(create_new_file(path, "new"), c.want);
+    EXPECT_EQ(names_in(dir.path()), c.names);
+    EXPECT_EQ(fs::is_regular_file(path) ? read(path) : "", c.bytes);
+  }
+}
+
+TEST(CreateNewFile, AFailedWriteLeavesNoFile) {
+  Scratch dir;
+  testing::SmallTmpfs disk(dir.path() / "disk", 64);
+  if (!disk.mounted()) GTEST_SKIP() << disk.skip_reason();
+  disk.fill();
+  const fs::path path = dir.path() / "disk" / "f";
+  EXPECT_EQ(create_new_file(path, std::string(64 * 1024, 'x')),
+            std::make_error_code(std::errc::no_space_on_device));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
 }
 
 TEST(ReplaceFile, ReplacesWholeAndKeepsTheModeAndLinks) {

@@ -49,6 +49,14 @@ TEST(EditBetween, CoversTheChangedBytesOnCharacterBoundaries) {
       {"line feed inserted", "a\nbc", "a\nb\nc", TextEdit{3, 3, 4, {1, 1}, {1, 1}, {2, 0}}},
       {"lines joined", "x = 1\n\ny = 2", "x = 1\ny = 2", TextEdit{6, 7, 6, {1, 0}, {2, 0}, {1, 0}}},
       {"equal texts", "same", "same", std::nullopt},
+      // A stray continuation byte is a character of its own, as the editor steps
+      // and draws it, so a change next to one does not reach over it.
+      {"change after a stray continuation byte", "a\x80\x80",
+       "a\x80"
+       "b",
+       TextEdit{2, 3, 3, {0, 2}, {0, 3}, {0, 3}}},
+      {"change before a stray continuation byte", "x\x80", "y\x80",
+       TextEdit{0, 1, 1, {0, 0}, {0, 1}, {0, 1}}},
   };
   for (const Case& c : cases) EXPECT_EQ(edit_between(c.old_text, c.new_text), c.want) << c.name;
 }

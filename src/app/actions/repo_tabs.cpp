@@ -11,6 +11,7 @@
 #include "git/runner.h"
 #include "platform/chrome_text.h"
 #include "platform/launch/folder_picker.h"
+#include "platform/path.h"
 #include "platform/shell/window.h"
 
 namespace tolvan {
@@ -50,10 +51,6 @@ std::optional<std::size_t> tab_with_key(const GitWindowState& w, const std::stri
     if (normalize_path(w.tabs[i].folder, w.path_style) == key) return i;
   }
   return std::nullopt;
-}
-
-bool is_separator(char c, PathStyle style) {
-  return c == '/' || (style == PathStyle::Windows && c == '\\');
 }
 
 }  // namespace
@@ -148,25 +145,8 @@ void close_repo_tab(GitWindowState& w, std::size_t index) {
   request_redraw(w);
 }
 
-std::string repository_file_path(std::string_view folder, std::string_view relative,
-                                 PathStyle style) {
-  const char separator = style == PathStyle::Windows ? '\\' : '/';
-  std::string path(folder);
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t end = relative.find('/', start);
-    const std::string_view part = relative.substr(
-        start, end == std::string_view::npos ? std::string_view::npos : end - start);
-    if (!path.empty() && !is_separator(path.back(), style)) path += separator;
-    path += part;
-    if (end == std::string_view::npos) break;
-    start = end + 1;
-  }
-  return path;
-}
-
 void open_relative_folder(GitWindowState& w, std::string_view relative) {
-  const std::string path = repository_file_path(w.folder, relative, w.path_style);
+  const std::string path = join_path(w.folder, relative, w.path_style);
   const TopLevel answer = w.ports.git->toplevel(path);
   if (answer.timed_out) {
     show_message(w, std::string(kGitTookTooLong));

@@ -49,12 +49,6 @@ void close_repo_tab(GitWindowState& w, std::size_t index);
 // tab's folder when it exists) and opens it; a cancelled picker changes nothing.
 void open_folder_dialog(GitWindowState& w);
 
-// A repository file's absolute path: the tab's folder as stored, then each
-// "/"-separated part of `relative` after the style's separator (none is added
-// after a folder that already ends in one).
-std::string repository_file_path(std::string_view folder, std::string_view relative,
-                                 PathStyle style);
-
 // Opens a submodule, `relative` being its "/"-separated path under the active
 // tab's folder; reports one that is not checked out.
 void open_relative_folder(GitWindowState& w, std::string_view relative);

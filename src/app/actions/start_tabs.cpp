@@ -9,6 +9,7 @@
 #include "app/actions/repo_tabs.h"
 #include "app/actions/worker_jobs.h"
 #include "git/runner.h"
+#include "platform/path.h"
 #include "platform/shell/window.h"
 
 namespace tolvan {

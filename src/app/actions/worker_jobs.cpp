@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "git/runner.h"
+#include "platform/path.h"
 
 namespace tolvan {
 

@@ -4,7 +4,7 @@
 // a buffer, diff line colours, file row labels and the selected rows of a file
 // list. They keep no state; the drawing ones append to a frame's quad list.
 // (The busy label is in worker_jobs.h, the ahead/behind mark in
-// ahead_behind_suffix.h and folder names in platform/chrome_text.h.)
+// ahead_behind_suffix.h and folder names in platform/path.h.)
 #include <cstddef>
 #include <cstdint>
 #include <span>

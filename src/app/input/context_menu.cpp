@@ -73,7 +73,7 @@ std::vector<ContextMenuItem> press_file_row(GitWindowState& w, float x, float y)
     v.file_selection = FileSelection{{path}, path, row, staged};
     load_selected_diff(w);
   }
-  return file_menu_items(*v.file_selection, repository_file_path(w.folder, path, w.path_style));
+  return file_menu_items(*v.file_selection, join_path(w.folder, path, w.path_style));
 }
 
 // The side-panel row under (x, y); the panel takes every press over its width,

@@ -17,8 +17,8 @@
 #include "app/model/file_selection.h"
 #include "app/model/git_window_state.h"
 #include "app/model/repo_view.h"
-#include "git/path_style.h"
 #include "platform/launch/launcher.h"
+#include "platform/path.h"
 
 namespace tolvan {
 

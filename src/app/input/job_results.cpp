@@ -18,6 +18,7 @@
 #include "git/classify.h"
 #include "git/runner.h"
 #include "platform/chrome_text.h"
+#include "platform/path.h"
 
 namespace tolvan {
 namespace {

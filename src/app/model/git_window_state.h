@@ -20,7 +20,7 @@
 #include "config/key_chords.h"
 #include "config/load_config.h"
 #include "git/git_event.h"
-#include "git/path_style.h"
+#include "platform/path.h"
 #include "theme/theme.h"
 
 namespace tolvan {

@@ -12,7 +12,6 @@
 #include "git/diff_load.h"
 #include "git/git_event.h"
 #include "git/jobs.h"
-#include "git/path_style.h"
 #include "git/runner.h"
 
 namespace tolvan {

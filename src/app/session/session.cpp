@@ -13,60 +13,13 @@
 
 #include "platform/app_data.h"
 #include "platform/numeric.h"
+#include "platform/unicode.h"
 #include "platform/whole_file.h"
 
 namespace tolvan {
 namespace {
 
 namespace fs = std::filesystem;
-
-// ---------------------------------------------------------------- UTF-8
-
-// Length of the well-formed UTF-8 sequence at s[i] (valid), or of its maximal
-// ill-formed prefix (not valid, at least one byte), after the Unicode standard's
-// table of well-formed byte sequences: no overlong forms, no surrogates, nothing
-// above U+10FFFF.
-struct Utf8Step {
-  std::size_t length;
-  bool valid;
-};
-
-Utf8Step utf8_step(std::string_view s, std::size_t i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char b0 = byte(i);
-  if (b0 < 0x80) return {1, true};
-  std::size_t need;
-  unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    need = 1;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    need = 2;
-    if (b0 == 0xE0) lo = 0xA0;
-    if (b0 == 0xED) hi = 0x9F;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    need = 3;
-    if (b0 == 0xF0) lo = 0x90;
-    if (b0 == 0xF4) hi = 0x8F;
-  } else {
-    return {1, false};
-  }
-  for (std::size_t k = 1; k <= need; ++k) {
-    if (i + k >= s.size()) return {k, false};
-    const unsigned char b = byte(i + k);
-    const bool ok = k == 1 ? (b >= lo && b <= hi) : (b >= 0x80 && b <= 0xBF);
-    if (!ok) return {k, false};
-  }
-  return {need + 1, true};
-}
-
-bool is_valid_utf8(std::string_view s) {
-  for (std::size_t i = 0; i < s.size();) {
-    const Utf8Step step = utf8_step(s, i);
-    if (!step.valid) return false;
-    i += step.length;
-  }
-  return true;
-}
 
 // ---------------------------------------------------------------- numbers
 
@@ -82,6 +35,9 @@ float saturate_to_float(double v) {
 // The shortest decimal digits that read back as the same float, laid out as a
 // person writes numbers: plain decimals from 1e-6 up to 13 integer digits, a
 // whole number keeping ".0", and exponent form ("1e20", "1.5e-7") beyond.
+// Our own rather than nlohmann's: it prints doubles, so a float widened to one
+// reads 150.10000610351563 where the float is 150.1, and its exponent form
+// ("1e+20", "1.5e-07") and plain range differ from the file's.
 std::string format_float(float v) {
   if (v == 0) return std::signbit(v) ? "-0.0" : "0.0";
   char buf[64];
@@ -512,59 +468,13 @@ std::optional<Session> read_root(const Node& root) {
 
 // ---------------------------------------------------------------- writing
 
-// Escapes only what JSON requires (the quote, the backslash, control
-// characters), so folders stay readable; a byte sequence that is not UTF-8 is
-// written as U+FFFD, since one bad byte would otherwise make the whole file
-// unreadable at the next start.
+// A folder as a JSON string. A byte sequence that is not UTF-8 is written as
+// U+FFFD, since one bad byte would otherwise make the whole file unreadable at
+// the next start. Only what JSON requires is escaped (the quote, the backslash,
+// control characters), so folders stay readable.
 void put_string(std::string& out, std::string_view s) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out += '"';
-  for (std::size_t i = 0; i < s.size();) {
-    const Utf8Step step = utf8_step(s, i);
-    if (!step.valid) {
-      out += "\xEF\xBF\xBD";
-      i += step.length;
-      continue;
-    }
-    if (step.length > 1) {
-      out.append(s.substr(i, step.length));
-      i += step.length;
-      continue;
-    }
-    const unsigned char c = static_cast<unsigned char>(s[i++]);
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\b':
-        out += "\\b";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (c < 0x20) {
-          out += "\\u00";
-          out += kHex[c >> 4];
-          out += kHex[c & 0xF];
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  out += '"';
+  out +=
+      nlohmann::json(utf8_lossy(s)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 void put_window_state(std::string& out, const std::optional<WindowState>& ws) {

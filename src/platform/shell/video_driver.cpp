@@ -1,17 +1,12 @@
 #include "platform/shell/video_driver.h"
 
-#include <algorithm>
-#include <cctype>
+#include "platform/unicode.h"
 
 namespace tolvan {
 namespace {
 
-bool same_name(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) ==
-           std::tolower(static_cast<unsigned char>(y));
-  });
-}
+// SDL compares driver names without case.
+bool same_name(std::string_view a, std::string_view b) { return ascii_lower(a) == ascii_lower(b); }
 
 }  // namespace
 

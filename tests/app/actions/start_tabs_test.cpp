@@ -10,7 +10,7 @@
 
 #include "app/session/session.h"
 #include "app/window_harness.h"
-#include "git/path_style.h"
+#include "platform/path.h"
 
 namespace tolvan {
 namespace {

@@ -401,28 +401,6 @@ TEST(OpenContextMenu, FileRowsActOnTheSelectionAndOpenThePressedFile) {
   }
 }
 
-TEST(RepositoryFilePath, JoinsEachPartAfterTheStylesSeparator) {
-  struct Case {
-    const char* folder;
-    const char* relative;
-    PathStyle style;
-    const char* want;
-  };
-  const Case cases[] = {
-      {"C:\\r\\a", "dir/sub/f.txt", PathStyle::Windows, "C:\\r\\a\\dir\\sub\\f.txt"},
-      {"C:\\", "f.txt", PathStyle::Windows, "C:\\f.txt"},
-      {"C:/r", "d/f", PathStyle::Windows, "C:/r\\d\\f"},
-      {"/r/a", "dir/f.txt", PathStyle::Posix, "/r/a/dir/f.txt"},
-      {"/", "f.txt", PathStyle::Posix, "/f.txt"},
-      // On Posix a backslash is part of a name, not a separator.
-      {"/r/a\\", "f", PathStyle::Posix, "/r/a\\/f"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(repository_file_path(c.folder, c.relative, c.style), c.want)
-        << c.folder << " + " << c.relative;
-  }
-}
-
 TEST(ContextMenuGeometry, OpensAtThePointerAndShiftsOnlyAsFarAsNeededToFit) {
   struct Case {
     const char* name;

@@ -180,6 +180,31 @@ TEST(SessionFormat, InvalidUtf8InFoldersIsReplaced) {
                                                   "/ok"}));
 }
 
+// A folder is written as its bytes where they are UTF-8, with one U+FFFD for
+// each maximal invalid subpart, and only what JSON requires escaped.
+TEST(SessionFormat, FoldersAreTheirUtf8WithOnlyJsonEscapes) {
+  const std::string r = "\xEF\xBF\xBD";
+  struct Case {
+    const char* name;
+    std::string tab;
+    std::string want;  // between the quotes
+  };
+  const Case cases[] = {
+      {"UTF-8 and DEL kept", "/\xC3\xA5\xF0\x9F\x98\x80\x7F", "/\xC3\xA5\xF0\x9F\x98\x80\x7F"},
+      {"controls escaped", "\"\\\b\f\n\r\t\x1F", "\\\"\\\\\\b\\f\\n\\r\\t\\u001f"},
+      {"a surrogate is three bad bytes", "/\xED\xA0\x80", "/" + r + r + r},
+      {"a sequence cut short is one", "/\xE2\x82/", "/" + r + "/"},
+      {"a literal U+FFFD stays", "/" + r, "/" + r},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session s;
+    s.tabs = {c.tab};
+    const std::string text = format_session(s);
+    EXPECT_NE(text.find("\"tabs\": [\n    \"" + c.want + "\"\n  ]"), std::string::npos) << text;
+  }
+}
+
 TEST(SessionRead, ReadsValidSessionsAndRefusesWhatIsNoSession) {
   const WindowState ws{1, -2, 3, 4};
   struct Case {
