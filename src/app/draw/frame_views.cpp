@@ -83,15 +83,15 @@ bool history_shown(const FrameContext& c) {
 
 // The side-panel list: from under the view selectors to the window's bottom.
 LayoutRect side_list(const FrameGeometry& g) {
-  const float top = g.T + 124 * g.s;
-  return {0, top, g.side, std::max(0.0f, g.H - top)};
+  const float top = g.window.title_height + 124 * g.window.scale;
+  return {0, top, g.window.side_width, std::max(0.0f, g.window.height - top)};
 }
 
 // A scrollbar thumb: wide and stronger while dragged or while a press would grab
 // it (not where the splitter takes the press instead).
 void push_thumb(FrameContext& c, float right, const ScrollbarThumb& thumb, ScrollbarId id) {
-  const float s = c.g.s;
-  const std::optional<ScrollbarHit> under = scrollbar_at(c.w, c.g.px, c.g.py);
+  const float s = c.g.window.scale;
+  const std::optional<ScrollbarHit> under = scrollbar_at(c.w, c.g.pointer.x, c.g.pointer.y);
   const bool hot = c.w.dragged_scrollbar == id || (under && under->id == id);
   if (hot) {
     quad(c.frame, right - 9 * s, thumb.y, 9 * s, thumb.length, lin(c.w.theme.dim, 0.7f));
@@ -139,7 +139,7 @@ bool diff_text_shown(const DiffPaneContent& pane) {
 // The diff's first drawn line: the pane shows only the lines in view, and the
 // buffer is placed that many rows down so scrolling does not jump.
 std::size_t diff_skip(const FrameContext& c) {
-  return to_index(c.w.view.diff_scroll / (kRow * c.g.s));
+  return to_index(c.w.view.diff_scroll / (kRow * c.g.window.scale));
 }
 
 // Rows [first, last) of a scrolled list (file lists, the side panel) that may be in view.
@@ -179,11 +179,13 @@ HistoryTableLayout history_table(const FrameContext& c) {
 }
 
 float history_visible_height(const FrameGeometry& g) {
-  return std::max(0.0f, std::max(0.0f, g.H - (g.T + 52 * g.s)) - kHeader * g.s);
+  return std::max(0.0f,
+                  std::max(0.0f, g.window.height - (g.window.title_height + 52 * g.window.scale)) -
+                      kHeader * g.window.scale);
 }
 
 RowRange visible_history_rows(const FrameContext& c) {
-  const float lh = kRow * c.g.s;
+  const float lh = kRow * c.g.window.scale;
   const std::size_t first = to_index(c.w.view.history_scroll / lh);
   const std::size_t last =
       std::min(c.w.view.commits.size(), first + to_index(history_visible_height(c.g) / lh) + 3);
@@ -253,7 +255,7 @@ void prepare_view_texts(FrameContext& c) {
   GitWindowText& text = c.text;
   FontSystem& fonts = text.font_system;
   const std::string& family = w.ui_font;
-  const float s = c.g.s;
+  const float s = c.g.window.scale;
 
   set_label_text(text.view_labels[0], fonts, "File Status", family);
   set_label_text(text.view_labels[1], fonts, "History", family);
@@ -371,21 +373,21 @@ void draw_view_content(FrameContext& c) {
   const GitWindowState& w = c.w;
   const Theme& theme = w.theme;
   GitFrame& f = c.frame;
-  const float s = c.g.s, t = c.g.t;
+  const float s = c.g.window.scale, t = c.g.line_thickness;
 
   if (history_shown(c)) {
     const HistoryTableLayout table = history_table(c);
     const GraphViewRows rows{w.view.graph_rows, w.view.commits, w.view.max_lanes};
     std::vector<GraphNode> nodes;  // drawn as text, with the view's texts
     draw_commit_graph(graph_table_layout(table), graph_column_ranges(table, s), rows, theme, s,
-                      c.g.px, c.g.py, w.column_drag, f.quads, f.lines, nodes);
+                      c.g.pointer.x, c.g.pointer.y, w.column_drag, f.quads, f.lines, nodes);
     return;
   }
   if (!file_status_shown(c)) return;
 
   const FileStatusLayout fs = layout_file_status(w);
   const LayoutRect& main = c.g.layout.main_area;
-  const float px = c.g.px, py = c.g.py;
+  const float px = c.g.pointer.x, py = c.g.pointer.y;
   quad(f, fs.staged_header, lin(theme.panel, 1));
   quad(f, fs.unstaged_header, lin(theme.panel, 1));
 
@@ -455,7 +457,7 @@ void draw_view_content(FrameContext& c) {
 
 void draw_left_column(FrameContext& c) {
   const GitWindowState& w = c.w;
-  const float s = c.g.s, T = c.g.T, side = c.g.side;
+  const float s = c.g.window.scale, T = c.g.window.title_height, side = c.g.window.side_width;
   const bool file_status = w.view.view_mode == ViewMode::FileStatus;
   const std::array<std::pair<LayoutRect, bool>, 2> selectors = {
       {{{6 * s, T + 58 * s, side - 12 * s, 25 * s}, file_status},
@@ -463,15 +465,16 @@ void draw_left_column(FrameContext& c) {
   for (const auto& [r, active] : selectors) {
     if (active) {
       quad(c.frame, r, lin(w.theme.sel, 0.4f));
-    } else if (inside(r, c.g.px, c.g.py)) {
+    } else if (inside(r, c.g.pointer.x, c.g.pointer.y)) {
       quad(c.frame, r, lin(w.theme.sel, 0.18f));
     }
   }
-  quad(c.frame, 12 * s, std::round(T + 117 * s), side - 24 * s, c.g.t, lin(w.theme.dim, 0.6f));
+  quad(c.frame, 12 * s, std::round(T + 117 * s), side - 24 * s, c.g.line_thickness,
+       lin(w.theme.dim, 0.6f));
 }
 
 void push_left_column_texts(FrameContext& c) {
-  const float s = c.g.s, T = c.g.T, side = c.g.side;
+  const float s = c.g.window.scale, T = c.g.window.title_height, side = c.g.window.side_width;
   const std::uint32_t fg = pack_argb(c.w.theme.fg);
   auto& areas = c.frame.base_areas;
   areas.push_back({&c.text.view_labels[0], 14 * s, T + 61 * s, 1,
@@ -489,7 +492,7 @@ void push_left_column_texts(FrameContext& c) {
 void push_view_texts(FrameContext& c) {
   const GitWindowState& w = c.w;
   GitWindowText& text = c.text;
-  const float s = c.g.s;
+  const float s = c.g.window.scale;
   const std::uint32_t fg = pack_argb(w.theme.fg);
   const std::uint32_t dim = pack_argb(w.theme.dim);
   auto& areas = c.frame.base_areas;
@@ -503,7 +506,7 @@ void push_view_texts(FrameContext& c) {
     std::vector<LineInstance> lines;
     std::vector<GraphNode> nodes;
     draw_commit_graph(graph_table_layout(table), graph_column_ranges(table, s), rows, w.theme, s,
-                      c.g.px, c.g.py, w.column_drag, quads, lines, nodes);
+                      c.g.pointer.x, c.g.pointer.y, w.column_drag, quads, lines, nodes);
     history_text_areas(table, history_column_ranges(table, s), visible_history_rows(c).first,
                        text.history_headers, text.history_columns, text.node_glyphs, w.theme, s, fg,
                        dim, nodes, areas);
@@ -579,7 +582,8 @@ void push_view_texts(FrameContext& c) {
 
 void draw_view_overlay(FrameContext& c) {
   const GitWindowState& w = c.w;
-  const float s = c.g.s, T = c.g.T, H = c.g.H, side = c.g.side, t = c.g.t;
+  const float s = c.g.window.scale, T = c.g.window.title_height, H = c.g.window.height,
+              side = c.g.window.side_width, t = c.g.line_thickness;
   const float lh = kRow * s;
 
   if (history_shown(c)) {
@@ -607,7 +611,8 @@ void draw_view_overlay(FrameContext& c) {
   }
 
   const float top = T + 52 * s;
-  const bool hovered = top <= c.g.py && c.g.py <= H && std::fabs(c.g.px - side) <= 4 * s;
+  const bool hovered =
+      top <= c.g.pointer.y && c.g.pointer.y <= H && std::fabs(c.g.pointer.x - side) <= 4 * s;
   if (hovered || w.splitter_drag)
     quad(c.frame, side - t / 2, top, t, std::max(0.0f, H - top), lin(w.theme.dim, 0.8f));
 }
@@ -617,7 +622,7 @@ void draw_floating_layers(FrameContext& c) {
   const Theme& theme = w.theme;
   GitFrame& f = c.frame;
   GitWindowText& text = c.text;
-  const float s = c.g.s, t = c.g.t, px = c.g.px, py = c.g.py;
+  const float s = c.g.window.scale, t = c.g.line_thickness, px = c.g.pointer.x, py = c.g.pointer.y;
   const std::uint32_t fg = pack_argb(theme.fg);
   auto& areas = f.overlay_areas;
   const float label_h = 19 * s;
@@ -646,7 +651,7 @@ void draw_floating_layers(FrameContext& c) {
   if (const auto layout = layout_dialog(w); layout && w.view.dialog) {
     const DialogState& d = *w.view.dialog;
     const LayoutRect& box = layout->box;
-    quad(f, 0, 0, c.g.W, c.g.H, lin(theme.fg, 0.2f));
+    quad(f, 0, 0, c.g.window.width, c.g.window.height, lin(theme.fg, 0.2f));
     quad(f, box, lin(theme.bg, 1));
     push_rect_outline(f.quads, box.x, box.y, box.w, box.h, t, lin(theme.dim, 0.9f));
     areas.push_back({&text.dialog_texts[0], box.x + 16 * s, layout->title_y, 1, clip(box), fg});

@@ -50,9 +50,9 @@ struct TabHover {
 
 TabHover tab_hover(const GitWindowState& w, const FrameGeometry& g) {
   TabHover h;
-  if (w.tab_scrollbar_drag || !(g.py >= 0 && g.py < g.T)) return h;
+  if (w.tab_scrollbar_drag || !(g.pointer.y >= 0 && g.pointer.y < g.window.title_height)) return h;
   if (w.tab_drag && w.tab_drag->state != TabDrag::State::Pending) return h;
-  const auto [what, index] = hit_tab_strip(w, g.px, g.py);
+  const auto [what, index] = hit_tab_strip(w, g.pointer.x, g.pointer.y);
   switch (what) {
     case TabStripHit::Tab:
       h.body = index;
@@ -185,18 +185,13 @@ GitFrame build_git_frame(GitWindowState& w, GitWindowText& text, Instant now) {
   const std::string& family = w.ui_font;
   w.redraw_pending = false;
 
-  const LayoutMetrics lm = layout_metrics(w);
   FrameGeometry g;
-  g.s = lm.s;
-  g.W = lm.W;
-  g.H = lm.H;
-  g.T = lm.T;
-  g.t = std::max(1.0f, g.s);
-  g.px = static_cast<float>(w.pointer_x);
-  g.py = static_cast<float>(w.pointer_y);
-  g.side = lm.SIDE;
+  g.window = layout_metrics(w);
+  g.line_thickness = std::max(1.0f, g.window.scale);
+  g.pointer = {static_cast<float>(w.pointer_x), static_cast<float>(w.pointer_y)};
   g.layout = main_layout_rects(w);
-  const float s = g.s, W = g.W, H = g.H, T = g.T, t = g.t;
+  const float s = g.window.scale, W = g.window.width, H = g.window.height,
+              T = g.window.title_height, t = g.line_thickness;
 
   GitFrame f;
   f.width = w.surface_width;
@@ -275,7 +270,7 @@ GitFrame build_git_frame(GitWindowState& w, GitWindowText& text, Instant now) {
   // Title bar.
   quad(f, 0, 0, W, T, lin(theme.panel, 1));
   const CaptionButton caption =
-      hit_caption_button(w.tab_bar_height, s, w.surface_width, g.px, g.py);
+      hit_caption_button(w.tab_bar_height, s, w.surface_width, g.pointer.x, g.pointer.y);
   const float c = W - 3 * kCaptionWidth * s - kConfigWidth * s;
   switch (caption) {
     case CaptionButton::Minimize:
@@ -339,15 +334,15 @@ GitFrame build_git_frame(GitWindowState& w, GitWindowText& text, Instant now) {
 
   // Toolbar band and the left column under it.
   quad(f, 0, T, W, kToolbarHeight * s, lin(theme.panel, 1));
-  quad(f, 0, T + kToolbarHeight * s, g.side, std::max(0.0f, H - (T + kToolbarHeight * s)),
-       lin(theme.panel, 1));
+  quad(f, 0, T + kToolbarHeight * s, g.window.side_width,
+       std::max(0.0f, H - (T + kToolbarHeight * s)), lin(theme.panel, 1));
 
   // Toolbar buttons: hover wash, then the icon, button by button.
   std::array<bool, TOOLBAR_BUTTONS.size()> hot_button{};
   for (std::size_t i = 0; i < TOOLBAR_BUTTONS.size(); ++i) {
     const float x = kToolbarSlotLefts[i] * s;
-    hot_button[i] = x <= g.px && g.px <= x + kToolbarSlotWidth * s && T <= g.py &&
-                    g.py <= T + kToolbarHeight * s;
+    hot_button[i] = x <= g.pointer.x && g.pointer.x <= x + kToolbarSlotWidth * s &&
+                    T <= g.pointer.y && g.pointer.y <= T + kToolbarHeight * s;
     if (hot_button[i]) quad(f, x, T + 3 * s, kToolbarSlotWidth * s, 46 * s, lin(theme.sel, 0.15f));
     push_toolbar_icon(f, TOOLBAR_BUTTONS[i].action, x + 31 * s, T + 15 * s, s,
                       lin(hot_button[i] ? theme.fg : theme.dim, 1));

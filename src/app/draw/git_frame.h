@@ -40,14 +40,9 @@ struct GitFrame {
 
 // The numbers every part of a frame starts from, physical px.
 struct FrameGeometry {
-  float s = 1;   // scale factor
-  float W = 1;   // surface width
-  float H = 1;   // surface height
-  float T = 0;   // title bar: tab_bar_height × s rounded half away from zero
-  float t = 1;   // line thickness: max(1, s)
-  float px = 0;  // pointer
-  float py = 0;
-  float side = 0;  // side-panel width
+  LayoutMetrics window;      // scale, surface, title band, content top, side panel
+  float line_thickness = 1;  // dividers and outlines: max(1, scale)
+  LayoutPoint pointer;
   MainLayout layout;
 };
 

@@ -80,7 +80,7 @@ std::vector<ContextMenuItem> press_file_row(GitWindowState& w, float x, float y)
 // so a press above its rows opens nothing rather than trying the file lists.
 std::vector<ContextMenuItem> press_side_row(GitWindowState& w, float y) {
   const MainLayout l = main_layout_rects(w);
-  if (y < l.side_list.y || y > layout_metrics(w).H) return {};
+  if (y < l.side_list.y || y > layout_metrics(w).height) return {};
   const std::size_t index = side_panel_row_index(w, y);
   const std::vector<SidePanelRow> rows = build_side_panel_rows(w);
   if (index >= rows.size()) return {};
@@ -181,9 +181,9 @@ void open_context_menu(GitWindowState& w) {
   const float y = static_cast<float>(w.pointer_y);
   const LayoutMetrics m = layout_metrics(w);
   std::vector<ContextMenuItem> items =
-      (0 <= x && x <= m.SIDE) ? press_side_row(w, y) : press_file_row(w, x, y);
+      (0 <= x && x <= m.side_width) ? press_side_row(w, y) : press_file_row(w, x, y);
   if (items.empty()) return;
-  v.menu_origin = context_menu_origin(x, y, m.W, m.H, items.size(), m.s);
+  v.menu_origin = context_menu_origin(x, y, m.width, m.height, items.size(), m.scale);
   v.context_menu = std::move(items);
 }
 

@@ -121,7 +121,7 @@ void handle_left_press(GitWindowState& w, const PressTargets& targets,
     // The window system's resize: the hit test hands such presses to it.
     return;
   }
-  if (y < layout_metrics(w).T) {
+  if (y < layout_metrics(w).title_height) {
     const CaptionButton button =
         hit_caption_button(w.tab_bar_height, w.scale, w.surface_width, x, y);
     if (button != CaptionButton::None) {

@@ -161,7 +161,7 @@ void handle_mouse_down(GitWindowState& w, bool double_press, const PressTargets&
     return;
   }
   const LayoutMetrics m = layout_metrics(w);
-  if (0 <= x && x <= m.W && m.T <= y && y <= m.TOP) {
+  if (0 <= x && x <= m.width && m.title_height <= y && y <= m.content_top) {
     if (const auto slot = toolbar_slot_at(w, x, y)) press_toolbar(w, *slot, targets);
     return;
   }

@@ -32,7 +32,8 @@ void show_history_row(GitWindowState& w, std::size_t row) {
 
 float history_rows_height(const GitWindowState& w) {
   const LayoutMetrics m = layout_metrics(w);
-  return std::fmax(1.0f, std::fmax(0.0f, m.H - m.TOP) - kHistoryHeaderHeight * m.s);
+  return std::fmax(1.0f,
+                   std::fmax(0.0f, m.height - m.content_top) - kHistoryHeaderHeight * m.scale);
 }
 
 float history_scroll_for_row(std::size_t row, std::size_t count, float visible, float scale) {

@@ -97,45 +97,49 @@ FileStatusLayout layout_file_status(const GitWindowState& w) {
 }
 
 FileStatusLayout file_status_layout_of(const LayoutMetrics& m) {
-  const float s = m.s;
-  const float AW = non_negative(m.W - m.SIDE);
-  const float AH = non_negative(m.H - m.TOP);
-  const float LH = non_negative(AH - kCommitAreaHeight * s);
-  const float LW = std::round(kListShare * AW);
-  const float HALF = std::round(0.5f * LH);
+  const float s = m.scale;
+  const float left = m.side_width;
+  const float top = m.content_top;
+  const float area_w = non_negative(m.width - m.side_width);
+  const float area_h = non_negative(m.height - m.content_top);
+  // The lists and the diff pane share the height above the commit area; the
+  // lists take their share of the width and split their height in halves.
+  const float lists_h = non_negative(area_h - kCommitAreaHeight * s);
+  const float lists_w = std::round(kListShare * area_w);
+  const float half = std::round(0.5f * lists_h);
   const float header_h = kHeaderHeight * s;
 
   FileStatusLayout l;
-  l.staged_header = {m.SIDE, m.TOP, LW, header_h};
-  l.staged_list = {m.SIDE, m.TOP + header_h, LW, HALF - header_h};
-  l.unstaged_header = {m.SIDE, m.TOP + HALF, LW, header_h};
-  l.unstaged_list = {m.SIDE, m.TOP + HALF + header_h, LW, non_negative(LH - HALF - header_h)};
-  l.diff_area = {m.SIDE + LW, m.TOP, AW - LW, LH};
+  l.staged_header = {left, top, lists_w, header_h};
+  l.staged_list = {left, top + header_h, lists_w, half - header_h};
+  l.unstaged_header = {left, top + half, lists_w, header_h};
+  l.unstaged_list = {left, top + half + header_h, lists_w, non_negative(lists_h - half - header_h)};
+  l.diff_area = {left + lists_w, top, area_w - lists_w, lists_h};
 
   // The bottom row holds the check boxes and the Commit button, 8 s above the
   // window's bottom; the field fills what is left above it, never under 20 s.
-  const float RH = std::fmax(kBoxSize * s, kButtonHeight * s);
-  const float ROW = (m.TOP + AH) - kPad * s - RH;
-  const float field_y = m.TOP + LH + kPad * s;
+  const float row_h = std::fmax(kBoxSize * s, kButtonHeight * s);
+  const float row_y = (top + area_h) - kPad * s - row_h;
+  const float field_y = top + lists_h + kPad * s;
   // Clamped at 0 so a main area narrower than the field's margins never gives a
   // negative width, which would draw the field over the side panel.
-  l.commit_field = {m.SIDE + kPad * s, field_y, non_negative(AW - 2 * kPad * s),
-                    std::fmax(20 * s, ROW - kPad * s - field_y)};
-  const float box_y = ROW + (RH - kBoxSize * s) / 2;
-  l.push_after_commit_box = {m.SIDE + kPad * s, box_y, kBoxSize * s, kBoxSize * s};
+  l.commit_field = {left + kPad * s, field_y, non_negative(area_w - 2 * kPad * s),
+                    std::fmax(20 * s, row_y - kPad * s - field_y)};
+  const float box_y = row_y + (row_h - kBoxSize * s) / 2;
+  l.push_after_commit_box = {left + kPad * s, box_y, kBoxSize * s, kBoxSize * s};
   // The Amend box follows the "Push after commit" label (6 s after its box) and
   // 20 s of space.
   const float amend_x =
-      m.SIDE + kPad * s + kBoxSize * s + 6 * s + label_width(kPushAfterCommitLabel) * s + 20 * s;
+      left + kPad * s + kBoxSize * s + 6 * s + label_width(kPushAfterCommitLabel) * s + 20 * s;
   l.amend_box = {amend_x, box_y, kBoxSize * s, kBoxSize * s};
-  l.commit_button = {m.SIDE + AW - kPad * s - kButtonWidth * s, ROW + (RH - kButtonHeight * s) / 2,
-                     kButtonWidth * s, kButtonHeight * s};
+  l.commit_button = {left + area_w - kPad * s - kButtonWidth * s,
+                     row_y + (row_h - kButtonHeight * s) / 2, kButtonWidth * s, kButtonHeight * s};
 
   // The staged header's own height ends where the unstaged header starts; the
   // unstaged header's where the lists end.
-  const HeaderRow staged = header_row(l.staged_header, std::fmin(header_h, HALF), s, kStagedTitle,
+  const HeaderRow staged = header_row(l.staged_header, std::fmin(header_h, half), s, kStagedTitle,
                                       "Unstage All", "Unstage Selected");
-  const HeaderRow unstaged = header_row(l.unstaged_header, std::fmin(header_h, LH - HALF), s,
+  const HeaderRow unstaged = header_row(l.unstaged_header, std::fmin(header_h, lists_h - half), s,
                                         kUnstagedTitle, "Stage All", "Stage Selected");
   l.staged_title = staged.title;
   l.unstaged_title = unstaged.title;

@@ -28,20 +28,20 @@ float non_negative(float v) { return std::fmax(0.0f, v); }
 
 std::optional<Track> track_of(const GitWindowState& w, ScrollbarId id) {
   const LayoutMetrics m = layout_metrics(w);
-  const float s = m.s;
+  const float s = m.scale;
   const RepoView& v = w.view;
   switch (id) {
     case ScrollbarId::History:
       if (!w.active_tab || v.view_mode != ViewMode::History) return std::nullopt;
-      return Track{m.TOP + kHeaderHeight * s,
-                   std::fmax(1.0f, non_negative(m.H - m.TOP) - kHeaderHeight * s),
+      return Track{m.content_top + kHeaderHeight * s,
+                   std::fmax(1.0f, non_negative(m.height - m.content_top) - kHeaderHeight * s),
                    static_cast<float>(v.commits.size()) * kRowHeight * s, v.history_scroll,
-                   m.SIDE + non_negative(m.W - m.SIDE)};
+                   m.side_width + non_negative(m.width - m.side_width)};
     case ScrollbarId::SidePanel: {
-      const float top = m.TOP + kSideListOffset * s;
-      return Track{top, std::fmax(1.0f, m.H - top),
+      const float top = m.content_top + kSideListOffset * s;
+      return Track{top, std::fmax(1.0f, m.height - top),
                    static_cast<float>(side_panel_row_count(v)) * kRowHeight * s, v.side_scroll,
-                   m.SIDE};
+                   m.side_width};
     }
     case ScrollbarId::Diff: {
       const std::optional<DiffContentExtent> e = diff_content_extent(w);

@@ -347,7 +347,7 @@ TEST(LeftPress, UpdateBanner) {
 
 // The first x in tab `index` that hit_tab_strip names `kind`.
 LayoutPoint tab_part(MouseHarness& m, std::size_t index, TabStripHit kind) {
-  const float y = layout_metrics(m.w()).T / 2;
+  const float y = layout_metrics(m.w()).title_height / 2;
   for (float x = 0; x < 1000; x += 1) {
     const auto [hit, i] = hit_tab_strip(m.w(), x, y);
     if (hit == kind && (i == index || kind == TabStripHit::NewTab)) return {x + 2, y};
@@ -357,7 +357,7 @@ LayoutPoint tab_part(MouseHarness& m, std::size_t index, TabStripHit kind) {
 }
 
 TEST(LeftPress, TitleBandAndDrags) {
-  const auto caption_y = [](MouseHarness& m) { return layout_metrics(m.w()).T / 2; };
+  const auto caption_y = [](MouseHarness& m) { return layout_metrics(m.w()).title_height / 2; };
   const std::vector<AreaCase> cases = {
       {"a tab is selected and a pending drag starts", true, nullptr,
        [](MouseHarness& m) { return tab_part(m, 1, TabStripHit::Tab); },
@@ -396,7 +396,7 @@ TEST(LeftPress, TitleBandAndDrags) {
        },
        [](MouseHarness& m) {
          const auto thumb = tab_scrollbar_thumb(m.w());
-         return LayoutPoint{thumb->first + 3, layout_metrics(m.w()).T - 2 * m.w().scale};
+         return LayoutPoint{thumb->first + 3, layout_metrics(m.w()).title_height - 2 * m.w().scale};
        },
        [](MouseHarness& m) {
          EXPECT_TRUE(m.w().tab_scrollbar_drag);
@@ -408,7 +408,7 @@ TEST(LeftPress, TitleBandAndDrags) {
        [](MouseHarness& m) {
          const TabStripMetrics t = tab_strip_metrics(m.w());
          return LayoutPoint{t.plus_x + t.plus_width + 10 * m.w().scale,
-                            layout_metrics(m.w()).T / 2};
+                            layout_metrics(m.w()).title_height / 2};
        },
        [](MouseHarness& m) {
          EXPECT_TRUE(m.h.picker.starts.empty());
@@ -461,7 +461,7 @@ TEST(LeftPress, TitleBandAndDrags) {
       {"the splitter", true, nullptr,
        [](MouseHarness& m) {
          const LayoutMetrics lm = layout_metrics(m.w());
-         return LayoutPoint{lm.SIDE + 2 * lm.s, 400};
+         return LayoutPoint{lm.side_width + 2 * lm.scale, 400};
        },
        [](MouseHarness& m) { EXPECT_TRUE(m.w().splitter_drag); }},
       {"a History column separator", true, [](MouseHarness& m) { m.view().commits = commits(3); },
