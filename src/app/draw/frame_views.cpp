@@ -11,6 +11,7 @@
 #include "app/draw/history_text_areas.h"
 #include "app/layout/dialog_layout.h"
 #include "app/layout/file_status_layout.h"
+#include "app/layout/git_window_metrics.h"
 #include "app/layout/graph_draw.h"
 #include "app/layout/history_rows_text.h"
 #include "app/layout/history_table_layout.h"
@@ -26,10 +27,10 @@
 namespace tolvan {
 namespace {
 
-constexpr float kRow = 22;          // logical px, list rows
-constexpr float kHeader = 27;       // logical px, the History table's header band
-constexpr float kCharWidth = 7.8f;  // logical px, what a centred label counts per character
-constexpr float kBox = 16;          // logical px, a file row's stage box
+constexpr float kRow = kGitMetrics.row_height;
+constexpr float kHeader = kGitMetrics.header_height;
+constexpr float kCharWidth = kGitMetrics.char_advance;
+constexpr float kBox = 16;  // logical px, a file row's stage box
 
 // Fixed labels of the File Status view, by their buffer in file_status_labels.
 enum FileStatusLabel : std::size_t {
@@ -83,7 +84,8 @@ bool history_shown(const FrameContext& c) {
 
 // The side-panel list: from under the view selectors to the window's bottom.
 LayoutRect side_list(const FrameGeometry& g) {
-  const float top = g.window.title_height + 124 * g.window.scale;
+  const float top = g.window.title_height +
+                    (kGitMetrics.toolbar_height + kGitMetrics.side_list_offset) * g.window.scale;
   return {0, top, g.window.side_width, std::max(0.0f, g.window.height - top)};
 }
 
@@ -180,7 +182,8 @@ HistoryTableLayout history_table(const FrameContext& c) {
 
 float history_visible_height(const FrameGeometry& g) {
   return std::max(0.0f,
-                  std::max(0.0f, g.window.height - (g.window.title_height + 52 * g.window.scale)) -
+                  std::max(0.0f, g.window.height - (g.window.title_height +
+                                                    kGitMetrics.toolbar_height * g.window.scale)) -
                       kHeader * g.window.scale);
 }
 
@@ -610,7 +613,7 @@ void draw_view_overlay(FrameContext& c) {
       push_thumb(c, diff.x + diff.w, *thumb, ScrollbarId::Diff);
   }
 
-  const float top = T + 52 * s;
+  const float top = T + kGitMetrics.toolbar_height * s;
   const bool hovered =
       top <= c.g.pointer.y && c.g.pointer.y <= H && std::fabs(c.g.pointer.x - side) <= 4 * s;
   if (hovered || w.splitter_drag)

@@ -15,6 +15,7 @@
 #include "app/draw/git_window_gpu.h"
 #include "app/layout/dialog_layout.h"
 #include "app/layout/file_status_layout.h"
+#include "app/layout/git_window_metrics.h"
 #include "app/layout/toolbar_buttons.h"
 #include "gfx/render_pass.h"
 #include "gfx/window_chrome.h"
@@ -31,8 +32,8 @@ namespace {
 constexpr std::array<float, 4> kCloseHover = {0.78f, 0.16f, 0.16f, 1.0f};
 constexpr float kCaptionWidth = 44;  // logical px, each of the three system buttons
 constexpr float kConfigWidth = 34;   // logical px, the configuration button
-constexpr float kToolbarHeight = 52;
-constexpr float kCharWidth = 7.8f;  // logical px, what a centred label counts per character
+constexpr float kToolbarHeight = kGitMetrics.toolbar_height;
+constexpr float kCharWidth = kGitMetrics.char_advance;
 
 void quad(GitFrame& f, float x, float y, float w, float h, const std::array<float, 4>& colour) {
   f.quads.push_back(QuadInstance{{x, y, w, h}, colour});

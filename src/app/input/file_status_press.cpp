@@ -7,20 +7,21 @@
 #include "app/actions/git_actions.h"
 #include "app/actions/selected_diff.h"
 #include "app/layout/file_status_layout.h"
+#include "app/layout/git_window_metrics.h"
 #include "app/model/file_selection.h"
 #include "platform/shell/window_events.h"
 
 namespace tolvan {
 namespace {
 
-constexpr float kBoxSize = 15;  // logical px, the check boxes
-constexpr float kLabelGap = 6;  // between a box and its label
-constexpr float kCharWidth = 7.8f;
+constexpr float kBoxSize = 15;     // logical px, the check boxes
+constexpr float kLabelGap = 6;     // between a box and its label
 constexpr float kLabelChars = 17;  // both check-box labels
 
 // A check box answers on its label too, so the whole "[x] label" is one target.
 bool on_check_box(const LayoutRect& box, float x, float y, float s) {
-  const float right = box.x + kBoxSize * s + kLabelGap * s + kLabelChars * kCharWidth * s;
+  const float right =
+      box.x + kBoxSize * s + kLabelGap * s + kLabelChars * kGitMetrics.char_advance * s;
   return box.x <= x && x <= right && box.y <= y && y <= box.y + kBoxSize * s;
 }
 

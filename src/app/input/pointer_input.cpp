@@ -6,6 +6,7 @@
 #include "app/actions/repo_tabs.h"
 #include "app/actions/worker_jobs.h"
 #include "app/layout/file_status_layout.h"
+#include "app/layout/git_window_metrics.h"
 #include "app/layout/history_table_layout.h"
 #include "app/layout/main_layout.h"
 #include "app/layout/resize_border.h"
@@ -127,22 +128,26 @@ void handle_wheel(GitWindowState& w, TextField& commit_field, FontSystem& fonts,
     request_redraw(w);
     return;
   }
-  const float row = 22.0f * s;
+  const float row = kGitMetrics.row_height * s;
   const float d = -3.0f * row * dy;
   RepoView& v = w.view;
   if (v.dialog) {
     // Only a dialog with a commit picker has a table here.
     if (const auto table = history_table_geometry(w)) {
       const float visible =
-          std::max(table->rect.h - kHistoryHeaderHeight * s - table->bottom_inset, 0.0f);
+          std::max(table->rect.h - kGitMetrics.header_height * s - table->bottom_inset, 0.0f);
       v.dialog->picker_scroll =
           scrolled(v.dialog->picker_scroll, d, row * static_cast<float>(v.commits.size()), visible);
     }
   } else if (px < w.side_panel_width * s) {
     const auto rows = static_cast<float>(build_side_panel_rows(w).size());
-    v.side_scroll = scrolled(v.side_scroll, d, row * rows, std::max(H - T - 124.0f * s, 0.0f));
+    v.side_scroll = scrolled(
+        v.side_scroll, d, row * rows,
+        std::max(H - T - (kGitMetrics.toolbar_height + kGitMetrics.side_list_offset) * s, 0.0f));
   } else if (v.view_mode == ViewMode::History) {
-    const float visible = std::max(std::max(H - T - 52.0f * s, 0.0f) - 27.0f * s, 1.0f);
+    const float visible = std::max(
+        std::max(H - T - kGitMetrics.toolbar_height * s, 0.0f) - kGitMetrics.header_height * s,
+        1.0f);
     v.history_scroll =
         scrolled(v.history_scroll, d, row * static_cast<float>(v.commits.size()), visible);
   } else {

@@ -10,6 +10,7 @@
 #include "app/actions/repo_tabs.h"
 #include "app/actions/worker_jobs.h"
 #include "app/input/dialogs.h"
+#include "app/layout/git_window_metrics.h"
 #include "app/layout/history_table_layout.h"
 #include "app/layout/main_layout.h"
 #include "app/layout/side_panel_rows.h"
@@ -33,11 +34,11 @@ void show_history_row(GitWindowState& w, std::size_t row) {
 float history_rows_height(const GitWindowState& w) {
   const LayoutMetrics m = layout_metrics(w);
   return std::fmax(1.0f,
-                   std::fmax(0.0f, m.height - m.content_top) - kHistoryHeaderHeight * m.scale);
+                   std::fmax(0.0f, m.height - m.content_top) - kGitMetrics.header_height * m.scale);
 }
 
 float history_scroll_for_row(std::size_t row, std::size_t count, float visible, float scale) {
-  const float step = kHistoryRowHeight * scale;
+  const float step = kGitMetrics.row_height * scale;
   const float end = std::fmax(0.0f, static_cast<float>(count) * step - visible);
   return std::fmin(end, std::fmax(0.0f, static_cast<float>(row) * step - kJumpPosition * visible));
 }

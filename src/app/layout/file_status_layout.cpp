@@ -3,14 +3,13 @@
 #include <cmath>
 #include <string_view>
 
+#include "app/layout/git_window_metrics.h"
 #include "app/layout/main_layout.h"
 #include "platform/numeric.h"
 
 namespace tolvan {
 namespace {
 
-constexpr float kCharWidth = 7.8f;        // logical px per character, for layout
-constexpr float kHeaderHeight = 27;       // list headers
 constexpr float kCommitAreaHeight = 118;  // below the lists: field, check boxes, button
 constexpr float kListShare = 0.42f;       // of the main area's width
 constexpr float kPad = 8;                 // around the commit area's widgets
@@ -23,14 +22,13 @@ constexpr float kHeaderButtonGap = 6;  // between the buttons and from the right
 constexpr float kRowBox = 16;
 constexpr float kRowBoxInset = 6;  // from the list's right edge
 
-constexpr float kTitleInset = 6;    // the title's left edge inside its header
-constexpr float kLabelHeight = 19;  // one label line
-constexpr float kLimit = 16384;     // the largest window side, physical px
+constexpr float kTitleInset = 6;  // the title's left edge inside its header
+constexpr float kLimit = 16384;   // the largest window side, physical px
 
 float non_negative(float v) { return std::fmax(0.0f, v); }
 
 float label_width(std::string_view label) {
-  return static_cast<float>(label.size()) * kCharWidth;  // ASCII labels
+  return static_cast<float>(label.size()) * kGitMetrics.char_advance;  // ASCII labels
 }
 
 struct HeaderRow {
@@ -49,8 +47,8 @@ HeaderRow header_row(const LayoutRect& header, float room, float s, std::string_
                      std::string_view left_label, std::string_view right_label) {
   HeaderRow r;
   const float title_w = label_width(title) * s;
-  r.title = {header.x + kTitleInset * s, header.y + (header.h - kLabelHeight * s) / 2, title_w,
-             kLabelHeight * s};
+  const float label_h = kGitMetrics.label_height * s;
+  r.title = {header.x + kTitleInset * s, header.y + (header.h - label_h) / 2, title_w, label_h};
   const float title_end = kTitleInset * s + title_w;
   const float y = header.y + kHeaderButtonTop * s;
   const float h = kHeaderButtonHeight * s;
@@ -107,7 +105,7 @@ FileStatusLayout file_status_layout_of(const LayoutMetrics& m) {
   const float lists_h = non_negative(area_h - kCommitAreaHeight * s);
   const float lists_w = std::round(kListShare * area_w);
   const float half = std::round(0.5f * lists_h);
-  const float header_h = kHeaderHeight * s;
+  const float header_h = kGitMetrics.header_height * s;
 
   FileStatusLayout l;
   l.staged_header = {left, top, lists_w, header_h};
@@ -159,7 +157,7 @@ WindowMinimum minimum_window_size(float scale, float tab_bar_height, float side_
   const auto layout_at = [&](float W, float H) {
     return file_status_layout_of(layout_metrics_of(scale, W, H, tab_bar_height, side_panel_width));
   };
-  const float row = kFileRowHeight * scale;
+  const float row = kGitMetrics.row_height * scale;
   WindowMinimum m;
   m.width = least_size([&](float W) { return all_header_buttons(layout_at(W, kLimit)); });
   m.height = least_size([&](float H) {
@@ -195,14 +193,16 @@ float widest_side_panel(const GitWindowState& w) {
 }
 
 std::size_t file_list_row_at(const LayoutRect& list, float scroll, float y, float scale) {
-  return saturating_cast<std::size_t>(std::floor((y - list.y + scroll) / (kFileRowHeight * scale)));
+  return saturating_cast<std::size_t>(
+      std::floor((y - list.y + scroll) / (kGitMetrics.row_height * scale)));
 }
 
 LayoutRect file_row_box(const LayoutRect& list, float scroll, std::size_t row, float scale) {
   const float s = scale;
-  const float row_top = list.y + kFileRowHeight * s * static_cast<float>(row) - scroll;
-  return {list.x + list.w - (kRowBoxInset + kRowBox) * s,
-          row_top + (kFileRowHeight - kRowBox) * s / 2, kRowBox * s, kRowBox * s};
+  const float row_height = kGitMetrics.row_height;
+  const float row_top = list.y + row_height * s * static_cast<float>(row) - scroll;
+  return {list.x + list.w - (kRowBoxInset + kRowBox) * s, row_top + (row_height - kRowBox) * s / 2,
+          kRowBox * s, kRowBox * s};
 }
 
 }  // namespace tolvan

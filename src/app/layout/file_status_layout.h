@@ -73,9 +73,7 @@ float widest_side_panel(const GitWindowState& w);
 inline constexpr char kPushAfterCommitLabel[] = "Push after commit";
 inline constexpr char kAmendLabel[] = "Amend last commit";
 
-inline constexpr float kFileRowHeight = 22;  // logical px
-
-// The row of a file list under pointer y: ⌊(y − list y + scroll) / 22 s⌋, a point
+// The row of a file list under pointer y: ⌊(y − list y + scroll) / row height⌋, a point
 // above the list giving 0 and a huge one saturating. Whether the row exists is the
 // caller's business.
 std::size_t file_list_row_at(const LayoutRect& list, float scroll, float y, float scale);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/layout/dialog_layout.h"
+#include "app/layout/git_window_metrics.h"
 #include "app/layout/main_layout.h"
 #include "platform/numeric.h"
 
@@ -84,26 +85,26 @@ std::array<ColumnRange, 4> graph_column_ranges(const HistoryTableLayout& table, 
 }
 
 float history_rows_top(const HistoryTableLayout& table, float scale) {
-  return table.rect.y + kHistoryHeaderHeight * scale;
+  return table.rect.y + kGitMetrics.header_height * scale;
 }
 
 float history_rows_bottom(const HistoryTableLayout& table, float scale) {
   return history_rows_top(table, scale) +
-         std::fmax(0.0f, table.rect.h - kHistoryHeaderHeight * scale - table.bottom_inset);
+         std::fmax(0.0f, table.rect.h - kGitMetrics.header_height * scale - table.bottom_inset);
 }
 
 std::optional<std::size_t> history_row_at(const HistoryTableLayout& table, float scale, float y) {
   const float top = history_rows_top(table, scale);
   if (!(top <= y && y <= history_rows_bottom(table, scale))) return std::nullopt;
   return saturating_cast<std::size_t>(
-      std::floor((y - top + table.scroll) / (kHistoryRowHeight * scale)));
+      std::floor((y - top + table.scroll) / (kGitMetrics.row_height * scale)));
 }
 
 std::optional<std::uint8_t> hit_column_separator(const GitWindowState& w, float x, float y) {
   const std::optional<HistoryTableLayout> t = history_table_geometry(w);
   if (!t) return std::nullopt;
   const float s = w.scale;
-  if (!(t->rect.y <= y && y <= t->rect.y + kHistoryHeaderHeight * s)) return std::nullopt;
+  if (!(t->rect.y <= y && y <= t->rect.y + kGitMetrics.header_height * s)) return std::nullopt;
   for (std::uint8_t k = 0; k < 4; ++k) {
     if (std::fabs(x - history_separator_x(*t, s, k)) <= kSeparatorGrab * s) return k;
   }

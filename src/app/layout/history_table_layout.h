@@ -14,9 +14,6 @@
 
 namespace tolvan {
 
-inline constexpr float kHistoryHeaderHeight = 27;  // 19 px label + 8 px padding
-inline constexpr float kHistoryRowHeight = 22;
-
 struct HistoryTableLayout {
   std::optional<std::size_t> selected_row;
   LayoutRect rect;  // header band included
@@ -47,11 +44,11 @@ GraphTableLayout graph_table_layout(const HistoryTableLayout& table);
 // The first four column ranges, graph first, for the graph drawing.
 std::array<ColumnRange, 4> graph_column_ranges(const HistoryTableLayout& table, float scale);
 
-// The rows' band: from 27 s below the table's top, max(0, h − 27 s − inset) long.
+// The rows' band: from the header band's bottom, max(0, h − header − inset) long.
 float history_rows_top(const HistoryTableLayout& table, float scale);
 float history_rows_bottom(const HistoryTableLayout& table, float scale);
 
-// The row index under pointer y, ⌊(y − rows top + scroll) / 22 s⌋ saturated; none
+// The row index under pointer y, ⌊(y − rows top + scroll) / row height⌋ saturated; none
 // outside the rows' band. Whether a commit has that index is the caller's business.
 std::optional<std::size_t> history_row_at(const HistoryTableLayout& table, float scale, float y);
 

@@ -3,6 +3,7 @@
 //   ahead_behind_suffix.h   the " ↑n ↓m" mark of the current branch
 //   dialog_layout.h         DialogLayout of the open dialog; text fields' text origins
 //   file_status_layout.h    FileStatusLayout, file rows and their stage boxes
+//   git_window_metrics.h    kGitMetrics: the window's fixed sizes (row, header, advance ...)
 //   graph_draw.h            the history table's graph, selection bar, header lines and separators
 //   history_rows_text.h     texts of the visible history rows (with text_span.h)
 //   history_table_layout.h  HistoryTableLayout, columns, rows, separators and their drag
@@ -17,6 +18,7 @@
 #include "app/layout/ahead_behind_suffix.h"
 #include "app/layout/dialog_layout.h"
 #include "app/layout/file_status_layout.h"
+#include "app/layout/git_window_metrics.h"
 #include "app/layout/graph_draw.h"
 #include "app/layout/history_rows_text.h"
 #include "app/layout/history_table_layout.h"

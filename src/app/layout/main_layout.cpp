@@ -3,14 +3,13 @@
 #include <cmath>
 
 #include "app/layout/file_status_layout.h"
+#include "app/layout/git_window_metrics.h"
 
 namespace tolvan {
 namespace {
 
-constexpr float kToolbarHeight = 52;   // logical px
 constexpr float kSelectorInset = 6;    // selectors sit this far inside the left column
 constexpr float kSelectorHeight = 25;  // logical px
-constexpr float kSideListOffset = 72;  // side-panel list below the toolbar
 constexpr float kSplitterGrab = 4;     // logical px either side of the splitter
 
 // max(0, v) that also turns a NaN into 0.
@@ -31,7 +30,7 @@ LayoutMetrics layout_metrics_of(float scale, float width, float height, float ta
   m.width = width;
   m.height = height;
   m.title_height = std::round(tab_bar_height * m.scale);
-  m.content_top = m.title_height + kToolbarHeight * m.scale;
+  m.content_top = m.title_height + kGitMetrics.toolbar_height * m.scale;
   m.side_width = side_panel_width * m.scale;
   return m;
 }
@@ -40,9 +39,9 @@ MainLayout main_layout_rects(const GitWindowState& w) {
   const LayoutMetrics m = layout_metrics(w);
   const float s = m.scale;
   const float selector_w = non_negative(m.side_width - 2 * kSelectorInset * s);
-  const float list_top = m.content_top + kSideListOffset * s;
+  const float list_top = m.content_top + kGitMetrics.side_list_offset * s;
   MainLayout l;
-  l.toolbar = {0, m.title_height, m.width, kToolbarHeight * s};
+  l.toolbar = {0, m.title_height, m.width, kGitMetrics.toolbar_height * s};
   l.left_column = {0, m.content_top, m.side_width, non_negative(m.height - m.content_top)};
   l.side_list = {0, list_top, m.side_width, non_negative(m.height - list_top)};
   l.file_status_selector = {kSelectorInset * s, m.content_top + kSelectorInset * s, selector_w,

@@ -4,16 +4,14 @@
 #include <cmath>
 
 #include "app/layout/file_status_layout.h"
+#include "app/layout/git_window_metrics.h"
 #include "app/layout/main_layout.h"
 
 namespace tolvan {
 namespace {
 
-constexpr float kRowHeight = 22;       // logical px, every list
-constexpr float kMinThumb = 24;        // logical px
-constexpr float kHitBand = 9;          // logical px, at the area's right edge
-constexpr float kHeaderHeight = 27;    // History table header
-constexpr float kSideListOffset = 72;  // side-panel list below the toolbar
+constexpr float kMinThumb = 24;  // logical px
+constexpr float kHitBand = 9;    // logical px, at the area's right edge
 
 // Everything a scrollbar is computed from.
 struct Track {
@@ -29,19 +27,20 @@ float non_negative(float v) { return std::fmax(0.0f, v); }
 std::optional<Track> track_of(const GitWindowState& w, ScrollbarId id) {
   const LayoutMetrics m = layout_metrics(w);
   const float s = m.scale;
+  const float header = kGitMetrics.header_height * s;
   const RepoView& v = w.view;
   switch (id) {
     case ScrollbarId::History:
       if (!w.active_tab || v.view_mode != ViewMode::History) return std::nullopt;
-      return Track{m.content_top + kHeaderHeight * s,
-                   std::fmax(1.0f, non_negative(m.height - m.content_top) - kHeaderHeight * s),
-                   static_cast<float>(v.commits.size()) * kRowHeight * s, v.history_scroll,
-                   m.side_width + non_negative(m.width - m.side_width)};
+      return Track{m.content_top + header,
+                   std::fmax(1.0f, non_negative(m.height - m.content_top) - header),
+                   static_cast<float>(v.commits.size()) * kGitMetrics.row_height * s,
+                   v.history_scroll, m.side_width + non_negative(m.width - m.side_width)};
     case ScrollbarId::SidePanel: {
-      const float top = m.content_top + kSideListOffset * s;
+      const float top = m.content_top + kGitMetrics.side_list_offset * s;
       return Track{top, std::fmax(1.0f, m.height - top),
-                   static_cast<float>(side_panel_row_count(v)) * kRowHeight * s, v.side_scroll,
-                   m.side_width};
+                   static_cast<float>(side_panel_row_count(v)) * kGitMetrics.row_height * s,
+                   v.side_scroll, m.side_width};
     }
     case ScrollbarId::Diff: {
       const std::optional<DiffContentExtent> e = diff_content_extent(w);
@@ -105,8 +104,9 @@ std::optional<DiffContentExtent> diff_content_extent(const GitWindowState& w) {
     return std::nullopt;
   }
   const LayoutRect area = layout_file_status(w).diff_area;
-  return DiffContentExtent{static_cast<float>(diff_line_count(v.diff_text)) * kRowHeight * w.scale,
-                           area.y, std::fmax(1.0f, area.h)};
+  return DiffContentExtent{
+      static_cast<float>(diff_line_count(v.diff_text)) * kGitMetrics.row_height * w.scale, area.y,
+      std::fmax(1.0f, area.h)};
 }
 
 std::size_t side_panel_row_count(const RepoView& view) {
