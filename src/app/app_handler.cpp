@@ -50,8 +50,6 @@ bool is_folder(const std::string& path) {
   return !path.empty() && fs::is_directory(path, ec);
 }
 
-float tab_bar_px(const GitWindowState& w) { return std::round(w.tab_bar_height * w.scale); }
-
 }  // namespace
 
 void restore_tabs(GitWindowState& w, const Session& session) {
@@ -167,7 +165,7 @@ HitTestResult git_window_hit_test(const GitWindowState& w, double x, double y) {
   // The border as the press handler meets it: a scrollbar thumb, the splitter or
   // a column separator on it takes the press, so the system must not.
   if (const auto dir = resize_border_at(w, fx, fy)) return HitTestResult::resize(*dir);
-  if (fy < tab_bar_px(w) &&
+  if (fy < layout_metrics(w).title_height &&
       hit_caption_button(w.tab_bar_height, w.scale, w.surface_width, fx, fy) == CaptionButton{} &&
       hit_tab_strip(w, x, y).first == TabStripHit::Empty)
     return HitTestResult::move();

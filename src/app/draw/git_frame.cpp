@@ -32,7 +32,7 @@ namespace {
 constexpr std::array<float, 4> kCloseHover = {0.78f, 0.16f, 0.16f, 1.0f};
 constexpr float kCaptionWidth = 44;  // logical px, each of the three system buttons
 constexpr float kConfigWidth = 34;   // logical px, the configuration button
-constexpr float kToolbarHeight = kGitMetrics.toolbar_height;
+
 constexpr float kCharWidth = kGitMetrics.char_advance;
 
 void quad(GitFrame& f, float x, float y, float w, float h, const std::array<float, 4>& colour) {
@@ -249,7 +249,9 @@ GitFrame build_git_frame(GitWindowState& w, GitWindowText& text, Instant now) {
   const std::optional<std::string> status = status_line_text(w);
   float status_width = 0;
   if (status) {
-    const double room = (static_cast<double>(W) - 662.0 * s - 48.0 * s) / (kCharWidth * s);
+    // The status line keeps 48 s clear of the last toolbar button.
+    const float toolbar_end = toolbar_slot_rect(w, TOOLBAR_BUTTONS.size() - 1).right();
+    const double room = (static_cast<double>(W) - toolbar_end - 48.0 * s) / (kCharWidth * s);
     const auto limit = saturating_cast<std::size_t>(std::max(8.0, room));
     set_label_text(text.status_text, fonts, truncate_with_ellipsis(*status, limit), family);
     status_width = text.status_text.first_line_width();
@@ -334,19 +336,17 @@ GitFrame build_git_frame(GitWindowState& w, GitWindowText& text, Instant now) {
   }
 
   // Toolbar band and the left column under it.
-  quad(f, 0, T, W, kToolbarHeight * s, lin(theme.panel, 1));
-  quad(f, 0, T + kToolbarHeight * s, g.window.side_width,
-       std::max(0.0f, H - (T + kToolbarHeight * s)), lin(theme.panel, 1));
+  for (const LayoutRect& r : {g.layout.toolbar, g.layout.left_column})
+    quad(f, r.x, r.y, r.w, r.h, lin(theme.panel, 1));
 
   // Toolbar buttons: hover wash, then the icon, button by button.
-  std::array<bool, TOOLBAR_BUTTONS.size()> hot_button{};
+  const std::optional<std::size_t> hot_slot = toolbar_slot_at(w, g.pointer.x, g.pointer.y);
   for (std::size_t i = 0; i < TOOLBAR_BUTTONS.size(); ++i) {
-    const float x = kToolbarSlotLefts[i] * s;
-    hot_button[i] = x <= g.pointer.x && g.pointer.x <= x + kToolbarSlotWidth * s &&
-                    T <= g.pointer.y && g.pointer.y <= T + kToolbarHeight * s;
-    if (hot_button[i]) quad(f, x, T + 3 * s, kToolbarSlotWidth * s, 46 * s, lin(theme.sel, 0.15f));
-    push_toolbar_icon(f, TOOLBAR_BUTTONS[i].action, x + 31 * s, T + 15 * s, s,
-                      lin(hot_button[i] ? theme.fg : theme.dim, 1));
+    const LayoutRect slot = toolbar_slot_rect(w, i);
+    const bool hot = hot_slot == i;
+    if (hot) quad(f, slot.x, T + 3 * s, slot.w, 46 * s, lin(theme.sel, 0.15f));
+    push_toolbar_icon(f, TOOLBAR_BUTTONS[i].action, slot.x + 31 * s, T + 15 * s, s,
+                      lin(hot ? theme.fg : theme.dim, 1));
   }
 
   // The small spinner left of the status text while git works.
@@ -391,23 +391,22 @@ GitFrame build_git_frame(GitWindowState& w, GitWindowText& text, Instant now) {
   f.base_areas.push_back({&text.new_tab_glyph, E + (32 * s - kCharWidth * s) / 2, label_top, 1,
                           text_bounds(0, 0, W, T), hover.new_tab ? fg : dim});
   for (std::size_t i = 0; i < TOOLBAR_BUTTONS.size(); ++i) {
-    const float x = kToolbarSlotLefts[i] * s;
+    const LayoutRect slot = toolbar_slot_rect(w, i);
     const auto n = static_cast<float>(count_chars(TOOLBAR_BUTTONS[i].label));
-    f.base_areas.push_back({&text.toolbar_labels[i],
-                            x + (kToolbarSlotWidth * s - n * kCharWidth * s) / 2, T + 28 * s, 1,
-                            text_bounds(x - 2 * s, T, x + 64 * s, T + kToolbarHeight * s),
-                            hot_button[i] ? fg : dim});
+    f.base_areas.push_back(
+        {&text.toolbar_labels[i], slot.x + (slot.w - n * kCharWidth * s) / 2, T + 28 * s, 1,
+         text_bounds(slot.x - 2 * s, T, slot.x + 64 * s, slot.bottom()), hot_slot == i ? fg : dim});
   }
   if (status) {
     f.base_areas.push_back({&text.status_text, W - 16 * s - status_width, T + 26 * s - 9.5f * s, 1,
-                            text_bounds(0, T, W, T + kToolbarHeight * s), fg});
+                            text_bounds(0, T, W, g.layout.toolbar.bottom()), fg});
   }
   for (const Badge& b : badges) {
     if (b.count == 0) continue;
-    const float x = kToolbarSlotLefts[b.slot] * s;
-    f.base_areas.push_back({&text.badge_texts[b.buffer], x + 31 * s + 4.9f * s,
+    const LayoutRect slot = toolbar_slot_rect(w, b.slot);
+    f.base_areas.push_back({&text.badge_texts[b.buffer], slot.x + 31 * s + 4.9f * s,
                             T + 15 * s - 1.4f * s, 0.72f,
-                            text_bounds(x - 2 * s, T, x + 64 * s, T + kToolbarHeight * s),
+                            text_bounds(slot.x - 2 * s, T, slot.x + 64 * s, slot.bottom()),
                             pack_argb(theme.git_badge)});
   }
   push_view_texts(ctx);

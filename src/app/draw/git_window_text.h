@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/layout/context_menu_layout.h"
 #include "app/layout/git_window_metrics.h"
 #include "app/model/config_editor_host.h"
 #include "field/text_field.h"
@@ -61,7 +62,7 @@ struct GitWindowText {
 // a context-menu item's, a dialog's tick box or choice row.
 inline constexpr float kLabelLineHeight = kGitMetrics.label_height;
 inline constexpr float kListLineHeight = kGitMetrics.row_height;
-inline constexpr float kMenuLineHeight = 24;
+inline constexpr float kMenuLineHeight = kMenuRowHeight;
 inline constexpr float kDialogRowLineHeight = 31;
 inline constexpr float kUiFontSize = 13;
 

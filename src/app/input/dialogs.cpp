@@ -346,8 +346,7 @@ void move_picked_row(GitWindowState& w, int step) {
     const float h = kGitMetrics.row_height * s;
     const float t = static_cast<float>(row) * h;
     const float c = d.picker_scroll;
-    const float v =
-        std::fmax(0.0f, table->rect.h - kGitMetrics.header_height * s - table->bottom_inset);
+    const float v = history_rows_height(*table, s);
     std::optional<float> scroll;
     if (c > t) {
       scroll = t;

@@ -22,8 +22,6 @@
 namespace tolvan {
 namespace {
 
-float tab_px(const GitWindowState& w) { return std::round(w.tab_bar_height * w.scale); }
-
 void set_cursor(GitWindowState& w, CursorIcon icon) {
   if (w.ports.window) w.ports.window->set_cursor(icon);
 }
@@ -119,9 +117,7 @@ void handle_wheel(GitWindowState& w, TextField& commit_field, FontSystem& fonts,
   const float s = w.scale;
   const auto px = static_cast<float>(w.pointer_x);
   const auto py = static_cast<float>(w.pointer_y);
-  const float T = tab_px(w);
-  const auto H = static_cast<float>(w.surface_height);
-  if (py < T) {
+  if (py < layout_metrics(w).title_height) {
     const TabStripMetrics m = tab_strip_metrics(w);
     w.tab_scroll += (dx + dy) * (-0.5f * std::round(w.tab_width * s));
     w.tab_scroll = std::clamp(w.tab_scroll, 0.0f, m.overflow);
@@ -134,22 +130,16 @@ void handle_wheel(GitWindowState& w, TextField& commit_field, FontSystem& fonts,
   if (v.dialog) {
     // Only a dialog with a commit picker has a table here.
     if (const auto table = history_table_geometry(w)) {
-      const float visible =
-          std::max(table->rect.h - kGitMetrics.header_height * s - table->bottom_inset, 0.0f);
+      const float visible = history_rows_height(*table, s);
       v.dialog->picker_scroll =
           scrolled(v.dialog->picker_scroll, d, row * static_cast<float>(v.commits.size()), visible);
     }
   } else if (px < w.side_panel_width * s) {
     const auto rows = static_cast<float>(build_side_panel_rows(w).size());
-    v.side_scroll = scrolled(
-        v.side_scroll, d, row * rows,
-        std::max(H - T - (kGitMetrics.toolbar_height + kGitMetrics.side_list_offset) * s, 0.0f));
+    v.side_scroll = scrolled(v.side_scroll, d, row * rows, main_layout_rects(w).side_list.h);
   } else if (v.view_mode == ViewMode::History) {
-    const float visible = std::max(
-        std::max(H - T - kGitMetrics.toolbar_height * s, 0.0f) - kGitMetrics.header_height * s,
-        1.0f);
-    v.history_scroll =
-        scrolled(v.history_scroll, d, row * static_cast<float>(v.commits.size()), visible);
+    v.history_scroll = scrolled(v.history_scroll, d, row * static_cast<float>(v.commits.size()),
+                                history_view_rows_height(w));
   } else {
     const FileStatusLayout l = layout_file_status(w);
     if (l.staged_list.contains(px, py)) {
@@ -181,7 +171,7 @@ void handle_left_release(GitWindowState& w) {
 }
 
 void handle_middle_press(GitWindowState& w) {
-  if (w.pointer_y >= tab_px(w) || w.view.dialog) return;
+  if (w.pointer_y >= layout_metrics(w).title_height || w.view.dialog) return;
   const auto [hit, index] = hit_tab_strip(w, w.pointer_x, w.pointer_y);
   if (hit == TabStripHit::Tab || hit == TabStripHit::CloseBox) close_repo_tab(w, index);
 }

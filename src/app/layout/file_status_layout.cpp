@@ -21,6 +21,7 @@ constexpr float kHeaderButtonTop = 3;  // below the header's top
 constexpr float kHeaderButtonGap = 6;  // between the buttons and from the right edge
 constexpr float kRowBox = 16;
 constexpr float kRowBoxInset = 6;  // from the list's right edge
+constexpr float kLabelGap = 6;     // between a check box and its label
 
 constexpr float kTitleInset = 6;  // the title's left edge inside its header
 constexpr float kLimit = 16384;   // the largest window side, physical px
@@ -127,8 +128,8 @@ FileStatusLayout file_status_layout_of(const LayoutMetrics& m) {
   l.push_after_commit_box = {left + kPad * s, box_y, kBoxSize * s, kBoxSize * s};
   // The Amend box follows the "Push after commit" label (6 s after its box) and
   // 20 s of space.
-  const float amend_x =
-      left + kPad * s + kBoxSize * s + 6 * s + label_width(kPushAfterCommitLabel) * s + 20 * s;
+  const float amend_x = left + kPad * s + kBoxSize * s + kLabelGap * s +
+                        label_width(kPushAfterCommitLabel) * s + 20 * s;
   l.amend_box = {amend_x, box_y, kBoxSize * s, kBoxSize * s};
   l.commit_button = {left + area_w - kPad * s - kButtonWidth * s,
                      row_y + (row_h - kButtonHeight * s) / 2, kButtonWidth * s, kButtonHeight * s};
@@ -190,6 +191,10 @@ float widest_side_panel(const GitWindowState& w) {
     }
   }
   return lo;
+}
+
+LayoutRect check_box_target(const LayoutRect& box, std::string_view label, float scale) {
+  return {box.x, box.y, box.w + kLabelGap * scale + label_width(label) * scale, box.h};
 }
 
 std::size_t file_list_row_at(const LayoutRect& list, float scroll, float y, float scale) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "app/layout/layout_rect.h"
 #include "app/layout/main_layout.h"
@@ -72,6 +73,10 @@ float widest_side_panel(const GitWindowState& w);
 // box and sizes each box's pressable label.
 inline constexpr char kPushAfterCommitLabel[] = "Push after commit";
 inline constexpr char kAmendLabel[] = "Amend last commit";
+
+// A check box answers on its label too, so the whole "[x] label" is one target:
+// the box, the 6 s before the label and the label, as high as the box.
+LayoutRect check_box_target(const LayoutRect& box, std::string_view label, float scale);
 
 // The row of a file list under pointer y: ⌊(y − list y + scroll) / row height⌋, a point
 // above the list giving 0 and a huge one saturating. Whether the row exists is the

@@ -33,6 +33,11 @@ std::optional<HistoryTableLayout> history_table_geometry(const GitWindowState& w
   // Without a tab the main area shows the empty state, not the table: nothing
   // of it may take a press.
   if (!w.active_tab || v.view_mode != ViewMode::History) return std::nullopt;
+  return history_view_table(w);
+}
+
+HistoryTableLayout history_view_table(const GitWindowState& w) {
+  const RepoView& v = w.view;
   HistoryTableLayout t;
   t.selected_row = commit_row(v.commits, v.history_selection);
   t.rect = main_layout_rects(w).main_area;
@@ -89,8 +94,15 @@ float history_rows_top(const HistoryTableLayout& table, float scale) {
 }
 
 float history_rows_bottom(const HistoryTableLayout& table, float scale) {
-  return history_rows_top(table, scale) +
-         std::fmax(0.0f, table.rect.h - kGitMetrics.header_height * scale - table.bottom_inset);
+  return history_rows_top(table, scale) + history_rows_height(table, scale);
+}
+
+float history_rows_height(const HistoryTableLayout& table, float scale) {
+  return std::fmax(0.0f, table.rect.h - kGitMetrics.header_height * scale - table.bottom_inset);
+}
+
+float history_view_rows_height(const GitWindowState& w) {
+  return std::fmax(1.0f, history_rows_height(history_view_table(w), w.scale));
 }
 
 std::optional<std::size_t> history_row_at(const HistoryTableLayout& table, float scale, float y) {

@@ -30,6 +30,10 @@ struct HistoryTableLayout {
 // History table, and without a tab the main area shows no table).
 std::optional<HistoryTableLayout> history_table_geometry(const GitWindowState& w);
 
+// The History view's table in this window, whether or not it shows now: the main
+// area, the view's column widths, scroll and selection, no inset.
+HistoryTableLayout history_view_table(const GitWindowState& w);
+
 // Column k's left edge (k = 0 to 4): the table's x plus s × the widths before it.
 float history_column_left(const HistoryTableLayout& table, float scale, std::size_t k);
 // Separator k (0 to 3), on the right edge of column k.
@@ -47,6 +51,12 @@ std::array<ColumnRange, 4> graph_column_ranges(const HistoryTableLayout& table, 
 // The rows' band: from the header band's bottom, max(0, h − header − inset) long.
 float history_rows_top(const HistoryTableLayout& table, float scale);
 float history_rows_bottom(const HistoryTableLayout& table, float scale);
+float history_rows_height(const HistoryTableLayout& table, float scale);
+
+// The History view's rows' band as scrolling sees it, physical px: at least 1, so
+// that it can stand as the scrollbar's track and the page a jump or the wheel
+// scrolls within, in a window too low to show a row.
+float history_view_rows_height(const GitWindowState& w);
 
 // The row index under pointer y, ⌊(y − rows top + scroll) / row height⌋ saturated; none
 // outside the rows' band. Whether a commit has that index is the caller's business.

@@ -1,6 +1,7 @@
 #pragma once
 // The Git window's layout: rectangles and hit tests that drawing and input share.
 //   ahead_behind_suffix.h   the " ↑n ↓m" mark of the current branch
+//   context_menu_layout.h   where the right-click menu opens, its rectangle and items
 //   dialog_layout.h         DialogLayout of the open dialog; text fields' text origins
 //   file_status_layout.h    FileStatusLayout, file rows and their stage boxes
 //   git_window_metrics.h    kGitMetrics: the window's fixed sizes (row, header, advance ...)
@@ -16,6 +17,7 @@
 //   toolbar_buttons.h       TOOLBAR_BUTTONS, their slots and the slot under a point
 //   update_banner_layout.h  the update banner and its two buttons
 #include "app/layout/ahead_behind_suffix.h"
+#include "app/layout/context_menu_layout.h"
 #include "app/layout/dialog_layout.h"
 #include "app/layout/file_status_layout.h"
 #include "app/layout/git_window_metrics.h"

@@ -5,6 +5,7 @@
 
 #include "app/layout/file_status_layout.h"
 #include "app/layout/git_window_metrics.h"
+#include "app/layout/history_table_layout.h"
 #include "app/layout/main_layout.h"
 
 namespace tolvan {
@@ -22,25 +23,22 @@ struct Track {
   float right = 0;  // right edge of the hit band
 };
 
-float non_negative(float v) { return std::fmax(0.0f, v); }
-
 std::optional<Track> track_of(const GitWindowState& w, ScrollbarId id) {
-  const LayoutMetrics m = layout_metrics(w);
-  const float s = m.scale;
-  const float header = kGitMetrics.header_height * s;
+  const float s = w.scale;
   const RepoView& v = w.view;
   switch (id) {
-    case ScrollbarId::History:
+    case ScrollbarId::History: {
       if (!w.active_tab || v.view_mode != ViewMode::History) return std::nullopt;
-      return Track{m.content_top + header,
-                   std::fmax(1.0f, non_negative(m.height - m.content_top) - header),
+      const HistoryTableLayout table = history_view_table(w);
+      return Track{history_rows_top(table, s), history_view_rows_height(w),
                    static_cast<float>(v.commits.size()) * kGitMetrics.row_height * s,
-                   v.history_scroll, m.side_width + non_negative(m.width - m.side_width)};
+                   v.history_scroll, table.rect.right()};
+    }
     case ScrollbarId::SidePanel: {
-      const float top = m.content_top + kGitMetrics.side_list_offset * s;
-      return Track{top, std::fmax(1.0f, m.height - top),
+      const LayoutRect list = main_layout_rects(w).side_list;
+      return Track{list.y, std::fmax(1.0f, list.h),
                    static_cast<float>(side_panel_row_count(v)) * kGitMetrics.row_height * s,
-                   v.side_scroll, m.side_width};
+                   v.side_scroll, list.right()};
     }
     case ScrollbarId::Diff: {
       const std::optional<DiffContentExtent> e = diff_content_extent(w);
