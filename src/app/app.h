@@ -5,10 +5,10 @@
 //                window's keys
 //   app/model    what the Git window keeps between frames, with no GPU: its state, views, tabs,
 //                selections and ports
+//   app/layout   the window's fixed sizes, rectangles and hit tests that drawing and input
+//                share
 //   app/actions  what turns a user's intent into git work: command lines, jobs, refreshes, tabs,
-//   the
-//                selected diff
-//   app/layout   rectangles and hit tests that drawing and input share
+//                the selected diff
 //   app/draw     one frame of the Git window as lists, and its submission to GL
 //   app/input    presses, keys, pointer and wheel, dialogs, the context menu, and worker results
 //                applied

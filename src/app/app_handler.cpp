@@ -27,6 +27,7 @@
 #include "app/layout/main_layout.h"
 #include "app/layout/resize_border.h"
 #include "app/layout/scrollbars.h"
+#include "app/layout/tab_strip.h"
 #include "app/model/session_persist.h"
 #include "app/plan_next_wake.h"
 #include "config/load_config.h"

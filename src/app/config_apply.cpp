@@ -9,6 +9,7 @@
 
 #include "app/actions/repo_tabs.h"
 #include "app/actions/worker_jobs.h"
+#include "app/layout/tab_strip.h"
 #include "editor/config_editor.h"
 
 namespace tolvan {

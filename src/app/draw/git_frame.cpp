@@ -16,6 +16,7 @@
 #include "app/layout/dialog_layout.h"
 #include "app/layout/file_status_layout.h"
 #include "app/layout/git_window_metrics.h"
+#include "app/layout/tab_strip.h"
 #include "app/layout/toolbar_buttons.h"
 #include "gfx/render_pass.h"
 #include "gfx/window_chrome.h"
@@ -373,14 +374,14 @@ GitFrame build_git_frame(GitWindowState& w, GitWindowText& text, Instant now) {
     const float x = tab_x[i];
     const bool active = w.active_tab == i;
     const bool hovered = hover.body == i;
-    const float right = std::min(x + tw - 24 * s, E);
+    const float right = std::min(x + tw - kTabCloseBoxWidth * s, E);
     if (std::max(0.0f, x) < right) {
       f.base_areas.push_back({&text.tab_title_buffers[i], x + 10 * s, label_top, 1,
                               text_bounds(std::max(0.0f, x), 0, right, T),
                               active || hovered ? fg : dim});
     }
     if (active || hovered) {
-      const float a = std::max(0.0f, x + tw - 24 * s);
+      const float a = std::max(0.0f, x + tw - kTabCloseBoxWidth * s);
       const float b = std::min(x + tw, E);
       if (a < b) {
         f.base_areas.push_back({&text.caption_glyphs[2], x + tw - 17 * s, label_top, 1,
@@ -388,8 +389,8 @@ GitFrame build_git_frame(GitWindowState& w, GitWindowText& text, Instant now) {
       }
     }
   }
-  f.base_areas.push_back({&text.new_tab_glyph, E + (32 * s - kCharWidth * s) / 2, label_top, 1,
-                          text_bounds(0, 0, W, T), hover.new_tab ? fg : dim});
+  f.base_areas.push_back({&text.new_tab_glyph, E + (tm.plus_width - kCharWidth * s) / 2, label_top,
+                          1, text_bounds(0, 0, W, T), hover.new_tab ? fg : dim});
   for (std::size_t i = 0; i < TOOLBAR_BUTTONS.size(); ++i) {
     const LayoutRect slot = toolbar_slot_rect(w, i);
     const auto n = static_cast<float>(count_chars(TOOLBAR_BUTTONS[i].label));

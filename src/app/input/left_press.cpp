@@ -8,6 +8,7 @@
 #include "app/layout/main_layout.h"
 #include "app/layout/resize_border.h"
 #include "app/layout/scrollbars.h"
+#include "app/layout/tab_strip.h"
 #include "gfx/window_chrome.h"
 #include "platform/shell/window.h"
 

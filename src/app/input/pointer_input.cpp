@@ -12,6 +12,7 @@
 #include "app/layout/resize_border.h"
 #include "app/layout/scrollbars.h"
 #include "app/layout/side_panel_rows.h"
+#include "app/layout/tab_strip.h"
 #include "app/model/diff_lines.h"
 #include "app/model/file_selection.h"
 #include "app/model/session_persist.h"

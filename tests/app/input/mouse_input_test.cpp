@@ -20,6 +20,7 @@
 #include "app/layout/history_table_layout.h"
 #include "app/layout/main_layout.h"
 #include "app/layout/scrollbars.h"
+#include "app/layout/tab_strip.h"
 #include "app/layout/toolbar_buttons.h"
 #include "app/layout/update_banner_layout.h"
 #include "app/window_harness.h"
