@@ -54,14 +54,6 @@ constexpr std::array<const char*, 10> kFileStatusTexts = {kStagedTitle,
 
 std::array<float, 4> lin(Rgb c, float alpha) { return srgb_to_linear(c, alpha); }
 
-void quad(GitFrame& f, float x, float y, float w, float h, const std::array<float, 4>& colour) {
-  f.quads.push_back(QuadInstance{{x, y, w, h}, colour});
-}
-
-void quad(GitFrame& f, const LayoutRect& r, const std::array<float, 4>& colour) {
-  quad(f, r.x, r.y, r.w, r.h, colour);
-}
-
 TextBounds clip(const LayoutRect& r) { return text_bounds(r.x, r.y, r.x + r.w, r.y + r.h); }
 
 std::size_t to_index(float v) { return saturating_cast<std::size_t>(std::max(0.0f, v)); }
@@ -81,9 +73,9 @@ void push_thumb(FrameContext& c, float right, const ScrollbarThumb& thumb, Scrol
   const std::optional<ScrollbarHit> under = scrollbar_at(c.w, c.g.pointer.x, c.g.pointer.y);
   const bool hot = c.w.dragged_scrollbar == id || (under && under->id == id);
   if (hot) {
-    quad(c.frame, right - 9 * s, thumb.y, 9 * s, thumb.length, lin(c.w.theme.dim, 0.7f));
+    add_quad(c.frame, right - 9 * s, thumb.y, 9 * s, thumb.length, lin(c.w.theme.dim, 0.7f));
   } else {
-    quad(c.frame, right - 4 * s, thumb.y, 4 * s, thumb.length, lin(c.w.theme.dim, 0.4f));
+    add_quad(c.frame, right - 4 * s, thumb.y, 4 * s, thumb.length, lin(c.w.theme.dim, 0.4f));
   }
 }
 
@@ -361,22 +353,22 @@ void draw_view_content(FrameContext& c) {
   const FileStatusLayout fs = layout_file_status(w);
   const LayoutRect& main = c.g.layout.main_area;
   const float px = c.g.pointer.x, py = c.g.pointer.y;
-  quad(f, fs.staged_header, lin(theme.panel, 1));
-  quad(f, fs.unstaged_header, lin(theme.panel, 1));
+  add_quad(f, fs.staged_header, lin(theme.panel, 1));
+  add_quad(f, fs.unstaged_header, lin(theme.panel, 1));
 
   const auto divider = lin(theme.dim, 0.5f);
   push_rect_outline(f.quads, main.x, main.y, main.w, main.h, t, divider);
   const LayoutRect& diff = fs.diff_area;
   const float lists_width = fs.staged_header.w;
-  quad(f, diff.x, main.y, t, diff.h, divider);
-  quad(f, main.x, fs.unstaged_header.y, lists_width, t, divider);
-  quad(f, main.x, diff.y + diff.h, main.w, t, divider);
-  quad(f, main.x, fs.staged_list.y, lists_width, t, divider);
-  quad(f, main.x, fs.unstaged_list.y, lists_width, t, divider);
+  add_quad(f, diff.x, main.y, t, diff.h, divider);
+  add_quad(f, main.x, fs.unstaged_header.y, lists_width, t, divider);
+  add_quad(f, main.x, diff.y + diff.h, main.w, t, divider);
+  add_quad(f, main.x, fs.staged_list.y, lists_width, t, divider);
+  add_quad(f, main.x, fs.unstaged_list.y, lists_width, t, divider);
 
   for (const std::optional<LayoutRect>* b : {&fs.unstage_all_button, &fs.unstage_selected_button,
                                              &fs.stage_all_button, &fs.stage_selected_button}) {
-    if (*b) quad(f, **b, lin(theme.sel, (*b)->contains(px, py) ? 0.4f : 0.2f));
+    if (*b) add_quad(f, **b, lin(theme.sel, (*b)->contains(px, py) ? 0.4f : 0.2f));
   }
 
   const float lh = kGitMetrics.row_height * s;
@@ -389,7 +381,7 @@ void draw_view_content(FrameContext& c) {
       if (!(list->y - lh <= y && y < list->y + list->h)) continue;
       const float a = std::max(list->y, y);
       const float b = std::min(list->y + list->h, y + lh);
-      if (a < b) quad(f, list->x, a, list->w, b - a, lin(theme.sel, r.focus ? 0.38f : 0.24f));
+      if (a < b) add_quad(f, list->x, a, list->w, b - a, lin(theme.sel, r.focus ? 0.38f : 0.24f));
     }
   }
   for (const auto& [list, fl] : both) {
@@ -401,12 +393,12 @@ void draw_view_content(FrameContext& c) {
       const float a = std::max(list->y, box.y);
       const float b = std::min(list->y + list->h, box.bottom());
       if (b <= a) continue;
-      quad(f, box.x, a, box.w, b - a, lin(theme.sel, box.contains(px, py) ? 0.4f : 0.2f));
+      add_quad(f, box.x, a, box.w, b - a, lin(theme.sel, box.contains(px, py) ? 0.4f : 0.2f));
     }
   }
 
   const LayoutRect& field = fs.commit_field;
-  quad(f, field, lin(theme.panel, 1));
+  add_quad(f, field, lin(theme.panel, 1));
   push_rect_outline(f.quads, field.x, field.y, field.w, field.h, t, lin(theme.dim, 0.5f));
   // The frame has just sized the field; a changed width leaves its rows to be
   // laid out again before the wash and caret can be placed.
@@ -418,12 +410,13 @@ void draw_view_content(FrameContext& c) {
   const std::array<std::pair<const LayoutRect*, bool>, 2> boxes = {
       {{&fs.push_after_commit_box, w.view.push_after_commit}, {&fs.amend_box, w.view.amend}}};
   for (const auto& [box, ticked] : boxes) {
-    quad(f, *box, lin(theme.bg, 1));
+    add_quad(f, *box, lin(theme.bg, 1));
     push_rect_outline(f.quads, box->x, box->y, box->w, box->h, t, lin(theme.dim, 0.8f));
     if (ticked)
-      quad(f, box->x + box->w / 4, box->y + box->h / 4, box->w / 2, box->h / 2, lin(theme.fg, 1));
+      add_quad(f, box->x + box->w / 4, box->y + box->h / 4, box->w / 2, box->h / 2,
+               lin(theme.fg, 1));
   }
-  quad(f, fs.commit_button, lin(theme.sel, fs.commit_button.contains(px, py) ? 0.6f : 0.4f));
+  add_quad(f, fs.commit_button, lin(theme.sel, fs.commit_button.contains(px, py) ? 0.6f : 0.4f));
 }
 
 void draw_left_column(FrameContext& c) {
@@ -435,14 +428,14 @@ void draw_left_column(FrameContext& c) {
        {c.g.layout.history_selector, !file_status}}};
   for (const auto& [r, active] : selectors) {
     if (active) {
-      quad(c.frame, r, lin(w.theme.sel, 0.4f));
+      add_quad(c.frame, r, lin(w.theme.sel, 0.4f));
     } else if (r.contains(c.g.pointer.x, c.g.pointer.y)) {
-      quad(c.frame, r, lin(w.theme.sel, 0.18f));
+      add_quad(c.frame, r, lin(w.theme.sel, 0.18f));
     }
   }
   // The line between the selectors and the side-panel list.
-  quad(c.frame, 12 * s, std::round(c.g.window.content_top + 65 * s), side - 24 * s,
-       c.g.line_thickness, lin(w.theme.dim, 0.6f));
+  add_quad(c.frame, 12 * s, std::round(c.g.window.content_top + 65 * s), side - 24 * s,
+           c.g.line_thickness, lin(w.theme.dim, 0.6f));
 }
 
 void push_left_column_texts(FrameContext& c) {
@@ -574,7 +567,7 @@ void draw_view_overlay(FrameContext& c) {
     const float y = list.y + static_cast<float>(*i) * lh - w.view.side_scroll;
     const float a = std::max(list.y, y);
     const float b = std::min(list.y + list.h, y + lh);
-    if (a < b) quad(c.frame, 0, a, side, b - a, lin(w.theme.sel, 0.38f));
+    if (a < b) add_quad(c.frame, 0, a, side, b - a, lin(w.theme.sel, 0.38f));
   }
   if (const auto thumb = side_panel_scrollbar(w))
     push_thumb(c, side, *thumb, ScrollbarId::SidePanel);
@@ -587,7 +580,7 @@ void draw_view_overlay(FrameContext& c) {
 
   if (w.splitter_drag || hit_sidebar_splitter(w, c.g.pointer.x, c.g.pointer.y)) {
     const LayoutRect& column = c.g.layout.left_column;
-    quad(c.frame, side - t / 2, column.y, t, column.h, lin(w.theme.dim, 0.8f));
+    add_quad(c.frame, side - t / 2, column.y, t, column.h, lin(w.theme.dim, 0.8f));
   }
 }
 
@@ -606,11 +599,11 @@ void draw_floating_layers(FrameContext& c) {
     const UpdateBannerLayout b = update_banner_layout(w);
     const LayoutRect& r = b.banner;
     const float m = std::max(1.0f, std::round(s));
-    quad(f, r.x - m, r.y - m, r.w + 2 * m, r.h + 2 * m, lin(theme.dim, 1));
-    quad(f, r, lin(theme.bg, 1));
-    quad(f, b.take_me_there, lin(theme.sel, b.take_me_there.contains(px, py) ? 0.95f : 0.6f));
-    quad(f, b.close, lin(theme.panel, 1));
-    if (b.close.contains(px, py)) quad(f, b.close, lin(theme.sel, 0.25f));
+    add_quad(f, r.x - m, r.y - m, r.w + 2 * m, r.h + 2 * m, lin(theme.dim, 1));
+    add_quad(f, r, lin(theme.bg, 1));
+    add_quad(f, b.take_me_there, lin(theme.sel, b.take_me_there.contains(px, py) ? 0.95f : 0.6f));
+    add_quad(f, b.close, lin(theme.panel, 1));
+    if (b.close.contains(px, py)) add_quad(f, b.close, lin(theme.sel, 0.25f));
     const float m1 = text.update_texts[0].first_line_width();
     areas.push_back({&text.update_texts[0], r.x + std::max(0.0f, (r.w - m1) / 2),
                      r.y + std::max(0.0f, (34 * s - label_h) / 2), 1, clip(r), fg});
@@ -625,8 +618,8 @@ void draw_floating_layers(FrameContext& c) {
   if (const auto layout = layout_dialog(w); layout && w.view.dialog) {
     const DialogState& d = *w.view.dialog;
     const LayoutRect& box = layout->box;
-    quad(f, 0, 0, c.g.window.width, c.g.window.height, lin(theme.fg, 0.2f));
-    quad(f, box, lin(theme.bg, 1));
+    add_quad(f, 0, 0, c.g.window.width, c.g.window.height, lin(theme.fg, 0.2f));
+    add_quad(f, box, lin(theme.bg, 1));
     push_rect_outline(f.quads, box.x, box.y, box.w, box.h, t, lin(theme.dim, 0.9f));
     areas.push_back({&text.dialog_texts[0], box.x + 16 * s, layout->title_y, 1, clip(box), fg});
     if (!d.lines.empty()) {
@@ -635,7 +628,7 @@ void draw_floating_layers(FrameContext& c) {
     }
     if (layout->picker) {
       const LayoutRect& p = *layout->picker;
-      quad(f, p, lin(theme.bg, 1));
+      add_quad(f, p, lin(theme.bg, 1));
       if (const auto table = history_table_geometry(w)) {
         const GraphViewRows rows{w.view.graph_rows, w.view.commits, w.view.max_lanes};
         std::vector<GraphNode> nodes;
@@ -650,7 +643,7 @@ void draw_floating_layers(FrameContext& c) {
     }
     if (layout->input) {
       const LayoutRect& in = *layout->input;
-      quad(f, in, lin(theme.panel, 1));
+      add_quad(f, in, lin(theme.panel, 1));
       push_rect_outline(f.quads, in.x, in.y, in.w, in.h, t, lin(theme.dim, 0.6f));
       text.dialog_input.buffer().shape_until_scroll(text.font_system);  // sized this frame
       push_text_selection(f.quads, text.dialog_input, in.y, in.h, in.x + 6 * s, in.y + 4 * s,
@@ -661,9 +654,10 @@ void draw_floating_layers(FrameContext& c) {
                                 const Buffer& labels) {
       for (std::size_t i = 0; i < boxes.size(); ++i) {
         const LayoutRect& b = boxes[i];
-        quad(f, b, lin(theme.bg, 1));
+        add_quad(f, b, lin(theme.bg, 1));
         push_rect_outline(f.quads, b.x, b.y, b.w, b.h, t, lin(theme.dim, 0.8f));
-        if (ticked(i)) quad(f, b.x + b.w / 4, b.y + b.h / 4, b.w / 2, b.h / 2, lin(theme.fg, 1));
+        if (ticked(i))
+          add_quad(f, b.x + b.w / 4, b.y + b.h / 4, b.w / 2, b.h / 2, lin(theme.fg, 1));
       }
       if (boxes.empty()) return;
       const LayoutRect& b0 = boxes.front();
@@ -680,8 +674,8 @@ void draw_floating_layers(FrameContext& c) {
         text.dialog_texts[3]);
     const LayoutRect& ok = layout->ok_button;
     const LayoutRect& cancel = layout->cancel_button;
-    quad(f, ok, lin(theme.sel, ok.contains(px, py) ? 0.7f : 0.5f));
-    quad(f, cancel, lin(theme.sel, cancel.contains(px, py) ? 0.3f : 0.15f));
+    add_quad(f, ok, lin(theme.sel, ok.contains(px, py) ? 0.7f : 0.5f));
+    add_quad(f, cancel, lin(theme.sel, cancel.contains(px, py) ? 0.3f : 0.15f));
     const float n = static_cast<float>(count_chars(d.ok_label));
     areas.push_back({&text.dialog_texts[4], ok.x + (ok.w - n * kGitMetrics.char_advance * s) / 2,
                      ok.y + (ok.h - label_h) / 2, 1, clip(ok), fg});
@@ -693,11 +687,11 @@ void draw_floating_layers(FrameContext& c) {
   if (const auto& menu = w.view.context_menu) {
     const LayoutRect r = context_menu_rect(w.view.menu_origin, menu->size(), s);
     // The frame is one physical pixel whatever the scale.
-    quad(f, r.x - 1, r.y - 1, r.w + 2, r.h + 2, lin(theme.dim, 1));
-    quad(f, r, lin(theme.bg, 1));
+    add_quad(f, r.x - 1, r.y - 1, r.w + 2, r.h + 2, lin(theme.dim, 1));
+    add_quad(f, r, lin(theme.bg, 1));
     if (const auto item = context_menu_item_at(w.view.menu_origin, menu->size(), s, px, py)) {
       const float row_h = kMenuRowHeight * s;
-      quad(f, r.x, r.y + static_cast<float>(*item) * row_h, r.w, row_h, lin(theme.sel, 0.35f));
+      add_quad(f, r.x, r.y + static_cast<float>(*item) * row_h, r.w, row_h, lin(theme.sel, 0.35f));
     }
     areas.push_back({&text.menu_text, r.x + 10 * s, r.y, 1, clip(r), fg});
   }
