@@ -16,7 +16,8 @@
 //                early first refresh, the pass before each wait, init.lua applied, the
 //                configuration editor opened and closed
 // The chrome helpers both windows share live lower down: gfx/window_chrome.h,
-// gfx/window_icon.h, gfx/image.h and platform/chrome_text.h.
+// gfx/window_icon.h, gfx/image.h and platform/chrome_text.h; their plain geometry
+// and rules (rectangle, scrollbar thumb, caret keys, character advance) in ui/.
 #include "app/actions/actions.h"
 #include "app/app_handler.h"
 #include "app/config_apply.h"

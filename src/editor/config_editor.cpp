@@ -16,6 +16,7 @@
 #include "platform/shell/window_placement.h"
 #include "text/helpers.h"
 #include "theme/theme.h"
+#include "ui/key_motion.h"
 
 namespace tolvan {
 
@@ -325,13 +326,8 @@ EditorLayout ConfigEditor::layout(float gutter) const {
   l.line_height = 22.0f * s;
   l.track = std::max(l.B - l.T, 1.0f);
   l.content_height = static_cast<float>(document.editor().buffer().line_count()) * l.line_height;
-  if (l.content_height > l.track + 1.0f) {
-    const float h = std::min(std::max(24.0f * s, l.track * l.track / l.content_height), l.track);
-    const float f = std::clamp(
-        document.scroll_offset() / std::max(l.content_height - l.track, 1.0f), 0.0f, 1.0f);
-    l.thumb = std::pair<float, float>{l.T + (l.track - h) * f, h};
-  }
-  EditorLayout::Rect& box = l.prompt_box;
+  l.thumb = scrollbar_thumb(l.T, l.track, l.content_height, document.scroll_offset(), s);
+  LayoutRect& box = l.prompt_box;
   box.w = std::min(380.0f * s, l.W);
   box.h = 116.0f * s;
   box.x = std::max((l.W - box.w) / 2.0f, 0.0f);
@@ -353,8 +349,8 @@ EditorLayout ConfigEditor::layout(float gutter) const {
 
 bool ConfigEditor::scrollbar_thumb_hit(double x, double y) const {
   const EditorLayout l = layout(0);
-  if (!l.thumb || x < l.W - 9.0f * l.s) return false;
-  return y >= l.thumb->first && y <= l.thumb->first + l.thumb->second;
+  if (!l.thumb || x < l.W - kThumbHotWidth * l.s) return false;
+  return y >= l.thumb->start && y <= l.thumb->start + l.thumb->length;
 }
 
 HitTestResult ConfigEditor::hit_test(double x, double y) const {
@@ -488,6 +484,10 @@ void ConfigEditor::named_key(FontSystem& fonts, NamedKey key) {
   const Modifiers mods{modifiers};
   const bool ctrlish = mods.control() || mods.super();
   const bool shift = mods.shift();
+  if (const std::optional<Motion> motion = key_motion(key, ctrlish)) {
+    document.motion(fonts, *motion, shift);
+    return;
+  }
   switch (key) {
     case NamedKey::Enter:
       document.delete_selection(fonts);
@@ -499,24 +499,6 @@ void ConfigEditor::named_key(FontSystem& fonts, NamedKey key) {
     case NamedKey::Space:
       document.delete_selection(fonts);
       document.insert_text(fonts, " ");
-      break;
-    case NamedKey::ArrowDown:
-      document.motion(fonts, Motion::Down, shift);
-      break;
-    case NamedKey::ArrowUp:
-      document.motion(fonts, Motion::Up, shift);
-      break;
-    case NamedKey::ArrowLeft:
-      document.motion(fonts, ctrlish ? Motion::PreviousWord : Motion::Left, shift);
-      break;
-    case NamedKey::ArrowRight:
-      document.motion(fonts, ctrlish ? Motion::NextWord : Motion::Right, shift);
-      break;
-    case NamedKey::Home:
-      document.motion(fonts, ctrlish ? Motion::BufferStart : Motion::Home, shift);
-      break;
-    case NamedKey::End:
-      document.motion(fonts, ctrlish ? Motion::BufferEnd : Motion::End, shift);
       break;
     case NamedKey::PageUp:
       document.motion(fonts, Motion::PageUp, shift);
@@ -545,10 +527,9 @@ void ConfigEditor::pointer_moved(const EditorContext& context, double x, double 
   if (scrollbar_drag) {
     const EditorLayout l = layout(0);
     if (l.thumb) {
-      const double f = std::clamp(
-          (y - scrollbar_grab - l.T) / std::max(l.track - l.thumb->second, 1.0f), 0.0, 1.0);
       set_scroll_px(document.editor(),
-                    static_cast<float>(f) * std::max(l.content_height - l.track, 0.0f));
+                    scroll_at_thumb(l.T, l.track, l.content_height, l.thumb->length,
+                                    static_cast<float>(y) - scrollbar_grab));
       document.editor().buffer().shape_until_scroll(fonts);
     }
     return;
@@ -589,7 +570,8 @@ EditorOutcome ConfigEditor::mouse_press(const EditorContext& context) {
     const EditorLayout l = layout(0);
     for (std::size_t i = 0; i < l.prompt_buttons.size(); ++i) {
       const auto button = static_cast<PromptButton>(i);
-      if (prompt_button_shown(button) && l.prompt_buttons[i].contains(x, y)) {
+      if (prompt_button_shown(button) &&
+          l.prompt_buttons[i].contains(static_cast<float>(x), static_cast<float>(y))) {
         return answer_prompt(button);
       }
     }
@@ -617,7 +599,7 @@ EditorOutcome ConfigEditor::mouse_press(const EditorContext& context) {
   }
   if (scrollbar_thumb_hit(x, y)) {
     scrollbar_drag = true;
-    scrollbar_grab = static_cast<float>(y) - bare.thumb->first;
+    scrollbar_grab = static_cast<float>(y) - bare.thumb->start;
     return EditorOutcome::Nothing;
   }
   if (y > bare.T && y < bare.B) {

@@ -22,6 +22,8 @@
 #include "platform/shell/window_events.h"
 #include "platform/shell/window_state.h"
 #include "text/buffer.h"
+#include "ui/layout_rect.h"
+#include "ui/scrollbar_thumb.h"
 
 namespace tolvan {
 
@@ -45,12 +47,6 @@ struct LastPress {
 
 // The frame layout that input and drawing share, in physical pixels.
 struct EditorLayout {
-  struct Rect {
-    float x = 0, y = 0, w = 0, h = 0;
-    bool contains(double px, double py) const {  // edges included
-      return px >= x && px <= x + w && py >= y && py <= y + h;
-    }
-  };
   float s = 1;           // scale factor
   float W = 1, H = 1;    // surface size
   float T = 0;           // title bar height
@@ -60,10 +56,10 @@ struct EditorLayout {
   float line_height = 22;
   float track = 1;
   float content_height = 0;
-  // Top and height of the scrollbar thumb; none when the text fits.
-  std::optional<std::pair<float, float>> thumb;
-  Rect prompt_box;
-  std::array<Rect, 3> prompt_buttons;  // Save, Don't save, Cancel
+  // The scrollbar's thumb along the text's height; none when the text fits.
+  std::optional<ScrollbarThumb> thumb;
+  LayoutRect prompt_box;
+  std::array<LayoutRect, 3> prompt_buttons;  // Save, Don't save, Cancel
 };
 
 enum class PromptButton : std::uint8_t { Save = 0, DontSave = 1, Cancel = 2 };

@@ -10,6 +10,8 @@
 #include "platform/numeric.h"
 #include "text/helpers.h"
 #include "theme/theme.h"
+#include "ui/char_advance.h"
+#include "ui/scrollbar_thumb.h"
 
 namespace tolvan {
 
@@ -57,7 +59,7 @@ EditorFrame ConfigEditor::build_frame(const EditorContext& context) {
 
   // The document fills the text area; long lines wrap inside it.
   Buffer& doc = document.editor().buffer();
-  doc.set_size(std::max(W - ox - 12.0f * s - 9.0f * s, 1.0f), std::max(B - oy, 1.0f));
+  doc.set_size(std::max(W - ox - 12.0f * s - kThumbHotWidth * s, 1.0f), std::max(B - oy, 1.0f));
   document.update_highlight(fonts, theme);
   document.editor().shape_as_needed(fonts);
   const std::vector<LayoutRun> runs = doc.layout_runs();
@@ -83,7 +85,7 @@ EditorFrame ConfigEditor::build_frame(const EditorContext& context) {
   title_buffer.shape_until_scroll(fonts);
 
   const auto max_chars = static_cast<std::size_t>(
-      std::max(8.0, std::trunc((static_cast<double>(W) - 24.0 * s) / (7.8 * s))));
+      std::max(8.0, std::trunc((static_cast<double>(W) - 24.0 * s) / (kCharAdvance * s))));
   status_buffer.set_text(truncate_with_ellipsis(first_line(status_text), max_chars), plain);
   status_buffer.shape_until_scroll(fonts);
 
@@ -154,16 +156,15 @@ EditorFrame ConfigEditor::build_frame(const EditorContext& context) {
     }
   }
   if (l.thumb) {
-    const auto [thumb_top, thumb_h] = *l.thumb;
-    const bool hot = scrollbar_drag || (pointer_x >= W - 9.0f * s && pointer_y >= thumb_top &&
-                                        pointer_y <= thumb_top + thumb_h);
-    const float width = (hot ? 9.0f : 4.0f) * s;
-    push(q, W - width, thumb_top, width, thumb_h, srgb_to_linear(theme.dim, hot ? 0.7f : 0.4f));
+    const bool hot = scrollbar_drag || scrollbar_thumb_hit(pointer_x, pointer_y);
+    const float width = (hot ? kThumbHotWidth : kThumbWidth) * s;
+    push(q, W - width, l.thumb->start, width, l.thumb->length,
+         srgb_to_linear(theme.dim, hot ? 0.7f : 0.4f));
   }
   if (save_prompt) {
     prompt_buffer.set_text(prompt_question(prompt_kind, outside_change), plain);
     prompt_buffer.shape_until_scroll(fonts);
-    const EditorLayout::Rect& box = l.prompt_box;
+    const LayoutRect& box = l.prompt_box;
     push(q, 0, 0, W, H, srgb_to_linear(theme.fg, 0.2f));
     push(q, box.x, box.y, box.w, box.h, srgb_to_linear(theme.bg, 1.0f));
     push_rect_outline(q, box.x, box.y, box.w, box.h, std::max(s, 1.0f),
@@ -172,8 +173,8 @@ EditorFrame ConfigEditor::build_frame(const EditorContext& context) {
                                   bounds(box.x, box.y, box.x + box.w, box.y + box.h), fg});
     for (std::size_t i = 0; i < 3; ++i) {
       if (!prompt_button_shown(static_cast<PromptButton>(i))) continue;
-      const EditorLayout::Rect& b = l.prompt_buttons[i];
-      const bool hovered = b.contains(pointer_x, pointer_y);
+      const LayoutRect& b = l.prompt_buttons[i];
+      const bool hovered = b.contains(static_cast<float>(pointer_x), static_cast<float>(pointer_y));
       const float alpha = i == 0 ? (hovered ? 0.7f : 0.5f) : (hovered ? 0.3f : 0.15f);
       push(q, b.x, b.y, b.w, b.h, srgb_to_linear(theme.sel, alpha));
       const float label_w = button_labels[i].first_line_width();

@@ -775,7 +775,7 @@ TEST(GrabBands, TheSplitterWinsOverTheSidePanelThumbForPressShapeAndHitTest) {
       ASSERT_TRUE(thumb);
       const float x = (210 + c.dx) * s;
       const float y =
-          c.below_thumb ? thumb->y + thumb->length + 20 * s : thumb->y + thumb->length / 2;
+          c.below_thumb ? thumb->start + thumb->length + 20 * s : thumb->start + thumb->length / 2;
 
       EXPECT_EQ(git_window_hit_test(h.w, x, y), HitTestResult::normal());
 

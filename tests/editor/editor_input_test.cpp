@@ -277,7 +277,7 @@ TEST_F(ConfigEditorInputTest, ThumbAtTheRightEdgeIsDraggedNotResized) {
   open(numbered_lines(200));
   const EditorLayout l = editor->layout(0);
   ASSERT_TRUE(l.thumb);
-  const double y = l.thumb->first + 5;
+  const double y = l.thumb->start + 5;
   EXPECT_EQ(editor->hit_test(799, y), HitTestResult::normal());
   send(CursorMoved{799, y});
   send(MouseInput{MouseButton::Left, true});

@@ -219,9 +219,7 @@ TEST_F(ConfigEditorWindowTest, SavingOverAnOutsideChangeAsksFirst) {
     EXPECT_TRUE(editor->status_is_error);
 
     const EditorLayout l = editor->layout(0);
-    auto click_on = [&](const EditorLayout::Rect& r) {
-      return click(r.x + r.w / 2, r.y + r.h / 2);
-    };
+    auto click_on = [&](const LayoutRect& r) { return click(r.x + r.w / 2, r.y + r.h / 2); };
     EditorOutcome got = EditorOutcome::Nothing;
     switch (c.how) {
       case How::SaveButton:
@@ -237,7 +235,7 @@ TEST_F(ConfigEditorWindowTest, SavingOverAnOutsideChangeAsksFirst) {
         got = press(named_key(NamedKey::Escape));
         break;
       case How::WhereSaveStoodBeside: {
-        EditorLayout::Rect left = l.prompt_buttons[static_cast<std::size_t>(PromptButton::Save)];
+        LayoutRect left = l.prompt_buttons[static_cast<std::size_t>(PromptButton::Save)];
         left.x -= 8 + 100;
         got = click_on(left);
         break;

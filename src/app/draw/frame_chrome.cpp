@@ -258,7 +258,7 @@ void draw_title_band(FrameContext& c, const ChromeFrame& chrome) {
   if (const auto thumb = tab_scrollbar_thumb(w)) {
     const bool hot = w.tab_scrollbar_drag || hover.thumb;
     const float d = hot ? 5.1f * s : 3 * s;
-    add_quad(f, thumb->first, title - d, thumb->second, d, lin(theme.dim, hot ? 0.75f : 0.5f));
+    add_quad(f, thumb->start, title - d, thumb->length, d, lin(theme.dim, hot ? 0.75f : 0.5f));
   }
 
   // The configuration button's three dots, tinted through the mask.

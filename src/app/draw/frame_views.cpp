@@ -72,11 +72,9 @@ void push_thumb(FrameContext& c, float right, const ScrollbarThumb& thumb, Scrol
   const float s = c.g.window.scale;
   const std::optional<ScrollbarHit> under = scrollbar_at(c.w, c.g.pointer.x, c.g.pointer.y);
   const bool hot = c.w.dragged_scrollbar == id || (under && under->id == id);
-  if (hot) {
-    add_quad(c.frame, right - 9 * s, thumb.y, 9 * s, thumb.length, lin(c.w.theme.dim, 0.7f));
-  } else {
-    add_quad(c.frame, right - 4 * s, thumb.y, 4 * s, thumb.length, lin(c.w.theme.dim, 0.4f));
-  }
+  const float width = (hot ? kThumbHotWidth : kThumbWidth) * s;
+  add_quad(c.frame, right - width, thumb.start, width, thumb.length,
+           lin(c.w.theme.dim, hot ? 0.7f : 0.4f));
 }
 
 FileLists classify_file_lists(const GitWindowState& w) {

@@ -52,7 +52,7 @@ void press_tab_strip(GitWindowState& w, double x, double y) {
     case TabStripHit::Thumb: {
       const auto thumb = tab_scrollbar_thumb(w);
       w.tab_scrollbar_drag = true;
-      w.tab_scrollbar_grab = thumb ? static_cast<float>(x) - thumb->first : 0;
+      w.tab_scrollbar_grab = thumb ? static_cast<float>(x) - thumb->start : 0;
       break;
     }
     case TabStripHit::Empty:

@@ -78,14 +78,7 @@ void handle_pointer_motion(GitWindowState& w, const PressTargets& targets, doubl
   if (w.tab_drag && w.tab_drag->state == TabDrag::State::Moving) {
     move_dragged_tab(w, x);
   } else if (w.tab_scrollbar_drag) {
-    const TabStripMetrics m = tab_strip_metrics(w);
-    if (m.overflow > 0) {
-      const float visible = std::min(m.visible_width, m.content_width);
-      const float thumb = std::max(24.0f * w.scale, visible * visible / m.content_width);
-      const float f =
-          std::clamp((fx - w.tab_scrollbar_grab) / std::max(visible - thumb, 1.0f), 0.0f, 1.0f);
-      w.tab_scroll = m.overflow * f;
-    }
+    w.tab_scroll = tab_scroll_at_thumb(w, fx - w.tab_scrollbar_grab);
   } else if (w.dragged_scrollbar == ScrollbarId::None) {
     if (w.splitter_drag) {
       drag_sidebar_splitter(w, fx);

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <optional>
 
-#include "app/layout/layout_rect.h"
+#include "ui/layout_rect.h"
 
 namespace tolvan {
 

@@ -3,6 +3,8 @@
 // and input multiply them by the window's scale factor; none of them works a size
 // out again on its own. The numbers that change with the window (its size, the
 // title band, the side panel's width) are in LayoutMetrics (main_layout.h).
+#include "ui/char_advance.h"
+
 namespace tolvan {
 
 struct GitWindowMetrics {
@@ -15,8 +17,8 @@ struct GitWindowMetrics {
   // One line of a label: the toolbar's, the selectors', titles, buttons.
   float label_height = 19;
   // What text widths are counted in: every character one advance of the 13 px
-  // monospaced UI font, whatever family the user picks.
-  float char_advance = 7.8f;
+  // monospaced UI font, whatever family the user picks (the editor counts the same).
+  float char_advance = kCharAdvance;
   // The toolbar band under the title band.
   float toolbar_height = 52;
   // From the toolbar's bottom to the side-panel list: the two view selectors and

@@ -9,8 +9,8 @@
 #include <optional>
 
 #include "app/layout/graph_draw.h"
-#include "app/layout/layout_rect.h"
 #include "app/model/git_window_state.h"
+#include "ui/layout_rect.h"
 
 namespace tolvan {
 

@@ -8,7 +8,6 @@
 //   graph_draw.h            the history table's graph, selection bar, header lines and separators
 //   history_rows_text.h     texts of the visible history rows (with text_span.h)
 //   history_table_layout.h  HistoryTableLayout, columns, rows, separators and their drag
-//   layout_rect.h           LayoutRect and LayoutPoint, the layouts' plain geometry
 //   main_layout.h           MainLayout: toolbar, left column, selectors, main area; splitter
 //   resize_border.h         the window's resize border where nothing else takes a press
 //   scrollbars.h            the three scrollbar thumbs, their hit test and drag
@@ -25,7 +24,6 @@
 #include "app/layout/graph_draw.h"
 #include "app/layout/history_rows_text.h"
 #include "app/layout/history_table_layout.h"
-#include "app/layout/layout_rect.h"
 #include "app/layout/main_layout.h"
 #include "app/layout/resize_border.h"
 #include "app/layout/scrollbars.h"

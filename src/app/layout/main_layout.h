@@ -3,8 +3,8 @@
 // its two view selectors and side-panel list, and the main area, recomputed from
 // the window's numbers on every use so that drawing and input always agree. The
 // side-panel splitter between the left column and the main area lives here too.
-#include "app/layout/layout_rect.h"
 #include "app/model/git_window_state.h"
+#include "ui/layout_rect.h"
 
 namespace tolvan {
 

@@ -11,9 +11,6 @@
 namespace tolvan {
 namespace {
 
-constexpr float kMinThumb = 24;  // logical px
-constexpr float kHitBand = 9;    // logical px, at the area's right edge
-
 // Everything a scrollbar is computed from.
 struct Track {
   float y0 = 0;
@@ -72,15 +69,6 @@ float* scroll_field(RepoView& v, ScrollbarId id) {
 
 }  // namespace
 
-std::optional<ScrollbarThumb> scrollbar_thumb(float y0, float track, float content, float scroll,
-                                              float scale) {
-  if (!(content > track + 1)) return std::nullopt;
-  const float length = std::fmin(track, std::fmax(kMinThumb * scale, track * track / content));
-  // fmin/fmax rather than std::clamp: a NaN scroll lands at the top.
-  const float f = std::fmin(1.0f, std::fmax(0.0f, scroll / std::fmax(1.0f, content - track)));
-  return ScrollbarThumb{y0 + (track - length) * f, length};
-}
-
 std::optional<ScrollbarThumb> history_scrollbar(const GitWindowState& w) {
   const std::optional<Track> t = track_of(w, ScrollbarId::History);
   return t ? thumb_of(w, *t) : std::nullopt;
@@ -118,7 +106,7 @@ std::size_t side_panel_row_count(const RepoView& view) {
 }
 
 std::optional<ScrollbarHit> scrollbar_at(const GitWindowState& w, float x, float y) {
-  const float band = kHitBand * w.scale;
+  const float band = kThumbHotWidth * w.scale;
   for (ScrollbarId id : {ScrollbarId::History, ScrollbarId::SidePanel, ScrollbarId::Diff}) {
     const std::optional<Track> t = track_of(w, id);
     if (!t) continue;
@@ -128,8 +116,9 @@ std::optional<ScrollbarHit> scrollbar_at(const GitWindowState& w, float x, float
     // overlap the splitter wins, so the splitter can be grabbed along its whole
     // length and the thumb still has the band's left part.
     if (id == ScrollbarId::SidePanel && hit_sidebar_splitter(w, x, y)) continue;
-    if (t->right - band <= x && x <= t->right && thumb->y <= y && y <= thumb->y + thumb->length) {
-      return ScrollbarHit{id, thumb->y};
+    if (t->right - band <= x && x <= t->right && thumb->start <= y &&
+        y <= thumb->start + thumb->length) {
+      return ScrollbarHit{id, thumb->start};
     }
   }
   return std::nullopt;
@@ -145,9 +134,8 @@ void drag_scrollbar(GitWindowState& w, float pointer_y) {
   if (!t) return;
   const std::optional<ScrollbarThumb> thumb = thumb_of(w, *t);
   if (!thumb) return;
-  const float travel = std::fmax(1.0f, t->length - thumb->length);
-  const float at = std::fmin(t->y0 + travel, std::fmax(t->y0, pointer_y - w.scrollbar_grab));
-  *scroll_field(w.view, id) = (at - t->y0) / travel * std::fmax(1.0f, t->content - t->length);
+  *scroll_field(w.view, id) =
+      scroll_at_thumb(t->y0, t->length, t->content, thumb->length, pointer_y - w.scrollbar_grab);
 }
 
 }  // namespace tolvan

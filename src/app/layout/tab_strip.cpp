@@ -36,22 +36,30 @@ TabStripMetrics tab_strip_metrics(const GitWindowState& w) {
   return m;
 }
 
-std::optional<std::pair<float, float>> tab_scrollbar_thumb(const GitWindowState& w) {
+std::optional<ScrollbarThumb> tab_scrollbar_thumb(const GitWindowState& w) {
   const TabStripMetrics m = tab_strip_metrics(w);
   if (m.overflow <= 0) return std::nullopt;
   const float e = m.visible_width;
-  const float length = std::max(e * e / m.content_width, 24 * w.scale);
-  const float left = (e - length) * (w.tab_scroll / m.overflow);
-  return std::pair{left, length};
+  const float length = std::max(e * e / m.content_width, kMinThumbLength * w.scale);
+  return ScrollbarThumb{(e - length) * (w.tab_scroll / m.overflow), length};
+}
+
+float tab_scroll_at_thumb(const GitWindowState& w, float thumb_start) {
+  const TabStripMetrics m = tab_strip_metrics(w);
+  const std::optional<ScrollbarThumb> thumb = tab_scrollbar_thumb(w);
+  if (!thumb) return w.tab_scroll;
+  const float f =
+      std::clamp(thumb_start / std::max(m.visible_width - thumb->length, 1.0f), 0.0f, 1.0f);
+  return m.overflow * f;
 }
 
 std::pair<TabStripHit, std::size_t> hit_tab_strip(const GitWindowState& w, double x, double y) {
   const float s = w.scale;
   const TabStripMetrics m = tab_strip_metrics(w);
-  if (m.overflow > 0) {
-    const auto [left, length] = *tab_scrollbar_thumb(w);
+  if (const std::optional<ScrollbarThumb> thumb = tab_scrollbar_thumb(w)) {
     const double bar_top = layout_metrics(w).title_height - 6 * s;
-    if (x >= left && x <= left + length && y >= bar_top) return {TabStripHit::Thumb, 0};
+    if (x >= thumb->start && x <= thumb->start + thumb->length && y >= bar_top)
+      return {TabStripHit::Thumb, 0};
   }
   const float tw = m.tab_width;
   const float e = m.visible_width;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/model/git_window_state.h"
+#include "ui/scrollbar_thumb.h"
 
 namespace tolvan {
 
@@ -39,9 +40,15 @@ struct TabStripMetrics {
 // grab area) and the "+" button.
 TabStripMetrics tab_strip_metrics(const GitWindowState& w);
 
-// The strip's scrollbar thumb as (left, length) from the strip's left edge; none
-// while every tab fits.
-std::optional<std::pair<float, float>> tab_scrollbar_thumb(const GitWindowState& w);
+// The strip's scrollbar thumb, from the strip's left edge; none while every tab
+// fits. Unlike the lists' thumbs (ui/scrollbar_thumb.h) it shows for any
+// overflow, however small, and keeps its least length on a strip narrower than
+// that, reaching past the strip's start as it scrolls.
+std::optional<ScrollbarThumb> tab_scrollbar_thumb(const GitWindowState& w);
+// While the thumb is dragged so that it would start at `thumb_start`: the strip's
+// scroll that puts it there, within the overflow; the scroll as it is without a
+// thumb.
+float tab_scroll_at_thumb(const GitWindowState& w, float thumb_start);
 
 enum class TabStripHit : std::uint8_t { Tab = 0, CloseBox = 1, NewTab = 2, Thumb = 3, Empty = 4 };
 

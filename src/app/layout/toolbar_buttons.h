@@ -6,8 +6,8 @@
 #include <optional>
 #include <string_view>
 
-#include "app/layout/layout_rect.h"
 #include "app/model/git_window_state.h"
+#include "ui/layout_rect.h"
 
 namespace tolvan {
 

@@ -397,7 +397,7 @@ TEST(LeftPress, TitleBandAndDrags) {
        },
        [](MouseHarness& m) {
          const auto thumb = tab_scrollbar_thumb(m.w());
-         return LayoutPoint{thumb->first + 3, layout_metrics(m.w()).title_height - 2 * m.w().scale};
+         return LayoutPoint{thumb->start + 3, layout_metrics(m.w()).title_height - 2 * m.w().scale};
        },
        [](MouseHarness& m) {
          EXPECT_TRUE(m.w().tab_scrollbar_drag);
@@ -452,7 +452,7 @@ TEST(LeftPress, TitleBandAndDrags) {
        [](MouseHarness& m) {
          const auto thumb = history_scrollbar(m.w());
          const LayoutRect a = main_layout_rects(m.w()).main_area;
-         return LayoutPoint{a.right() - 4 * m.w().scale, thumb->y + 5};
+         return LayoutPoint{a.right() - 4 * m.w().scale, thumb->start + 5};
        },
        [](MouseHarness& m) {
          EXPECT_EQ(m.w().dragged_scrollbar, ScrollbarId::History);

@@ -24,10 +24,10 @@ TEST(TabStrip, MetricsAndThumbOfAnOverflowingStrip) {
   EXPECT_EQ(m, (TabStripMetrics{754, 32, 180, 754, 1800, 1046}));
   auto thumb = tab_scrollbar_thumb(h.w);
   ASSERT_TRUE(thumb);
-  EXPECT_FLOAT_EQ(thumb->first, 0);
-  EXPECT_NEAR(thumb->second, 754.0 * 754.0 / 1800.0, 1e-3);
+  EXPECT_FLOAT_EQ(thumb->start, 0);
+  EXPECT_NEAR(thumb->length, 754.0 * 754.0 / 1800.0, 1e-3);
   h.w.tab_scroll = 1046;
-  EXPECT_NEAR(tab_scrollbar_thumb(h.w)->first, 754 - 754.0 * 754.0 / 1800.0, 1e-3);
+  EXPECT_NEAR(tab_scrollbar_thumb(h.w)->start, 754 - 754.0 * 754.0 / 1800.0, 1e-3);
 }
 
 TEST(TabStrip, HitTestFindsTabsCloseBoxesPlusThumbAndEmptyStrip) {
