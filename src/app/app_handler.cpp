@@ -343,8 +343,8 @@ void App::plan_next_wake(ActiveEventLoop& loop) {
   if (!state_) return;
   std::optional<EditorCaretInput> editor;
   if (state_->config_editor)
-    editor = EditorCaretInput{state_->config_editor->focused,
-                              state_->config_editor->save_prompt.has_value()};
+    editor = EditorCaretInput{state_->config_editor->state.focused,
+                              state_->config_editor->state.save_prompt.has_value()};
   const WakePlan plan = tolvan::plan_next_wake(*state_, editor);
   // After this pass's frames: a refresh held back from the first History frame.
   if (early_jobs_) early_jobs_->release();

@@ -11,6 +11,7 @@
 #include "app/layout/tab_strip.h"
 #include "gfx/window_chrome.h"
 #include "platform/shell/window.h"
+#include "ui/double_press.h"
 
 namespace tolvan {
 
@@ -79,8 +80,7 @@ void handle_left_press(GitWindowState& w, const PressTargets& targets,
   const Instant now = w.ports.clock ? w.ports.clock->now() : Instant{};
   const double px = w.pointer_x;
   const double py = w.pointer_y;
-  const bool double_press =
-      w.last_press && is_double_click(now, px, py, 6.0 * w.scale, *w.last_press);
+  const bool double_press = w.last_press && is_double_press(now, px, py, w.scale, *w.last_press);
   w.last_press = PreviousPress{now, px, py};
 
   const float x = static_cast<float>(px);

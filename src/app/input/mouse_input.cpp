@@ -126,14 +126,6 @@ void press_dialog(GitWindowState& w, float x, float y, bool double_press,
 
 }  // namespace
 
-bool is_double_click(Instant now, double x, double y, double distance,
-                     const PreviousPress& previous) {
-  // A monotonic clock never runs back; if it did, the press counts as immediate.
-  const auto elapsed = now < previous.at ? Instant::duration{0} : now - previous.at;
-  return elapsed < std::chrono::milliseconds(500) && std::fabs(x - previous.x) < distance &&
-         std::fabs(y - previous.y) < distance;
-}
-
 bool click_update_banner(GitWindowState& w, Launcher& launcher, float x, float y) {
   if (!w.available_version) return false;
   const UpdateBannerLayout l = update_banner_layout(w);
