@@ -107,7 +107,7 @@ EditorFrame build_editor_frame(EditorState& e, EditorText& text, const EditorCon
   push(q, 0, 0, width, title, srgb_to_linear(theme.panel, 1.0f));
   push(q, 0, text_bottom, width, height - text_bottom, srgb_to_linear(theme.panel, 1.0f));
   if (hover != EditorCaption::None) {
-    const float caption_w = kEditorMetrics.caption_width;
+    const float caption_w = kCaptionButtonWidth;
     const float from_right = hover == EditorCaption::Close      ? 1
                              : hover == EditorCaption::Maximize ? 2
                                                                 : 3;
@@ -142,7 +142,7 @@ EditorFrame build_editor_frame(EditorState& e, EditorText& text, const EditorCon
                    bounds(0, 0, width, title), fg});
   for (int i = 0; i < 3; ++i) {
     const float left =
-        width - static_cast<float>(3 - i) * kEditorMetrics.caption_width * s + 17.0f * s;
+        width - static_cast<float>(3 - i) * kCaptionButtonWidth * s + kCaptionGlyphInset * s;
     const std::uint32_t color =
         (i == 2 && hover == EditorCaption::Close) ? pack_argb(theme.bg) : fg;
     areas.push_back({&text.caption_glyphs[static_cast<std::size_t>(i)], left, chrome_top, 1,

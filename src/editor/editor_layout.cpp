@@ -58,7 +58,7 @@ EditorLayout editor_layout(const EditorState& e, float gutter_width) {
 
 EditorCaption editor_caption_at(const EditorState& e, double x, double y) {
   const EditorLayout l = editor_layout(e, 0);
-  const float button = kEditorMetrics.caption_width;
+  const float button = kCaptionButtonWidth;
   if (!(y < l.title_height)) return EditorCaption::None;
   if (x >= l.width - button * l.scale) return EditorCaption::Close;
   if (x >= l.width - 2 * button * l.scale) return EditorCaption::Maximize;
@@ -80,7 +80,7 @@ HitTestResult editor_hit_test(const EditorState& e, double x, double y) {
   const auto dir = hit_resize_border(e.maximized, static_cast<float>(x), static_cast<float>(y),
                                      l.scale, e.surface_width, e.surface_height);
   if (dir && !editor_thumb_hit(e, x, y)) return HitTestResult::resize(*dir);
-  if (y < l.title_height && x < l.width - 3 * kEditorMetrics.caption_width * l.scale)
+  if (y < l.title_height && x < l.width - 3 * kCaptionButtonWidth * l.scale)
     return HitTestResult::move();
   return HitTestResult::normal();
 }

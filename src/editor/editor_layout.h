@@ -12,6 +12,7 @@
 #include "editor/editor_state.h"
 #include "platform/shell/window.h"
 #include "platform/shell/window_events.h"
+#include "ui/caption_buttons.h"
 #include "ui/layout_rect.h"
 #include "ui/scrollbar_thumb.h"
 
@@ -26,7 +27,6 @@ struct EditorMetrics {
   float chrome_font_size = 13;
   float chrome_line_height = 19;
   float status_bar_height = 24;
-  float caption_width = 44;      // each of minimise, maximise and close, at the right end
   float text_inset = 12;         // the text's margin after the gutter and before the scrollbar
   float text_top = 8;            // from the title bar to the first line
   float gutter_padding = 16;     // around the widest line number
@@ -44,7 +44,7 @@ struct EditorLayout {
   float gutter_width = 0;
   float text_x = 0;  // where the document's first visible line is drawn
   float text_y = 0;
-  float line_height = 22;
+  float line_height = kEditorMetrics.line_height;
   float track = 1;  // the scrollbar's, from the title bar to the status bar, at least 1
   float content_height = 0;
   // The scrollbar's thumb along the text's height; none when the text fits.

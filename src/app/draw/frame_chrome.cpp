@@ -11,14 +11,13 @@
 #include "platform/chrome_text.h"
 #include "platform/numeric.h"
 #include "platform/unicode.h"
+#include "ui/caption_buttons.h"
 
 namespace tolvan {
 namespace {
 
 // The close button's hover fill: a warning red that is no theme's.
 constexpr std::array<float, 4> kCloseHover = {0.78f, 0.16f, 0.16f, 1.0f};
-constexpr float kCaptionWidth = 44;  // logical px, each of the three system buttons
-constexpr float kConfigWidth = 34;   // logical px, the configuration button
 
 std::array<float, 4> lin(Rgb c, float alpha) { return srgb_to_linear(c, alpha); }
 
@@ -194,7 +193,7 @@ void prepare_toolbar_texts(FrameContext& c, ChromeFrame& chrome) {
 // The configuration button's left edge: left of the three system buttons.
 float config_button_x(const FrameGeometry& g) {
   const float s = g.window.scale;
-  return g.window.width - 3 * kCaptionWidth * s - kConfigWidth * s;
+  return g.window.width - 3 * kCaptionButtonWidth * s - kConfigButtonWidth * s;
 }
 
 // The title band, the caption button under the pointer, the tabs (every other
@@ -210,16 +209,18 @@ void draw_title_band(FrameContext& c, const ChromeFrame& chrome) {
   const float config_x = config_button_x(c.g);
   switch (chrome.caption) {
     case CaptionButton::Minimize:
-      add_quad(f, width - 3 * kCaptionWidth * s, 0, kCaptionWidth * s, title, lin(theme.sel, 0.3f));
+      add_quad(f, width - 3 * kCaptionButtonWidth * s, 0, kCaptionButtonWidth * s, title,
+               lin(theme.sel, 0.3f));
       break;
     case CaptionButton::Maximize:
-      add_quad(f, width - 2 * kCaptionWidth * s, 0, kCaptionWidth * s, title, lin(theme.sel, 0.3f));
+      add_quad(f, width - 2 * kCaptionButtonWidth * s, 0, kCaptionButtonWidth * s, title,
+               lin(theme.sel, 0.3f));
       break;
     case CaptionButton::Config:
-      add_quad(f, config_x, 0, kConfigWidth * s, title, lin(theme.sel, 0.3f));
+      add_quad(f, config_x, 0, kConfigButtonWidth * s, title, lin(theme.sel, 0.3f));
       break;
     case CaptionButton::Close:
-      add_quad(f, width - kCaptionWidth * s, 0, kCaptionWidth * s, title, kCloseHover);
+      add_quad(f, width - kCaptionButtonWidth * s, 0, kCaptionButtonWidth * s, title, kCloseHover);
       break;
     case CaptionButton::None:
       break;
@@ -265,7 +266,7 @@ void draw_title_band(FrameContext& c, const ChromeFrame& chrome) {
   const float q = std::round(14 * s);
   const bool hot = chrome.caption == CaptionButton::Config;
   f.masks.push_back(MaskInstance{
-      {std::round(config_x + (kConfigWidth * s - q) / 2), std::round((title - q) / 2), q, q},
+      {std::round(config_x + (kConfigButtonWidth * s - q) / 2), std::round((title - q) / 2), q, q},
       lin(hot ? theme.fg : theme.dim, 1)});
 }
 
@@ -331,7 +332,8 @@ void push_caption_texts(FrameContext& c, const ChromeFrame& chrome) {
   const float s = c.g.window.scale, width = c.g.window.width, title = c.g.window.title_height;
   const float label_top = (title - kGitMetrics.label_height * s) / 2;
   for (std::size_t i = 0; i < 3; ++i) {
-    const float left = width - static_cast<float>(3 - i) * kCaptionWidth * s + 17 * s;
+    const float left =
+        width - static_cast<float>(3 - i) * kCaptionButtonWidth * s + kCaptionGlyphInset * s;
     const bool close_hot = i == 2 && chrome.caption == CaptionButton::Close;
     c.frame.base_areas.push_back({&c.text.caption_glyphs[i], left, label_top, 1,
                                   text_bounds(0, 0, width, title),

@@ -22,7 +22,7 @@ std::optional<ScrollbarThumb> side_panel_scrollbar(const GitWindowState& w);
 std::optional<ScrollbarThumb> diff_scrollbar(const GitWindowState& w);
 
 struct DiffContentExtent {
-  float content_height = 0;  // 22 s per diff line
+  float content_height = 0;  // a row per diff line
   float area_y = 0;
   float area_height = 0;  // at least 1
 };

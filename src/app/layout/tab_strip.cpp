@@ -7,19 +7,22 @@
 #include "app/layout/main_layout.h"
 #include "app/model/display_name.h"
 #include "platform/chrome_text.h"
+#include "ui/caption_buttons.h"
 
 namespace tolvan {
 namespace {
 
 float rounded_tab_width(const GitWindowState& w) { return std::round(w.tab_width * w.scale); }
 
-// The strip's width: the title bar less the caption buttons (3 × 44), the
-// configuration button (34), the free grab area (48) and the "+" button,
-// subtracted in that order.
+// The strip's width: the title bar less the three caption buttons, the
+// configuration button, the free grab area (48) and the "+" button, subtracted
+// in that order.
 float strip_width(const GitWindowState& w) {
   const float s = w.scale;
   const float width = static_cast<float>(w.surface_width);
-  return std::max(((width - 44 * s * 3) - 34 * s - 48 * s) - kNewTabButtonWidth * s, 0.0f);
+  return std::max(((width - kCaptionButtonWidth * s * 3) - kConfigButtonWidth * s - 48 * s) -
+                      kNewTabButtonWidth * s,
+                  0.0f);
 }
 
 }  // namespace
