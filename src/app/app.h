@@ -7,9 +7,10 @@
 //                window's keys
 //   app/model    what the Git window keeps between frames, with no GPU: its state, views, tabs,
 //                selections and ports
-//   app/actions  what turns a user's intent into git work: command lines, jobs, refreshes,
-//                tabs, the selected diff
-//   app/layout   rectangles and hit tests that drawing and input share
+//   app/layout   the window's fixed sizes, rectangles and hit tests that drawing and input
+//                share
+//   app/actions  what turns a user's intent into git work: command lines, jobs, refreshes, tabs,
+//                the selected diff
 //   app/draw     one frame of the Git window as lists, and its submission to GL
 //   app/input    presses, keys, pointer and wheel, dialogs, the context menu, and worker results
 //                applied
@@ -17,7 +18,8 @@
 //                early first refresh, the pass before each wait, init.lua applied, the
 //                configuration editor opened and closed
 // The chrome helpers both windows share live lower down: gfx/window_chrome.h,
-// gfx/window_icon.h, gfx/image.h and platform/chrome_text.h.
+// gfx/window_icon.h, gfx/image.h and platform/chrome_text.h; their plain geometry
+// and rules (rectangle, scrollbar thumb, caret keys, character advance) in ui/.
 #include "app/actions/actions.h"
 #include "app/app_handler.h"
 #include "app/config_apply.h"

@@ -26,6 +26,7 @@
 #include "app/layout/main_layout.h"
 #include "app/layout/resize_border.h"
 #include "app/layout/scrollbars.h"
+#include "app/layout/tab_strip.h"
 #include "app/model/session_persist.h"
 #include "app/plan_next_wake.h"
 #include "config/load_config.h"
@@ -42,7 +43,6 @@
 namespace tolvan {
 namespace {
 
-float tab_bar_px(const GitWindowState& w) { return std::round(w.tab_bar_height * w.scale); }
 
 }  // namespace
 
@@ -73,7 +73,7 @@ HitTestResult git_window_hit_test(const GitWindowState& w, double x, double y) {
   // The border as the press handler meets it: a scrollbar thumb, the splitter or
   // a column separator on it takes the press, so the system must not.
   if (const auto dir = resize_border_at(w, fx, fy)) return HitTestResult::resize(*dir);
-  if (fy < tab_bar_px(w) &&
+  if (fy < layout_metrics(w).title_height &&
       hit_caption_button(w.tab_bar_height, w.scale, w.surface_width, fx, fy) == CaptionButton{} &&
       hit_tab_strip(w, x, y).first == TabStripHit::Empty)
     return HitTestResult::move();
@@ -249,8 +249,8 @@ void App::plan_next_wake(ActiveEventLoop& loop) {
   if (!state_) return;
   std::optional<EditorCaretInput> editor;
   if (state_->config_editor)
-    editor = EditorCaretInput{state_->config_editor->focused,
-                              state_->config_editor->save_prompt.has_value()};
+    editor = EditorCaretInput{state_->config_editor->state.focused,
+                              state_->config_editor->state.save_prompt.has_value()};
   const WakePlan plan = tolvan::plan_next_wake(*state_, editor);
   // After this pass's frames: a refresh held back from the first History frame.
   if (early_jobs_) early_jobs_->release();

@@ -9,6 +9,7 @@
 
 #include "app/actions/repo_tabs.h"
 #include "app/actions/worker_jobs.h"
+#include "app/layout/tab_strip.h"
 #include "editor/config_editor.h"
 
 namespace tolvan {
@@ -58,28 +59,28 @@ void apply_tab_width(GitWindowState& w, float width) {
 
 void apply_to_editor(ConfigEditor& editor, const GitWindowState& w, const ConfigEditorHost& host,
                      const ConfigLoad& load) {
-  editor.title_bar_height = w.editor_title_height;
-  editor.document.set_font_family(host.fonts, w.ui_font);
-  editor.document.needs_highlight = true;
+  editor.state.title_bar_height = w.editor_title_height;
+  editor.state.document.set_font_family(host.fonts, w.ui_font);
+  editor.state.document.needs_highlight = true;
   editor.set_static_texts(host.fonts, w.ui_font);
   editor.request_redraw();
-  if (editor.save_failed) {
+  if (editor.state.save_failed) {
     // The file on disk is not what the user typed: neither "Saved and applied"
     // nor an error of the old file's may take the place of the save's failure.
-  } else if (editor.outside_change != DiskChange::None) {
+  } else if (editor.state.outside_change != DiskChange::None) {
     // Another program's file was applied under the user's unsaved text: the
     // notice that saving will overwrite it stays.
   } else if (load.timed_out) {
     // Not a Lua error: the load may still be running (in a C call that does not
     // return), and what was saved is on disk; the defaults are what is in use.
-    editor.status_text = "Saved, but init.lua " + *load.error;
-    editor.status_is_error = true;
+    editor.state.status_text = "Saved, but init.lua " + *load.error;
+    editor.state.status_is_error = true;
   } else if (load.error) {
-    editor.status_text = "Lua error, using defaults: " + *load.error;
-    editor.status_is_error = true;
-  } else if (!editor.document.read_only()) {
-    editor.status_text = "Saved and applied";
-    editor.status_is_error = false;
+    editor.state.status_text = "Lua error, using defaults: " + *load.error;
+    editor.state.status_is_error = true;
+  } else if (!editor.state.document.read_only()) {
+    editor.state.status_text = "Saved and applied";
+    editor.state.status_is_error = false;
   }
   editor.request_redraw();
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "app/actions/repo_tabs.h"
+#include "app/layout/tab_strip.h"
 
 namespace tolvan {
 namespace {

@@ -1,15 +1,17 @@
-// Frame assembly: every rectangle and text area of one frame, recomputed from
-// the editor's state, the lent context and the shared layout.
+#include "editor/editor_draw.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "editor/config_editor.h"
+#include "editor/editor_layout.h"
 #include "gfx/window_chrome.h"
 #include "platform/chrome_text.h"
 #include "platform/numeric.h"
 #include "text/helpers.h"
 #include "theme/theme.h"
+#include "ui/char_advance.h"
+#include "ui/scrollbar_thumb.h"
 
 namespace tolvan {
 
@@ -44,22 +46,26 @@ std::string right_aligned(std::size_t number, std::size_t width) {
 
 }  // namespace
 
-EditorFrame ConfigEditor::build_frame(const EditorContext& context) {
+EditorFrame build_editor_frame(EditorState& e, EditorText& text, const EditorContext& context) {
   FontSystem& fonts = context.font_system;
   const Theme& theme = context.theme;
   const std::string family(context.ui_font);
-  redraw_pending = false;
+  e.redraw_pending = false;
 
-  const EditorLayout l = layout(gutter_width(fonts, family));
-  const float s = l.s;
-  const float W = l.W, H = l.H, T = l.T, B = l.B, G = l.G, ox = l.ox, oy = l.oy;
+  const EditorLayout l = editor_layout(e, gutter_width(e, text, fonts, family));
+  const float s = l.scale;
+  const float width = l.width, height = l.height, title = l.title_height,
+              text_bottom = l.text_bottom, gutter = l.gutter_width, text_x = l.text_x,
+              text_y = l.text_y;
   const float lh = l.line_height;
 
-  // The document fills the text area; long lines wrap inside it.
-  Buffer& doc = document.editor().buffer();
-  doc.set_size(std::max(W - ox - 12.0f * s - 9.0f * s, 1.0f), std::max(B - oy, 1.0f));
-  document.update_highlight(fonts, theme);
-  document.editor().shape_as_needed(fonts);
+  // The document fills the text area; long lines wrap inside it, clear of the
+  // scrollbar.
+  Buffer& doc = e.document.editor().buffer();
+  doc.set_size(std::max(width - text_x - kEditorMetrics.text_inset * s - kThumbHotWidth * s, 1.0f),
+               std::max(text_bottom - text_y, 1.0f));
+  e.document.update_highlight(fonts, theme);
+  e.document.editor().shape_as_needed(fonts);
   const std::vector<LayoutRun> runs = doc.layout_runs();
 
   // Line numbers: one per text line, none for its wrapped continuations; the
@@ -76,113 +82,118 @@ EditorFrame ConfigEditor::build_frame(const EditorContext& context) {
   const float first_top = runs.empty() ? 0.0f : runs.front().line_top;
   Attrs plain;
   plain.family = family;
-  gutter_buffer.set_text(numbers, plain.with_color(pack_argb(theme.dim)));
-  gutter_buffer.shape_until_scroll(fonts);
+  text.gutter_buffer.set_text(numbers, plain.with_color(pack_argb(theme.dim)));
+  text.gutter_buffer.shape_until_scroll(fonts);
 
-  title_buffer.set_text(document.dirty ? "init.lua  ●" : "init.lua", plain);
-  title_buffer.shape_until_scroll(fonts);
+  text.title_buffer.set_text(e.document.dirty ? "init.lua  ●" : "init.lua", plain);
+  text.title_buffer.shape_until_scroll(fonts);
 
-  const auto max_chars = static_cast<std::size_t>(
-      std::max(8.0, std::trunc((static_cast<double>(W) - 24.0 * s) / (7.8 * s))));
-  status_buffer.set_text(truncate_with_ellipsis(first_line(status_text), max_chars), plain);
-  status_buffer.shape_until_scroll(fonts);
+  const auto max_chars = static_cast<std::size_t>(std::max(
+      8.0, std::trunc((static_cast<double>(width) - 2.0 * kEditorMetrics.chrome_text_inset * s) /
+                      (kCharAdvance * s))));
+  text.status_buffer.set_text(truncate_with_ellipsis(first_line(e.status_text), max_chars), plain);
+  text.status_buffer.shape_until_scroll(fonts);
 
-  // Which caption button the pointer is over: 0 none, 1 minimise, 2 maximise, 3 close.
-  int hover = 0;
-  if (!save_prompt && pointer_y >= 0 && pointer_y < T) {
-    if (pointer_x >= W - 44.0f * s) {
-      hover = 3;
-    } else if (pointer_x >= W - 88.0f * s) {
-      hover = 2;
-    } else if (pointer_x >= W - 132.0f * s) {
-      hover = 1;
-    }
-  }
+  // The caption button the pointer is over; none while the prompt shows.
+  const EditorCaption hover = !e.save_prompt && e.pointer_y >= 0
+                                  ? editor_caption_at(e, e.pointer_x, e.pointer_y)
+                                  : EditorCaption::None;
 
   EditorFrame frame;
-  frame.width = surface_width;
-  frame.height = surface_height;
+  frame.width = e.surface_width;
+  frame.height = e.surface_height;
   frame.clear = srgb_to_linear(theme.bg, 1.0f);
   auto& q = frame.quads;
-  push(q, 0, 0, W, T, srgb_to_linear(theme.panel, 1.0f));
-  push(q, 0, B, W, H - B, srgb_to_linear(theme.panel, 1.0f));
-  if (hover != 0) {
-    const float left = W - static_cast<float>(4 - hover) * 44.0f * s;
-    push(q, left, 0, 44.0f * s, T, hover == 3 ? kCloseHover : srgb_to_linear(theme.sel, 0.3f));
+  push(q, 0, 0, width, title, srgb_to_linear(theme.panel, 1.0f));
+  push(q, 0, text_bottom, width, height - text_bottom, srgb_to_linear(theme.panel, 1.0f));
+  if (hover != EditorCaption::None) {
+    const float caption_w = kCaptionButtonWidth;
+    const float from_right = hover == EditorCaption::Close      ? 1
+                             : hover == EditorCaption::Maximize ? 2
+                                                                : 3;
+    push(q, width - from_right * caption_w * s, 0, caption_w * s, title,
+         hover == EditorCaption::Close ? kCloseHover : srgb_to_linear(theme.sel, 0.3f));
   }
-  const auto cursor = document.editor().cursor_position();
+  const auto cursor = e.document.editor().cursor_position();
   if (cursor) {
-    const float top = std::max(cursor->second + oy, T);
-    const float bottom = std::min(cursor->second + oy + lh, B);
-    if (bottom > top) push(q, G, top, W - G, bottom - top, srgb_to_linear(theme.cur_line, 1.0f));
+    const float top = std::max(cursor->second + text_y, title);
+    const float bottom = std::min(cursor->second + text_y + lh, text_bottom);
+    if (bottom > top)
+      push(q, gutter, top, width - gutter, bottom - top, srgb_to_linear(theme.cur_line, 1.0f));
   }
-  if (const auto sel = document.editor().selection_bounds()) {
+  if (const auto sel = e.document.editor().selection_bounds()) {
     for (const LayoutRun& run : runs) {
       const auto stretch = run.highlight(sel->first, sel->second);
       if (!stretch) continue;
-      const float top = std::max(run.line_top + oy, T);
-      const float bottom = std::min(run.line_top + oy + lh, B);
+      const float top = std::max(run.line_top + text_y, title);
+      const float bottom = std::min(run.line_top + text_y + lh, text_bottom);
       if (bottom > top) {
-        push(q, ox + stretch->first, top, std::max(stretch->second, 2.0f), bottom - top,
+        push(q, text_x + stretch->first, top, std::max(stretch->second, 2.0f), bottom - top,
              srgb_to_linear(theme.sel, 0.45f));
       }
     }
   }
   frame.split = q.size();
 
-  const float chrome_top = (T - 19.0f * s) / 2.0f;
+  const float chrome_top = (title - kEditorMetrics.chrome_line_height * s) / 2.0f;
   const std::uint32_t fg = pack_argb(theme.fg);
   auto& areas = frame.base_areas;
-  areas.push_back({&title_buffer, 12.0f * s, chrome_top, 1, bounds(0, 0, W, T), fg});
+  areas.push_back({&text.title_buffer, kEditorMetrics.chrome_text_inset * s, chrome_top, 1,
+                   bounds(0, 0, width, title), fg});
   for (int i = 0; i < 3; ++i) {
-    const float left = W - static_cast<float>(3 - i) * 44.0f * s + 17.0f * s;
-    const std::uint32_t color = (i == 2 && hover == 3) ? pack_argb(theme.bg) : fg;
-    areas.push_back({&caption_glyphs[static_cast<std::size_t>(i)], left, chrome_top, 1,
-                     bounds(0, 0, W, T), color});
+    const float left =
+        width - static_cast<float>(3 - i) * kCaptionButtonWidth * s + kCaptionGlyphInset * s;
+    const std::uint32_t color =
+        (i == 2 && hover == EditorCaption::Close) ? pack_argb(theme.bg) : fg;
+    areas.push_back({&text.caption_glyphs[static_cast<std::size_t>(i)], left, chrome_top, 1,
+                     bounds(0, 0, width, title), color});
   }
+  areas.push_back({&text.gutter_buffer, kEditorMetrics.gutter_padding / 2 * s, first_top + text_y,
+                   1, bounds(0, title, gutter, text_bottom), pack_argb(theme.dim)});
+  areas.push_back({&doc, text_x, text_y, 1, bounds(gutter, title, width, text_bottom), fg});
   areas.push_back(
-      {&gutter_buffer, 8.0f * s, first_top + oy, 1, bounds(0, T, G, B), pack_argb(theme.dim)});
-  areas.push_back({&doc, ox, oy, 1, bounds(G, T, W, B), fg});
-  areas.push_back({&status_buffer, 12.0f * s, B + (H - B - 19.0f * s) / 2.0f, 1, bounds(0, B, W, H),
-                   pack_argb(status_is_error ? theme.conflict : theme.dim)});
+      {&text.status_buffer, kEditorMetrics.chrome_text_inset * s,
+       text_bottom + (height - text_bottom - kEditorMetrics.chrome_line_height * s) / 2.0f, 1,
+       bounds(0, text_bottom, width, height),
+       pack_argb(e.status_is_error ? theme.conflict : theme.dim)});
 
-  if (cursor && focused && !save_prompt && context.caret_visible) {
-    const float top = std::max(cursor->second + oy, T);
-    const float bottom = std::min(cursor->second + oy + lh, B);
+  if (cursor && e.focused && !e.save_prompt && context.caret_visible) {
+    const float top = std::max(cursor->second + text_y, title);
+    const float bottom = std::min(cursor->second + text_y + lh, text_bottom);
     if (bottom > top) {
-      push(q, ox + cursor->first, top, 2.0f * s, bottom - top, srgb_to_linear(theme.fg, 1.0f));
+      push(q, text_x + cursor->first, top, 2.0f * s, bottom - top, srgb_to_linear(theme.fg, 1.0f));
     }
   }
   if (l.thumb) {
-    const auto [thumb_top, thumb_h] = *l.thumb;
-    const bool hot = scrollbar_drag || (pointer_x >= W - 9.0f * s && pointer_y >= thumb_top &&
-                                        pointer_y <= thumb_top + thumb_h);
-    const float width = (hot ? 9.0f : 4.0f) * s;
-    push(q, W - width, thumb_top, width, thumb_h, srgb_to_linear(theme.dim, hot ? 0.7f : 0.4f));
+    const bool hot = e.scrollbar_drag || editor_thumb_hit(e, e.pointer_x, e.pointer_y);
+    const float thumb_w = (hot ? kThumbHotWidth : kThumbWidth) * s;
+    push(q, width - thumb_w, l.thumb->start, thumb_w, l.thumb->length,
+         srgb_to_linear(theme.dim, hot ? 0.7f : 0.4f));
   }
-  if (save_prompt) {
-    prompt_buffer.set_text(prompt_question(prompt_kind, outside_change), plain);
-    prompt_buffer.shape_until_scroll(fonts);
-    const EditorLayout::Rect& box = l.prompt_box;
-    push(q, 0, 0, W, H, srgb_to_linear(theme.fg, 0.2f));
+  if (e.save_prompt) {
+    text.prompt_buffer.set_text(prompt_question(e.prompt_kind, e.outside_change), plain);
+    text.prompt_buffer.shape_until_scroll(fonts);
+    const LayoutRect& box = l.prompt_box;
+    push(q, 0, 0, width, height, srgb_to_linear(theme.fg, 0.2f));
     push(q, box.x, box.y, box.w, box.h, srgb_to_linear(theme.bg, 1.0f));
     push_rect_outline(q, box.x, box.y, box.w, box.h, std::max(s, 1.0f),
                       srgb_to_linear(theme.dim, 0.9f));
-    frame.prompt_areas.push_back({&prompt_buffer, box.x + 16.0f * s, box.y + 18.0f * s, 1,
+    frame.prompt_areas.push_back({&text.prompt_buffer, box.x + 16.0f * s, box.y + 18.0f * s, 1,
                                   bounds(box.x, box.y, box.x + box.w, box.y + box.h), fg});
     for (std::size_t i = 0; i < 3; ++i) {
-      if (!prompt_button_shown(static_cast<PromptButton>(i))) continue;
-      const EditorLayout::Rect& b = l.prompt_buttons[i];
-      const bool hovered = b.contains(pointer_x, pointer_y);
+      if (!prompt_button_shown(e, static_cast<PromptButton>(i))) continue;
+      const LayoutRect& b = l.prompt_buttons[i];
+      const bool hovered =
+          b.contains(static_cast<float>(e.pointer_x), static_cast<float>(e.pointer_y));
       const float alpha = i == 0 ? (hovered ? 0.7f : 0.5f) : (hovered ? 0.3f : 0.15f);
       push(q, b.x, b.y, b.w, b.h, srgb_to_linear(theme.sel, alpha));
-      const float label_w = button_labels[i].first_line_width();
-      frame.prompt_areas.push_back({&button_labels[i], b.x + (b.w - label_w) / 2.0f,
-                                    b.y + (28.0f * s - 19.0f * s) / 2.0f, 1,
+      const float label_w = text.button_labels[i].first_line_width();
+      frame.prompt_areas.push_back({&text.button_labels[i], b.x + (b.w - label_w) / 2.0f,
+                                    b.y + (b.h - kEditorMetrics.chrome_line_height * s) / 2.0f, 1,
                                     bounds(b.x, b.y, b.x + b.w, b.y + b.h), fg});
     }
   }
-  push_window_border(q, W, H, std::round(std::max(theme.border_width * s, 0.0f)),
+  push_window_border(q, width, height, std::round(std::max(theme.border_width * s, 0.0f)),
                      srgb_to_linear(theme.border, 1.0f));
   return frame;
 }

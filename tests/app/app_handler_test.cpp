@@ -660,7 +660,7 @@ TEST(AppWindowEvents, CloseWaitsForAnEditorWithUnsavedEdits) {
       ASSERT_TRUE(load_session().config_window);
       EXPECT_EQ(load_session().config_window->x, 33);
     } else {
-      EXPECT_TRUE(w.config_editor->save_prompt);
+      EXPECT_TRUE(w.config_editor->state.save_prompt);
     }
   }
 }
@@ -688,10 +688,10 @@ TEST(AppWindowEvents, CloseOverAnOutsideChangeAsksBeforeReplacingTheFile) {
 
   app->window_event(f.loop, f.loop.windows[0]->id(), CloseRequested{});
   ASSERT_TRUE(w.config_editor);
-  EXPECT_EQ(w.config_editor->prompt_kind, PromptKind::UnsavedChanges);
+  EXPECT_EQ(w.config_editor->state.prompt_kind, PromptKind::UnsavedChanges);
   key(Key::of(NamedKey::Enter), std::nullopt);  // Save
   ASSERT_TRUE(w.config_editor);
-  EXPECT_EQ(w.config_editor->prompt_kind, PromptKind::OutsideChange);
+  EXPECT_EQ(w.config_editor->state.prompt_kind, PromptKind::OutsideChange);
   EXPECT_FALSE(f.loop.exit_requested);
   std::ifstream before(*config_path(), std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(before), {}), "return { theme = 'mars' }\n");
@@ -783,7 +783,7 @@ TEST(GrabBands, TheSplitterWinsOverTheSidePanelThumbForPressShapeAndHitTest) {
       ASSERT_TRUE(thumb);
       const float x = (210 + c.dx) * s;
       const float y =
-          c.below_thumb ? thumb->y + thumb->length + 20 * s : thumb->y + thumb->length / 2;
+          c.below_thumb ? thumb->start + thumb->length + 20 * s : thumb->start + thumb->length / 2;
 
       EXPECT_EQ(git_window_hit_test(h.w, x, y), HitTestResult::normal());
 

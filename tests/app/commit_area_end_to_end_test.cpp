@@ -23,6 +23,7 @@
 #include "app/input/job_results.h"
 #include "app/layout/dialog_layout.h"
 #include "app/layout/file_status_layout.h"
+#include "app/layout/git_window_metrics.h"
 #include "app/layout/history_table_layout.h"
 #include "app/layout/main_layout.h"
 #include "app/layout/toolbar_buttons.h"
@@ -222,7 +223,7 @@ std::optional<std::size_t> highlighted_row(const RgbaImage& shot, const testing:
   const float top = history_rows_top(table, 1);
   const auto band_colour = [&](std::size_t row) {
     std::map<std::uint32_t, int> counts;
-    const int y0 = static_cast<int>(top + static_cast<float>(row) * kHistoryRowHeight) + 3;
+    const int y0 = static_cast<int>(top + static_cast<float>(row) * kGitMetrics.row_height) + 3;
     for (int y = y0; y < y0 + 16; ++y) {
       for (int x = static_cast<int>(table.rect.x) + 4; x < static_cast<int>(table.rect.right()) - 4;
            x += 3) {
@@ -266,7 +267,7 @@ TEST(CommitAreaEndToEnd, TheHistorySelectionStaysOnItsCommit) {
   const int x = static_cast<int>(history_column_ranges(*table, 1)[1].x + 40);
   const auto row_y = [&](std::size_t row) {
     return static_cast<int>(history_rows_top(*table, 1) +
-                            (static_cast<float>(row) + 0.5f) * kHistoryRowHeight);
+                            (static_cast<float>(row) + 0.5f) * kGitMetrics.row_height);
   };
 
   s.program.press(x, row_y(1));
@@ -315,7 +316,7 @@ TEST(CommitAreaEndToEnd, TheMergePickerMergesThePickedCommitAfterARefresh) {
   const std::optional<HistoryTableLayout> picker = history_table_geometry(s.paper.w);
   ASSERT_TRUE(picker);
   s.program.press(static_cast<int>(history_column_ranges(*picker, 1)[1].x + 40),
-                  static_cast<int>(history_rows_top(*picker, 1) + 1.5f * kHistoryRowHeight));
+                  static_cast<int>(history_rows_top(*picker, 1) + 1.5f * kGitMetrics.row_height));
   s.shot("merge-picked");
 
   repo.commit_file("m.txt", "2\n", "made outside");

@@ -297,23 +297,23 @@ TEST(ApplyConfig, ReachesAnOpenEditor) {
     env.h.w.ui_font = "Old Font";
     RecordingWindow* window = env.put_editor();
     ConfigEditor& editor = *env.h.w.config_editor;
-    editor.status_text = "something earlier";
-    editor.status_is_error = !c.is_error;
-    editor.title_bar_height = 99;
-    editor.document.needs_highlight = false;
-    editor.redraw_pending = false;
+    editor.state.status_text = "something earlier";
+    editor.state.status_is_error = !c.is_error;
+    editor.state.title_bar_height = 99;
+    editor.state.document.needs_highlight = false;
+    editor.state.redraw_pending = false;
     window->redraw_requests = 0;
 
     apply_config(env.h.w, env.host);
 
-    EXPECT_TRUE(editor.status_text.starts_with(c.status)) << editor.status_text;
-    EXPECT_EQ(editor.status_is_error, c.is_error);
-    EXPECT_EQ(editor.title_bar_height, c.title_bar);
-    EXPECT_EQ(editor.document.font_family, c.font);
-    EXPECT_TRUE(editor.document.needs_highlight);
+    EXPECT_TRUE(editor.state.status_text.starts_with(c.status)) << editor.state.status_text;
+    EXPECT_EQ(editor.state.status_is_error, c.is_error);
+    EXPECT_EQ(editor.state.title_bar_height, c.title_bar);
+    EXPECT_EQ(editor.state.document.font_family, c.font);
+    EXPECT_TRUE(editor.state.document.needs_highlight);
     EXPECT_EQ(window->redraw_requests, 1);  // coalesced
     // The document's text is the file's; applying never reloads it.
-    EXPECT_EQ(buffer_text(editor.document.editor()), c.init);
+    EXPECT_EQ(buffer_text(editor.state.document.editor()), c.init);
   }
 }
 
@@ -322,14 +322,14 @@ TEST(ApplyConfig, AReadOnlyDocumentKeepsItsNotice) {
   env.write_init("return { theme = 'mars' } -- \xff\xfe");
   env.put_editor();
   ConfigEditor& editor = *env.h.w.config_editor;
-  ASSERT_TRUE(editor.document.read_only());
-  const std::string notice = editor.status_text;
-  ASSERT_TRUE(editor.status_is_error);
+  ASSERT_TRUE(editor.state.document.read_only());
+  const std::string notice = editor.state.status_text;
+  ASSERT_TRUE(editor.state.status_is_error);
 
   apply_config(env.h.w, env.host);  // the file loads as the defaults, with no error
 
-  EXPECT_EQ(editor.status_text, notice);
-  EXPECT_TRUE(editor.status_is_error);
+  EXPECT_EQ(editor.state.status_text, notice);
+  EXPECT_TRUE(editor.state.status_is_error);
   EXPECT_EQ(env.h.w.theme, *builtin_theme("eink"));
 }
 
@@ -370,15 +370,15 @@ TEST(ApplyConfig, AnInitLuaThatDoesNotReturnGivesTheDefaultsAfterTwoSeconds) {
     EXPECT_EQ(env.h.w.status_message, "init.lua: took longer than 2 s; using defaults");
     EXPECT_EQ(env.h.w.theme, *builtin_theme("eink"));
     EXPECT_EQ(env.h.w.tab_bar_height, 30);
-    EXPECT_EQ(editor.status_text, "Saved, but init.lua took longer than 2 s; using defaults");
-    EXPECT_TRUE(editor.status_is_error);
+    EXPECT_EQ(editor.state.status_text, "Saved, but init.lua took longer than 2 s; using defaults");
+    EXPECT_TRUE(editor.state.status_is_error);
 
     // The watcher's notice of the same write waits no second time.
     const auto again = std::chrono::steady_clock::now();
     config_changed(env.h.w, env.host);
     EXPECT_LT(std::chrono::steady_clock::now() - again, 500ms);
     EXPECT_EQ(env.h.w.status_message, "init.lua: took longer than 2 s; using defaults");
-    EXPECT_EQ(editor.status_text, "Saved, but init.lua took longer than 2 s; using defaults");
+    EXPECT_EQ(editor.state.status_text, "Saved, but init.lua took longer than 2 s; using defaults");
 
     std::ifstream pid_file(env.folder.dir() / "pid");
     if (pid_t pid = 0; pid_file >> pid && pid > 0) ::kill(pid, SIGTERM);
@@ -412,7 +412,7 @@ TEST(ConfigChanged, ReloadsAnUneditedEditorWhoseFileChanged) {
     env.write_init(original);
     env.put_editor();
     ConfigEditor& editor = *env.h.w.config_editor;
-    if (c.edited) editor.document.insert_text(env.fonts, "x");
+    if (c.edited) editor.state.document.insert_text(env.fonts, "x");
     if (c.file == Case::Rewritten) {
       env.write_init(rewritten);
       touch(env.init_lua(), 5);
@@ -423,7 +423,7 @@ TEST(ConfigChanged, ReloadsAnUneditedEditorWhoseFileChanged) {
 
     config_changed(env.h.w, env.host);
 
-    EXPECT_EQ(buffer_text(editor.document.editor()), c.text_after);
+    EXPECT_EQ(buffer_text(editor.state.document.editor()), c.text_after);
     // The configuration is applied in every case, from the file as it is now.
     const char* theme = c.file == Case::Rewritten ? "mars"
                         : c.file == Case::Deleted ? "eink"
@@ -438,15 +438,15 @@ TEST(ConfigChanged, TheNoticeOfTheEditorsOwnSaveDoesNotReload) {
   env.write_init("return {}");
   env.put_editor();
   ConfigEditor& editor = *env.h.w.config_editor;
-  editor.document.insert_text(env.fonts, "-- note\n");
-  ASSERT_FALSE(editor.document.save());
+  editor.state.document.insert_text(env.fonts, "-- note\n");
+  ASSERT_FALSE(editor.state.document.save());
   apply_config(env.h.w, env.host);  // what the save chord's outcome runs
-  const std::uint64_t revision = editor.document.revision;
+  const std::uint64_t revision = editor.state.document.revision;
 
   config_changed(env.h.w, env.host);  // the watcher saw the same write
 
-  EXPECT_EQ(editor.document.revision, revision);
-  EXPECT_EQ(editor.status_text, "Saved and applied");
+  EXPECT_EQ(editor.state.document.revision, revision);
+  EXPECT_EQ(editor.state.status_text, "Saved and applied");
 }
 
 // Unsaved edits and a change notice: only a file that differs from what the
@@ -477,25 +477,25 @@ TEST(ConfigChanged, NotesOnlyAnotherProgramsChangeUnderUnsavedEdits) {
     env.write_init("return { theme = 'space' }");
     env.put_editor();
     ConfigEditor& editor = *env.h.w.config_editor;
-    editor.document.insert_text(env.fonts, "-- one\n");
+    editor.state.document.insert_text(env.fonts, "-- one\n");
     if (c.own_save_first) {
       ASSERT_TRUE(editor.save_with_status());
       apply_config(env.h.w, env.host);  // what the save chord's outcome runs
     }
-    editor.document.insert_text(env.fonts, "-- two\n");
-    const std::string typed = buffer_text(editor.document.editor());
+    editor.state.document.insert_text(env.fonts, "-- two\n");
+    const std::string typed = buffer_text(editor.state.document.editor());
     if (c.file == Case::Rewritten) env.write_init("return { theme = 'mars' }");
     if (c.file != Case::Untouched) touch(env.init_lua(), 5);
 
     config_changed(env.h.w, env.host);
 
-    EXPECT_EQ(buffer_text(editor.document.editor()), typed);
-    EXPECT_EQ(editor.status_text, c.status);
-    EXPECT_EQ(editor.status_is_error, c.is_error);
+    EXPECT_EQ(buffer_text(editor.state.document.editor()), typed);
+    EXPECT_EQ(editor.state.status_text, c.status);
+    EXPECT_EQ(editor.state.status_is_error, c.is_error);
     EXPECT_EQ(env.h.w.theme, *builtin_theme(c.theme));
     // Whoever wrote last, a save asks first only after another program's change.
     EXPECT_EQ(editor.save_with_status(), c.file != Case::Rewritten);
-    EXPECT_EQ(editor.save_prompt.has_value(), c.file == Case::Rewritten);
+    EXPECT_EQ(editor.state.save_prompt.has_value(), c.file == Case::Rewritten);
   }
 }
 
@@ -514,12 +514,12 @@ TEST(ConfigChanged, AFailedSaveKeepsItsMessageUntilASaveSucceeds) {
   env.write_init(old_text);
   env.put_editor();
   ConfigEditor& editor = *env.h.w.config_editor;
-  editor.document.insert_text(env.fonts, std::string(16 * 1024, ' ') + "-- more\n");
+  editor.state.document.insert_text(env.fonts, std::string(16 * 1024, ' ') + "-- more\n");
   disk.fill();
 
   EXPECT_FALSE(editor.save_with_status());
   const std::string message = "couldn't save: No space left on device";
-  EXPECT_EQ(editor.status_text, message);
+  EXPECT_EQ(editor.state.status_text, message);
   // The file is whole, so there is nothing new to apply; but the watcher may
   // still report a change (here: another program touched the file).
   std::ifstream in(env.init_lua(), std::ios::binary);
@@ -527,16 +527,16 @@ TEST(ConfigChanged, AFailedSaveKeepsItsMessageUntilASaveSucceeds) {
   config_changed(env.h.w, env.host);
   touch(env.init_lua(), 5);
   config_changed(env.h.w, env.host);
-  EXPECT_EQ(editor.status_text, message);
-  EXPECT_TRUE(editor.status_is_error);
-  EXPECT_TRUE(editor.document.dirty);
+  EXPECT_EQ(editor.state.status_text, message);
+  EXPECT_TRUE(editor.state.status_is_error);
+  EXPECT_TRUE(editor.state.document.dirty);
   EXPECT_EQ(env.h.w.theme, *builtin_theme("space"));
 
   fs::remove(env.folder.dir() / ".filler");
   ASSERT_TRUE(editor.save_with_status());
   apply_config(env.h.w, env.host);  // what the save chord's outcome runs
-  EXPECT_EQ(editor.status_text, "Saved and applied");
-  EXPECT_FALSE(editor.status_is_error);
+  EXPECT_EQ(editor.state.status_text, "Saved and applied");
+  EXPECT_FALSE(editor.state.status_is_error);
 }
 
 }  // namespace

@@ -93,8 +93,8 @@ TEST(OpenConfigEditor, OpensOverInitLuaOrReportsWhyNot) {
       EXPECT_TRUE(writer.asked.empty());
     }
     if (c.opens) {
-      EXPECT_EQ(buffer_text(env.h.w.config_editor->document.editor()), c.document);
-      EXPECT_EQ(env.h.w.config_editor->document.path, env.init_lua());
+      EXPECT_EQ(buffer_text(env.h.w.config_editor->state.document.editor()), c.document);
+      EXPECT_EQ(env.h.w.config_editor->state.document.path, env.init_lua());
       EXPECT_EQ(loop.created[0].title, "tolvan - init.lua");
     }
   }
@@ -130,7 +130,7 @@ TEST(OpenConfigEditor, TakesTheStoredGeometryAndTheTitleBarHeight) {
     EXPECT_EQ(loop.created[0].inner_size, c.size);
     EXPECT_EQ(loop.created[0].position, c.position);
     ASSERT_TRUE(env.h.w.config_editor);
-    EXPECT_EQ(env.h.w.config_editor->title_bar_height, 44);
+    EXPECT_EQ(env.h.w.config_editor->state.title_bar_height, 44);
   }
 }
 
@@ -187,8 +187,8 @@ TEST(CloseConfigEditor, StoresANormalGeometryOnlyAndKeepsTheOtherKeys) {
     window->position = {120, 80};
     window->scale = c.scale;
     window->minimized = c.minimized;
-    env.h.w.config_editor->scale = static_cast<float>(c.scale);
-    env.h.w.config_editor->maximized = c.maximized;
+    env.h.w.config_editor->state.scale = static_cast<float>(c.scale);
+    env.h.w.config_editor->state.maximized = c.maximized;
 
     close_config_editor(env.h.w);
 
@@ -248,32 +248,32 @@ TEST(ConfigEditorLifecycle, AnOutsideChangeIsReplacedOnlyAfterTheSavePromptAsks)
     }
   }
   const std::string typed = "--\nreturn { theme = 'space' }";
-  ASSERT_EQ(buffer_text(editor.document.editor()), typed);
+  ASSERT_EQ(buffer_text(editor.state.document.editor()), typed);
 
   const std::string theirs = "return { theme = 'mars' }";
   env.write_init(theirs);
   config_changed(env.h.w, env.host);  // the watcher's notice
   EXPECT_EQ(env.h.w.theme, *builtin_theme("mars"));
-  EXPECT_EQ(buffer_text(editor.document.editor()), typed);
-  EXPECT_EQ(editor.status_text, "init.lua changed on disk; saving will overwrite it");
+  EXPECT_EQ(buffer_text(editor.state.document.editor()), typed);
+  EXPECT_EQ(editor.state.status_text, "init.lua changed on disk; saving will overwrite it");
 
   EXPECT_EQ(save_chord(), EditorOutcome::Nothing);
-  EXPECT_TRUE(editor.save_prompt);
+  EXPECT_TRUE(editor.state.save_prompt);
   EXPECT_EQ(press(key_of(NamedKey::Escape)), EditorOutcome::Nothing);
   EXPECT_EQ(save_chord(), EditorOutcome::Nothing);  // asked again after Cancel
-  EXPECT_TRUE(editor.save_prompt);
+  EXPECT_TRUE(editor.state.save_prompt);
   EXPECT_EQ(read_all(env.init_lua()), theirs);
 
   ASSERT_EQ(press(key_of(NamedKey::Enter)), EditorOutcome::Saved);
   apply_config(env.h.w, env.host);  // what the application runs for Saved
   EXPECT_EQ(read_all(env.init_lua()), typed);
   EXPECT_EQ(env.h.w.theme, *builtin_theme("space"));
-  EXPECT_EQ(editor.status_text, "Saved and applied");
+  EXPECT_EQ(editor.state.status_text, "Saved and applied");
 
   // The watcher then sees the editor's own write: nothing to note or reload.
   press(key_of("x", "x"));
   config_changed(env.h.w, env.host);
-  EXPECT_EQ(editor.status_text, "Saved and applied");
+  EXPECT_EQ(editor.state.status_text, "Saved and applied");
   EXPECT_EQ(save_chord(), EditorOutcome::Saved);
 }
 

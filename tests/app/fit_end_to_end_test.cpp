@@ -22,6 +22,7 @@
 #include "app/input/job_results.h"
 #include "app/layout/dialog_layout.h"
 #include "app/layout/file_status_layout.h"
+#include "app/layout/git_window_metrics.h"
 #include "app/layout/main_layout.h"
 #include "app/layout/side_panel_rows.h"
 #include "app/session/session.h"
@@ -160,8 +161,8 @@ TEST(FitEndToEnd, TheRemoteBranchDeleteWarningIsShownWhole) {
   ASSERT_TRUE(row);
   const MainLayout main = main_layout_rects(paper.h.w);
   const int x = 40;
-  const int y =
-      static_cast<int>(main.side_list.y + (static_cast<float>(*row) + 0.5f) * kSidePanelRowHeight);
+  const int y = static_cast<int>(main.side_list.y +
+                                 (static_cast<float>(*row) + 0.5f) * kGitMetrics.row_height);
 
   // The dialog the menu's Delete opens, on paper.
   const std::vector<ContextMenuItem> items =

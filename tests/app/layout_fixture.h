@@ -8,7 +8,7 @@
 #include <ostream>
 
 #include "app/model/git_window_state.h"
-#include "app/layout/layout_rect.h"
+#include "ui/layout_rect.h"
 
 namespace tolvan {
 

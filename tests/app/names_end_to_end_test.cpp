@@ -23,6 +23,7 @@
 #include "app/input/job_results.h"
 #include "app/layout/dialog_layout.h"
 #include "app/layout/file_status_layout.h"
+#include "app/layout/git_window_metrics.h"
 #include "app/layout/history_table_layout.h"
 #include "app/layout/main_layout.h"
 #include "app/layout/side_panel_rows.h"
@@ -140,8 +141,8 @@ TEST(NamesEndToEnd, StageDiscardAndCheckoutActOnWhatWasPressed) {
   const std::optional<std::size_t> tag_row =
       selected_side_row(rows, SideSelection{SideKind::Tag, "release"});
   ASSERT_TRUE(tag_row);
-  const int tag_y = static_cast<int>(main.side_list.y +
-                                     (static_cast<float>(*tag_row) + 0.5f) * kSidePanelRowHeight);
+  const int tag_y = static_cast<int>(main.side_list.y + (static_cast<float>(*tag_row) + 0.5f) *
+                                                            kGitMetrics.row_height);
   program.press(40, tag_y);
   program.press(43, tag_y);  // within the double-press distance, not at the same point
   const auto head = [&] { return repo.git({"rev-parse", "--short", "HEAD"}).out; };
@@ -198,8 +199,8 @@ TEST(NamesEndToEnd, CheckoutOfARemoteBranchNamedLikeATagTakesTheBranch) {
   ASSERT_TRUE(row);
   const MainLayout main = main_layout_rects(paper.w);
   const int x = 40;
-  const int y =
-      static_cast<int>(main.side_list.y + (static_cast<float>(*row) + 0.5f) * kSidePanelRowHeight);
+  const int y = static_cast<int>(main.side_list.y +
+                                 (static_cast<float>(*row) + 0.5f) * kGitMetrics.row_height);
 
   std::this_thread::sleep_for(1200ms);  // the first refresh arrives
   program.press(x, y, 3);
@@ -254,7 +255,7 @@ TEST(NamesEndToEnd, ACarriageReturnInASubjectKeepsEverySubjectOnItsRow) {
   ASSERT_TRUE(table);
   const std::array<ColumnRange, 5> columns = history_column_ranges(*table, paper.w.scale);
   const float top = history_rows_top(*table, paper.w.scale);
-  const float row = kHistoryRowHeight * paper.w.scale;
+  const float row = kGitMetrics.row_height * paper.w.scale;
 
   std::this_thread::sleep_for(1500ms);  // the first refresh arrives and is drawn
   const fs::path shot_path = testing::RunningProgram::shot_path("names-carriage-return");

@@ -19,6 +19,7 @@
 #include "app/input/dialogs.h"
 #include "app/input/job_results.h"
 #include "app/layout/dialog_layout.h"
+#include "app/layout/git_window_metrics.h"
 #include "app/layout/main_layout.h"
 #include "app/layout/side_panel_rows.h"
 #include "app/window_harness.h"
@@ -81,7 +82,7 @@ struct RemoteWindow {
     const MainLayout main = main_layout_rects(paper.w);
     const int x = 40;
     const int y = static_cast<int>(main.side_list.y +
-                                   (static_cast<float>(*row) + 0.5f) * kSidePanelRowHeight);
+                                   (static_cast<float>(*row) + 0.5f) * kGitMetrics.row_height);
     program.press(x, y, 3);
     std::this_thread::sleep_for(200ms);
     const auto origin = context_menu_origin(static_cast<float>(x), static_cast<float>(y),

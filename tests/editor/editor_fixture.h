@@ -14,6 +14,8 @@
 
 #include "config/key_chords.h"
 #include "editor/config_editor.h"
+#include "editor/editor_input.h"
+#include "editor/editor_layout.h"
 #include "platform/shell/recording_window.h"
 #include "text/font_system.h"
 #include "text/helpers.h"
@@ -114,7 +116,7 @@ class EditorTest : public ::testing::Test {
     send(MouseInput{MouseButton::Left, false});
     return o;
   }
-  std::string text() const { return buffer_text(editor->document.editor()); }
+  std::string text() const { return buffer_text(editor->state.document.editor()); }
   EditorFrame frame() { return editor->build_frame(context()); }
 
   FontSystem fonts{FixedAdvance{}};

@@ -48,13 +48,13 @@ class ConfigEditorFrameTest : public EditorTest {
 TEST_F(ConfigEditorFrameTest, TitleShowsUnsavedChanges) {
   open("x");
   frame();
-  EXPECT_EQ(buffer_text(editor->title_buffer), "init.lua");
+  EXPECT_EQ(buffer_text(editor->text.title_buffer), "init.lua");
   press(char_key("a", "a"));
   frame();
-  EXPECT_EQ(buffer_text(editor->title_buffer), "init.lua  ●");
+  EXPECT_EQ(buffer_text(editor->text.title_buffer), "init.lua  ●");
   press(char_key("s", std::nullopt), Modifiers::kControl);
   frame();
-  EXPECT_EQ(buffer_text(editor->title_buffer), "init.lua");
+  EXPECT_EQ(buffer_text(editor->text.title_buffer), "init.lua");
 }
 
 TEST_F(ConfigEditorFrameTest, StatusLineShowsTheFirstLineCutToTheWindow) {
@@ -75,33 +75,33 @@ TEST_F(ConfigEditorFrameTest, StatusLineShowsTheFirstLineCutToTheWindow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     open("x", {c.width, 600});
-    editor->status_text = c.status;
+    editor->state.status_text = c.status;
     frame();
-    EXPECT_EQ(buffer_text(editor->status_buffer), c.shown);
+    EXPECT_EQ(buffer_text(editor->text.status_buffer), c.shown);
   }
 }
 
 TEST_F(ConfigEditorFrameTest, LineNumbersAreRightAlignedAndSkipWrappedRows) {
   open(numbered_lines(1000));
   frame();
-  std::string gutter = buffer_text(editor->gutter_buffer);
+  std::string gutter = buffer_text(editor->text.gutter_buffer);
   EXPECT_TRUE(gutter.starts_with("   1\n   2\n   3\n")) << gutter;
   // Scrolled to the end, the last numbers have four digits.
   press(named_key(NamedKey::End), Modifiers::kControl);
   frame();
-  gutter = buffer_text(editor->gutter_buffer);
+  gutter = buffer_text(editor->text.gutter_buffer);
   EXPECT_TRUE(gutter.ends_with(" 999\n1000")) << gutter;
 
   // A window so narrow that the first line wraps over three rows.
   open("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\nb",
        {200, 600});
   frame();
-  const auto runs = editor->document.editor().buffer().layout_runs();
+  const auto runs = editor->state.document.editor().buffer().layout_runs();
   ASSERT_GT(runs.size(), 2u);
   std::string expected = " 1";
   for (std::size_t i = 1; i + 1 < runs.size(); ++i) expected += "\n";
   expected += "\n 2";
-  EXPECT_EQ(buffer_text(editor->gutter_buffer), expected);
+  EXPECT_EQ(buffer_text(editor->text.gutter_buffer), expected);
 }
 
 TEST_F(ConfigEditorFrameTest, LayersAndTextAreas) {
@@ -132,10 +132,11 @@ TEST_F(ConfigEditorFrameTest, LayersAndTextAreas) {
 
   ASSERT_EQ(f.base_areas.size(), 7u);
   EXPECT_TRUE(f.prompt_areas.empty());
-  const Buffer* buffers[] = {&editor->title_buffer,      &editor->caption_glyphs[0],
-                             &editor->caption_glyphs[1], &editor->caption_glyphs[2],
-                             &editor->gutter_buffer,     &editor->document.editor().buffer(),
-                             &editor->status_buffer};
+  const Buffer* buffers[] = {
+      &editor->text.title_buffer,      &editor->text.caption_glyphs[0],
+      &editor->text.caption_glyphs[1], &editor->text.caption_glyphs[2],
+      &editor->text.gutter_buffer,     &editor->state.document.editor().buffer(),
+      &editor->text.status_buffer};
   const float lefts[] = {12, W - 132 + 17, W - 88 + 17, W - 44 + 17, 8, G + 12, 12};
   const float tops[] = {5.5f, 5.5f, 5.5f, 5.5f, T + 8, T + 8, B + 2.5f};
   const std::uint32_t colors[] = {pack_argb(theme.fg), pack_argb(theme.fg),  pack_argb(theme.fg),
@@ -158,7 +159,7 @@ TEST_F(ConfigEditorFrameTest, LayersAndTextAreas) {
     EXPECT_EQ(a.bounds.bottom, clips[i].bottom);
   }
   // The document wraps inside its area: the width leaves the scrollbar band free.
-  EXPECT_EQ(editor->document.editor().buffer().width(), W - (G + 12) - 12 - 9);
+  EXPECT_EQ(editor->state.document.editor().buffer().width(), W - (G + 12) - 12 - 9);
 }
 
 TEST_F(ConfigEditorFrameTest, CaptionHoverTintsMinimiseAndMaximise) {
@@ -190,9 +191,9 @@ TEST_F(ConfigEditorFrameTest, CaretNeedsFocusTheVisiblePhaseAndNoPrompt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     open("abc");
-    editor->focused = c.focused;
+    editor->state.focused = c.focused;
     caret_visible = c.visible;
-    if (c.prompt) editor->save_prompt = EditorOutcome::Close;
+    if (c.prompt) editor->state.save_prompt = EditorOutcome::Close;
     const EditorFrame f = frame();
     const auto caret = std::count_if(f.quads.begin(), f.quads.end(), [&](const QuadInstance& q) {
       return q.color == srgb_to_linear(theme.fg, 1) && q.rect[2] == 2;
@@ -206,8 +207,8 @@ TEST_F(ConfigEditorFrameTest, CaretNeedsFocusTheVisiblePhaseAndNoPrompt) {
 TEST_F(ConfigEditorFrameTest, PromptCoversTheTextButKeepsLineAndSelectionUnderIt) {
   open("abc");
   press(named_key(NamedKey::End), Modifiers::kShift);
-  editor->save_prompt = EditorOutcome::Close;
-  const EditorLayout l = editor->layout(34);
+  editor->state.save_prompt = EditorOutcome::Close;
+  const EditorLayout l = editor_layout(editor->state, 34);
   const auto& save = l.prompt_buttons[0];
   send(CursorMoved{save.x + save.w, save.y + save.h});  // hovers Save, edges included
   const EditorFrame f = frame();
@@ -224,16 +225,16 @@ TEST_F(ConfigEditorFrameTest, PromptCoversTheTextButKeepsLineAndSelectionUnderIt
   EXPECT_EQ(with(f.quads, theme.sel, 0.3f).size(), 0u);  // no caption hover
 
   ASSERT_EQ(f.prompt_areas.size(), 4u);
-  EXPECT_EQ(f.prompt_areas[0].buffer, &editor->prompt_buffer);
+  EXPECT_EQ(f.prompt_areas[0].buffer, &editor->text.prompt_buffer);
   EXPECT_FLOAT_EQ(f.prompt_areas[0].left, 210 + 16);
   EXPECT_FLOAT_EQ(f.prompt_areas[0].top, 242 + 18);
   // "Cancel": six characters of 7.8 pixels centred in its 100-pixel button.
   const TextArea& cancel = f.prompt_areas[3];
-  EXPECT_EQ(cancel.buffer, &editor->button_labels[2]);
+  EXPECT_EQ(cancel.buffer, &editor->text.button_labels[2]);
   EXPECT_FLOAT_EQ(cancel.left, l.prompt_buttons[2].x + (100 - 6 * 7.8f) / 2);
   EXPECT_FLOAT_EQ(cancel.top, l.prompt_buttons[2].y + 4.5f);
-  EXPECT_EQ(buffer_text(editor->button_labels[1]), "Don't save");
-  EXPECT_EQ(buffer_text(editor->prompt_buffer), "Save your changes to init.lua?");
+  EXPECT_EQ(buffer_text(editor->text.button_labels[1]), "Don't save");
+  EXPECT_EQ(buffer_text(editor->text.prompt_buffer), "Save your changes to init.lua?");
 }
 
 // The question of a save over a changed or deleted file, with Save beside
@@ -258,15 +259,15 @@ TEST_F(ConfigEditorFrameTest, OutsideChangePromptAsksWithSaveAndCancel) {
       write_file(path, "theirs");
     }
     press(char_key("s", std::nullopt), Modifiers::kControl);
-    ASSERT_TRUE(editor->save_prompt);
-    const EditorLayout l = editor->layout(34);
+    ASSERT_TRUE(editor->state.save_prompt);
+    const EditorLayout l = editor_layout(editor->state, 34);
     const EditorFrame f = frame();
 
     ASSERT_EQ(f.prompt_areas.size(), 3u);
-    EXPECT_EQ(f.prompt_areas[0].buffer, &editor->prompt_buffer);
-    EXPECT_EQ(buffer_text(editor->prompt_buffer), c.question);
-    EXPECT_EQ(f.prompt_areas[1].buffer, &editor->button_labels[0]);
-    EXPECT_EQ(f.prompt_areas[2].buffer, &editor->button_labels[2]);
+    EXPECT_EQ(f.prompt_areas[0].buffer, &editor->text.prompt_buffer);
+    EXPECT_EQ(buffer_text(editor->text.prompt_buffer), c.question);
+    EXPECT_EQ(f.prompt_areas[1].buffer, &editor->text.button_labels[0]);
+    EXPECT_EQ(f.prompt_areas[2].buffer, &editor->text.button_labels[2]);
     // Save stands where Don't save stands in the other prompt, next to Cancel.
     const auto& save = l.prompt_buttons[0];
     EXPECT_FLOAT_EQ(save.x, l.prompt_buttons[2].x - 108);
@@ -278,7 +279,7 @@ TEST_F(ConfigEditorFrameTest, OutsideChangePromptAsksWithSaveAndCancel) {
     editor->request_close(EditorOutcome::Close);
     const EditorFrame closing = frame();
     EXPECT_EQ(closing.prompt_areas.size(), 4u);
-    EXPECT_EQ(buffer_text(editor->prompt_buffer), "Save your changes to init.lua?");
+    EXPECT_EQ(buffer_text(editor->text.prompt_buffer), "Save your changes to init.lua?");
   }
 }
 
@@ -322,7 +323,7 @@ TEST_F(ConfigEditorFrameTest, ScrollbarOnlyWhenTheTextIsTallerThanTheTrack) {
   }
   // Dragging widens it.
   open(numbered_lines(400));
-  editor->scrollbar_drag = true;
+  editor->state.scrollbar_drag = true;
   EXPECT_EQ(with(frame().quads, theme.dim, 0.7f).size(), 1u);
 }
 
@@ -333,7 +334,7 @@ TEST_F(ConfigEditorFrameTest, ErrorStatusUsesTheConflictColour) {
   press(char_key("s", std::nullopt), Modifiers::kControl);
   const EditorFrame f = frame();
   EXPECT_EQ(f.base_areas[6].default_color, pack_argb(theme.conflict));
-  EXPECT_TRUE(buffer_text(editor->status_buffer).starts_with("couldn't save: "));
+  EXPECT_TRUE(buffer_text(editor->text.status_buffer).starts_with("couldn't save: "));
 }
 
 }  // namespace

@@ -128,10 +128,10 @@ TEST_F(ConfigEditorInputTest, SaveChordSavesAndAnswersSaved) {
   open("return {}");
   press(char_key("x", "x"));
   window->redraw_requests = 0;
-  editor->redraw_pending = false;
+  editor->state.redraw_pending = false;
   EXPECT_EQ(press(char_key("s", std::nullopt), kCtrl), EditorOutcome::Saved);
   EXPECT_EQ(read_file(path), "xreturn {}");
-  EXPECT_FALSE(editor->document.dirty);
+  EXPECT_FALSE(editor->state.document.dirty);
   EXPECT_EQ(window->redraw_requests, 1);
 }
 
@@ -255,7 +255,7 @@ TEST_F(ConfigEditorInputTest, CaptionButtonsAndBorder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     open("x");
-    editor->maximized = c.maximized;
+    editor->state.maximized = c.maximized;
     window->maximized = c.maximized;
     EXPECT_EQ(editor->hit_test(c.x, c.y), c.hit);
     window->calls.clear();
@@ -268,27 +268,27 @@ TEST_F(ConfigEditorInputTest, CaptionButtonsAndBorder) {
     EXPECT_EQ(state_calls,
               c.call.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.call});
     if (c.call == "maximize" || c.call == "restore") {
-      EXPECT_EQ(editor->maximized, !c.maximized);
+      EXPECT_EQ(editor->state.maximized, !c.maximized);
     }
   }
 }
 
 TEST_F(ConfigEditorInputTest, ThumbAtTheRightEdgeIsDraggedNotResized) {
   open(numbered_lines(200));
-  const EditorLayout l = editor->layout(0);
+  const EditorLayout l = editor_layout(editor->state, 0);
   ASSERT_TRUE(l.thumb);
-  const double y = l.thumb->first + 5;
+  const double y = l.thumb->start + 5;
   EXPECT_EQ(editor->hit_test(799, y), HitTestResult::normal());
   send(CursorMoved{799, y});
   send(MouseInput{MouseButton::Left, true});
-  EXPECT_TRUE(editor->scrollbar_drag);
+  EXPECT_TRUE(editor->state.scrollbar_drag);
   // Dragging the thumb to the bottom shows the end of the text.
   send(CursorMoved{799, 10000});
-  EXPECT_FLOAT_EQ(editor->document.scroll_offset(), l.content_height - l.track);
+  EXPECT_FLOAT_EQ(editor->state.document.scroll_offset(), l.content_height - l.track);
   send(MouseInput{MouseButton::Left, false});
-  EXPECT_FALSE(editor->scrollbar_drag);
+  EXPECT_FALSE(editor->state.scrollbar_drag);
   send(CursorMoved{799, 0});
-  EXPECT_FLOAT_EQ(editor->document.scroll_offset(), l.content_height - l.track);
+  EXPECT_FLOAT_EQ(editor->state.document.scroll_offset(), l.content_height - l.track);
 }
 
 TEST_F(ConfigEditorInputTest, PressInTheTextPlacesTheCursorAndDragSelects) {
@@ -297,14 +297,14 @@ TEST_F(ConfigEditorInputTest, PressInTheTextPlacesTheCursorAndDragSelects) {
   // the text starts at 34 + 12 = 46 and 30 + 8 = 38.
   send(CursorMoved{46 + 2 * 9 + 1, 38 + 5});
   send(MouseInput{MouseButton::Left, true});
-  EXPECT_TRUE(editor->selecting);
-  EXPECT_EQ(editor->document.editor().cursor(), (Cursor{0, 2}));
+  EXPECT_TRUE(editor->state.selecting);
+  EXPECT_EQ(editor->state.document.editor().cursor(), (Cursor{0, 2}));
   send(CursorMoved{46 + 4 * 9 + 1, 38 + 22 + 5});
-  EXPECT_EQ(editor->document.editor().copy_selection(), "cdef\nghij");
+  EXPECT_EQ(editor->state.document.editor().copy_selection(), "cdef\nghij");
   send(MouseInput{MouseButton::Left, false});
-  EXPECT_FALSE(editor->selecting);
+  EXPECT_FALSE(editor->state.selecting);
   send(CursorMoved{46 + 6 * 9, 38 + 5});
-  EXPECT_EQ(editor->document.editor().copy_selection(), "cdef\nghij");
+  EXPECT_EQ(editor->state.document.editor().copy_selection(), "cdef\nghij");
 }
 
 TEST_F(ConfigEditorInputTest, DoublePress) {
@@ -334,8 +334,9 @@ TEST_F(ConfigEditorInputTest, DoublePress) {
     }
     now += c.gap;
     click(x + c.dx, y + c.dy);
-    EXPECT_EQ(editor->document.editor().copy_selection() == std::optional<std::string>("hello"),
-              c.word);
+    EXPECT_EQ(
+        editor->state.document.editor().copy_selection() == std::optional<std::string>("hello"),
+        c.word);
   }
 }
 
@@ -365,8 +366,8 @@ TEST_F(ConfigEditorInputTest, CursorShapes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     open(numbered_lines(200));
-    editor->maximized = c.maximized;
-    if (c.prompt) editor->save_prompt = EditorOutcome::Close;
+    editor->state.maximized = c.maximized;
+    if (c.prompt) editor->state.save_prompt = EditorOutcome::Close;
     window->cursor = CursorIcon::Default;
     send(CursorMoved{c.x, c.y});
     EXPECT_EQ(window->cursor, c.icon);
@@ -376,14 +377,14 @@ TEST_F(ConfigEditorInputTest, CursorShapes) {
 TEST_F(ConfigEditorInputTest, WheelScrollsThreeLinesANotchUnlessThePromptShows) {
   open(numbered_lines(200));
   send(MouseWheel{0, -2});
-  EXPECT_FLOAT_EQ(editor->document.scroll_offset(), 2 * 3 * 22);
+  EXPECT_FLOAT_EQ(editor->state.document.scroll_offset(), 2 * 3 * 22);
   send(MouseWheel{0, 1});
-  EXPECT_FLOAT_EQ(editor->document.scroll_offset(), 3 * 22);
-  editor->save_prompt = EditorOutcome::Close;
-  editor->redraw_pending = false;
+  EXPECT_FLOAT_EQ(editor->state.document.scroll_offset(), 3 * 22);
+  editor->state.save_prompt = EditorOutcome::Close;
+  editor->state.redraw_pending = false;
   window->redraw_requests = 0;
   send(MouseWheel{0, -1});
-  EXPECT_FLOAT_EQ(editor->document.scroll_offset(), 3 * 22);
+  EXPECT_FLOAT_EQ(editor->state.document.scroll_offset(), 3 * 22);
   EXPECT_EQ(window->redraw_requests, 1);
 }
 
@@ -393,13 +394,13 @@ TEST_F(ConfigEditorInputTest, FocusReloadsAChangedFileOnlyWithoutUnsavedEdits) {
     open("old");
     if (dirty) press(char_key("x", "x"));
     send(Focused{false});
-    EXPECT_FALSE(editor->focused);
+    EXPECT_FALSE(editor->state.focused);
     write_file(path, "new");
     // Make sure the last-write time differs even on coarse file systems.
     std::filesystem::last_write_time(
         path, std::filesystem::last_write_time(path) + std::chrono::hours(1));
     send(Focused{true});
-    EXPECT_TRUE(editor->focused);
+    EXPECT_TRUE(editor->state.focused);
     EXPECT_EQ(text(), dirty ? "xold" : "new");
   }
 }
@@ -439,19 +440,19 @@ TEST_F(ConfigEditorInputTest, FocusNotesAnOutsideChangeUnderUnsavedEdits) {
     send(Focused{false});
     c.outside(path);
     window->redraw_requests = 0;
-    editor->redraw_pending = false;
+    editor->state.redraw_pending = false;
     send(Focused{true});
     EXPECT_EQ(text(), "xold");
-    EXPECT_EQ(editor->status_text, c.status);
-    EXPECT_EQ(editor->status_is_error, c.is_error);
+    EXPECT_EQ(editor->state.status_text, c.status);
+    EXPECT_EQ(editor->state.status_is_error, c.is_error);
     EXPECT_EQ(window->redraw_requests, 1);
 
     // The file back as the editor saw it: nothing is left to overwrite.
     write_file(path, "old");
     send(Focused{true});
-    EXPECT_EQ(editor->status_text, ready);
-    EXPECT_FALSE(editor->status_is_error);
-    EXPECT_EQ(editor->outside_change, DiskChange::None);
+    EXPECT_EQ(editor->state.status_text, ready);
+    EXPECT_FALSE(editor->state.status_is_error);
+    EXPECT_EQ(editor->state.outside_change, DiskChange::None);
   }
 }
 
@@ -459,16 +460,16 @@ TEST_F(ConfigEditorInputTest, WindowEventsOfSizeAndScale) {
   open("x");
   window->maximized = true;
   send(Resized{0, 500});
-  EXPECT_TRUE(editor->maximized);
-  EXPECT_EQ(editor->surface_width, 1u);
-  EXPECT_EQ(editor->surface_height, 500u);
+  EXPECT_TRUE(editor->state.maximized);
+  EXPECT_EQ(editor->state.surface_width, 1u);
+  EXPECT_EQ(editor->state.surface_height, 500u);
   send(ScaleFactorChanged{2.0});
-  EXPECT_EQ(editor->scale, 2.0f);
-  EXPECT_EQ(editor->document.editor().buffer().metrics(), (Metrics{30, 44}));
-  EXPECT_EQ(editor->gutter_buffer.metrics(), (Metrics{30, 44}));
-  EXPECT_EQ(editor->title_buffer.metrics(), (Metrics{26, 38}));
-  EXPECT_EQ(editor->button_labels[2].metrics(), (Metrics{26, 38}));
-  EXPECT_EQ(editor->caption_glyphs[0].metrics(), (Metrics{26, 38}));
+  EXPECT_EQ(editor->state.scale, 2.0f);
+  EXPECT_EQ(editor->state.document.editor().buffer().metrics(), (Metrics{30, 44}));
+  EXPECT_EQ(editor->text.gutter_buffer.metrics(), (Metrics{30, 44}));
+  EXPECT_EQ(editor->text.title_buffer.metrics(), (Metrics{26, 38}));
+  EXPECT_EQ(editor->text.button_labels[2].metrics(), (Metrics{26, 38}));
+  EXPECT_EQ(editor->text.caption_glyphs[0].metrics(), (Metrics{26, 38}));
 }
 
 TEST_F(ConfigEditorInputTest, UnlistedEventsAndOtherButtonsAreDroppedWithoutARedraw) {
@@ -478,7 +479,7 @@ TEST_F(ConfigEditorInputTest, UnlistedEventsAndOtherButtonsAreDroppedWithoutARed
   for (const WindowEvent& e : dropped) EXPECT_EQ(send(e), EditorOutcome::Nothing);
   EXPECT_EQ(window->redraw_requests, 0);
   send(ModifiersChanged{Modifiers{kShift}});
-  EXPECT_EQ(editor->modifiers, kShift);
+  EXPECT_EQ(editor->state.modifiers, kShift);
   EXPECT_EQ(window->redraw_requests, 1);
 }
 
@@ -490,8 +491,9 @@ TEST_F(ConfigEditorInputTest, GutterWidthFollowsTheDigitsOfTheLineCount) {
   const Case cases[] = {{1, 34}, {9, 34}, {99, 34}, {100, 43}, {1000, 52}};
   for (const Case& c : cases) {
     open(numbered_lines(c.lines));
-    EXPECT_EQ(editor->gutter_width(fonts, "JetBrains Mono"), c.width) << c.lines;
-    EXPECT_EQ(buffer_text(editor->gutter_buffer),
+    EXPECT_EQ(gutter_width(editor->state, editor->text, fonts, "JetBrains Mono"), c.width)
+        << c.lines;
+    EXPECT_EQ(buffer_text(editor->text.gutter_buffer),
               std::string(std::max<std::size_t>(std::to_string(c.lines).size(), 2), '0'));
   }
 }

@@ -49,11 +49,11 @@ TEST(ConfigEditorOpen, CreatesItsWindowOnTheLoop) {
   EXPECT_EQ(loop.created[0].title, "tolvan - init.lua");
   EXPECT_TRUE(loop.created[0].large_icon);
   EXPECT_EQ(loop.created[0].inner_size, (std::pair<double, double>{640, 720}));
-  EXPECT_EQ(editor->title_bar_height, 41);
-  EXPECT_EQ(editor->status_text, "Ctrl+S saves and applies");
-  EXPECT_FALSE(editor->status_is_error);
-  EXPECT_TRUE(editor->focused);
-  EXPECT_FALSE(editor->save_prompt);
+  EXPECT_EQ(editor->state.title_bar_height, 41);
+  EXPECT_EQ(editor->state.status_text, "Ctrl+S saves and applies");
+  EXPECT_FALSE(editor->state.status_is_error);
+  EXPECT_TRUE(editor->state.focused);
+  EXPECT_FALSE(editor->state.save_prompt);
   // The system's move and resize ask the editor's own hit test.
   ASSERT_TRUE(loop.windows[0]->hit_test);
   EXPECT_EQ(loop.windows[0]->hit_test(1, 300), HitTestResult::resize(ResizeDirection::West));
@@ -97,7 +97,7 @@ TEST_F(ConfigEditorWindowTest, RedrawRequestsAreCoalescedUntilAFrame) {
   editor->request_redraw();
   EXPECT_EQ(window->redraw_requests, 1);
   send(RedrawRequested{});
-  EXPECT_FALSE(editor->redraw_pending);
+  EXPECT_FALSE(editor->state.redraw_pending);
   editor->request_redraw();
   EXPECT_EQ(window->redraw_requests, 2);
 }
@@ -106,7 +106,7 @@ TEST_F(ConfigEditorWindowTest, CleanDocumentClosesAtOnce) {
   open("return {}");
   EXPECT_EQ(editor->request_close(EditorOutcome::CloseAndExit), EditorOutcome::CloseAndExit);
   EXPECT_EQ(send(CloseRequested{}), EditorOutcome::Close);
-  EXPECT_FALSE(editor->save_prompt);
+  EXPECT_FALSE(editor->state.save_prompt);
 }
 
 TEST_F(ConfigEditorWindowTest, DirtyDocumentShowsThePromptAndComesForward) {
@@ -115,13 +115,13 @@ TEST_F(ConfigEditorWindowTest, DirtyDocumentShowsThePromptAndComesForward) {
   window->minimized = true;
   window->focused = false;
   EXPECT_EQ(send(CloseRequested{}), EditorOutcome::Nothing);
-  EXPECT_EQ(editor->save_prompt, EditorOutcome::Close);
+  EXPECT_EQ(editor->state.save_prompt, EditorOutcome::Close);
   EXPECT_FALSE(window->minimized);
   EXPECT_NE(std::find(window->calls.begin(), window->calls.end(), "focus_window"),
             window->calls.end());
   // Closing the Git window before the answer replaces what the prompt answers.
   EXPECT_EQ(editor->request_close(EditorOutcome::CloseAndExit), EditorOutcome::Nothing);
-  EXPECT_EQ(editor->save_prompt, EditorOutcome::CloseAndExit);
+  EXPECT_EQ(editor->state.save_prompt, EditorOutcome::CloseAndExit);
 }
 
 // Every way of answering the prompt, with what it answers and leaves on disk.
@@ -147,7 +147,7 @@ TEST_F(ConfigEditorWindowTest, PromptAnswers) {
     open("old");
     press(char_key("x", "x"));
     ASSERT_EQ(editor->request_close(EditorOutcome::CloseAndExit), EditorOutcome::Nothing);
-    const EditorLayout l = editor->layout(0);
+    const EditorLayout l = editor_layout(editor->state, 0);
     auto centre = [&](PromptButton b) {
       const auto& r = l.prompt_buttons[static_cast<std::size_t>(b)];
       return std::pair{r.x + r.w / 2, r.y + r.h / 2};
@@ -173,12 +173,12 @@ TEST_F(ConfigEditorWindowTest, PromptAnswers) {
         // Typing, the wheel and a press on the close button do nothing either.
         press(char_key("q", "q"));
         send(MouseWheel{0, -3});
-        got = click(l.W - 10, 15);
+        got = click(l.width - 10, 15);
         break;
     }
     EXPECT_EQ(got, c.outcome);
     EXPECT_EQ(read_file(path), c.saved ? "xold" : "old");
-    EXPECT_EQ(editor->save_prompt.has_value(), c.prompt_left);
+    EXPECT_EQ(editor->state.save_prompt.has_value(), c.prompt_left);
     EXPECT_EQ(text(), "xold");
   }
 }
@@ -213,15 +213,13 @@ TEST_F(ConfigEditorWindowTest, SavingOverAnOutsideChangeAsksFirst) {
 
     EXPECT_EQ(press(char_key("s", std::nullopt), Modifiers::kControl), EditorOutcome::Nothing);
     EXPECT_EQ(read_file(path), "theirs");
-    ASSERT_EQ(editor->save_prompt, EditorOutcome::Saved);
-    EXPECT_EQ(editor->prompt_kind, PromptKind::OutsideChange);
-    EXPECT_EQ(editor->status_text, "init.lua changed on disk; saving will overwrite it");
-    EXPECT_TRUE(editor->status_is_error);
+    ASSERT_EQ(editor->state.save_prompt, EditorOutcome::Saved);
+    EXPECT_EQ(editor->state.prompt_kind, PromptKind::OutsideChange);
+    EXPECT_EQ(editor->state.status_text, "init.lua changed on disk; saving will overwrite it");
+    EXPECT_TRUE(editor->state.status_is_error);
 
-    const EditorLayout l = editor->layout(0);
-    auto click_on = [&](const EditorLayout::Rect& r) {
-      return click(r.x + r.w / 2, r.y + r.h / 2);
-    };
+    const EditorLayout l = editor_layout(editor->state, 0);
+    auto click_on = [&](const LayoutRect& r) { return click(r.x + r.w / 2, r.y + r.h / 2); };
     EditorOutcome got = EditorOutcome::Nothing;
     switch (c.how) {
       case How::SaveButton:
@@ -237,7 +235,7 @@ TEST_F(ConfigEditorWindowTest, SavingOverAnOutsideChangeAsksFirst) {
         got = press(named_key(NamedKey::Escape));
         break;
       case How::WhereSaveStoodBeside: {
-        EditorLayout::Rect left = l.prompt_buttons[static_cast<std::size_t>(PromptButton::Save)];
+        LayoutRect left = l.prompt_buttons[static_cast<std::size_t>(PromptButton::Save)];
         left.x -= 8 + 100;
         got = click_on(left);
         break;
@@ -245,14 +243,14 @@ TEST_F(ConfigEditorWindowTest, SavingOverAnOutsideChangeAsksFirst) {
     }
     EXPECT_EQ(got, c.outcome);
     EXPECT_EQ(read_file(path), c.file);
-    EXPECT_EQ(editor->save_prompt.has_value(), c.prompt_left);
+    EXPECT_EQ(editor->state.save_prompt.has_value(), c.prompt_left);
     EXPECT_EQ(text(), "xold");
 
     if (c.prompt_left) press(named_key(NamedKey::Escape));
     press(char_key("y", "y"));
     EXPECT_EQ(press(char_key("s", std::nullopt), Modifiers::kControl),
               c.next_save_asks ? EditorOutcome::Nothing : EditorOutcome::Saved);
-    EXPECT_EQ(editor->save_prompt.has_value(), c.next_save_asks);
+    EXPECT_EQ(editor->state.save_prompt.has_value(), c.next_save_asks);
     EXPECT_EQ(read_file(path), c.next_save_asks ? "theirs" : "xyold");
   }
 }
@@ -266,27 +264,28 @@ TEST_F(ConfigEditorWindowTest, ClosingOverAnOutsideChangeAsksBeforeReplacingIt) 
   // The change comes while the first prompt shows.
   std::filesystem::remove(path);
   send(Focused{true});
-  EXPECT_EQ(editor->status_text, "init.lua deleted on disk; saving will write it again");
-  EXPECT_EQ(editor->prompt_kind, PromptKind::UnsavedChanges);
+  EXPECT_EQ(editor->state.status_text, "init.lua deleted on disk; saving will write it again");
+  EXPECT_EQ(editor->state.prompt_kind, PromptKind::UnsavedChanges);
 
   EXPECT_EQ(press(named_key(NamedKey::Enter)), EditorOutcome::Nothing);
   EXPECT_FALSE(std::filesystem::exists(path));
-  EXPECT_EQ(editor->save_prompt, EditorOutcome::CloseAndExit);
-  EXPECT_EQ(editor->prompt_kind, PromptKind::OutsideChange);
+  EXPECT_EQ(editor->state.save_prompt, EditorOutcome::CloseAndExit);
+  EXPECT_EQ(editor->state.prompt_kind, PromptKind::OutsideChange);
 
-  const auto save = editor->layout(0).prompt_buttons[static_cast<std::size_t>(PromptButton::Save)];
+  const auto save =
+      editor_layout(editor->state, 0).prompt_buttons[static_cast<std::size_t>(PromptButton::Save)];
   EXPECT_EQ(click(save.x + 1, save.y + 1), EditorOutcome::CloseAndExit);
   EXPECT_EQ(read_file(path), "xold");
-  EXPECT_FALSE(editor->document.dirty);
+  EXPECT_FALSE(editor->state.document.dirty);
 }
 
 TEST_F(ConfigEditorWindowTest, PromptButtonsIncludeTheirEdges) {
   open("old");
   press(char_key("x", "x"));
   editor->request_close(EditorOutcome::Close);
-  const auto cancel = editor->layout(0).prompt_buttons[2];
+  const auto cancel = editor_layout(editor->state, 0).prompt_buttons[2];
   EXPECT_EQ(click(cancel.x + cancel.w, cancel.y + cancel.h), EditorOutcome::Nothing);
-  EXPECT_FALSE(editor->save_prompt);
+  EXPECT_FALSE(editor->state.save_prompt);
 }
 
 TEST_F(ConfigEditorWindowTest, FailedSaveFromThePromptKeepsTheEditorOpen) {
@@ -296,11 +295,12 @@ TEST_F(ConfigEditorWindowTest, FailedSaveFromThePromptKeepsTheEditorOpen) {
   press(char_key("x", "x"));
   editor->request_close(EditorOutcome::Close);
   EXPECT_EQ(press(named_key(NamedKey::Enter)), EditorOutcome::Nothing);
-  EXPECT_FALSE(editor->save_prompt);
-  EXPECT_TRUE(editor->document.dirty);
-  EXPECT_TRUE(editor->status_text.starts_with("couldn't save: ")) << editor->status_text;
-  EXPECT_GT(editor->status_text.size(), std::string("couldn't save: ").size());
-  EXPECT_TRUE(editor->status_is_error);
+  EXPECT_FALSE(editor->state.save_prompt);
+  EXPECT_TRUE(editor->state.document.dirty);
+  EXPECT_TRUE(editor->state.status_text.starts_with("couldn't save: "))
+      << editor->state.status_text;
+  EXPECT_GT(editor->state.status_text.size(), std::string("couldn't save: ").size());
+  EXPECT_TRUE(editor->state.status_is_error);
 }
 
 TEST_F(ConfigEditorWindowTest, WindowStateOnlyForANormalWindow) {
@@ -332,11 +332,13 @@ TEST_F(ConfigEditorWindowTest, WindowStateOnlyForANormalWindow) {
 TEST_F(ConfigEditorWindowTest, FileThatIsNotUtf8OpensReadOnlyAndIsNeverWritten) {
   const std::string bytes = "return { theme = \"\xff\" }";
   open(bytes);
-  EXPECT_TRUE(editor->status_is_error);
-  EXPECT_NE(editor->status_text.find("read-only"), std::string::npos) << editor->status_text;
+  EXPECT_TRUE(editor->state.status_is_error);
+  EXPECT_NE(editor->state.status_text.find("read-only"), std::string::npos)
+      << editor->state.status_text;
   press(char_key("a", "a"));
   EXPECT_EQ(press(char_key("s", std::nullopt), Modifiers::kControl), EditorOutcome::Nothing);
-  EXPECT_TRUE(editor->status_text.starts_with("couldn't save: ")) << editor->status_text;
+  EXPECT_TRUE(editor->state.status_text.starts_with("couldn't save: "))
+      << editor->state.status_text;
   EXPECT_EQ(read_file(path), bytes);
   // Closing needs no prompt: nothing was changed.
   EXPECT_EQ(send(CloseRequested{}), EditorOutcome::Close);
@@ -344,14 +346,14 @@ TEST_F(ConfigEditorWindowTest, FileThatIsNotUtf8OpensReadOnlyAndIsNeverWritten) 
 
 TEST_F(ConfigEditorWindowTest, ReadOnlyNoticeGoesWhenTheFileOpensEditable) {
   open("\xfe");
-  ASSERT_TRUE(editor->document.read_only());
+  ASSERT_TRUE(editor->state.document.read_only());
   write_file(path, "return {}");
   std::filesystem::last_write_time(path,
                                    std::filesystem::last_write_time(path) + std::chrono::hours(1));
   send(Focused{true});
-  EXPECT_FALSE(editor->document.read_only());
-  EXPECT_EQ(editor->status_text, "Ctrl+S saves and applies");
-  EXPECT_FALSE(editor->status_is_error);
+  EXPECT_FALSE(editor->state.document.read_only());
+  EXPECT_EQ(editor->state.status_text, "Ctrl+S saves and applies");
+  EXPECT_FALSE(editor->state.status_is_error);
   press(char_key("a", "a"));
   EXPECT_EQ(press(char_key("s", std::nullopt), Modifiers::kControl), EditorOutcome::Saved);
   EXPECT_EQ(read_file(path), "areturn {}");

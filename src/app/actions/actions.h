@@ -4,7 +4,7 @@
 //   action_lines.h   the git command lines of every user action, or why one cannot run
 //   git_actions.h    actions started as jobs; commit, History-row checkout, started programs
 //   push_branch.h    the push of the current branch
-//   repo_tabs.h      open, select, cycle, close tabs; title; tab strip geometry
+//   repo_tabs.h      open, select, cycle, close tabs; the window title
 //   selected_diff.h  the diff pane's file: its diff loaded on a worker, one load a tab, results
 //                    for a selection that moved on dropped
 //   start_tabs.h     the tabs a start opens (stored, start folder, current directory) and a

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "app/actions/worker_jobs.h"
+#include "app/layout/tab_strip.h"
 #include "app/model/display_name.h"
 #include "app/model/session_persist.h"
 #include "git/runner.h"
@@ -16,17 +17,6 @@
 
 namespace tolvan {
 namespace {
-
-float rounded_tab_width(const GitWindowState& w) { return std::round(w.tab_width * w.scale); }
-
-// The strip's width: the title bar less the caption buttons (3 × 44), the
-// configuration button (34), the free grab area (48) and the "+" button (32),
-// subtracted in that order.
-float strip_width(const GitWindowState& w) {
-  const float s = w.scale;
-  const float width = static_cast<float>(w.surface_width);
-  return std::max(((width - 44 * s * 3) - 34 * s - 48 * s) - 32 * s, 0.0f);
-}
 
 // Scrolls the strip just far enough to show the active tab whole.
 void scroll_active_tab_into_view(GitWindowState& w) {
@@ -181,77 +171,6 @@ void open_folder_dialog(GitWindowState& w) {
     case FolderPickOutcome::Cancelled:
       break;
   }
-}
-
-TabStripMetrics tab_strip_metrics(const GitWindowState& w) {
-  TabStripMetrics m;
-  const float strip = strip_width(w);
-  m.tab_width = rounded_tab_width(w);
-  m.content_width = static_cast<float>(w.tabs.size()) * m.tab_width;
-  m.visible_width = std::min(m.content_width, strip);
-  m.plus_x = m.visible_width;
-  m.plus_width = 32 * w.scale;
-  m.overflow = std::max(m.content_width - strip, 0.0f);
-  return m;
-}
-
-std::optional<std::pair<float, float>> tab_scrollbar_thumb(const GitWindowState& w) {
-  const TabStripMetrics m = tab_strip_metrics(w);
-  if (m.overflow <= 0) return std::nullopt;
-  const float e = m.visible_width;
-  const float length = std::max(e * e / m.content_width, 24 * w.scale);
-  const float left = (e - length) * (w.tab_scroll / m.overflow);
-  return std::pair{left, length};
-}
-
-std::pair<TabStripHit, std::size_t> hit_tab_strip(const GitWindowState& w, double x, double y) {
-  const float s = w.scale;
-  const TabStripMetrics m = tab_strip_metrics(w);
-  if (m.overflow > 0) {
-    const auto [left, length] = *tab_scrollbar_thumb(w);
-    const double bar_top = std::round(w.tab_bar_height * s) - 6 * s;
-    if (x >= left && x <= left + length && y >= bar_top) return {TabStripHit::Thumb, 0};
-  }
-  const float tw = m.tab_width;
-  const float e = m.visible_width;
-  if (tw > 0 && x >= 0 && x < e) {
-    const double p = w.tab_scroll + x;
-    const double slot = std::floor(p / tw);
-    const std::size_t i = slot > 0 ? static_cast<std::size_t>(slot) : 0;
-    if (i < w.tabs.size()) {
-      const bool close = p - static_cast<double>(i) * tw >= tw - 24 * s;
-      return {close ? TabStripHit::CloseBox : TabStripHit::Tab, i};
-    }
-  }
-  if (x >= e && x < e + 32 * s) return {TabStripHit::NewTab, 0};
-  return {TabStripHit::Empty, 0};
-}
-
-std::string fit_tab_title(std::string_view folder, float width, float scale) {
-  const float fit = std::max((width - 16 * scale - 24 * scale) / (7.8f * scale), 3.0f);
-  // A scale of 0 gives NaN or an infinite count; keep the count a sane whole number.
-  const std::size_t chars = !(fit >= 3.0f) ? 3
-                            : fit >= 1e9f  ? 1'000'000'000
-                                           : static_cast<std::size_t>(fit);
-  // Escapes before the cut, so the label counts the characters it draws and a
-  // line feed in the name cannot end the label early.
-  return truncate_with_ellipsis(display_name(folder_name(folder)), chars);
-}
-
-std::vector<std::string> collect_tab_titles(std::span<const RepoTab> tabs,
-                                            std::span<const float> widths, float scale) {
-  std::vector<std::string> titles;
-  titles.reserve(tabs.size());
-  for (std::size_t i = 0; i < tabs.size(); ++i) {
-    titles.push_back(fit_tab_title(tabs[i].folder, i < widths.size() ? widths[i] : 0, scale));
-  }
-  return titles;
-}
-
-std::vector<float> tab_slot_positions(float step, std::size_t first, std::size_t last) {
-  std::vector<float> positions;
-  for (std::size_t i = first; i < last; ++i) positions.push_back(static_cast<float>(i) * step);
-  return positions;
 }
 
 }  // namespace tolvan

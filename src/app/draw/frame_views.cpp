@@ -9,8 +9,10 @@
 
 #include "app/draw/drawing_helpers.h"
 #include "app/draw/history_text_areas.h"
+#include "app/layout/context_menu_layout.h"
 #include "app/layout/dialog_layout.h"
 #include "app/layout/file_status_layout.h"
+#include "app/layout/git_window_metrics.h"
 #include "app/layout/graph_draw.h"
 #include "app/layout/history_rows_text.h"
 #include "app/layout/history_table_layout.h"
@@ -25,11 +27,6 @@
 
 namespace tolvan {
 namespace {
-
-constexpr float kRow = 22;          // logical px, list rows
-constexpr float kHeader = 27;       // logical px, the History table's header band
-constexpr float kCharWidth = 7.8f;  // logical px, what a centred label counts per character
-constexpr float kBox = 16;          // logical px, a file row's stage box
 
 // Fixed labels of the File Status view, by their buffer in file_status_labels.
 enum FileStatusLabel : std::size_t {
@@ -57,18 +54,6 @@ constexpr std::array<const char*, 10> kFileStatusTexts = {kStagedTitle,
 
 std::array<float, 4> lin(Rgb c, float alpha) { return srgb_to_linear(c, alpha); }
 
-void quad(GitFrame& f, float x, float y, float w, float h, const std::array<float, 4>& colour) {
-  f.quads.push_back(QuadInstance{{x, y, w, h}, colour});
-}
-
-void quad(GitFrame& f, const LayoutRect& r, const std::array<float, 4>& colour) {
-  quad(f, r.x, r.y, r.w, r.h, colour);
-}
-
-bool inside(const LayoutRect& r, float x, float y) {
-  return r.x <= x && x <= r.x + r.w && r.y <= y && y <= r.y + r.h;
-}
-
 TextBounds clip(const LayoutRect& r) { return text_bounds(r.x, r.y, r.x + r.w, r.y + r.h); }
 
 std::size_t to_index(float v) { return saturating_cast<std::size_t>(std::max(0.0f, v)); }
@@ -81,23 +66,15 @@ bool history_shown(const FrameContext& c) {
   return c.w.active_tab.has_value() && c.w.view.view_mode == ViewMode::History;
 }
 
-// The side-panel list: from under the view selectors to the window's bottom.
-LayoutRect side_list(const FrameGeometry& g) {
-  const float top = g.T + 124 * g.s;
-  return {0, top, g.side, std::max(0.0f, g.H - top)};
-}
-
 // A scrollbar thumb: wide and stronger while dragged or while a press would grab
 // it (not where the splitter takes the press instead).
 void push_thumb(FrameContext& c, float right, const ScrollbarThumb& thumb, ScrollbarId id) {
-  const float s = c.g.s;
-  const std::optional<ScrollbarHit> under = scrollbar_at(c.w, c.g.px, c.g.py);
+  const float s = c.g.window.scale;
+  const std::optional<ScrollbarHit> under = scrollbar_at(c.w, c.g.pointer.x, c.g.pointer.y);
   const bool hot = c.w.dragged_scrollbar == id || (under && under->id == id);
-  if (hot) {
-    quad(c.frame, right - 9 * s, thumb.y, 9 * s, thumb.length, lin(c.w.theme.dim, 0.7f));
-  } else {
-    quad(c.frame, right - 4 * s, thumb.y, 4 * s, thumb.length, lin(c.w.theme.dim, 0.4f));
-  }
+  const float width = (hot ? kThumbHotWidth : kThumbWidth) * s;
+  add_quad(c.frame, right - width, thumb.start, width, thumb.length,
+           lin(c.w.theme.dim, hot ? 0.7f : 0.4f));
 }
 
 FileLists classify_file_lists(const GitWindowState& w) {
@@ -139,7 +116,7 @@ bool diff_text_shown(const DiffPaneContent& pane) {
 // The diff's first drawn line: the pane shows only the lines in view, and the
 // buffer is placed that many rows down so scrolling does not jump.
 std::size_t diff_skip(const FrameContext& c) {
-  return to_index(c.w.view.diff_scroll / (kRow * c.g.s));
+  return to_index(c.w.view.diff_scroll / (kGitMetrics.row_height * c.g.window.scale));
 }
 
 // Rows [first, last) of a scrolled list (file lists, the side panel) that may be in view.
@@ -149,7 +126,7 @@ struct RowRange {
 };
 
 RowRange visible_rows(const LayoutRect& list, float scroll, std::size_t count, float s) {
-  const float lh = kRow * s;
+  const float lh = kGitMetrics.row_height * s;
   const std::size_t first = to_index(scroll / lh);
   const std::size_t last = std::min(count, first + to_index(list.h / lh) + 2);
   return {first, std::max(first, last)};
@@ -166,28 +143,18 @@ CaretTarget caret_target(const GitWindowState& w) {
   return CaretTarget::None;
 }
 
-// The History view's table: the view's selection, the main area, its widths and
-// scroll, no inset.
-HistoryTableLayout history_table(const FrameContext& c) {
-  HistoryTableLayout t;
-  t.selected_row = commit_row(c.w.view.commits, c.w.view.history_selection);
-  t.rect = c.g.layout.main_area;
-  t.column_widths = c.w.view.layout.history_column_widths;
-  t.scroll = c.w.view.history_scroll;
-  t.bottom_inset = 0;
-  return t;
-}
-
-float history_visible_height(const FrameGeometry& g) {
-  return std::max(0.0f, std::max(0.0f, g.H - (g.T + 52 * g.s)) - kHeader * g.s);
+// The rows of a commit table that may be in view: from the first one the scroll
+// reaches, as many as its rows' band holds and three more.
+RowRange table_rows_in_view(const HistoryTableLayout& table, std::size_t count, float s) {
+  const float lh = kGitMetrics.row_height * s;
+  const std::size_t first = to_index(table.scroll / lh);
+  const std::size_t last =
+      std::min(count, first + to_index(history_rows_height(table, s) / lh) + 3);
+  return {first, std::max(first, last)};
 }
 
 RowRange visible_history_rows(const FrameContext& c) {
-  const float lh = kRow * c.g.s;
-  const std::size_t first = to_index(c.w.view.history_scroll / lh);
-  const std::size_t last =
-      std::min(c.w.view.commits.size(), first + to_index(history_visible_height(c.g) / lh) + 3);
-  return {first, std::max(first, last)};
+  return table_rows_in_view(history_view_table(c.w), c.w.view.commits.size(), c.g.window.scale);
 }
 
 std::string join_lines(const std::vector<std::string>& lines) {
@@ -208,14 +175,15 @@ void history_text_areas(const HistoryTableLayout& table, const std::array<Column
                         std::uint32_t default_colour, std::uint32_t secondary_colour,
                         const std::vector<GraphNode>& nodes, std::vector<TextArea>& areas) {
   const float y = table.rect.y;
-  const float band = y + kHeader * s;
+  const float band = history_rows_top(table, s);
   for (std::size_t k = 0; k < 5; ++k) {
     areas.push_back({&headers[k], columns[k].x + 6 * s, y + 4 * s, 1,
                      text_bounds(columns[k].x, y, columns[k].x + columns[k].width, band),
                      secondary_colour});
   }
-  const float bottom = band + std::max(0.0f, table.rect.h - kHeader * s - table.bottom_inset);
-  const float top = band + static_cast<float>(first_row) * kRow * s - table.scroll;
+  const float bottom = history_rows_bottom(table, s);
+  const float top =
+      band + static_cast<float>(first_row) * kGitMetrics.row_height * s - table.scroll;
   for (std::size_t k = 0; k < 4; ++k) {
     const ColumnRange& col = columns[k + 1];
     areas.push_back({&column_texts[k], col.x + 6 * s, top, 1,
@@ -253,7 +221,7 @@ void prepare_view_texts(FrameContext& c) {
   GitWindowText& text = c.text;
   FontSystem& fonts = text.font_system;
   const std::string& family = w.ui_font;
-  const float s = c.g.s;
+  const float s = c.g.window.scale;
 
   set_label_text(text.view_labels[0], fonts, "File Status", family);
   set_label_text(text.view_labels[1], fonts, "History", family);
@@ -262,7 +230,7 @@ void prepare_view_texts(FrameContext& c) {
   // hundreds of tags costs no more a frame than one with a few).
   {
     const std::vector<SidePanelRow>& rows = side_rows(c);
-    const RowRange shown = visible_rows(side_list(c.g), w.view.side_scroll, rows.size(), s);
+    const RowRange shown = visible_rows(c.g.layout.side_list, w.view.side_scroll, rows.size(), s);
     std::string joined;
     for (std::size_t i = shown.first; i < shown.last; ++i) {
       if (i != shown.first) joined += '\n';
@@ -281,7 +249,7 @@ void prepare_view_texts(FrameContext& c) {
     const std::vector<std::string> conflicted = conflicted_paths(w.view.status);
     const float list_width = fs.staged_header.w;
     const auto limit = saturating_cast<std::size_t>(
-        std::max(6.0f, std::trunc((list_width - 36 * s) / (kCharWidth * s))));
+        std::max(6.0f, std::trunc((list_width - 36 * s) / (kGitMetrics.char_advance * s))));
     const std::uint32_t fg = pack_argb(w.theme.fg);
     const std::uint32_t conflict = pack_argb(w.theme.conflict);
     // Only the rows in view: a list of thousands of files costs no more a frame
@@ -300,7 +268,7 @@ void prepare_view_texts(FrameContext& c) {
                      family);
     const DiffPaneContent pane = diff_pane_content(w);
     if (diff_text_shown(pane)) {
-      const std::size_t take = to_index(fs.diff_area.h / (kRow * s)) + 3;
+      const std::size_t take = to_index(fs.diff_area.h / (kGitMetrics.row_height * s)) + 3;
       // The previous text of a file being fetched again: still readable, but
       // plainly not the latest.
       const std::uint32_t dim = pack_argb(w.theme.dim);
@@ -332,12 +300,9 @@ void prepare_view_texts(FrameContext& c) {
     set_label_text(text.dialog_texts[5], fonts, "Cancel", family);
     if (d->picker) {
       if (const auto table = history_table_geometry(w)) {
-        const float lh = kRow * s;
-        const std::size_t first = to_index(d->picker_scroll / lh);
-        const float v = std::max(0.0f, table->rect.h - kHeader * s - table->bottom_inset);
-        const std::size_t last = std::min(w.view.commits.size(), first + to_index(v / lh) + 3);
+        const RowRange rows = table_rows_in_view(*table, w.view.commits.size(), s);
         const HistoryRowsText t =
-            build_history_rows_text(w, w.view, first, std::max(first, last), pack_argb(w.theme.fg));
+            build_history_rows_text(w, w.view, rows.first, rows.last, pack_argb(w.theme.fg));
         set_buffer_spans(text.picker_columns[0], fonts, t.description_spans, family);
         set_label_text(text.picker_columns[1], fonts, t.dates, family);
         set_label_text(text.picker_columns[2], fonts, t.authors, family);
@@ -371,40 +336,40 @@ void draw_view_content(FrameContext& c) {
   const GitWindowState& w = c.w;
   const Theme& theme = w.theme;
   GitFrame& f = c.frame;
-  const float s = c.g.s, t = c.g.t;
+  const float s = c.g.window.scale, t = c.g.line_thickness;
 
   if (history_shown(c)) {
-    const HistoryTableLayout table = history_table(c);
+    const HistoryTableLayout table = history_view_table(w);
     const GraphViewRows rows{w.view.graph_rows, w.view.commits, w.view.max_lanes};
     std::vector<GraphNode> nodes;  // drawn as text, with the view's texts
     draw_commit_graph(graph_table_layout(table), graph_column_ranges(table, s), rows, theme, s,
-                      c.g.px, c.g.py, w.column_drag, f.quads, f.lines, nodes);
+                      c.g.pointer.x, c.g.pointer.y, w.column_drag, f.quads, f.lines, nodes);
     return;
   }
   if (!file_status_shown(c)) return;
 
   const FileStatusLayout fs = layout_file_status(w);
   const LayoutRect& main = c.g.layout.main_area;
-  const float px = c.g.px, py = c.g.py;
-  quad(f, fs.staged_header, lin(theme.panel, 1));
-  quad(f, fs.unstaged_header, lin(theme.panel, 1));
+  const float px = c.g.pointer.x, py = c.g.pointer.y;
+  add_quad(f, fs.staged_header, lin(theme.panel, 1));
+  add_quad(f, fs.unstaged_header, lin(theme.panel, 1));
 
   const auto divider = lin(theme.dim, 0.5f);
   push_rect_outline(f.quads, main.x, main.y, main.w, main.h, t, divider);
   const LayoutRect& diff = fs.diff_area;
   const float lists_width = fs.staged_header.w;
-  quad(f, diff.x, main.y, t, diff.h, divider);
-  quad(f, main.x, fs.unstaged_header.y, lists_width, t, divider);
-  quad(f, main.x, diff.y + diff.h, main.w, t, divider);
-  quad(f, main.x, fs.staged_list.y, lists_width, t, divider);
-  quad(f, main.x, fs.unstaged_list.y, lists_width, t, divider);
+  add_quad(f, diff.x, main.y, t, diff.h, divider);
+  add_quad(f, main.x, fs.unstaged_header.y, lists_width, t, divider);
+  add_quad(f, main.x, diff.y + diff.h, main.w, t, divider);
+  add_quad(f, main.x, fs.staged_list.y, lists_width, t, divider);
+  add_quad(f, main.x, fs.unstaged_list.y, lists_width, t, divider);
 
   for (const std::optional<LayoutRect>* b : {&fs.unstage_all_button, &fs.unstage_selected_button,
                                              &fs.stage_all_button, &fs.stage_selected_button}) {
-    if (*b) quad(f, **b, lin(theme.sel, inside(**b, px, py) ? 0.4f : 0.2f));
+    if (*b) add_quad(f, **b, lin(theme.sel, (*b)->contains(px, py) ? 0.4f : 0.2f));
   }
 
-  const float lh = kRow * s;
+  const float lh = kGitMetrics.row_height * s;
   const FileLists& lists = file_lists(c);
   const std::array<std::pair<const LayoutRect*, const FileList*>, 2> both = {
       {{&fs.staged_list, &lists.staged}, {&fs.unstaged_list, &lists.unstaged}}};
@@ -414,7 +379,7 @@ void draw_view_content(FrameContext& c) {
       if (!(list->y - lh <= y && y < list->y + list->h)) continue;
       const float a = std::max(list->y, y);
       const float b = std::min(list->y + list->h, y + lh);
-      if (a < b) quad(f, list->x, a, list->w, b - a, lin(theme.sel, r.focus ? 0.38f : 0.24f));
+      if (a < b) add_quad(f, list->x, a, list->w, b - a, lin(theme.sel, r.focus ? 0.38f : 0.24f));
     }
   }
   for (const auto& [list, fl] : both) {
@@ -422,18 +387,16 @@ void draw_view_content(FrameContext& c) {
     for (std::size_t row = rows.first; row < rows.last; ++row) {
       const float y = list->y + static_cast<float>(row) * lh - fl->scroll;
       if (!(list->y - lh <= y && y <= list->y + list->h)) continue;
-      const float bx = list->x + list->w - 6 * s - kBox * s;
-      const float by = y + 3 * s;
-      const float a = std::max(list->y, by);
-      const float b = std::min(list->y + list->h, by + kBox * s);
+      const LayoutRect box = file_row_box(*list, fl->scroll, row, s);
+      const float a = std::max(list->y, box.y);
+      const float b = std::min(list->y + list->h, box.bottom());
       if (b <= a) continue;
-      const bool hot = bx <= px && px <= bx + kBox * s && by <= py && py <= by + kBox * s;
-      quad(f, bx, a, kBox * s, b - a, lin(theme.sel, hot ? 0.4f : 0.2f));
+      add_quad(f, box.x, a, box.w, b - a, lin(theme.sel, box.contains(px, py) ? 0.4f : 0.2f));
     }
   }
 
   const LayoutRect& field = fs.commit_field;
-  quad(f, field, lin(theme.panel, 1));
+  add_quad(f, field, lin(theme.panel, 1));
   push_rect_outline(f.quads, field.x, field.y, field.w, field.h, t, lin(theme.dim, 0.5f));
   // The frame has just sized the field; a changed width leaves its rows to be
   // laid out again before the wash and caret can be placed.
@@ -445,43 +408,50 @@ void draw_view_content(FrameContext& c) {
   const std::array<std::pair<const LayoutRect*, bool>, 2> boxes = {
       {{&fs.push_after_commit_box, w.view.push_after_commit}, {&fs.amend_box, w.view.amend}}};
   for (const auto& [box, ticked] : boxes) {
-    quad(f, *box, lin(theme.bg, 1));
+    add_quad(f, *box, lin(theme.bg, 1));
     push_rect_outline(f.quads, box->x, box->y, box->w, box->h, t, lin(theme.dim, 0.8f));
     if (ticked)
-      quad(f, box->x + box->w / 4, box->y + box->h / 4, box->w / 2, box->h / 2, lin(theme.fg, 1));
+      add_quad(f, box->x + box->w / 4, box->y + box->h / 4, box->w / 2, box->h / 2,
+               lin(theme.fg, 1));
   }
-  quad(f, fs.commit_button, lin(theme.sel, inside(fs.commit_button, px, py) ? 0.6f : 0.4f));
+  add_quad(f, fs.commit_button, lin(theme.sel, fs.commit_button.contains(px, py) ? 0.6f : 0.4f));
 }
 
 void draw_left_column(FrameContext& c) {
   const GitWindowState& w = c.w;
-  const float s = c.g.s, T = c.g.T, side = c.g.side;
+  const float s = c.g.window.scale, side = c.g.window.side_width;
   const bool file_status = w.view.view_mode == ViewMode::FileStatus;
   const std::array<std::pair<LayoutRect, bool>, 2> selectors = {
-      {{{6 * s, T + 58 * s, side - 12 * s, 25 * s}, file_status},
-       {{6 * s, T + 85 * s, side - 12 * s, 25 * s}, !file_status}}};
+      {{c.g.layout.file_status_selector, file_status},
+       {c.g.layout.history_selector, !file_status}}};
   for (const auto& [r, active] : selectors) {
     if (active) {
-      quad(c.frame, r, lin(w.theme.sel, 0.4f));
-    } else if (inside(r, c.g.px, c.g.py)) {
-      quad(c.frame, r, lin(w.theme.sel, 0.18f));
+      add_quad(c.frame, r, lin(w.theme.sel, 0.4f));
+    } else if (r.contains(c.g.pointer.x, c.g.pointer.y)) {
+      add_quad(c.frame, r, lin(w.theme.sel, 0.18f));
     }
   }
-  quad(c.frame, 12 * s, std::round(T + 117 * s), side - 24 * s, c.g.t, lin(w.theme.dim, 0.6f));
+  // The line between the selectors and the side-panel list.
+  add_quad(c.frame, 12 * s, std::round(c.g.window.content_top + 65 * s), side - 24 * s,
+           c.g.line_thickness, lin(w.theme.dim, 0.6f));
 }
 
 void push_left_column_texts(FrameContext& c) {
-  const float s = c.g.s, T = c.g.T, side = c.g.side;
+  const float s = c.g.window.scale, side = c.g.window.side_width;
   const std::uint32_t fg = pack_argb(c.w.theme.fg);
   auto& areas = c.frame.base_areas;
-  areas.push_back({&c.text.view_labels[0], 14 * s, T + 61 * s, 1,
-                   text_bounds(6 * s, T + 58 * s, side - 6 * s, T + 83 * s), fg});
-  areas.push_back({&c.text.view_labels[1], 14 * s, T + 88 * s, 1,
-                   text_bounds(6 * s, T + 85 * s, side - 6 * s, T + 110 * s), fg});
+  // Each label 8 s inside its selector and 3 s below its top, cut to it.
+  const auto label = [&](const Buffer& buffer, const LayoutRect& r) {
+    areas.push_back(
+        {&buffer, r.x + 8 * s, r.y + 3 * s, 1, text_bounds(r.x, r.y, r.right(), r.bottom()), fg});
+  };
+  label(c.text.view_labels[0], c.g.layout.file_status_selector);
+  label(c.text.view_labels[1], c.g.layout.history_selector);
   // The buffer holds the rows in view, from the first one on.
-  const LayoutRect list = side_list(c.g);
+  const LayoutRect& list = c.g.layout.side_list;
   const std::size_t first = visible_rows(list, c.w.view.side_scroll, side_rows(c).size(), s).first;
-  const float top = list.y + static_cast<float>(first) * kRow * s - c.w.view.side_scroll;
+  const float top =
+      list.y + static_cast<float>(first) * kGitMetrics.row_height * s - c.w.view.side_scroll;
   areas.push_back(
       {&c.text.side_panel_text, 10 * s, top, 1, text_bounds(0, list.y, side, list.y + list.h), fg});
 }
@@ -489,7 +459,7 @@ void push_left_column_texts(FrameContext& c) {
 void push_view_texts(FrameContext& c) {
   const GitWindowState& w = c.w;
   GitWindowText& text = c.text;
-  const float s = c.g.s;
+  const float s = c.g.window.scale;
   const std::uint32_t fg = pack_argb(w.theme.fg);
   const std::uint32_t dim = pack_argb(w.theme.dim);
   auto& areas = c.frame.base_areas;
@@ -497,13 +467,13 @@ void push_view_texts(FrameContext& c) {
   if (history_shown(c)) {
     // The nodes come from the graph drawing; its quads and lines were already
     // taken for the base layer, so this pass keeps only the nodes.
-    const HistoryTableLayout table = history_table(c);
+    const HistoryTableLayout table = history_view_table(w);
     const GraphViewRows rows{w.view.graph_rows, w.view.commits, w.view.max_lanes};
     std::vector<QuadInstance> quads;
     std::vector<LineInstance> lines;
     std::vector<GraphNode> nodes;
     draw_commit_graph(graph_table_layout(table), graph_column_ranges(table, s), rows, w.theme, s,
-                      c.g.px, c.g.py, w.column_drag, quads, lines, nodes);
+                      c.g.pointer.x, c.g.pointer.y, w.column_drag, quads, lines, nodes);
     history_text_areas(table, history_column_ranges(table, s), visible_history_rows(c).first,
                        text.history_headers, text.history_columns, text.node_glyphs, w.theme, s, fg,
                        dim, nodes, areas);
@@ -513,7 +483,7 @@ void push_view_texts(FrameContext& c) {
 
   const FileStatusLayout fs = layout_file_status(w);
   const auto& labels = text.file_status_labels;
-  const float label_h = 19 * s;
+  const float label_h = kGitMetrics.label_height * s;
   for (const auto& [header, title, k] :
        {std::tuple{&fs.staged_header, &fs.staged_title, kStagedLabel},
         std::tuple{&fs.unstaged_header, &fs.unstaged_title, kUnstagedLabel}}) {
@@ -526,11 +496,11 @@ void push_view_texts(FrameContext& c) {
     if (!*button) continue;  // no room for it in this window
     const LayoutRect& b = **button;
     const float n = static_cast<float>(std::string_view(kFileStatusTexts[k]).size());
-    areas.push_back({&labels[k], b.x + (b.w - n * kCharWidth * s) / 2, b.y + (b.h - label_h) / 2, 1,
-                     clip(b), fg});
+    areas.push_back({&labels[k], b.x + (b.w - n * kGitMetrics.char_advance * s) / 2,
+                     b.y + (b.h - label_h) / 2, 1, clip(b), fg});
   }
 
-  const float lh = kRow * s;
+  const float lh = kGitMetrics.row_height * s;
   const FileLists& lists = file_lists(c);
   const std::array<std::tuple<const LayoutRect*, const FileList*, std::size_t>, 2> both = {
       {{&fs.staged_list, &lists.staged, 0}, {&fs.unstaged_list, &lists.unstaged, 1}}};
@@ -547,9 +517,9 @@ void push_view_texts(FrameContext& c) {
     for (std::size_t row = rows.first; row < rows.last; ++row) {
       const float y = list->y + static_cast<float>(row) * lh - fl->scroll;
       if (!(list->y - lh <= y && y <= list->y + list->h)) continue;
-      const float bx = list->x + list->w - 6 * s - kBox * s;
-      areas.push_back(
-          {&glyph, bx + (kBox * s - kCharWidth * s) / 2, y + 1.5f * s, 1, clip(*list), fg});
+      const LayoutRect box = file_row_box(*list, fl->scroll, row, s);
+      areas.push_back({&glyph, box.x + (box.w - kGitMetrics.char_advance * s) / 2, y + 1.5f * s, 1,
+                       clip(*list), fg});
     }
   }
 
@@ -573,14 +543,14 @@ void push_view_texts(FrameContext& c) {
                      text_bounds(left, box->y, left + 140 * s, box->y + box->h), fg});
   }
   const LayoutRect& button = fs.commit_button;
-  areas.push_back({&labels[kCommit], button.x + (button.w - 6 * kCharWidth * s) / 2,
+  areas.push_back({&labels[kCommit], button.x + (button.w - 6 * kGitMetrics.char_advance * s) / 2,
                    button.y + (button.h - label_h) / 2, 1, clip(button), fg});
 }
 
 void draw_view_overlay(FrameContext& c) {
   const GitWindowState& w = c.w;
-  const float s = c.g.s, T = c.g.T, H = c.g.H, side = c.g.side, t = c.g.t;
-  const float lh = kRow * s;
+  const float s = c.g.window.scale, side = c.g.window.side_width, t = c.g.line_thickness;
+  const float lh = kGitMetrics.row_height * s;
 
   if (history_shown(c)) {
     const LayoutRect& main = c.g.layout.main_area;
@@ -589,13 +559,13 @@ void draw_view_overlay(FrameContext& c) {
   }
 
   // Side panel: the selected row over its text, then the thumb.
-  const LayoutRect list = side_list(c.g);
+  const LayoutRect& list = c.g.layout.side_list;
   const std::vector<SidePanelRow>& rows = side_rows(c);
   if (const auto i = selected_side_row(rows, w.view.side_selection)) {
     const float y = list.y + static_cast<float>(*i) * lh - w.view.side_scroll;
     const float a = std::max(list.y, y);
     const float b = std::min(list.y + list.h, y + lh);
-    if (a < b) quad(c.frame, 0, a, side, b - a, lin(w.theme.sel, 0.38f));
+    if (a < b) add_quad(c.frame, 0, a, side, b - a, lin(w.theme.sel, 0.38f));
   }
   if (const auto thumb = side_panel_scrollbar(w))
     push_thumb(c, side, *thumb, ScrollbarId::SidePanel);
@@ -606,10 +576,10 @@ void draw_view_overlay(FrameContext& c) {
       push_thumb(c, diff.x + diff.w, *thumb, ScrollbarId::Diff);
   }
 
-  const float top = T + 52 * s;
-  const bool hovered = top <= c.g.py && c.g.py <= H && std::fabs(c.g.px - side) <= 4 * s;
-  if (hovered || w.splitter_drag)
-    quad(c.frame, side - t / 2, top, t, std::max(0.0f, H - top), lin(w.theme.dim, 0.8f));
+  if (w.splitter_drag || hit_sidebar_splitter(w, c.g.pointer.x, c.g.pointer.y)) {
+    const LayoutRect& column = c.g.layout.left_column;
+    add_quad(c.frame, side - t / 2, column.y, t, column.h, lin(w.theme.dim, 0.8f));
+  }
 }
 
 void draw_floating_layers(FrameContext& c) {
@@ -617,21 +587,21 @@ void draw_floating_layers(FrameContext& c) {
   const Theme& theme = w.theme;
   GitFrame& f = c.frame;
   GitWindowText& text = c.text;
-  const float s = c.g.s, t = c.g.t, px = c.g.px, py = c.g.py;
+  const float s = c.g.window.scale, t = c.g.line_thickness, px = c.g.pointer.x, py = c.g.pointer.y;
   const std::uint32_t fg = pack_argb(theme.fg);
   auto& areas = f.overlay_areas;
-  const float label_h = 19 * s;
+  const float label_h = kGitMetrics.label_height * s;
 
   // The banner waits while a dialog is open and comes back when it closes.
   if (w.available_version && !w.view.dialog) {
     const UpdateBannerLayout b = update_banner_layout(w);
     const LayoutRect& r = b.banner;
     const float m = std::max(1.0f, std::round(s));
-    quad(f, r.x - m, r.y - m, r.w + 2 * m, r.h + 2 * m, lin(theme.dim, 1));
-    quad(f, r, lin(theme.bg, 1));
-    quad(f, b.take_me_there, lin(theme.sel, inside(b.take_me_there, px, py) ? 0.95f : 0.6f));
-    quad(f, b.close, lin(theme.panel, 1));
-    if (inside(b.close, px, py)) quad(f, b.close, lin(theme.sel, 0.25f));
+    add_quad(f, r.x - m, r.y - m, r.w + 2 * m, r.h + 2 * m, lin(theme.dim, 1));
+    add_quad(f, r, lin(theme.bg, 1));
+    add_quad(f, b.take_me_there, lin(theme.sel, b.take_me_there.contains(px, py) ? 0.95f : 0.6f));
+    add_quad(f, b.close, lin(theme.panel, 1));
+    if (b.close.contains(px, py)) add_quad(f, b.close, lin(theme.sel, 0.25f));
     const float m1 = text.update_texts[0].first_line_width();
     areas.push_back({&text.update_texts[0], r.x + std::max(0.0f, (r.w - m1) / 2),
                      r.y + std::max(0.0f, (34 * s - label_h) / 2), 1, clip(r), fg});
@@ -646,8 +616,8 @@ void draw_floating_layers(FrameContext& c) {
   if (const auto layout = layout_dialog(w); layout && w.view.dialog) {
     const DialogState& d = *w.view.dialog;
     const LayoutRect& box = layout->box;
-    quad(f, 0, 0, c.g.W, c.g.H, lin(theme.fg, 0.2f));
-    quad(f, box, lin(theme.bg, 1));
+    add_quad(f, 0, 0, c.g.window.width, c.g.window.height, lin(theme.fg, 0.2f));
+    add_quad(f, box, lin(theme.bg, 1));
     push_rect_outline(f.quads, box.x, box.y, box.w, box.h, t, lin(theme.dim, 0.9f));
     areas.push_back({&text.dialog_texts[0], box.x + 16 * s, layout->title_y, 1, clip(box), fg});
     if (!d.lines.empty()) {
@@ -656,7 +626,7 @@ void draw_floating_layers(FrameContext& c) {
     }
     if (layout->picker) {
       const LayoutRect& p = *layout->picker;
-      quad(f, p, lin(theme.bg, 1));
+      add_quad(f, p, lin(theme.bg, 1));
       if (const auto table = history_table_geometry(w)) {
         const GraphViewRows rows{w.view.graph_rows, w.view.commits, w.view.max_lanes};
         std::vector<GraphNode> nodes;
@@ -664,14 +634,14 @@ void draw_floating_layers(FrameContext& c) {
                           s, px, py, w.column_drag, f.quads, f.lines, nodes);
         push_rect_outline(f.quads, p.x, p.y, p.w, p.h, t, lin(theme.dim, 0.6f));
         history_text_areas(*table, history_column_ranges(*table, s),
-                           to_index(d.picker_scroll / (kRow * s)), text.history_headers,
-                           text.picker_columns, text.node_glyphs, theme, s, fg,
-                           pack_argb(theme.dim), nodes, areas);
+                           table_rows_in_view(*table, w.view.commits.size(), s).first,
+                           text.history_headers, text.picker_columns, text.node_glyphs, theme, s,
+                           fg, pack_argb(theme.dim), nodes, areas);
       }
     }
     if (layout->input) {
       const LayoutRect& in = *layout->input;
-      quad(f, in, lin(theme.panel, 1));
+      add_quad(f, in, lin(theme.panel, 1));
       push_rect_outline(f.quads, in.x, in.y, in.w, in.h, t, lin(theme.dim, 0.6f));
       text.dialog_input.buffer().shape_until_scroll(text.font_system);  // sized this frame
       push_text_selection(f.quads, text.dialog_input, in.y, in.h, in.x + 6 * s, in.y + 4 * s,
@@ -682,9 +652,10 @@ void draw_floating_layers(FrameContext& c) {
                                 const Buffer& labels) {
       for (std::size_t i = 0; i < boxes.size(); ++i) {
         const LayoutRect& b = boxes[i];
-        quad(f, b, lin(theme.bg, 1));
+        add_quad(f, b, lin(theme.bg, 1));
         push_rect_outline(f.quads, b.x, b.y, b.w, b.h, t, lin(theme.dim, 0.8f));
-        if (ticked(i)) quad(f, b.x + b.w / 4, b.y + b.h / 4, b.w / 2, b.h / 2, lin(theme.fg, 1));
+        if (ticked(i))
+          add_quad(f, b.x + b.w / 4, b.y + b.h / 4, b.w / 2, b.h / 2, lin(theme.fg, 1));
       }
       if (boxes.empty()) return;
       const LayoutRect& b0 = boxes.front();
@@ -701,28 +672,26 @@ void draw_floating_layers(FrameContext& c) {
         text.dialog_texts[3]);
     const LayoutRect& ok = layout->ok_button;
     const LayoutRect& cancel = layout->cancel_button;
-    quad(f, ok, lin(theme.sel, inside(ok, px, py) ? 0.7f : 0.5f));
-    quad(f, cancel, lin(theme.sel, inside(cancel, px, py) ? 0.3f : 0.15f));
+    add_quad(f, ok, lin(theme.sel, ok.contains(px, py) ? 0.7f : 0.5f));
+    add_quad(f, cancel, lin(theme.sel, cancel.contains(px, py) ? 0.3f : 0.15f));
     const float n = static_cast<float>(count_chars(d.ok_label));
-    areas.push_back({&text.dialog_texts[4], ok.x + (ok.w - n * kCharWidth * s) / 2,
+    areas.push_back({&text.dialog_texts[4], ok.x + (ok.w - n * kGitMetrics.char_advance * s) / 2,
                      ok.y + (ok.h - label_h) / 2, 1, clip(ok), fg});
-    areas.push_back({&text.dialog_texts[5], cancel.x + (cancel.w - 6 * kCharWidth * s) / 2,
+    areas.push_back({&text.dialog_texts[5],
+                     cancel.x + (cancel.w - 6 * kGitMetrics.char_advance * s) / 2,
                      cancel.y + (cancel.h - label_h) / 2, 1, clip(cancel), fg});
   }
 
   if (const auto& menu = w.view.context_menu) {
-    const float ox = w.view.menu_origin[0], oy = w.view.menu_origin[1];
-    const float mw = 150 * s, rh = 24 * s;
-    const float mh = static_cast<float>(menu->size()) * rh;
+    const LayoutRect r = context_menu_rect(w.view.menu_origin, menu->size(), s);
     // The frame is one physical pixel whatever the scale.
-    quad(f, ox - 1, oy - 1, mw + 2, mh + 2, lin(theme.dim, 1));
-    quad(f, ox, oy, mw, mh, lin(theme.bg, 1));
-    if (ox <= px && px <= ox + mw && oy <= py && py < oy + mh) {
-      const float row = std::trunc((py - oy) / rh);
-      quad(f, ox, oy + row * rh, mw, rh, lin(theme.sel, 0.35f));
+    add_quad(f, r.x - 1, r.y - 1, r.w + 2, r.h + 2, lin(theme.dim, 1));
+    add_quad(f, r, lin(theme.bg, 1));
+    if (const auto item = context_menu_item_at(w.view.menu_origin, menu->size(), s, px, py)) {
+      const float row_h = kMenuRowHeight * s;
+      add_quad(f, r.x, r.y + static_cast<float>(*item) * row_h, r.w, row_h, lin(theme.sel, 0.35f));
     }
-    areas.push_back(
-        {&text.menu_text, ox + 10 * s, oy, 1, text_bounds(ox, oy, ox + mw, oy + mh), fg});
+    areas.push_back({&text.menu_text, r.x + 10 * s, r.y, 1, clip(r), fg});
   }
 }
 

@@ -9,155 +9,24 @@
 #include <optional>
 #include <string>
 
-#include "app/actions/repo_tabs.h"
-#include "app/draw/drawing_helpers.h"
+#include "app/draw/frame_chrome.h"
 #include "app/draw/frame_views.h"
 #include "app/draw/git_window_gpu.h"
-#include "app/layout/dialog_layout.h"
-#include "app/layout/file_status_layout.h"
-#include "app/layout/toolbar_buttons.h"
 #include "gfx/render_pass.h"
 #include "gfx/window_chrome.h"
-#include "platform/chrome_text.h"
 #include "platform/numeric.h"
 #include "platform/shell/window.h"
 #include "platform/trace.h"
-#include "platform/unicode.h"
 
 namespace tolvan {
-namespace {
 
-// The close button's hover fill: a warning red that is no theme's.
-constexpr std::array<float, 4> kCloseHover = {0.78f, 0.16f, 0.16f, 1.0f};
-constexpr float kCaptionWidth = 44;  // logical px, each of the three system buttons
-constexpr float kConfigWidth = 34;   // logical px, the configuration button
-constexpr float kToolbarHeight = 52;
-constexpr float kCharWidth = 7.8f;  // logical px, what a centred label counts per character
-
-void quad(GitFrame& f, float x, float y, float w, float h, const std::array<float, 4>& colour) {
+void add_quad(GitFrame& f, float x, float y, float w, float h, const std::array<float, 4>& colour) {
   f.quads.push_back(QuadInstance{{x, y, w, h}, colour});
 }
 
-std::array<float, 4> lin(Rgb c, float alpha) { return srgb_to_linear(c, alpha); }
-
-// The tab strip as this frame draws it.
-struct TabHover {
-  std::optional<std::size_t> body;   // a tab's body or close box is under the pointer
-  std::optional<std::size_t> close;  // a tab's close box is
-  bool new_tab = false;
-  bool thumb = false;
-};
-
-TabHover tab_hover(const GitWindowState& w, const FrameGeometry& g) {
-  TabHover h;
-  if (w.tab_scrollbar_drag || !(g.py >= 0 && g.py < g.T)) return h;
-  if (w.tab_drag && w.tab_drag->state != TabDrag::State::Pending) return h;
-  const auto [what, index] = hit_tab_strip(w, g.px, g.py);
-  switch (what) {
-    case TabStripHit::Tab:
-      h.body = index;
-      break;
-    case TabStripHit::CloseBox:
-      h.body = index;
-      h.close = index;
-      break;
-    case TabStripHit::NewTab:
-      h.new_tab = true;
-      break;
-    case TabStripHit::Thumb:
-      h.thumb = true;
-      break;
-    case TabStripHit::Empty:
-      break;
-  }
-  return h;
+void add_quad(GitFrame& f, const LayoutRect& r, const std::array<float, 4>& colour) {
+  add_quad(f, r.x, r.y, r.w, r.h, colour);
 }
-
-// The drawn icon of one toolbar button, centred at (cx, cy).
-void push_toolbar_icon(GitFrame& f, ToolbarAction action, float cx, float cy, float s,
-                       const std::array<float, 4>& colour) {
-  const float r = 7 * s;
-  const float w = std::max(1.0f, 1.6f * s);
-  const float d = 1.8f * w;
-  const float h = d / 2;
-  auto line = [&](float ax, float ay, float bx, float by) {
-    f.lines.push_back(LineInstance{{ax, ay}, {bx, by}, {w, 0, 0, 0}, colour});
-  };
-  auto dot = [&](float x, float y) { quad(f, x - h, y - h, d, d, colour); };
-  switch (action) {
-    case ToolbarAction::Commit:
-      quad(f, cx - r, cy - w / 2, 2 * r, w, colour);
-      quad(f, cx - w / 2, cy - r, w, 2 * r, colour);
-      break;
-    case ToolbarAction::Fetch:
-      line(cx, cy - r, cx, cy + 0.35f * r);
-      line(cx, cy + 0.5f * r, cx - 0.55f * r, cy - 0.1f * r);
-      line(cx, cy + 0.5f * r, cx + 0.55f * r, cy - 0.1f * r);
-      quad(f, cx - r, cy + 0.85f * r, 2 * r, w, colour);
-      break;
-    case ToolbarAction::Pull:
-      line(cx, cy - r, cx, cy + r);
-      line(cx, cy + r, cx - 0.6f * r, cy + 0.35f * r);
-      line(cx, cy + r, cx + 0.6f * r, cy + 0.35f * r);
-      break;
-    case ToolbarAction::Push:
-      line(cx, cy + r, cx, cy - r);
-      line(cx, cy - r, cx - 0.6f * r, cy - 0.35f * r);
-      line(cx, cy - r, cx + 0.6f * r, cy - 0.35f * r);
-      break;
-    case ToolbarAction::Branch: {
-      const float a = cx - 0.5f * r, b = cx + 0.5f * r;
-      line(a, cy - r, a, cy + r);
-      line(a, cy - 0.1f * r, b, cy + 0.5f * r);
-      line(b, cy + 0.5f * r, b, cy + r);
-      dot(a, cy - r);
-      dot(b, cy + r);
-      break;
-    }
-    case ToolbarAction::Merge: {
-      const float a = cx + 0.5f * r, b = cx - 0.5f * r;
-      line(a, cy - r, a, cy + r);
-      line(b, cy - r, b, cy - 0.1f * r);
-      line(b, cy - 0.1f * r, a, cy + 0.5f * r);
-      dot(b, cy - r);
-      dot(a, cy + r);
-      break;
-    }
-    case ToolbarAction::Stash:
-      line(cx, cy - r, cx, cy - 0.05f * r);
-      line(cx, cy - 0.05f * r, cx - 0.45f * r, cy - 0.45f * r);
-      line(cx, cy - 0.05f * r, cx + 0.45f * r, cy - 0.45f * r);
-      line(cx - r, cy + 0.2f * r, cx - r, cy + r);
-      line(cx - r, cy + r, cx + r, cy + r);
-      line(cx + r, cy + r, cx + r, cy + 0.2f * r);
-      break;
-    case ToolbarAction::Discard:
-      line(cx - 0.8f * r, cy - 0.8f * r, cx + 0.8f * r, cy + 0.8f * r);
-      line(cx + 0.8f * r, cy - 0.8f * r, cx - 0.8f * r, cy + 0.8f * r);
-      break;
-    case ToolbarAction::Tag: {
-      const float p = cx - 0.3f * r, q = cx + r;
-      line(p, cy - 0.75f * r, q, cy - 0.75f * r);
-      line(q, cy - 0.75f * r, q, cy + 0.75f * r);
-      line(q, cy + 0.75f * r, p, cy + 0.75f * r);
-      line(p, cy + 0.75f * r, cx - r, cy);
-      line(cx - r, cy, p, cy - 0.75f * r);
-      dot(cx - 0.15f * r, cy);
-      break;
-    }
-  }
-}
-
-// The status line's text: the running job, else the status message, else
-// "Loading…" while a refresh runs.
-std::optional<std::string> status_line_text(const GitWindowState& w) {
-  if (w.view.busy_label) return *w.view.busy_label;
-  if (w.status_message) return *w.status_message;
-  if (w.view.refreshing) return std::string("Loading…");
-  return std::nullopt;
-}
-
-}  // namespace
 
 std::optional<std::string> empty_state(const GitWindowState& w) {
   if (w.git_missing)
@@ -180,261 +49,46 @@ TextBounds text_bounds(float left, float top, float right, float bottom) {
 }
 
 GitFrame build_git_frame(GitWindowState& w, GitWindowText& text, Instant now) {
-  FontSystem& fonts = text.font_system;
-  const Theme& theme = w.theme;
-  const std::string& family = w.ui_font;
   w.redraw_pending = false;
+  settle_tab_strip(w);
 
-  const LayoutMetrics lm = layout_metrics(w);
   FrameGeometry g;
-  g.s = lm.s;
-  g.W = lm.W;
-  g.H = lm.H;
-  g.T = lm.T;
-  g.t = std::max(1.0f, g.s);
-  g.px = static_cast<float>(w.pointer_x);
-  g.py = static_cast<float>(w.pointer_y);
-  g.side = lm.SIDE;
+  g.window = layout_metrics(w);
+  g.line_thickness = std::max(1.0f, g.window.scale);
+  g.pointer = {static_cast<float>(w.pointer_x), static_cast<float>(w.pointer_y)};
   g.layout = main_layout_rects(w);
-  const float s = g.s, W = g.W, H = g.H, T = g.T, t = g.t;
 
   GitFrame f;
   f.width = w.surface_width;
   f.height = w.surface_height;
-  f.clear = lin(theme.bg, 1.0f);
+  f.clear = srgb_to_linear(w.theme.bg, 1.0f);
   FrameContext ctx{w, text, g, f, now, std::nullopt};
 
-  // Preparation. Toolbar labels first.
-  for (std::size_t i = 0; i < TOOLBAR_BUTTONS.size(); ++i)
-    set_label_text(text.toolbar_labels[i], fonts, TOOLBAR_BUTTONS[i].label, family);
+  // Preparation: every text the frame draws is set before anything is placed.
   prepare_view_texts(ctx);
+  const ChromeFrame chrome = prepare_chrome(ctx);
 
-  // Tab strip: positions snap to their slots when the count changed, the scroll
-  // stays inside the overflow.
-  if (w.tab_positions.size() != w.tabs.size())
-    w.tab_positions = tab_slot_positions(w.tab_width, 0, w.tabs.size());
-  const TabStripMetrics tm = tab_strip_metrics(w);
-  w.tab_scroll = std::min(tm.overflow, std::max(0.0f, w.tab_scroll));
-  const float tw = tm.tab_width;
-  const float E = tm.visible_width;
-  std::vector<float> tab_x(w.tabs.size());
-  for (std::size_t i = 0; i < w.tabs.size(); ++i)
-    tab_x[i] = std::round(s * w.tab_positions[i]) - w.tab_scroll;
-  const std::vector<float> widths(w.tabs.size(), tw);
-  const std::vector<std::string> titles = collect_tab_titles(w.tabs, widths, s);
-  if (text.tab_title_buffers.size() > w.tabs.size()) {
-    text.tab_title_buffers.erase(
-        text.tab_title_buffers.begin() + static_cast<std::ptrdiff_t>(w.tabs.size()),
-        text.tab_title_buffers.end());
-  }
-  while (text.tab_title_buffers.size() < w.tabs.size())
-    text.tab_title_buffers.emplace_back(git_text_metrics(kLabelLineHeight, s));
-  for (std::size_t i = 0; i < titles.size(); ++i)
-    set_label_text(text.tab_title_buffers[i], fonts, titles[i], family);
-  const TabHover hover = tab_hover(w, g);
-
-  // The text fields fill their rectangles less their padding.
-  {
-    const LayoutRect field = layout_file_status(w).commit_field;
-    text.commit_field.buffer().set_size(std::max(1.0f, field.w - 12 * s),
-                                        std::max(1.0f, field.h - 8 * s));
-    if (const auto dialog = layout_dialog(w); dialog && dialog->input) {
-      text.dialog_input.buffer().set_size(std::max(1.0f, dialog->input->w - 12 * s),
-                                          std::max(1.0f, dialog->input->h - 8 * s));
-    }
-  }
-
-  // File Status shows the message as its diff pane's one message, inside the pane
-  // rather than across its lists and dividers.
-  const bool file_status = w.active_tab && w.view.view_mode == ViewMode::FileStatus;
-  const std::optional<std::string> empty_text = file_status ? std::nullopt : empty_state(w);
-  if (empty_text) set_label_text(text.empty_state_text, fonts, *empty_text, family);
-
-  const std::optional<std::string> status = status_line_text(w);
-  float status_width = 0;
-  if (status) {
-    const double room = (static_cast<double>(W) - 662.0 * s - 48.0 * s) / (kCharWidth * s);
-    const auto limit = saturating_cast<std::size_t>(std::max(8.0, room));
-    set_label_text(text.status_text, fonts, truncate_with_ellipsis(*status, limit), family);
-    status_width = text.status_text.first_line_width();
-  }
-
-  // Badges: changed files on Commit, behind on Pull, ahead on Push.
-  struct Badge {
-    std::size_t slot;
-    std::size_t buffer;
-    std::size_t count;
-  };
-  const std::array<Badge, 3> badges = {
-      {{0, 2, w.view.status.size()}, {2, 0, w.view.behind}, {3, 1, w.view.ahead}}};
-  for (const Badge& b : badges) {
-    if (b.count != 0)
-      set_label_text(text.badge_texts[b.buffer], fonts, std::to_string(b.count), family);
-  }
-
-  // Title bar.
-  quad(f, 0, 0, W, T, lin(theme.panel, 1));
-  const CaptionButton caption =
-      hit_caption_button(w.tab_bar_height, s, w.surface_width, g.px, g.py);
-  const float c = W - 3 * kCaptionWidth * s - kConfigWidth * s;
-  switch (caption) {
-    case CaptionButton::Minimize:
-      quad(f, W - 3 * kCaptionWidth * s, 0, kCaptionWidth * s, T, lin(theme.sel, 0.3f));
-      break;
-    case CaptionButton::Maximize:
-      quad(f, W - 2 * kCaptionWidth * s, 0, kCaptionWidth * s, T, lin(theme.sel, 0.3f));
-      break;
-    case CaptionButton::Config:
-      quad(f, c, 0, kConfigWidth * s, T, lin(theme.sel, 0.3f));
-      break;
-    case CaptionButton::Close:
-      quad(f, W - kCaptionWidth * s, 0, kCaptionWidth * s, T, kCloseHover);
-      break;
-    case CaptionButton::None:
-      break;
-  }
-
-  // Tabs: every other tab in order, then the active one on top (it is also the
-  // one being dragged).
-  std::vector<std::size_t> order;
-  for (std::size_t i = 0; i < w.tabs.size(); ++i)
-    if (i != w.active_tab) order.push_back(i);
-  if (w.active_tab && *w.active_tab < w.tabs.size()) order.push_back(*w.active_tab);
-  for (const std::size_t i : order) {
-    const float x = tab_x[i];
-    const float x0 = std::max(0.0f, x);
-    const float x1 = std::min(x + tw, E);
-    const bool active = w.active_tab == i;
-    if (active) {
-      if (x1 > x0) quad(f, x0, 0, x1 - x0, T, lin(theme.bg, 1));
-    } else {
-      if (hover.body == i && x1 > x0) quad(f, x0, 0, x1 - x0, T, lin(theme.sel, 0.15f));
-      // No separator beside the active tab, whose own fill marks its edge.
-      const float xs = x + tw - t;
-      const bool before_active = w.active_tab && i + 1 == *w.active_tab;
-      if (xs < E && xs > 0 && !before_active)
-        quad(f, xs, T * 0.25f, t, T * 0.5f, lin(theme.dim, 0.35f));
-    }
-    if (hover.close == i) {
-      const float a = std::max(0.0f, x + tw - 21 * s);
-      const float b = std::min(E, x + tw - 3 * s);
-      if (a < b) quad(f, a, (T - 18 * s) / 2, b - a, 18 * s, lin(theme.sel, 0.35f));
-    }
-  }
-  if (hover.new_tab) quad(f, E + 4 * s, (T - 22 * s) / 2, 24 * s, 22 * s, lin(theme.sel, 0.25f));
-  if (const auto thumb = tab_scrollbar_thumb(w)) {
-    const bool hot = w.tab_scrollbar_drag || hover.thumb;
-    const float d = hot ? 5.1f * s : 3 * s;
-    quad(f, thumb->first, T - d, thumb->second, d, lin(theme.dim, hot ? 0.75f : 0.5f));
-  }
-
-  // The configuration button's three dots, tinted through the mask.
-  {
-    const float q = std::round(14 * s);
-    const bool hot = caption == CaptionButton::Config;
-    f.masks.push_back(
-        MaskInstance{{std::round(c + (kConfigWidth * s - q) / 2), std::round((T - q) / 2), q, q},
-                     lin(hot ? theme.fg : theme.dim, 1)});
-  }
-
-  // Toolbar band and the left column under it.
-  quad(f, 0, T, W, kToolbarHeight * s, lin(theme.panel, 1));
-  quad(f, 0, T + kToolbarHeight * s, g.side, std::max(0.0f, H - (T + kToolbarHeight * s)),
-       lin(theme.panel, 1));
-
-  // Toolbar buttons: hover wash, then the icon, button by button.
-  std::array<bool, TOOLBAR_BUTTONS.size()> hot_button{};
-  for (std::size_t i = 0; i < TOOLBAR_BUTTONS.size(); ++i) {
-    const float x = kToolbarSlotLefts[i] * s;
-    hot_button[i] = x <= g.px && g.px <= x + kToolbarSlotWidth * s && T <= g.py &&
-                    g.py <= T + kToolbarHeight * s;
-    if (hot_button[i]) quad(f, x, T + 3 * s, kToolbarSlotWidth * s, 46 * s, lin(theme.sel, 0.15f));
-    push_toolbar_icon(f, TOOLBAR_BUTTONS[i].action, x + 31 * s, T + 15 * s, s,
-                      lin(hot_button[i] ? theme.fg : theme.dim, 1));
-  }
-
-  // The small spinner left of the status text while git works.
-  if (status && (w.view.busy_label || w.view.refreshing)) {
-    push_spinner(f.quads, W - 16 * s - status_width - 14 * s, T + 26 * s, 6 * s, w.spinner_epoch,
-                 now, theme.fg);
-  }
-
+  // Base layer.
+  draw_chrome(ctx, chrome);
   draw_view_content(ctx);
   draw_left_column(ctx);
 
   // Base text.
-  const std::uint32_t fg = pack_argb(theme.fg);
-  const std::uint32_t dim = pack_argb(theme.dim);
-  const float label_top = (T - 19 * s) / 2;
-  for (std::size_t i = 0; i < 3; ++i) {
-    const float left = W - static_cast<float>(3 - i) * kCaptionWidth * s + 17 * s;
-    const bool close_hot = i == 2 && caption == CaptionButton::Close;
-    f.base_areas.push_back({&text.caption_glyphs[i], left, label_top, 1, text_bounds(0, 0, W, T),
-                            close_hot ? pack_argb(theme.bg) : fg});
-  }
+  push_caption_texts(ctx, chrome);
   push_left_column_texts(ctx);
-  for (std::size_t i = 0; i < w.tabs.size(); ++i) {
-    const float x = tab_x[i];
-    const bool active = w.active_tab == i;
-    const bool hovered = hover.body == i;
-    const float right = std::min(x + tw - 24 * s, E);
-    if (std::max(0.0f, x) < right) {
-      f.base_areas.push_back({&text.tab_title_buffers[i], x + 10 * s, label_top, 1,
-                              text_bounds(std::max(0.0f, x), 0, right, T),
-                              active || hovered ? fg : dim});
-    }
-    if (active || hovered) {
-      const float a = std::max(0.0f, x + tw - 24 * s);
-      const float b = std::min(x + tw, E);
-      if (a < b) {
-        f.base_areas.push_back({&text.caption_glyphs[2], x + tw - 17 * s, label_top, 1,
-                                text_bounds(a, 0, b, T), hover.close == i ? fg : dim});
-      }
-    }
-  }
-  f.base_areas.push_back({&text.new_tab_glyph, E + (32 * s - kCharWidth * s) / 2, label_top, 1,
-                          text_bounds(0, 0, W, T), hover.new_tab ? fg : dim});
-  for (std::size_t i = 0; i < TOOLBAR_BUTTONS.size(); ++i) {
-    const float x = kToolbarSlotLefts[i] * s;
-    const auto n = static_cast<float>(count_chars(TOOLBAR_BUTTONS[i].label));
-    f.base_areas.push_back({&text.toolbar_labels[i],
-                            x + (kToolbarSlotWidth * s - n * kCharWidth * s) / 2, T + 28 * s, 1,
-                            text_bounds(x - 2 * s, T, x + 64 * s, T + kToolbarHeight * s),
-                            hot_button[i] ? fg : dim});
-  }
-  if (status) {
-    f.base_areas.push_back({&text.status_text, W - 16 * s - status_width, T + 26 * s - 9.5f * s, 1,
-                            text_bounds(0, T, W, T + kToolbarHeight * s), fg});
-  }
-  for (const Badge& b : badges) {
-    if (b.count == 0) continue;
-    const float x = kToolbarSlotLefts[b.slot] * s;
-    f.base_areas.push_back({&text.badge_texts[b.buffer], x + 31 * s + 4.9f * s,
-                            T + 15 * s - 1.4f * s, 0.72f,
-                            text_bounds(x - 2 * s, T, x + 64 * s, T + kToolbarHeight * s),
-                            pack_argb(theme.git_badge)});
-  }
+  push_tab_and_toolbar_texts(ctx, chrome);
   push_view_texts(ctx);
-  if (empty_text) {
-    const LayoutRect& main = g.layout.main_area;
-    const float m = text.empty_state_text.first_line_width();
-    f.base_areas.push_back({&text.empty_state_text, main.x + std::max(8 * s, (main.w - m) / 2),
-                            main.y + 0.4f * main.h, 1,
-                            text_bounds(main.x, main.y, main.x + main.w, main.y + main.h), dim});
-  }
+  push_empty_state(ctx, chrome);
 
   // Overlay layer.
   f.quad_split = f.quads.size();
   f.line_split = f.lines.size();
   draw_view_overlay(ctx);
-  if (w.view.refreshing && w.view.commits.empty()) {
-    const LayoutRect& main = g.layout.main_area;
-    push_spinner(f.quads, main.x + main.w / 2, main.y + main.h / 2, 15 * s, w.spinner_epoch, now,
-                 theme.fg);
-  }
+  draw_loading_spinner(ctx);
   draw_floating_layers(ctx);
-  push_window_border(f.quads, W, H, std::round(std::max(0.0f, theme.border_width * s)),
-                     lin(theme.border, 1));
+  push_window_border(f.quads, g.window.width, g.window.height,
+                     std::round(std::max(0.0f, w.theme.border_width * g.window.scale)),
+                     srgb_to_linear(w.theme.border, 1));
   return f;
 }
 

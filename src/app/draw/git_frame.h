@@ -2,9 +2,9 @@
 // One frame of the Git window, assembled into lists before anything touches the
 // GPU: quads and lines of the base layer (before the split) and of the overlay
 // layer (after it), the configuration button's mask, and the text areas of both
-// layers. build_git_frame draws the window chrome itself (title bar with the tab
-// strip and caption buttons, toolbar, status line, empty state, border) and calls
-// the view drawing of frame_views.h at its places in the frame's order.
+// layers. build_git_frame calls the chrome's drawing (frame_chrome.h: title band,
+// tab strip, toolbar, empty state) and the views' (frame_views.h) at their places
+// in the frame's order, and draws the window's border last.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -40,16 +40,15 @@ struct GitFrame {
 
 // The numbers every part of a frame starts from, physical px.
 struct FrameGeometry {
-  float s = 1;   // scale factor
-  float W = 1;   // surface width
-  float H = 1;   // surface height
-  float T = 0;   // title bar: tab_bar_height × s rounded half away from zero
-  float t = 1;   // line thickness: max(1, s)
-  float px = 0;  // pointer
-  float py = 0;
-  float side = 0;  // side-panel width
+  LayoutMetrics window;      // scale, surface, title band, content top, side panel
+  float line_thickness = 1;  // dividers and outlines: max(1, scale)
+  LayoutPoint pointer;
   MainLayout layout;
 };
+
+// Appends a quad of `colour` (linear RGBA) to the frame's quads.
+void add_quad(GitFrame& f, float x, float y, float w, float h, const std::array<float, 4>& colour);
+void add_quad(GitFrame& f, const LayoutRect& r, const std::array<float, 4>& colour);
 
 // The message that stands in for the main area (git missing, no tab open, a
 // folder that is not a repository), or none.

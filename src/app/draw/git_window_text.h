@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/layout/context_menu_layout.h"
+#include "app/layout/git_window_metrics.h"
 #include "app/model/config_editor_host.h"
 #include "field/text_field.h"
 #include "text/buffer.h"
@@ -56,10 +58,11 @@ struct GitWindowText {
   GitWindowText& operator=(const GitWindowText&) = delete;
 };
 
-// Where a buffer's line height is given in logical px.
-inline constexpr float kLabelLineHeight = 19;
-inline constexpr float kListLineHeight = 22;
-inline constexpr float kMenuLineHeight = 24;
+// Where a buffer's line height is given in logical px: a label's, a list row's,
+// a context-menu item's, a dialog's tick box or choice row.
+inline constexpr float kLabelLineHeight = kGitMetrics.label_height;
+inline constexpr float kListLineHeight = kGitMetrics.row_height;
+inline constexpr float kMenuLineHeight = kMenuRowHeight;
 inline constexpr float kDialogRowLineHeight = 31;
 inline constexpr float kUiFontSize = 13;
 

@@ -80,7 +80,7 @@ std::vector<ContextMenuItem> press_file_row(GitWindowState& w, float x, float y)
 // so a press above its rows opens nothing rather than trying the file lists.
 std::vector<ContextMenuItem> press_side_row(GitWindowState& w, float y) {
   const MainLayout l = main_layout_rects(w);
-  if (y < l.side_list.y || y > layout_metrics(w).H) return {};
+  if (y < l.side_list.y || y > layout_metrics(w).height) return {};
   const std::size_t index = side_panel_row_index(w, y);
   const std::vector<SidePanelRow> rows = build_side_panel_rows(w);
   if (index >= rows.size()) return {};
@@ -151,27 +151,6 @@ std::vector<ContextMenuItem> file_menu_items(const FileSelection& selection,
   return items;
 }
 
-std::array<float, 2> context_menu_origin(float pointer_x, float pointer_y, float width,
-                                         float height, std::size_t items, float scale) {
-  const float menu_h = static_cast<float>(items) * kMenuRowHeight * scale;
-  return {std::fmin(pointer_x, std::fmax(0.0f, width - kMenuWidth * scale)),
-          std::fmin(pointer_y, std::fmax(0.0f, height - menu_h))};
-}
-
-LayoutRect context_menu_rect(const std::array<float, 2>& origin, std::size_t items, float scale) {
-  return {origin[0], origin[1], kMenuWidth * scale,
-          static_cast<float>(items) * kMenuRowHeight * scale};
-}
-
-std::optional<std::size_t> context_menu_item_at(const std::array<float, 2>& origin,
-                                                std::size_t items, float scale, float x, float y) {
-  const LayoutRect r = context_menu_rect(origin, items, scale);
-  if (!(r.x <= x && x <= r.right() && r.y <= y && y < r.bottom())) return std::nullopt;
-  const float row = std::floor((y - r.y) / (kMenuRowHeight * scale));
-  // y < bottom keeps the row below `items`, except where rounding says otherwise.
-  return std::min(static_cast<std::size_t>(row), items - 1);
-}
-
 void open_context_menu(GitWindowState& w) {
   RepoView& v = w.view;
   v.context_menu.reset();
@@ -181,9 +160,9 @@ void open_context_menu(GitWindowState& w) {
   const float y = static_cast<float>(w.pointer_y);
   const LayoutMetrics m = layout_metrics(w);
   std::vector<ContextMenuItem> items =
-      (0 <= x && x <= m.SIDE) ? press_side_row(w, y) : press_file_row(w, x, y);
+      (0 <= x && x <= m.side_width) ? press_side_row(w, y) : press_file_row(w, x, y);
   if (items.empty()) return;
-  v.menu_origin = context_menu_origin(x, y, m.W, m.H, items.size(), m.s);
+  v.menu_origin = context_menu_origin(x, y, m.width, m.height, items.size(), m.scale);
   v.context_menu = std::move(items);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// The right-click menu of the Git window: which rows offer which actions, where
-// the menu opens, which item a press hits, and running the item. The menu lives in
-// the live view (RepoView::context_menu and RepoView::menu_origin), so a tab switch
-// parks it with its tab; drawing reads the same geometry as the press.
+// The right-click menu of the Git window: which rows offer which actions, the
+// press that opens it and the press that runs an item (where it lies and which
+// item a point is on are the layout's, context_menu_layout.h, which the drawing
+// reads too). The menu lives in the live view (RepoView::context_menu and
+// RepoView::menu_origin), so a tab switch parks it with its tab.
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -12,7 +13,7 @@
 
 #include "app/actions/repo_tabs.h"
 #include "app/input/dialogs.h"
-#include "app/layout/layout_rect.h"
+#include "app/layout/context_menu_layout.h"
 #include "app/model/context_menu_item.h"
 #include "app/model/file_selection.h"
 #include "app/model/git_window_state.h"
@@ -21,9 +22,6 @@
 #include "platform/path.h"
 
 namespace tolvan {
-
-inline constexpr float kMenuWidth = 150;     // logical px
-inline constexpr float kMenuRowHeight = 24;  // logical px, one item
 
 // The items for a side-panel row that `selection` stands for. `current_branch` is
 // the view's; a local branch that is not it (or any, with HEAD detached) can be
@@ -39,20 +37,6 @@ std::vector<ContextMenuItem> side_panel_menu_items(const SideSelection& selectio
 // pressed file's absolute path alone.
 std::vector<ContextMenuItem> file_menu_items(const FileSelection& selection,
                                              const std::string& absolute_path);
-
-// Where a menu of `items` rows opens for a press at the pointer in a window
-// `width` by `height` physical px: at the pointer, moved left or up only as far as
-// needed to stay inside, and never past the window's left or top edge.
-std::array<float, 2> context_menu_origin(float pointer_x, float pointer_y, float width,
-                                         float height, std::size_t items, float scale);
-
-// The menu's rectangle for `items` rows at `origin`.
-LayoutRect context_menu_rect(const std::array<float, 2>& origin, std::size_t items, float scale);
-
-// The item under (x, y): the right edge belongs to the menu, the bottom edge (the
-// next row's top) does not.
-std::optional<std::size_t> context_menu_item_at(const std::array<float, 2>& origin,
-                                                std::size_t items, float scale, float x, float y);
 
 // The right press at the window's pointer. Any open menu closes first. With no
 // dialog open, a press on a branch, remote branch, tag, stash or submodule row

@@ -10,6 +10,7 @@
 #include "app/actions/git_actions.h"
 #include "app/actions/push_branch.h"
 #include "app/actions/worker_jobs.h"
+#include "app/layout/git_window_metrics.h"
 #include "app/layout/history_table_layout.h"
 #include "app/model/display_name.h"
 #include "app/model/stash_ref.h"
@@ -342,10 +343,10 @@ void move_picked_row(GitWindowState& w, int step) {
 
   if (const std::optional<HistoryTableLayout> table = history_table_geometry(w)) {
     const float s = w.scale;
-    const float h = kHistoryRowHeight * s;
+    const float h = kGitMetrics.row_height * s;
     const float t = static_cast<float>(row) * h;
     const float c = d.picker_scroll;
-    const float v = std::fmax(0.0f, table->rect.h - kHistoryHeaderHeight * s - table->bottom_inset);
+    const float v = history_rows_height(*table, s);
     std::optional<float> scroll;
     if (c > t) {
       scroll = t;

@@ -7,22 +7,12 @@
 #include "app/actions/git_actions.h"
 #include "app/actions/selected_diff.h"
 #include "app/layout/file_status_layout.h"
+
 #include "app/model/file_selection.h"
 #include "platform/shell/window_events.h"
 
 namespace tolvan {
 namespace {
-
-constexpr float kBoxSize = 15;  // logical px, the check boxes
-constexpr float kLabelGap = 6;  // between a box and its label
-constexpr float kCharWidth = 7.8f;
-constexpr float kLabelChars = 17;  // both check-box labels
-
-// A check box answers on its label too, so the whole "[x] label" is one target.
-bool on_check_box(const LayoutRect& box, float x, float y, float s) {
-  const float right = box.x + kBoxSize * s + kLabelGap * s + kLabelChars * kCharWidth * s;
-  return box.x <= x && x <= right && box.y <= y && y <= box.y + kBoxSize * s;
-}
 
 // A press on a list: the row's box stages or unstages that one file and leaves
 // the selection and the diff alone; elsewhere on the row it selects.
@@ -69,9 +59,9 @@ void click_file_status(GitWindowState& w, bool double_press,
     start_action(w, stage_selected_lines(v.file_selection, v.status));
   } else if (l.commit_button.contains(x, y)) {
     commit_changes(w);
-  } else if (on_check_box(l.push_after_commit_box, x, y, s)) {
+  } else if (check_box_target(l.push_after_commit_box, kPushAfterCommitLabel, s).contains(x, y)) {
     v.push_after_commit = !v.push_after_commit;
-  } else if (on_check_box(l.amend_box, x, y, s)) {
+  } else if (check_box_target(l.amend_box, kAmendLabel, s).contains(x, y)) {
     v.amend = !v.amend;
   } else if (l.commit_field.contains(x, y)) {
     // The field's own press gives it the focus; without the text side (tests, a

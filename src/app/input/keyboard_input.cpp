@@ -5,16 +5,17 @@
 #include <utility>
 #include <vector>
 
-#include "app/input/dialogs.h"
-#include "app/model/file_selection.h"
-#include "app/input/file_status_press.h"
 #include "app/actions/repo_tabs.h"
 #include "app/actions/selected_diff.h"
+#include "app/input/dialogs.h"
+#include "app/input/file_status_press.h"
+#include "app/model/file_selection.h"
 #include "config/key_chords.h"
 #include "field/text_field.h"
 #include "platform/chrome_text.h"
 #include "platform/shell/window.h"
 #include "text/helpers.h"
+#include "ui/key_motion.h"
 
 namespace tolvan {
 
@@ -40,25 +41,11 @@ void field_key(const GitWindowState& w, TextField& field, FontSystem& fonts,
   const bool shift = Modifiers{w.modifiers}.shift();
   const Key& key = event.logical_key;
   if (key.kind == Key::Kind::Named) {
+    if (const std::optional<Motion> motion = key_motion(key.named, ctrl)) {
+      field.motion(fonts, *motion, shift);
+      return;
+    }
     switch (key.named) {
-      case NamedKey::ArrowLeft:
-        field.motion(fonts, ctrl ? Motion::PreviousWord : Motion::Left, shift);
-        return;
-      case NamedKey::ArrowRight:
-        field.motion(fonts, ctrl ? Motion::NextWord : Motion::Right, shift);
-        return;
-      case NamedKey::ArrowUp:
-        field.motion(fonts, Motion::Up, shift);
-        return;
-      case NamedKey::ArrowDown:
-        field.motion(fonts, Motion::Down, shift);
-        return;
-      case NamedKey::Home:
-        field.motion(fonts, ctrl ? Motion::BufferStart : Motion::Home, shift);
-        return;
-      case NamedKey::End:
-        field.motion(fonts, ctrl ? Motion::BufferEnd : Motion::End, shift);
-        return;
       case NamedKey::Backspace:
         field.apply_action(fonts, Action::backspace());
         return;

@@ -8,8 +8,10 @@
 #include "app/layout/main_layout.h"
 #include "app/layout/resize_border.h"
 #include "app/layout/scrollbars.h"
+#include "app/layout/tab_strip.h"
 #include "gfx/window_chrome.h"
 #include "platform/shell/window.h"
+#include "ui/double_press.h"
 
 namespace tolvan {
 
@@ -51,7 +53,7 @@ void press_tab_strip(GitWindowState& w, double x, double y) {
     case TabStripHit::Thumb: {
       const auto thumb = tab_scrollbar_thumb(w);
       w.tab_scrollbar_drag = true;
-      w.tab_scrollbar_grab = thumb ? static_cast<float>(x) - thumb->first : 0;
+      w.tab_scrollbar_grab = thumb ? static_cast<float>(x) - thumb->start : 0;
       break;
     }
     case TabStripHit::Empty:
@@ -78,8 +80,7 @@ void handle_left_press(GitWindowState& w, const PressTargets& targets,
   const Instant now = w.ports.clock ? w.ports.clock->now() : Instant{};
   const double px = w.pointer_x;
   const double py = w.pointer_y;
-  const bool double_press =
-      w.last_press && is_double_click(now, px, py, 6.0 * w.scale, *w.last_press);
+  const bool double_press = w.last_press && is_double_press(now, px, py, w.scale, *w.last_press);
   w.last_press = PreviousPress{now, px, py};
 
   const float x = static_cast<float>(px);
@@ -121,7 +122,7 @@ void handle_left_press(GitWindowState& w, const PressTargets& targets,
     // The window system's resize: the hit test hands such presses to it.
     return;
   }
-  if (y < layout_metrics(w).T) {
+  if (y < layout_metrics(w).title_height) {
     const CaptionButton button =
         hit_caption_button(w.tab_bar_height, w.scale, w.surface_width, x, y);
     if (button != CaptionButton::None) {

@@ -76,11 +76,10 @@ void press_toolbar(GitWindowState& w, std::size_t slot, const PressTargets& targ
 // The first box whose row holds (x, y): the row reaches 6 px (unscaled, so a
 // press just off a small square still lands) above and below the square and from
 // the square over its label to the dialog's right edge.
-std::optional<std::size_t> box_row_at(const std::vector<LayoutRect>& boxes, float scale, float x,
-                                      float y) {
+std::optional<std::size_t> box_row_at(const std::vector<LayoutRect>& boxes, float x, float y) {
   for (std::size_t i = 0; i < boxes.size(); ++i) {
     const LayoutRect& b = boxes[i];
-    if (b.y - 6 <= y && y <= b.y + 15 * scale + 6 && x >= b.x) return i;
+    if (b.y - 6 <= y && y <= b.bottom() + 6 && x >= b.x) return i;
   }
   return std::nullopt;
 }
@@ -118,22 +117,14 @@ void press_dialog(GitWindowState& w, float x, float y, bool double_press,
     return;
   }
   if (x > l->box.right()) return;
-  if (const auto i = box_row_at(l->option_boxes, w.scale, x, y)) {
+  if (const auto i = box_row_at(l->option_boxes, x, y)) {
     toggle_dialog_option(w, *i);
     return;
   }
-  if (const auto i = box_row_at(l->choice_boxes, w.scale, x, y)) select_dialog_choice(w, *i);
+  if (const auto i = box_row_at(l->choice_boxes, x, y)) select_dialog_choice(w, *i);
 }
 
 }  // namespace
-
-bool is_double_click(Instant now, double x, double y, double distance,
-                     const PreviousPress& previous) {
-  // A monotonic clock never runs back; if it did, the press counts as immediate.
-  const auto elapsed = now < previous.at ? Instant::duration{0} : now - previous.at;
-  return elapsed < std::chrono::milliseconds(500) && std::fabs(x - previous.x) < distance &&
-         std::fabs(y - previous.y) < distance;
-}
 
 bool click_update_banner(GitWindowState& w, Launcher& launcher, float x, float y) {
   if (!w.available_version) return false;
@@ -160,8 +151,8 @@ void handle_mouse_down(GitWindowState& w, bool double_press, const PressTargets&
     open_folder_dialog(w);
     return;
   }
-  const LayoutMetrics m = layout_metrics(w);
-  if (0 <= x && x <= m.W && m.T <= y && y <= m.TOP) {
+  // The toolbar band takes its presses, on a button or between them.
+  if (l.toolbar.contains(x, y)) {
     if (const auto slot = toolbar_slot_at(w, x, y)) press_toolbar(w, *slot, targets);
     return;
   }

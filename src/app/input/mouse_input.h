@@ -20,12 +20,6 @@ struct PressTargets {
   Launcher& launcher;
 };
 
-// Whether a left press at (x, y) at `now` is the second of a double press after
-// `previous`: less than 500 ms later and less than `distance` px away along both
-// axes.
-bool is_double_click(Instant now, double x, double y, double distance,
-                     const PreviousPress& previous);
-
 // A press on the update banner while a newer version is known: "Take me there"
 // opens the web site and "Close" removes the banner, both for the rest of the
 // run; a press elsewhere on the banner is swallowed so it does not reach the

@@ -6,11 +6,13 @@
 #include "app/actions/repo_tabs.h"
 #include "app/actions/worker_jobs.h"
 #include "app/layout/file_status_layout.h"
+#include "app/layout/git_window_metrics.h"
 #include "app/layout/history_table_layout.h"
 #include "app/layout/main_layout.h"
 #include "app/layout/resize_border.h"
 #include "app/layout/scrollbars.h"
 #include "app/layout/side_panel_rows.h"
+#include "app/layout/tab_strip.h"
 #include "app/model/diff_lines.h"
 #include "app/model/file_selection.h"
 #include "app/model/session_persist.h"
@@ -20,8 +22,6 @@
 
 namespace tolvan {
 namespace {
-
-float tab_px(const GitWindowState& w) { return std::round(w.tab_bar_height * w.scale); }
 
 void set_cursor(GitWindowState& w, CursorIcon icon) {
   if (w.ports.window) w.ports.window->set_cursor(icon);
@@ -78,14 +78,7 @@ void handle_pointer_motion(GitWindowState& w, const PressTargets& targets, doubl
   if (w.tab_drag && w.tab_drag->state == TabDrag::State::Moving) {
     move_dragged_tab(w, x);
   } else if (w.tab_scrollbar_drag) {
-    const TabStripMetrics m = tab_strip_metrics(w);
-    if (m.overflow > 0) {
-      const float visible = std::min(m.visible_width, m.content_width);
-      const float thumb = std::max(24.0f * w.scale, visible * visible / m.content_width);
-      const float f =
-          std::clamp((fx - w.tab_scrollbar_grab) / std::max(visible - thumb, 1.0f), 0.0f, 1.0f);
-      w.tab_scroll = m.overflow * f;
-    }
+    w.tab_scroll = tab_scroll_at_thumb(w, fx - w.tab_scrollbar_grab);
   } else if (w.dragged_scrollbar == ScrollbarId::None) {
     if (w.splitter_drag) {
       drag_sidebar_splitter(w, fx);
@@ -118,33 +111,29 @@ void handle_wheel(GitWindowState& w, TextField& commit_field, FontSystem& fonts,
   const float s = w.scale;
   const auto px = static_cast<float>(w.pointer_x);
   const auto py = static_cast<float>(w.pointer_y);
-  const float T = tab_px(w);
-  const auto H = static_cast<float>(w.surface_height);
-  if (py < T) {
+  if (py < layout_metrics(w).title_height) {
     const TabStripMetrics m = tab_strip_metrics(w);
     w.tab_scroll += (dx + dy) * (-0.5f * std::round(w.tab_width * s));
     w.tab_scroll = std::clamp(w.tab_scroll, 0.0f, m.overflow);
     request_redraw(w);
     return;
   }
-  const float row = 22.0f * s;
+  const float row = kGitMetrics.row_height * s;
   const float d = -3.0f * row * dy;
   RepoView& v = w.view;
   if (v.dialog) {
     // Only a dialog with a commit picker has a table here.
     if (const auto table = history_table_geometry(w)) {
-      const float visible =
-          std::max(table->rect.h - kHistoryHeaderHeight * s - table->bottom_inset, 0.0f);
+      const float visible = history_rows_height(*table, s);
       v.dialog->picker_scroll =
           scrolled(v.dialog->picker_scroll, d, row * static_cast<float>(v.commits.size()), visible);
     }
   } else if (px < w.side_panel_width * s) {
     const auto rows = static_cast<float>(build_side_panel_rows(w).size());
-    v.side_scroll = scrolled(v.side_scroll, d, row * rows, std::max(H - T - 124.0f * s, 0.0f));
+    v.side_scroll = scrolled(v.side_scroll, d, row * rows, main_layout_rects(w).side_list.h);
   } else if (v.view_mode == ViewMode::History) {
-    const float visible = std::max(std::max(H - T - 52.0f * s, 0.0f) - 27.0f * s, 1.0f);
-    v.history_scroll =
-        scrolled(v.history_scroll, d, row * static_cast<float>(v.commits.size()), visible);
+    v.history_scroll = scrolled(v.history_scroll, d, row * static_cast<float>(v.commits.size()),
+                                history_view_rows_height(w));
   } else {
     const FileStatusLayout l = layout_file_status(w);
     if (l.staged_list.contains(px, py)) {
@@ -176,7 +165,7 @@ void handle_left_release(GitWindowState& w) {
 }
 
 void handle_middle_press(GitWindowState& w) {
-  if (w.pointer_y >= tab_px(w) || w.view.dialog) return;
+  if (w.pointer_y >= layout_metrics(w).title_height || w.view.dialog) return;
   const auto [hit, index] = hit_tab_strip(w, w.pointer_x, w.pointer_y);
   if (hit == TabStripHit::Tab || hit == TabStripHit::CloseBox) close_repo_tab(w, index);
 }

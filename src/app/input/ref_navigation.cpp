@@ -10,8 +10,8 @@
 #include "app/actions/repo_tabs.h"
 #include "app/actions/worker_jobs.h"
 #include "app/input/dialogs.h"
+#include "app/layout/git_window_metrics.h"
 #include "app/layout/history_table_layout.h"
-#include "app/layout/main_layout.h"
 #include "app/layout/side_panel_rows.h"
 #include "app/model/session_persist.h"
 
@@ -25,18 +25,14 @@ void show_history_row(GitWindowState& w, std::size_t row) {
   RepoView& v = w.view;
   v.view_mode = ViewMode::History;
   v.history_selection = v.commits[row].hash;
-  v.history_scroll = history_scroll_for_row(row, v.commits.size(), history_rows_height(w), w.scale);
+  v.history_scroll =
+      history_scroll_for_row(row, v.commits.size(), history_view_rows_height(w), w.scale);
 }
 
 }  // namespace
 
-float history_rows_height(const GitWindowState& w) {
-  const LayoutMetrics m = layout_metrics(w);
-  return std::fmax(1.0f, std::fmax(0.0f, m.H - m.TOP) - kHistoryHeaderHeight * m.s);
-}
-
 float history_scroll_for_row(std::size_t row, std::size_t count, float visible, float scale) {
-  const float step = kHistoryRowHeight * scale;
+  const float step = kGitMetrics.row_height * scale;
   const float end = std::fmax(0.0f, static_cast<float>(count) * step - visible);
   return std::fmin(end, std::fmax(0.0f, static_cast<float>(row) * step - kJumpPosition * visible));
 }

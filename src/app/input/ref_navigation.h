@@ -11,10 +11,6 @@
 
 namespace tolvan {
 
-// The height of the History view's rows, physical px: the main area below the
-// header band, at least 1.
-float history_rows_height(const GitWindowState& w);
-
 // The History scroll that puts row `row` 40% down `visible` px of rows, without
 // scrolling past the end of `count` rows (the last row then sits at the bottom)
 // or before the start.

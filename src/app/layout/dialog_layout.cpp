@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/layout/file_status_layout.h"
+#include "app/layout/git_window_metrics.h"
 #include "app/layout/text_wrap.h"
 #include "app/model/display_name.h"
 #include "platform/chrome_text.h"
@@ -11,13 +12,13 @@
 namespace tolvan {
 namespace {
 
-constexpr float kPad = 16;          // inside the box
-constexpr float kTitleHeight = 19;  // one label line
-constexpr float kTitleGap = 10;     // between the title and the message
+constexpr float kPad = 16;  // inside the box
+constexpr float kTitleHeight = kGitMetrics.label_height;
+constexpr float kTitleGap = 10;  // between the title and the message
 constexpr float kMessageLine = 23;
 constexpr float kRow = 31;  // one tick box or choice
 constexpr float kBox = 15;  // its square, centred in the row
-constexpr float kInputHeight = 19 + 8;
+constexpr float kInputHeight = kGitMetrics.label_height + 8;
 constexpr float kGap = 8;  // after the picker and the input, before the input
 constexpr float kButtonWidth = 96;
 constexpr float kButtonHeight = 28;
@@ -27,7 +28,6 @@ constexpr float kPickerMinWidth = 360;
 constexpr float kPickerShare = 0.88f;  // of the window, for a box with a picker
 constexpr float kPickerExtra = 120;    // the picker's least height
 constexpr float kPickerMinHeight = 60;
-constexpr float kCharWidth = 7.8f;         // logical px per character, for layout
 constexpr std::size_t kSubjectChars = 56;  // of the picked commit's subject
 
 }  // namespace
@@ -54,8 +54,8 @@ DialogLayout dialog_layout_of(const DialogState& dialog, float W, float H, float
       dialog.picker ? std::fmax(kPickerMinWidth * s, kPickerShare * W) : kPlainWidth * s;
   // The message breaks to the box's inner width, measured as the layout measures
   // all text, so a long line makes the box taller instead of running past it.
-  const auto max_chars =
-      saturating_cast<std::size_t>(std::floor((bw - 2 * kPad * s) / (kCharWidth * s)));
+  const auto max_chars = saturating_cast<std::size_t>(
+      std::floor((bw - 2 * kPad * s) / (kGitMetrics.char_advance * s)));
   DialogLayout l;
   for (const std::string& line : shown_dialog_lines(dialog, commits)) {
     for (std::string& piece : wrap_to_chars(line, max_chars))

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/layout/layout_rect.h"
 #include "app/model/dialog_state.h"
 #include "app/model/git_window_state.h"
+#include "ui/layout_rect.h"
 
 namespace tolvan {
 

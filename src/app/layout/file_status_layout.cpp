@@ -3,14 +3,13 @@
 #include <cmath>
 #include <string_view>
 
+#include "app/layout/git_window_metrics.h"
 #include "app/layout/main_layout.h"
 #include "platform/numeric.h"
 
 namespace tolvan {
 namespace {
 
-constexpr float kCharWidth = 7.8f;        // logical px per character, for layout
-constexpr float kHeaderHeight = 27;       // list headers
 constexpr float kCommitAreaHeight = 118;  // below the lists: field, check boxes, button
 constexpr float kListShare = 0.42f;       // of the main area's width
 constexpr float kPad = 8;                 // around the commit area's widgets
@@ -22,15 +21,15 @@ constexpr float kHeaderButtonTop = 3;  // below the header's top
 constexpr float kHeaderButtonGap = 6;  // between the buttons and from the right edge
 constexpr float kRowBox = 16;
 constexpr float kRowBoxInset = 6;  // from the list's right edge
+constexpr float kLabelGap = 6;     // between a check box and its label
 
-constexpr float kTitleInset = 6;    // the title's left edge inside its header
-constexpr float kLabelHeight = 19;  // one label line
-constexpr float kLimit = 16384;     // the largest window side, physical px
+constexpr float kTitleInset = 6;  // the title's left edge inside its header
+constexpr float kLimit = 16384;   // the largest window side, physical px
 
 float non_negative(float v) { return std::fmax(0.0f, v); }
 
 float label_width(std::string_view label) {
-  return static_cast<float>(label.size()) * kCharWidth;  // ASCII labels
+  return static_cast<float>(label.size()) * kGitMetrics.char_advance;  // ASCII labels
 }
 
 struct HeaderRow {
@@ -49,8 +48,8 @@ HeaderRow header_row(const LayoutRect& header, float room, float s, std::string_
                      std::string_view left_label, std::string_view right_label) {
   HeaderRow r;
   const float title_w = label_width(title) * s;
-  r.title = {header.x + kTitleInset * s, header.y + (header.h - kLabelHeight * s) / 2, title_w,
-             kLabelHeight * s};
+  const float label_h = kGitMetrics.label_height * s;
+  r.title = {header.x + kTitleInset * s, header.y + (header.h - label_h) / 2, title_w, label_h};
   const float title_end = kTitleInset * s + title_w;
   const float y = header.y + kHeaderButtonTop * s;
   const float h = kHeaderButtonHeight * s;
@@ -97,45 +96,49 @@ FileStatusLayout layout_file_status(const GitWindowState& w) {
 }
 
 FileStatusLayout file_status_layout_of(const LayoutMetrics& m) {
-  const float s = m.s;
-  const float AW = non_negative(m.W - m.SIDE);
-  const float AH = non_negative(m.H - m.TOP);
-  const float LH = non_negative(AH - kCommitAreaHeight * s);
-  const float LW = std::round(kListShare * AW);
-  const float HALF = std::round(0.5f * LH);
-  const float header_h = kHeaderHeight * s;
+  const float s = m.scale;
+  const float left = m.side_width;
+  const float top = m.content_top;
+  const float area_w = non_negative(m.width - m.side_width);
+  const float area_h = non_negative(m.height - m.content_top);
+  // The lists and the diff pane share the height above the commit area; the
+  // lists take their share of the width and split their height in halves.
+  const float lists_h = non_negative(area_h - kCommitAreaHeight * s);
+  const float lists_w = std::round(kListShare * area_w);
+  const float half = std::round(0.5f * lists_h);
+  const float header_h = kGitMetrics.header_height * s;
 
   FileStatusLayout l;
-  l.staged_header = {m.SIDE, m.TOP, LW, header_h};
-  l.staged_list = {m.SIDE, m.TOP + header_h, LW, HALF - header_h};
-  l.unstaged_header = {m.SIDE, m.TOP + HALF, LW, header_h};
-  l.unstaged_list = {m.SIDE, m.TOP + HALF + header_h, LW, non_negative(LH - HALF - header_h)};
-  l.diff_area = {m.SIDE + LW, m.TOP, AW - LW, LH};
+  l.staged_header = {left, top, lists_w, header_h};
+  l.staged_list = {left, top + header_h, lists_w, half - header_h};
+  l.unstaged_header = {left, top + half, lists_w, header_h};
+  l.unstaged_list = {left, top + half + header_h, lists_w, non_negative(lists_h - half - header_h)};
+  l.diff_area = {left + lists_w, top, area_w - lists_w, lists_h};
 
   // The bottom row holds the check boxes and the Commit button, 8 s above the
   // window's bottom; the field fills what is left above it, never under 20 s.
-  const float RH = std::fmax(kBoxSize * s, kButtonHeight * s);
-  const float ROW = (m.TOP + AH) - kPad * s - RH;
-  const float field_y = m.TOP + LH + kPad * s;
+  const float row_h = std::fmax(kBoxSize * s, kButtonHeight * s);
+  const float row_y = (top + area_h) - kPad * s - row_h;
+  const float field_y = top + lists_h + kPad * s;
   // Clamped at 0 so a main area narrower than the field's margins never gives a
   // negative width, which would draw the field over the side panel.
-  l.commit_field = {m.SIDE + kPad * s, field_y, non_negative(AW - 2 * kPad * s),
-                    std::fmax(20 * s, ROW - kPad * s - field_y)};
-  const float box_y = ROW + (RH - kBoxSize * s) / 2;
-  l.push_after_commit_box = {m.SIDE + kPad * s, box_y, kBoxSize * s, kBoxSize * s};
+  l.commit_field = {left + kPad * s, field_y, non_negative(area_w - 2 * kPad * s),
+                    std::fmax(20 * s, row_y - kPad * s - field_y)};
+  const float box_y = row_y + (row_h - kBoxSize * s) / 2;
+  l.push_after_commit_box = {left + kPad * s, box_y, kBoxSize * s, kBoxSize * s};
   // The Amend box follows the "Push after commit" label (6 s after its box) and
   // 20 s of space.
-  const float amend_x =
-      m.SIDE + kPad * s + kBoxSize * s + 6 * s + label_width(kPushAfterCommitLabel) * s + 20 * s;
+  const float amend_x = left + kPad * s + kBoxSize * s + kLabelGap * s +
+                        label_width(kPushAfterCommitLabel) * s + 20 * s;
   l.amend_box = {amend_x, box_y, kBoxSize * s, kBoxSize * s};
-  l.commit_button = {m.SIDE + AW - kPad * s - kButtonWidth * s, ROW + (RH - kButtonHeight * s) / 2,
-                     kButtonWidth * s, kButtonHeight * s};
+  l.commit_button = {left + area_w - kPad * s - kButtonWidth * s,
+                     row_y + (row_h - kButtonHeight * s) / 2, kButtonWidth * s, kButtonHeight * s};
 
   // The staged header's own height ends where the unstaged header starts; the
   // unstaged header's where the lists end.
-  const HeaderRow staged = header_row(l.staged_header, std::fmin(header_h, HALF), s, kStagedTitle,
+  const HeaderRow staged = header_row(l.staged_header, std::fmin(header_h, half), s, kStagedTitle,
                                       "Unstage All", "Unstage Selected");
-  const HeaderRow unstaged = header_row(l.unstaged_header, std::fmin(header_h, LH - HALF), s,
+  const HeaderRow unstaged = header_row(l.unstaged_header, std::fmin(header_h, lists_h - half), s,
                                         kUnstagedTitle, "Stage All", "Stage Selected");
   l.staged_title = staged.title;
   l.unstaged_title = unstaged.title;
@@ -155,7 +158,7 @@ WindowMinimum minimum_window_size(float scale, float tab_bar_height, float side_
   const auto layout_at = [&](float W, float H) {
     return file_status_layout_of(layout_metrics_of(scale, W, H, tab_bar_height, side_panel_width));
   };
-  const float row = kFileRowHeight * scale;
+  const float row = kGitMetrics.row_height * scale;
   WindowMinimum m;
   m.width = least_size([&](float W) { return all_header_buttons(layout_at(W, kLimit)); });
   m.height = least_size([&](float H) {
@@ -190,15 +193,21 @@ float widest_side_panel(const GitWindowState& w) {
   return lo;
 }
 
+LayoutRect check_box_target(const LayoutRect& box, std::string_view label, float scale) {
+  return {box.x, box.y, box.w + kLabelGap * scale + label_width(label) * scale, box.h};
+}
+
 std::size_t file_list_row_at(const LayoutRect& list, float scroll, float y, float scale) {
-  return saturating_cast<std::size_t>(std::floor((y - list.y + scroll) / (kFileRowHeight * scale)));
+  return saturating_cast<std::size_t>(
+      std::floor((y - list.y + scroll) / (kGitMetrics.row_height * scale)));
 }
 
 LayoutRect file_row_box(const LayoutRect& list, float scroll, std::size_t row, float scale) {
   const float s = scale;
-  const float row_top = list.y + kFileRowHeight * s * static_cast<float>(row) - scroll;
-  return {list.x + list.w - (kRowBoxInset + kRowBox) * s,
-          row_top + (kFileRowHeight - kRowBox) * s / 2, kRowBox * s, kRowBox * s};
+  const float row_height = kGitMetrics.row_height;
+  const float row_top = list.y + row_height * s * static_cast<float>(row) - scroll;
+  return {list.x + list.w - (kRowBoxInset + kRowBox) * s, row_top + (row_height - kRowBox) * s / 2,
+          kRowBox * s, kRowBox * s};
 }
 
 }  // namespace tolvan

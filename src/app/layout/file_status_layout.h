@@ -6,10 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
-#include "app/layout/layout_rect.h"
 #include "app/layout/main_layout.h"
 #include "app/model/git_window_state.h"
+#include "ui/layout_rect.h"
 
 namespace tolvan {
 
@@ -73,9 +74,11 @@ float widest_side_panel(const GitWindowState& w);
 inline constexpr char kPushAfterCommitLabel[] = "Push after commit";
 inline constexpr char kAmendLabel[] = "Amend last commit";
 
-inline constexpr float kFileRowHeight = 22;  // logical px
+// A check box answers on its label too, so the whole "[x] label" is one target:
+// the box, the 6 s before the label and the label, as high as the box.
+LayoutRect check_box_target(const LayoutRect& box, std::string_view label, float scale);
 
-// The row of a file list under pointer y: ⌊(y − list y + scroll) / 22 s⌋, a point
+// The row of a file list under pointer y: ⌊(y − list y + scroll) / row height⌋, a point
 // above the list giving 0 and a huge one saturating. Whether the row exists is the
 // caller's business.
 std::size_t file_list_row_at(const LayoutRect& list, float scroll, float y, float scale);

@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/layout/git_window_metrics.h"
 #include "platform/numeric.h"
 
 namespace tolvan {
 namespace {
 
-constexpr float kRowHeight = 22.0f;     // logical px
-constexpr float kHeaderHeight = 27.0f;  // 19 px label + 8 px padding
-constexpr float kGraphLeft = 8.0f;      // logical px before lane 0
+constexpr float kGraphLeft = 8.0f;  // logical px before lane 0
 constexpr float kSelectionAlpha = 0.28f;
 constexpr float kDividerAlpha = 0.5f;
 constexpr float kHotDividerAlpha = 0.85f;
@@ -91,8 +90,8 @@ void draw_commit_graph(const GraphTableLayout& table, const std::array<ColumnRan
                        std::vector<QuadInstance>& quads, std::vector<LineInstance>& lines,
                        std::vector<GraphNode>& nodes) {
   const float s = scale;
-  const float t = kRowHeight * s;
-  const float header = kHeaderHeight * s;
+  const float t = kGitMetrics.row_height * s;
+  const float header = kGitMetrics.header_height * s;
   const float o = table.y + header;                                        // body top
   const float m = std::fmax(table.h - header - table.bottom_inset, 0.0f);  // body height
   const float u = o + m;                                                   // body bottom

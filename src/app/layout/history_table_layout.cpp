@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/layout/dialog_layout.h"
+#include "app/layout/git_window_metrics.h"
 #include "app/layout/main_layout.h"
 #include "platform/numeric.h"
 
@@ -32,6 +33,11 @@ std::optional<HistoryTableLayout> history_table_geometry(const GitWindowState& w
   // Without a tab the main area shows the empty state, not the table: nothing
   // of it may take a press.
   if (!w.active_tab || v.view_mode != ViewMode::History) return std::nullopt;
+  return history_view_table(w);
+}
+
+HistoryTableLayout history_view_table(const GitWindowState& w) {
+  const RepoView& v = w.view;
   HistoryTableLayout t;
   t.selected_row = commit_row(v.commits, v.history_selection);
   t.rect = main_layout_rects(w).main_area;
@@ -84,26 +90,33 @@ std::array<ColumnRange, 4> graph_column_ranges(const HistoryTableLayout& table, 
 }
 
 float history_rows_top(const HistoryTableLayout& table, float scale) {
-  return table.rect.y + kHistoryHeaderHeight * scale;
+  return table.rect.y + kGitMetrics.header_height * scale;
 }
 
 float history_rows_bottom(const HistoryTableLayout& table, float scale) {
-  return history_rows_top(table, scale) +
-         std::fmax(0.0f, table.rect.h - kHistoryHeaderHeight * scale - table.bottom_inset);
+  return history_rows_top(table, scale) + history_rows_height(table, scale);
+}
+
+float history_rows_height(const HistoryTableLayout& table, float scale) {
+  return std::fmax(0.0f, table.rect.h - kGitMetrics.header_height * scale - table.bottom_inset);
+}
+
+float history_view_rows_height(const GitWindowState& w) {
+  return std::fmax(1.0f, history_rows_height(history_view_table(w), w.scale));
 }
 
 std::optional<std::size_t> history_row_at(const HistoryTableLayout& table, float scale, float y) {
   const float top = history_rows_top(table, scale);
   if (!(top <= y && y <= history_rows_bottom(table, scale))) return std::nullopt;
   return saturating_cast<std::size_t>(
-      std::floor((y - top + table.scroll) / (kHistoryRowHeight * scale)));
+      std::floor((y - top + table.scroll) / (kGitMetrics.row_height * scale)));
 }
 
 std::optional<std::uint8_t> hit_column_separator(const GitWindowState& w, float x, float y) {
   const std::optional<HistoryTableLayout> t = history_table_geometry(w);
   if (!t) return std::nullopt;
   const float s = w.scale;
-  if (!(t->rect.y <= y && y <= t->rect.y + kHistoryHeaderHeight * s)) return std::nullopt;
+  if (!(t->rect.y <= y && y <= t->rect.y + kGitMetrics.header_height * s)) return std::nullopt;
   for (std::uint8_t k = 0; k < 4; ++k) {
     if (std::fabs(x - history_separator_x(*t, s, k)) <= kSeparatorGrab * s) return k;
   }

@@ -9,13 +9,10 @@
 #include <optional>
 
 #include "app/layout/graph_draw.h"
-#include "app/layout/layout_rect.h"
 #include "app/model/git_window_state.h"
+#include "ui/layout_rect.h"
 
 namespace tolvan {
-
-inline constexpr float kHistoryHeaderHeight = 27;  // 19 px label + 8 px padding
-inline constexpr float kHistoryRowHeight = 22;
 
 struct HistoryTableLayout {
   std::optional<std::size_t> selected_row;
@@ -33,6 +30,10 @@ struct HistoryTableLayout {
 // History table, and without a tab the main area shows no table).
 std::optional<HistoryTableLayout> history_table_geometry(const GitWindowState& w);
 
+// The History view's table in this window, whether or not it shows now: the main
+// area, the view's column widths, scroll and selection, no inset.
+HistoryTableLayout history_view_table(const GitWindowState& w);
+
 // Column k's left edge (k = 0 to 4): the table's x plus s × the widths before it.
 float history_column_left(const HistoryTableLayout& table, float scale, std::size_t k);
 // Separator k (0 to 3), on the right edge of column k.
@@ -47,11 +48,17 @@ GraphTableLayout graph_table_layout(const HistoryTableLayout& table);
 // The first four column ranges, graph first, for the graph drawing.
 std::array<ColumnRange, 4> graph_column_ranges(const HistoryTableLayout& table, float scale);
 
-// The rows' band: from 27 s below the table's top, max(0, h − 27 s − inset) long.
+// The rows' band: from the header band's bottom, max(0, h − header − inset) long.
 float history_rows_top(const HistoryTableLayout& table, float scale);
 float history_rows_bottom(const HistoryTableLayout& table, float scale);
+float history_rows_height(const HistoryTableLayout& table, float scale);
 
-// The row index under pointer y, ⌊(y − rows top + scroll) / 22 s⌋ saturated; none
+// The History view's rows' band as scrolling sees it, physical px: at least 1, so
+// that it can stand as the scrollbar's track and the page a jump or the wheel
+// scrolls within, in a window too low to show a row.
+float history_view_rows_height(const GitWindowState& w);
+
+// The row index under pointer y, ⌊(y − rows top + scroll) / row height⌋ saturated; none
 // outside the rows' band. Whether a commit has that index is the caller's business.
 std::optional<std::size_t> history_row_at(const HistoryTableLayout& table, float scale, float y);
 

@@ -3,14 +3,13 @@
 #include <cmath>
 
 #include "app/layout/file_status_layout.h"
+#include "app/layout/git_window_metrics.h"
 
 namespace tolvan {
 namespace {
 
-constexpr float kToolbarHeight = 52;   // logical px
 constexpr float kSelectorInset = 6;    // selectors sit this far inside the left column
 constexpr float kSelectorHeight = 25;  // logical px
-constexpr float kSideListOffset = 72;  // side-panel list below the toolbar
 constexpr float kSplitterGrab = 4;     // logical px either side of the splitter
 
 // max(0, v) that also turns a NaN into 0.
@@ -24,39 +23,41 @@ LayoutMetrics layout_metrics(const GitWindowState& w) {
                            w.side_panel_width);
 }
 
-LayoutMetrics layout_metrics_of(float scale, float W, float H, float tab_bar_height,
+LayoutMetrics layout_metrics_of(float scale, float width, float height, float tab_bar_height,
                                 float side_panel_width) {
   LayoutMetrics m;
-  m.s = scale;
-  m.W = W;
-  m.H = H;
-  m.T = std::round(tab_bar_height * m.s);
-  m.TOP = m.T + kToolbarHeight * m.s;
-  m.SIDE = side_panel_width * m.s;
+  m.scale = scale;
+  m.width = width;
+  m.height = height;
+  m.title_height = std::round(tab_bar_height * m.scale);
+  m.content_top = m.title_height + kGitMetrics.toolbar_height * m.scale;
+  m.side_width = side_panel_width * m.scale;
   return m;
 }
 
 MainLayout main_layout_rects(const GitWindowState& w) {
   const LayoutMetrics m = layout_metrics(w);
-  const float s = m.s;
-  const float selector_w = non_negative(m.SIDE - 2 * kSelectorInset * s);
-  const float list_top = m.TOP + kSideListOffset * s;
+  const float s = m.scale;
+  const float selector_w = non_negative(m.side_width - 2 * kSelectorInset * s);
+  const float list_top = m.content_top + kGitMetrics.side_list_offset * s;
   MainLayout l;
-  l.toolbar = {0, m.T, m.W, kToolbarHeight * s};
-  l.left_column = {0, m.TOP, m.SIDE, non_negative(m.H - m.TOP)};
-  l.side_list = {0, list_top, m.SIDE, non_negative(m.H - list_top)};
-  l.file_status_selector = {kSelectorInset * s, m.TOP + kSelectorInset * s, selector_w,
+  l.toolbar = {0, m.title_height, m.width, kGitMetrics.toolbar_height * s};
+  l.left_column = {0, m.content_top, m.side_width, non_negative(m.height - m.content_top)};
+  l.side_list = {0, list_top, m.side_width, non_negative(m.height - list_top)};
+  l.file_status_selector = {kSelectorInset * s, m.content_top + kSelectorInset * s, selector_w,
                             kSelectorHeight * s};
   // 2 s below the File Status selector.
-  l.history_selector = {kSelectorInset * s, m.TOP + 33 * s, selector_w, kSelectorHeight * s};
-  l.main_area = {m.SIDE, m.TOP, non_negative(m.W - m.SIDE), non_negative(m.H - m.TOP)};
+  l.history_selector = {kSelectorInset * s, m.content_top + 33 * s, selector_w,
+                        kSelectorHeight * s};
+  l.main_area = {m.side_width, m.content_top, non_negative(m.width - m.side_width),
+                 non_negative(m.height - m.content_top)};
   return l;
 }
 
 bool hit_sidebar_splitter(const GitWindowState& w, float x, float y) {
   const LayoutMetrics m = layout_metrics(w);
-  return m.TOP <= y && y <= m.TOP + non_negative(m.H - m.TOP) &&
-         std::fabs(x - m.SIDE) <= kSplitterGrab * m.s;
+  return m.content_top <= y && y <= m.content_top + non_negative(m.height - m.content_top) &&
+         std::fabs(x - m.side_width) <= kSplitterGrab * m.scale;
 }
 
 void drag_sidebar_splitter(GitWindowState& w, float pointer_x) {

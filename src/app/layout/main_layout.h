@@ -3,24 +3,27 @@
 // its two view selectors and side-panel list, and the main area, recomputed from
 // the window's numbers on every use so that drawing and input always agree. The
 // side-panel splitter between the left column and the main area lives here too.
-#include "app/layout/layout_rect.h"
 #include "app/model/git_window_state.h"
+#include "ui/layout_rect.h"
 
 namespace tolvan {
 
 // The handful of numbers every layout starts from, physical px.
 struct LayoutMetrics {
-  float s = 1;     // scale factor
-  float W = 0;     // surface width
-  float H = 0;     // surface height
-  float T = 0;     // title/tab band height: tab_bar_height × s, rounded half away from zero
-  float TOP = 0;   // top of the side panel and the main area: T + 52 s
-  float SIDE = 0;  // side-panel width: side_panel_width × s
+  float scale = 1;
+  float width = 0;  // the surface
+  float height = 0;
+  // The title/tab band: tab_bar_height × scale, rounded half away from zero.
+  float title_height = 0;
+  // Where the side panel and the main area start: below the title band and the
+  // toolbar.
+  float content_top = 0;
+  float side_width = 0;  // the side panel: side_panel_width × scale
 };
 LayoutMetrics layout_metrics(const GitWindowState& w);
-// The same from the numbers themselves: surface W × H (physical px), the title
-// band's height and the side panel's width (logical px).
-LayoutMetrics layout_metrics_of(float scale, float W, float H, float tab_bar_height,
+// The same from the numbers themselves: the surface's width × height (physical
+// px), the title band's height and the side panel's width (logical px).
+LayoutMetrics layout_metrics_of(float scale, float width, float height, float tab_bar_height,
                                 float side_panel_width);
 
 struct MainLayout {

@@ -4,16 +4,12 @@
 #include <cmath>
 
 #include "app/layout/file_status_layout.h"
+#include "app/layout/git_window_metrics.h"
+#include "app/layout/history_table_layout.h"
 #include "app/layout/main_layout.h"
 
 namespace tolvan {
 namespace {
-
-constexpr float kRowHeight = 22;       // logical px, every list
-constexpr float kMinThumb = 24;        // logical px
-constexpr float kHitBand = 9;          // logical px, at the area's right edge
-constexpr float kHeaderHeight = 27;    // History table header
-constexpr float kSideListOffset = 72;  // side-panel list below the toolbar
 
 // Everything a scrollbar is computed from.
 struct Track {
@@ -24,24 +20,22 @@ struct Track {
   float right = 0;  // right edge of the hit band
 };
 
-float non_negative(float v) { return std::fmax(0.0f, v); }
-
 std::optional<Track> track_of(const GitWindowState& w, ScrollbarId id) {
-  const LayoutMetrics m = layout_metrics(w);
-  const float s = m.s;
+  const float s = w.scale;
   const RepoView& v = w.view;
   switch (id) {
-    case ScrollbarId::History:
+    case ScrollbarId::History: {
       if (!w.active_tab || v.view_mode != ViewMode::History) return std::nullopt;
-      return Track{m.TOP + kHeaderHeight * s,
-                   std::fmax(1.0f, non_negative(m.H - m.TOP) - kHeaderHeight * s),
-                   static_cast<float>(v.commits.size()) * kRowHeight * s, v.history_scroll,
-                   m.SIDE + non_negative(m.W - m.SIDE)};
+      const HistoryTableLayout table = history_view_table(w);
+      return Track{history_rows_top(table, s), history_view_rows_height(w),
+                   static_cast<float>(v.commits.size()) * kGitMetrics.row_height * s,
+                   v.history_scroll, table.rect.right()};
+    }
     case ScrollbarId::SidePanel: {
-      const float top = m.TOP + kSideListOffset * s;
-      return Track{top, std::fmax(1.0f, m.H - top),
-                   static_cast<float>(side_panel_row_count(v)) * kRowHeight * s, v.side_scroll,
-                   m.SIDE};
+      const LayoutRect list = main_layout_rects(w).side_list;
+      return Track{list.y, std::fmax(1.0f, list.h),
+                   static_cast<float>(side_panel_row_count(v)) * kGitMetrics.row_height * s,
+                   v.side_scroll, list.right()};
     }
     case ScrollbarId::Diff: {
       const std::optional<DiffContentExtent> e = diff_content_extent(w);
@@ -75,15 +69,6 @@ float* scroll_field(RepoView& v, ScrollbarId id) {
 
 }  // namespace
 
-std::optional<ScrollbarThumb> scrollbar_thumb(float y0, float track, float content, float scroll,
-                                              float scale) {
-  if (!(content > track + 1)) return std::nullopt;
-  const float length = std::fmin(track, std::fmax(kMinThumb * scale, track * track / content));
-  // fmin/fmax rather than std::clamp: a NaN scroll lands at the top.
-  const float f = std::fmin(1.0f, std::fmax(0.0f, scroll / std::fmax(1.0f, content - track)));
-  return ScrollbarThumb{y0 + (track - length) * f, length};
-}
-
 std::optional<ScrollbarThumb> history_scrollbar(const GitWindowState& w) {
   const std::optional<Track> t = track_of(w, ScrollbarId::History);
   return t ? thumb_of(w, *t) : std::nullopt;
@@ -105,8 +90,9 @@ std::optional<DiffContentExtent> diff_content_extent(const GitWindowState& w) {
     return std::nullopt;
   }
   const LayoutRect area = layout_file_status(w).diff_area;
-  return DiffContentExtent{static_cast<float>(diff_line_count(v.diff_text)) * kRowHeight * w.scale,
-                           area.y, std::fmax(1.0f, area.h)};
+  return DiffContentExtent{
+      static_cast<float>(diff_line_count(v.diff_text)) * kGitMetrics.row_height * w.scale, area.y,
+      std::fmax(1.0f, area.h)};
 }
 
 std::size_t side_panel_row_count(const RepoView& view) {
@@ -120,7 +106,7 @@ std::size_t side_panel_row_count(const RepoView& view) {
 }
 
 std::optional<ScrollbarHit> scrollbar_at(const GitWindowState& w, float x, float y) {
-  const float band = kHitBand * w.scale;
+  const float band = kThumbHotWidth * w.scale;
   for (ScrollbarId id : {ScrollbarId::History, ScrollbarId::SidePanel, ScrollbarId::Diff}) {
     const std::optional<Track> t = track_of(w, id);
     if (!t) continue;
@@ -130,8 +116,9 @@ std::optional<ScrollbarHit> scrollbar_at(const GitWindowState& w, float x, float
     // overlap the splitter wins, so the splitter can be grabbed along its whole
     // length and the thumb still has the band's left part.
     if (id == ScrollbarId::SidePanel && hit_sidebar_splitter(w, x, y)) continue;
-    if (t->right - band <= x && x <= t->right && thumb->y <= y && y <= thumb->y + thumb->length) {
-      return ScrollbarHit{id, thumb->y};
+    if (t->right - band <= x && x <= t->right && thumb->start <= y &&
+        y <= thumb->start + thumb->length) {
+      return ScrollbarHit{id, thumb->start};
     }
   }
   return std::nullopt;
@@ -147,9 +134,8 @@ void drag_scrollbar(GitWindowState& w, float pointer_y) {
   if (!t) return;
   const std::optional<ScrollbarThumb> thumb = thumb_of(w, *t);
   if (!thumb) return;
-  const float travel = std::fmax(1.0f, t->length - thumb->length);
-  const float at = std::fmin(t->y0 + travel, std::fmax(t->y0, pointer_y - w.scrollbar_grab));
-  *scroll_field(w.view, id) = (at - t->y0) / travel * std::fmax(1.0f, t->content - t->length);
+  *scroll_field(w.view, id) =
+      scroll_at_thumb(t->y0, t->length, t->content, thumb->length, pointer_y - w.scrollbar_grab);
 }
 
 }  // namespace tolvan

@@ -1,29 +1,17 @@
 #pragma once
 // The three vertical scrollbars of the Git window (History list, side panel, diff
 // pane): their thumbs, which thumb a point is on, and the thumb drag. Drawing,
-// pressing and dragging all derive the thumb from the same track, so a thumb is
-// hit exactly where it is drawn.
+// pressing and dragging all derive the thumb from the same track, by the rule of
+// ui/scrollbar_thumb.h, so a thumb is hit exactly where it is drawn.
 #include <cstddef>
 #include <optional>
 #include <string_view>
 
 #include "app/model/diff_lines.h"
 #include "app/model/git_window_state.h"
+#include "ui/scrollbar_thumb.h"
 
 namespace tolvan {
-
-struct ScrollbarThumb {
-  float y = 0;
-  float length = 0;
-
-  friend bool operator==(const ScrollbarThumb&, const ScrollbarThumb&) = default;
-};
-
-// A track starting at y0, `track` long (at least 1), over `content` px scrolled by
-// `scroll`: no thumb while the content fits with a pixel to spare; otherwise a
-// thumb in proportion, never shorter than 24 s nor longer than the track.
-std::optional<ScrollbarThumb> scrollbar_thumb(float y0, float track, float content, float scroll,
-                                              float scale);
 
 // History list: only while a tab is open and its view shows History (never for
 // the commit picker).
@@ -34,7 +22,7 @@ std::optional<ScrollbarThumb> side_panel_scrollbar(const GitWindowState& w);
 std::optional<ScrollbarThumb> diff_scrollbar(const GitWindowState& w);
 
 struct DiffContentExtent {
-  float content_height = 0;  // 22 s per diff line
+  float content_height = 0;  // a row per diff line
   float area_y = 0;
   float area_height = 0;  // at least 1
 };

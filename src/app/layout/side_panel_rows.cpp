@@ -5,8 +5,9 @@
 #include <utility>
 
 #include "app/layout/ahead_behind_suffix.h"
-#include "app/model/display_name.h"
+#include "app/layout/git_window_metrics.h"
 #include "app/layout/main_layout.h"
+#include "app/model/display_name.h"
 #include "app/model/stash_ref.h"
 #include "platform/chrome_text.h"
 #include "platform/numeric.h"
@@ -15,8 +16,7 @@
 namespace tolvan {
 namespace {
 
-constexpr float kLabelInset = 22;     // logical px the panel keeps beside a label
-constexpr float kCharAdvance = 7.8f;  // logical px per character at 13 px
+constexpr float kLabelInset = 22;  // logical px the panel keeps beside a label
 constexpr std::size_t kMinChars = 6;
 constexpr std::string_view kIndent = "  ";
 constexpr std::string_view kCurrentMark = "\u25CF ";  // "● "
@@ -37,7 +37,7 @@ std::string indented(std::string_view text, std::size_t limit) {
 
 std::size_t side_panel_char_limit(float width) {
   if (!std::isfinite(width)) return kMinChars;
-  const float chars = std::floor((width - kLabelInset) / kCharAdvance);
+  const float chars = std::floor((width - kLabelInset) / kGitMetrics.char_advance);
   return std::max(kMinChars, saturating_cast<std::size_t>(chars));
 }
 
@@ -113,7 +113,7 @@ std::vector<SidePanelRow> build_side_panel_rows(const GitWindowState& w) {
 std::size_t side_panel_row_index(const GitWindowState& w, float y) {
   const float top = main_layout_rects(w).side_list.y;
   return saturating_cast<std::size_t>(
-      std::floor((y - top + w.view.side_scroll) / (kSidePanelRowHeight * w.scale)));
+      std::floor((y - top + w.view.side_scroll) / (kGitMetrics.row_height * w.scale)));
 }
 
 std::optional<SideSelection> side_selection_of(const SidePanelRow& row) {

@@ -23,8 +23,6 @@ namespace tolvan {
 inline constexpr std::array<std::string_view, 5> kSidePanelSections = {
     "BRANCHES", "REMOTES", "TAGS", "STASHES", "SUBMODULES"};
 
-inline constexpr float kSidePanelRowHeight = 22;  // logical px
-
 // What one row stands for.
 struct SidePanelRowKind {
   // A section header; `section` indexes kSidePanelSections.
@@ -67,7 +65,7 @@ struct SidePanelRow {
 };
 
 // How many characters a row's label may take in a side panel `width` logical px
-// wide: ⌊(width − 22) / 7.8⌋, at least 6 (also for a width that is no finite
+// wide: ⌊(width − 22) / character advance⌋, at least 6 (also for a width that is no finite
 // number). 24 at the default width of 210.
 std::size_t side_panel_char_limit(float width);
 
@@ -83,7 +81,7 @@ std::string local_branch_label(std::string_view name, bool current, std::string_
 std::vector<SidePanelRow> build_side_panel_rows(const GitWindowState& w);
 
 // The index of the row under pointer y (physical px): rows start at the top of the
-// side-panel list, 22 s apart, moved up by the panel's scroll. Above the list
+// side-panel list, a row height apart, moved up by the panel's scroll. Above the list
 // gives 0; whether a row has that index is the caller's business.
 std::size_t side_panel_row_index(const GitWindowState& w, float y);
 

@@ -6,15 +6,16 @@ namespace tolvan {
 
 LayoutRect toolbar_slot_rect(const GitWindowState& w, std::size_t index) {
   const LayoutMetrics m = layout_metrics(w);
-  return {kToolbarSlotLefts[index] * m.s, m.T, kToolbarSlotWidth * m.s, m.TOP - m.T};
+  return {kToolbarSlotLefts[index] * m.scale, m.title_height, kToolbarSlotWidth * m.scale,
+          m.content_top - m.title_height};
 }
 
 std::optional<std::size_t> toolbar_slot_at(const GitWindowState& w, float x, float y) {
   const LayoutMetrics m = layout_metrics(w);
-  if (!(0 <= x && x <= m.W && m.T <= y && y <= m.TOP)) return std::nullopt;
+  if (!(0 <= x && x <= m.width && m.title_height <= y && y <= m.content_top)) return std::nullopt;
   for (std::size_t i = 0; i < kToolbarSlotLefts.size(); ++i) {
-    const float left = kToolbarSlotLefts[i] * m.s;
-    if (left <= x && x <= left + kToolbarSlotWidth * m.s) return i;
+    const float left = kToolbarSlotLefts[i] * m.scale;
+    if (left <= x && x <= left + kToolbarSlotWidth * m.scale) return i;
   }
   return std::nullopt;
 }

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string_view>
 
-#include "app/layout/layout_rect.h"
 #include "app/model/git_window_state.h"
+#include "ui/layout_rect.h"
 
 namespace tolvan {
 
@@ -52,9 +52,10 @@ inline constexpr std::array<float, 9> kToolbarSlotLefts = {8,   92,  160, 228, 3
 // Slot `index` (below 9) as drawn: its x range over the toolbar band.
 LayoutRect toolbar_slot_rect(const GitWindowState& w, std::size_t index);
 
-// The slot under (x, y): a slot covers its x range over the whole toolbar band,
-// T ≤ y ≤ T + 52 s, and only inside the window (0 ≤ x ≤ width). None in the gaps
-// between slots and outside the band.
+// The slot under (x, y): a slot covers its x range over the whole toolbar band
+// (from the title band's bottom to the content's top, both included), and only
+// inside the window (0 ≤ x ≤ width). None in the gaps between slots and outside
+// the band.
 std::optional<std::size_t> toolbar_slot_at(const GitWindowState& w, float x, float y);
 
 }  // namespace tolvan

@@ -8,12 +8,12 @@ namespace tolvan {
 
 UpdateBannerLayout update_banner_layout(const GitWindowState& w) {
   const LayoutMetrics m = layout_metrics(w);
-  const float s = m.s;
+  const float s = m.scale;
   const float bw = 250 * s;
   const float bh = 74 * s;
   const float margin = 14 * s;
-  const float bx = std::fmax(0.0f, m.W - bw - margin);
-  const float by = m.TOP + margin;
+  const float bx = std::fmax(0.0f, m.width - bw - margin);
+  const float by = m.content_top + margin;
   // Both buttons sit on one row 14 s above the banner's bottom, centred together.
   const float button_h = 26 * s;
   const float button_y = by + bh - margin - button_h;

@@ -1,8 +1,8 @@
 #pragma once
 // The update banner's box and its two buttons, below the toolbar at the window's
 // right edge; shared by its drawing and its press.
-#include "app/layout/layout_rect.h"
 #include "app/model/git_window_state.h"
+#include "ui/layout_rect.h"
 
 namespace tolvan {
 

@@ -22,6 +22,7 @@
 #include "git/git_event.h"
 #include "platform/path.h"
 #include "theme/theme.h"
+#include "ui/double_press.h"
 
 namespace tolvan {
 
@@ -50,13 +51,6 @@ struct TabDrag {
   State state = State::Pending;
 
   friend bool operator==(const TabDrag&, const TabDrag&) = default;
-};
-
-// The previous left press, for double-click detection. (Not LastPress: the
-// configuration editor's header names its own record so.)
-struct PreviousPress {
-  Instant at{};
-  double x = 0, y = 0;  // physical px
 };
 
 // Which vertical scrollbar thumb is held.

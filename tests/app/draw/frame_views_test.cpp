@@ -482,7 +482,8 @@ TEST(FrameViews, HistoryThumbIsTheOneThatIsHit) {
     ASSERT_TRUE(want);
     const GitFrame f = fx.frame();
     const float right = main_layout_rects(fx.w).main_area.x + main_layout_rects(fx.w).main_area.w;
-    const auto thumb = quads_in(f, lin(fx.w.theme.dim, 0.4f), want->y - 0.5f, want->y + 0.5f);
+    const auto thumb =
+        quads_in(f, lin(fx.w.theme.dim, 0.4f), want->start - 0.5f, want->start + 0.5f);
     ASSERT_EQ(thumb.size(), 1u);
     EXPECT_NEAR(thumb[0].rect[0], right - 4, 1e-3);
     EXPECT_NEAR(thumb[0].rect[3], want->length, 1e-3);
@@ -503,10 +504,11 @@ TEST(FrameViews, SidePanelThumbIsHotOnlyWhereItIsGrabbed) {
     const std::optional<ScrollbarThumb> thumb = side_panel_scrollbar(fx.w);
     ASSERT_TRUE(thumb);
     fx.w.pointer_x = c.x;
-    fx.w.pointer_y = thumb->y + thumb->length / 2;
+    fx.w.pointer_y = thumb->start + thumb->length / 2;
     const GitFrame f = fx.frame();
-    EXPECT_EQ(has_quad(f, {201, thumb->y, 9, thumb->length}, lin(fx.w.theme.dim, 0.7f)), c.hot);
-    EXPECT_EQ(has_quad(f, {206, thumb->y, 4, thumb->length}, lin(fx.w.theme.dim, 0.4f)), !c.hot);
+    EXPECT_EQ(has_quad(f, {201, thumb->start, 9, thumb->length}, lin(fx.w.theme.dim, 0.7f)), c.hot);
+    EXPECT_EQ(has_quad(f, {206, thumb->start, 4, thumb->length}, lin(fx.w.theme.dim, 0.4f)),
+              !c.hot);
   }
 }
 

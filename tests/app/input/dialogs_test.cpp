@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/layout/git_window_metrics.h"
 #include "app/layout/history_table_layout.h"
 #include "app/model/stash_ref.h"
 #include "app/window_harness.h"
@@ -593,9 +594,9 @@ TEST(MovePickedRow, RowStaysInTheListAndScrollsIntoView) {
     d.view().dialog = dialog;
     const std::optional<HistoryTableLayout> table = history_table_geometry(d.w());
     ASSERT_TRUE(table);
-    const float h = kHistoryRowHeight * c.scale;
+    const float h = kGitMetrics.row_height * c.scale;
     const float v =
-        std::fmax(0.0f, table->rect.h - kHistoryHeaderHeight * c.scale - table->bottom_inset);
+        std::fmax(0.0f, table->rect.h - kGitMetrics.header_height * c.scale - table->bottom_inset);
     ASSERT_GT(v, 5 * h);  // a few rows show, so the cases above mean what they say
     ASSERT_LT(v, 25 * h);
 

@@ -20,6 +20,7 @@
 #include "app/input/mouse_input.h"
 #include "app/input/ref_navigation.h"
 #include "app/layout/file_status_layout.h"
+#include "app/layout/git_window_metrics.h"
 #include "app/layout/history_table_layout.h"
 #include "app/layout/main_layout.h"
 #include "app/layout/scrollbars.h"
@@ -122,8 +123,8 @@ struct RepoWindow {
   void point_at_row(bool staged, std::size_t row) {
     const LayoutRect r = list_rect(staged);
     h.w.pointer_x = r.x + 30 * h.w.scale;
-    h.w.pointer_y =
-        r.y + (static_cast<float>(row) + 0.5f) * kFileRowHeight * h.w.scale - scroll(staged);
+    h.w.pointer_y = r.y + (static_cast<float>(row) + 0.5f) * kGitMetrics.row_height * h.w.scale -
+                    scroll(staged);
   }
 
   // A left press on the row (its label, not its box), and its diff as the worker
@@ -171,7 +172,7 @@ struct RepoWindow {
     const std::optional<std::size_t> row = selected_side_row(rows, selection);
     ASSERT_TRUE(row) << "no side-panel row for " << selection.name;
     const float y = main_layout_rects(h.w).side_list.y +
-                    (static_cast<float>(*row) + 0.5f) * kSidePanelRowHeight * h.w.scale -
+                    (static_cast<float>(*row) + 0.5f) * kGitMetrics.row_height * h.w.scale -
                     view().side_scroll;
     h.w.pointer_x = 20;
     h.w.pointer_y = y;
@@ -184,7 +185,7 @@ struct RepoWindow {
     ASSERT_TRUE(row) << "no side-panel row for " << selection.name;
     h.w.pointer_x = 20;
     h.w.pointer_y = main_layout_rects(h.w).side_list.y +
-                    (static_cast<float>(*row) + 0.5f) * kSidePanelRowHeight * h.w.scale -
+                    (static_cast<float>(*row) + 0.5f) * kGitMetrics.row_height * h.w.scale -
                     view().side_scroll;
     open_context_menu(h.w);
     press_menu_item(label);
@@ -787,7 +788,7 @@ TEST(ExactActions, TheHistorySelectionStaysOnItsCommitAcrossRefreshes) {
       const std::optional<HistoryTableLayout> table = history_table_geometry(r.w());
       const float s = r.w().scale;
       return history_rows_top(*table, s) +
-             (static_cast<float>(row) + 0.5f) * kHistoryRowHeight * s - table->scroll;
+             (static_cast<float>(row) + 0.5f) * kGitMetrics.row_height * s - table->scroll;
     };
     if (act == "merge") {
       open_toolbar_dialog(r.w(), ToolbarAction::Merge, {r.input, testing::fixed_fonts()});

@@ -20,6 +20,7 @@
 #include "app/layout/history_table_layout.h"
 #include "app/layout/main_layout.h"
 #include "app/layout/scrollbars.h"
+#include "app/layout/tab_strip.h"
 #include "app/layout/toolbar_buttons.h"
 #include "app/layout/update_banner_layout.h"
 #include "app/window_harness.h"
@@ -84,35 +85,6 @@ struct MouseHarness {
 };
 
 LayoutPoint centre(const LayoutRect& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
-
-TEST(IsDoubleClick, NeedsLessThanHalfASecondAndSixScaledPixelsOnBothAxes) {
-  struct Case {
-    const char* name;
-    std::chrono::nanoseconds after;
-    double dx, dy;
-    float scale;
-    bool want;
-  };
-  const Case cases[] = {
-      {"5 px away within 0.4 s", 400ms, 5, 0, 1, true},
-      {"same place at once", 0ns, 0, 0, 1, true},
-      {"6 px away sideways", 400ms, 6, 0, 1, false},
-      {"6 px away up", 400ms, 0, -6, 1, false},
-      {"5 px to the left and above", 100ms, -5, -5, 1, true},
-      {"just under half a second", 499'999'999ns, 0, 0, 1, true},
-      {"half a second", 500ms, 0, 0, 1, false},
-      {"scale 2: 11 px", 100ms, 11, 11, 2, true},
-      {"scale 2: 12 px", 100ms, 12, 0, 2, false},
-      {"scale 2: 12 px down", 100ms, 0, 12, 2, false},
-  };
-  const Instant t0 = Instant{} + 1h;
-  const PreviousPress previous{t0, 100, 200};
-  for (const Case& c : cases) {
-    EXPECT_EQ(is_double_click(t0 + c.after, 100 + c.dx, 200 + c.dy, 6.0 * c.scale, previous),
-              c.want)
-        << c.name;
-  }
-}
 
 TEST(LeftPress, EveryPressBecomesThePreviousOneSoThreeQuickPressesAreSingleDoubleDouble) {
   MouseHarness m(1);
@@ -347,7 +319,7 @@ TEST(LeftPress, UpdateBanner) {
 
 // The first x in tab `index` that hit_tab_strip names `kind`.
 LayoutPoint tab_part(MouseHarness& m, std::size_t index, TabStripHit kind) {
-  const float y = layout_metrics(m.w()).T / 2;
+  const float y = layout_metrics(m.w()).title_height / 2;
   for (float x = 0; x < 1000; x += 1) {
     const auto [hit, i] = hit_tab_strip(m.w(), x, y);
     if (hit == kind && (i == index || kind == TabStripHit::NewTab)) return {x + 2, y};
@@ -357,7 +329,7 @@ LayoutPoint tab_part(MouseHarness& m, std::size_t index, TabStripHit kind) {
 }
 
 TEST(LeftPress, TitleBandAndDrags) {
-  const auto caption_y = [](MouseHarness& m) { return layout_metrics(m.w()).T / 2; };
+  const auto caption_y = [](MouseHarness& m) { return layout_metrics(m.w()).title_height / 2; };
   const std::vector<AreaCase> cases = {
       {"a tab is selected and a pending drag starts", true, nullptr,
        [](MouseHarness& m) { return tab_part(m, 1, TabStripHit::Tab); },
@@ -396,7 +368,7 @@ TEST(LeftPress, TitleBandAndDrags) {
        },
        [](MouseHarness& m) {
          const auto thumb = tab_scrollbar_thumb(m.w());
-         return LayoutPoint{thumb->first + 3, layout_metrics(m.w()).T - 2 * m.w().scale};
+         return LayoutPoint{thumb->start + 3, layout_metrics(m.w()).title_height - 2 * m.w().scale};
        },
        [](MouseHarness& m) {
          EXPECT_TRUE(m.w().tab_scrollbar_drag);
@@ -408,7 +380,7 @@ TEST(LeftPress, TitleBandAndDrags) {
        [](MouseHarness& m) {
          const TabStripMetrics t = tab_strip_metrics(m.w());
          return LayoutPoint{t.plus_x + t.plus_width + 10 * m.w().scale,
-                            layout_metrics(m.w()).T / 2};
+                            layout_metrics(m.w()).title_height / 2};
        },
        [](MouseHarness& m) {
          EXPECT_TRUE(m.h.picker.starts.empty());
@@ -451,7 +423,7 @@ TEST(LeftPress, TitleBandAndDrags) {
        [](MouseHarness& m) {
          const auto thumb = history_scrollbar(m.w());
          const LayoutRect a = main_layout_rects(m.w()).main_area;
-         return LayoutPoint{a.right() - 4 * m.w().scale, thumb->y + 5};
+         return LayoutPoint{a.right() - 4 * m.w().scale, thumb->start + 5};
        },
        [](MouseHarness& m) {
          EXPECT_EQ(m.w().dragged_scrollbar, ScrollbarId::History);
@@ -461,7 +433,7 @@ TEST(LeftPress, TitleBandAndDrags) {
       {"the splitter", true, nullptr,
        [](MouseHarness& m) {
          const LayoutMetrics lm = layout_metrics(m.w());
-         return LayoutPoint{lm.SIDE + 2 * lm.s, 400};
+         return LayoutPoint{lm.side_width + 2 * lm.scale, 400};
        },
        [](MouseHarness& m) { EXPECT_TRUE(m.w().splitter_drag); }},
       {"a History column separator", true, [](MouseHarness& m) { m.view().commits = commits(3); },

@@ -20,38 +20,11 @@ using testing::layout_window;
 using testing::RectNear;
 using testing::SaneRect;
 
-struct ContainsCase {
-  LayoutRect rect;
-  float x, y;
-  bool inside;
-};
-
-class RectContains : public ::testing::TestWithParam<ContainsCase> {};
-
-// Both edges belong to the rectangle; one of negative size holds nothing.
-TEST_P(RectContains, BothEdgesInclusive) {
-  const ContainsCase& c = GetParam();
-  EXPECT_EQ(c.rect.contains(c.x, c.y), c.inside);
-}
-
-constexpr LayoutRect kR{10, 20, 30, 40};
-
-INSTANTIATE_TEST_SUITE_P(
-    Edges, RectContains,
-    ::testing::Values(ContainsCase{kR, 9.5f, 30, false}, ContainsCase{kR, 10.5f, 30, true},
-                      ContainsCase{kR, 39.5f, 30, true}, ContainsCase{kR, 40.5f, 30, false},
-                      ContainsCase{kR, 20, 19.5f, false}, ContainsCase{kR, 20, 20.5f, true},
-                      ContainsCase{kR, 20, 59.5f, true}, ContainsCase{kR, 20, 60.5f, false},
-                      ContainsCase{kR, 10, 20, true}, ContainsCase{kR, 40, 60, true},
-                      ContainsCase{{10, 20, 30, -5}, 20, 17, false},
-                      ContainsCase{{10, 20, 30, -5}, 20, 20, false},
-                      ContainsCase{{10, 20, -1, 5}, 10, 22, false}));
-
 struct FrameCase {
   const char* name;
   float scale;
   float tab_bar_height;
-  float T, TOP;
+  float title_height, content_top;
   MainLayout want;
 };
 
@@ -62,8 +35,8 @@ TEST_P(MainLayoutRects, FrameRectangles) {
   GitWindowState w = layout_window(c.scale, 1000, 700);
   w.tab_bar_height = c.tab_bar_height;
   const LayoutMetrics m = layout_metrics(w);
-  EXPECT_EQ(m.T, c.T);
-  EXPECT_FLOAT_EQ(m.TOP, c.TOP);
+  EXPECT_EQ(m.title_height, c.title_height);
+  EXPECT_FLOAT_EQ(m.content_top, c.content_top);
   const MainLayout l = main_layout_rects(w);
   EXPECT_TRUE(RectNear(l.toolbar, c.want.toolbar));
   EXPECT_TRUE(RectNear(l.left_column, c.want.left_column));
@@ -169,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PointCase{1, 206.5f, 300, true}, PointCase{1, 205.5f, 300, false},
                       PointCase{1, 210, 81.5f, false}, PointCase{1, 210, 82.5f, true},
                       PointCase{1, 210, 699.5f, true}, PointCase{1, 210, 700.5f, false},
-                      // Scale 2: the edge at 420, the band 8 px either side, TOP 164.
+                      // Scale 2: the edge at 420, the band 8 px either side, content top 164.
                       PointCase{2, 427.5f, 300, true}, PointCase{2, 428.5f, 300, false},
                       PointCase{2, 412.5f, 300, true}, PointCase{2, 411.5f, 300, false},
                       PointCase{2, 420, 163.5f, false}, PointCase{2, 420, 164.5f, true}));
@@ -258,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SlotCase{1, 1000, 312.5f, 50, 4}, SlotCase{1, 1000, 400, 50, 5},
                       SlotCase{1, 1000, 464.5f, 50, 6}, SlotCase{1, 1000, 532.5f, 50, 7},
                       SlotCase{1, 1000, 661.5f, 50, 8}, SlotCase{1, 1000, 662.5f, 50, kNoSlot},
-                      // The whole band from T to TOP, nothing above or below.
+                      // The whole toolbar band, nothing above or below.
                       SlotCase{1, 1000, 30, 29.5f, kNoSlot}, SlotCase{1, 1000, 30, 30.5f, 0},
                       SlotCase{1, 1000, 30, 81.5f, 0}, SlotCase{1, 1000, 30, 82.5f, kNoSlot},
                       // A slot past the window's right edge cannot be pressed.

@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,44 +14,6 @@ namespace tolvan {
 namespace {
 
 using testing::layout_window;
-
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-
-struct ThumbCase {
-  const char* name;
-  float y0, track, content, scroll, scale;
-  std::optional<ScrollbarThumb> want;
-};
-
-class Thumb : public ::testing::TestWithParam<ThumbCase> {};
-
-TEST_P(Thumb, LengthAndPosition) {
-  const ThumbCase& c = GetParam();
-  const std::optional<ScrollbarThumb> got =
-      scrollbar_thumb(c.y0, c.track, c.content, c.scroll, c.scale);
-  ASSERT_EQ(got.has_value(), c.want.has_value());
-  if (!got) return;
-  EXPECT_NEAR(got->y, c.want->y, 1e-3);
-  EXPECT_NEAR(got->length, c.want->length, 1e-3);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Rule, Thumb,
-    ::testing::Values(
-        // Content that fits with one pixel to spare has no thumb.
-        ThumbCase{"fits_with_a_pixel", 100, 200, 201, 0, 1, std::nullopt},
-        ThumbCase{"just_over", 100, 200, 201.5f, 0, 1, ScrollbarThumb{100, 200.f * 200.f / 201.5f}},
-        ThumbCase{"proportional_top", 100, 200, 400, 0, 1, ScrollbarThumb{100, 100}},
-        ThumbCase{"proportional_middle", 100, 200, 400, 100, 1, ScrollbarThumb{150, 100}},
-        ThumbCase{"scrolled_past_end", 100, 200, 400, 5000, 1, ScrollbarThumb{200, 100}},
-        ThumbCase{"scrolled_above_top", 100, 200, 400, -50, 1, ScrollbarThumb{100, 100}},
-        ThumbCase{"not_a_number_scroll", 100, 200, 400, kNaN, 1, ScrollbarThumb{100, 100}},
-        // A very long content keeps the thumb at 24 s.
-        ThumbCase{"long_scale1", 0, 200, 100000, 0, 1, ScrollbarThumb{0, 24}},
-        ThumbCase{"long_scale2", 0, 200, 100000, 99800, 2, ScrollbarThumb{152, 48}},
-        // ... but never longer than the track.
-        ThumbCase{"short_track", 50, 10, 1000, 0, 1, ScrollbarThumb{50, 10}}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 std::vector<CommitEntry> commits(std::size_t n) {
   std::vector<CommitEntry> out(n);
@@ -81,7 +42,7 @@ TEST_P(HistoryThumb, OnlyInTheHistoryView) {
   const std::optional<ScrollbarThumb> got = history_scrollbar(w);
   ASSERT_EQ(got.has_value(), c.want.has_value());
   if (!got) return;
-  EXPECT_NEAR(got->y, c.want->y, 1e-3);
+  EXPECT_NEAR(got->start, c.want->start, 1e-3);
   EXPECT_NEAR(got->length, c.want->length, 1e-3);
 }
 
@@ -130,7 +91,7 @@ TEST_P(TinyWindowThumbs, FiniteAndDraggable) {
                                             : id == ScrollbarId::SidePanel ? side_panel_scrollbar(w)
                                                                            : diff_scrollbar(w);
     if (t) {
-      EXPECT_TRUE(std::isfinite(t->y));
+      EXPECT_TRUE(std::isfinite(t->start));
       EXPECT_GT(t->length, 0);
       EXPECT_LE(t->length, 1);
     }
@@ -171,7 +132,7 @@ TEST(SidePanelThumb, FromTheRowsAndFolding) {
   for (int i = 0; i < 25; ++i) w.view.tags.push_back("t" + std::to_string(i));
   const std::optional<ScrollbarThumb> t = side_panel_scrollbar(w);
   ASSERT_TRUE(t);
-  EXPECT_NEAR(t->y, 154, 1e-3);
+  EXPECT_NEAR(t->start, 154, 1e-3);
   EXPECT_NEAR(t->length, 246.f * 246.f / 660.f, 1e-3);
   w.view.layout.collapsed[2] = true;  // five headers fit
   EXPECT_FALSE(side_panel_scrollbar(w));
@@ -246,7 +207,7 @@ TEST(DiffThumb, OverTheDiffArea) {
   ASSERT_TRUE(t);
   const float length = 500.f * 500.f / 1100.f;
   EXPECT_NEAR(t->length, length, 1e-3);
-  EXPECT_NEAR(t->y, 82 + 500 - length, 1e-3);
+  EXPECT_NEAR(t->start, 82 + 500 - length, 1e-3);
 }
 
 struct HitCase {
@@ -385,9 +346,9 @@ TEST(DragScrollbar, ThumbLandsUnderThePointer) {
     const ScrollbarThumb before = *diff_scrollbar(w);
     w.dragged_scrollbar = ScrollbarId::Diff;
     w.scrollbar_grab = before.length / 3;
-    const float pointer = before.y + w.scrollbar_grab + 123.25f * scale;
+    const float pointer = before.start + w.scrollbar_grab + 123.25f * scale;
     drag_scrollbar(w, pointer);
-    EXPECT_NEAR(diff_scrollbar(w)->y, pointer - w.scrollbar_grab, 1e-2) << scale;
+    EXPECT_NEAR(diff_scrollbar(w)->start, pointer - w.scrollbar_grab, 1e-2) << scale;
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The plain rectangle and point that the Git window's layouts are made of, in
-// physical pixels of the client area (origin top-left, y down).
+// The plain rectangle and point that both windows' layouts are made of, in
+// physical pixels of the client area (origin top-left, y down): the hit tests of
+// presses and the drawing read the same rectangles.
 namespace tolvan {
 
 struct LayoutPoint {

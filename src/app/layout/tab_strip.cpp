@@ -1,0 +1,110 @@
+#include "app/layout/tab_strip.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/layout/git_window_metrics.h"
+#include "app/layout/main_layout.h"
+#include "app/model/display_name.h"
+#include "platform/chrome_text.h"
+#include "ui/caption_buttons.h"
+
+namespace tolvan {
+namespace {
+
+float rounded_tab_width(const GitWindowState& w) { return std::round(w.tab_width * w.scale); }
+
+// The strip's width: the title bar less the three caption buttons, the
+// configuration button, the free grab area (48) and the "+" button, subtracted
+// in that order.
+float strip_width(const GitWindowState& w) {
+  const float s = w.scale;
+  const float width = static_cast<float>(w.surface_width);
+  return std::max(((width - kCaptionButtonWidth * s * 3) - kConfigButtonWidth * s - 48 * s) -
+                      kNewTabButtonWidth * s,
+                  0.0f);
+}
+
+}  // namespace
+
+TabStripMetrics tab_strip_metrics(const GitWindowState& w) {
+  TabStripMetrics m;
+  const float strip = strip_width(w);
+  m.tab_width = rounded_tab_width(w);
+  m.content_width = static_cast<float>(w.tabs.size()) * m.tab_width;
+  m.visible_width = std::min(m.content_width, strip);
+  m.plus_x = m.visible_width;
+  m.plus_width = kNewTabButtonWidth * w.scale;
+  m.overflow = std::max(m.content_width - strip, 0.0f);
+  return m;
+}
+
+std::optional<ScrollbarThumb> tab_scrollbar_thumb(const GitWindowState& w) {
+  const TabStripMetrics m = tab_strip_metrics(w);
+  if (m.overflow <= 0) return std::nullopt;
+  const float e = m.visible_width;
+  const float length = std::max(e * e / m.content_width, kMinThumbLength * w.scale);
+  return ScrollbarThumb{(e - length) * (w.tab_scroll / m.overflow), length};
+}
+
+float tab_scroll_at_thumb(const GitWindowState& w, float thumb_start) {
+  const TabStripMetrics m = tab_strip_metrics(w);
+  const std::optional<ScrollbarThumb> thumb = tab_scrollbar_thumb(w);
+  if (!thumb) return w.tab_scroll;
+  const float f =
+      std::clamp(thumb_start / std::max(m.visible_width - thumb->length, 1.0f), 0.0f, 1.0f);
+  return m.overflow * f;
+}
+
+std::pair<TabStripHit, std::size_t> hit_tab_strip(const GitWindowState& w, double x, double y) {
+  const float s = w.scale;
+  const TabStripMetrics m = tab_strip_metrics(w);
+  if (const std::optional<ScrollbarThumb> thumb = tab_scrollbar_thumb(w)) {
+    const double bar_top = layout_metrics(w).title_height - 6 * s;
+    if (x >= thumb->start && x <= thumb->start + thumb->length && y >= bar_top)
+      return {TabStripHit::Thumb, 0};
+  }
+  const float tw = m.tab_width;
+  const float e = m.visible_width;
+  if (tw > 0 && x >= 0 && x < e) {
+    const double p = w.tab_scroll + x;
+    const double slot = std::floor(p / tw);
+    const std::size_t i = slot > 0 ? static_cast<std::size_t>(slot) : 0;
+    if (i < w.tabs.size()) {
+      const bool close = p - static_cast<double>(i) * tw >= tw - kTabCloseBoxWidth * s;
+      return {close ? TabStripHit::CloseBox : TabStripHit::Tab, i};
+    }
+  }
+  if (x >= e && x < e + m.plus_width) return {TabStripHit::NewTab, 0};
+  return {TabStripHit::Empty, 0};
+}
+
+std::string fit_tab_title(std::string_view folder, float width, float scale) {
+  const float fit = std::max(
+      (width - 16 * scale - kTabCloseBoxWidth * scale) / (kGitMetrics.char_advance * scale), 3.0f);
+  // A scale of 0 gives NaN or an infinite count; keep the count a sane whole number.
+  const std::size_t chars = !(fit >= 3.0f) ? 3
+                            : fit >= 1e9f  ? 1'000'000'000
+                                           : static_cast<std::size_t>(fit);
+  // Escapes before the cut, so the label counts the characters it draws and a
+  // line feed in the name cannot end the label early.
+  return truncate_with_ellipsis(display_name(folder_name(folder)), chars);
+}
+
+std::vector<std::string> collect_tab_titles(std::span<const RepoTab> tabs,
+                                            std::span<const float> widths, float scale) {
+  std::vector<std::string> titles;
+  titles.reserve(tabs.size());
+  for (std::size_t i = 0; i < tabs.size(); ++i) {
+    titles.push_back(fit_tab_title(tabs[i].folder, i < widths.size() ? widths[i] : 0, scale));
+  }
+  return titles;
+}
+
+std::vector<float> tab_slot_positions(float step, std::size_t first, std::size_t last) {
+  std::vector<float> positions;
+  for (std::size_t i = first; i < last; ++i) positions.push_back(static_cast<float>(i) * step);
+  return positions;
+}
+
+}  // namespace tolvan

@@ -1,0 +1,15 @@
+#pragma once
+// What both windows' layouts, input and drawing share, below both of them and
+// free of any window system or GPU: plain geometry and rules.
+//   caption_buttons.h  the widths of the title bar's caption buttons
+//   char_advance.h     kCharAdvance: the width of a character when text is measured for layout
+//   double_press.h     PreviousPress and is_double_press: half a second, 6 px
+//   key_motion.h       key_motion: the caret motion of an arrow, Home or End key
+//   layout_rect.h      LayoutRect and LayoutPoint, with the edge-inclusive hit test
+//   scrollbar_thumb.h  ScrollbarThumb: where a thumb lies, its widths, the scroll a drag gives
+#include "ui/caption_buttons.h"
+#include "ui/char_advance.h"
+#include "ui/double_press.h"
+#include "ui/key_motion.h"
+#include "ui/layout_rect.h"
+#include "ui/scrollbar_thumb.h"
