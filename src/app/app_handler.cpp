@@ -41,10 +41,7 @@
 #include "platform/trace.h"
 
 namespace tolvan {
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 void handle_user_event(GitWindowState& w, const ConfigEditorHost& host, UserEvent event) {
   std::visit(
