@@ -30,12 +30,6 @@ namespace {
 using namespace tolvan;
 using fuzz::check;
 
-// Pasted text is made valid UTF-8 before it reaches the document. The document
-// itself is to do that for bytes from the clipboard, so that undo of a paste of
-// bytes that are not UTF-8 restores the text exactly; once it does, set this to
-// true so the target pastes the raw bytes.
-constexpr bool kPasteRawBytes = false;
-
 std::filesystem::path g_file;
 FontSystem* g_fonts = nullptr;
 
@@ -128,7 +122,8 @@ void step(Document& doc, FontSystem& fonts, FuzzedDataProvider& in) {
     case 9:
     case 10: {
       const std::string bytes = in.ConsumeRandomLengthString(64);
-      doc.insert_text(fonts, kPasteRawBytes ? bytes : utf8_lossy(bytes));
+      // Raw clipboard bytes: the document itself makes them valid UTF-8.
+      doc.insert_text(fonts, bytes);
       break;
     }
     case 11:
