@@ -39,21 +39,19 @@ TabStripMetrics tab_strip_metrics(const GitWindowState& w) {
   return m;
 }
 
+// The strip is its own scrollbar's track: the tabs scroll under it. A window too
+// narrow to show any of the strip has no track to scroll along.
 std::optional<ScrollbarThumb> tab_scrollbar_thumb(const GitWindowState& w) {
   const TabStripMetrics m = tab_strip_metrics(w);
-  if (m.overflow <= 0) return std::nullopt;
-  const float e = m.visible_width;
-  const float length = std::max(e * e / m.content_width, kMinThumbLength * w.scale);
-  return ScrollbarThumb{(e - length) * (w.tab_scroll / m.overflow), length};
+  if (m.visible_width < 1) return std::nullopt;
+  return scrollbar_thumb(0, m.visible_width, m.content_width, w.tab_scroll, w.scale);
 }
 
 float tab_scroll_at_thumb(const GitWindowState& w, float thumb_start) {
   const TabStripMetrics m = tab_strip_metrics(w);
   const std::optional<ScrollbarThumb> thumb = tab_scrollbar_thumb(w);
   if (!thumb) return w.tab_scroll;
-  const float f =
-      std::clamp(thumb_start / std::max(m.visible_width - thumb->length, 1.0f), 0.0f, 1.0f);
-  return m.overflow * f;
+  return scroll_at_thumb(0, m.visible_width, m.content_width, thumb->length, thumb_start);
 }
 
 std::pair<TabStripHit, std::size_t> hit_tab_strip(const GitWindowState& w, double x, double y) {

@@ -337,9 +337,9 @@ TEST(GitFrame, TabStripScrollThumbAndNarrowWindow) {
        0.5f},
       {"dragged thumb is thicker", 1000, 6, 0, true, 0, std::array<float, 4>{0, 30 - 5.1f, L, 5.1f},
        0.75f},
-      // Strip width 0: every tab overflows, so the thumb keeps its 24 px minimum.
-      {"window too narrow for any tab", 200, 2, 10, false, 10,
-       std::array<float, 4>{10.0f / 360.0f * -24.0f, 27, 24, 3}, 0.5f},
+      // Strip width 0 (a display narrower than the window's minimum): every tab
+      // overflows, but there is no track to draw a thumb along.
+      {"window too narrow for any tab", 200, 2, 10, false, 10, std::nullopt, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
