@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/numeric.h"
+#include "ui/caption_buttons.h"
 
 namespace tolvan {
 
@@ -10,8 +11,8 @@ CaptionButton hit_caption_button(float tab_bar_height, float scale, std::uint32_
                                  float x, float y) {
   const float s = scale;
   if (y < 0 || y >= std::round(tab_bar_height * s)) return CaptionButton::None;
-  const float config_w = 34.0f * s;
-  const float button_w = 44.0f * s;
+  const float config_w = kConfigButtonWidth * s;
+  const float button_w = kCaptionButtonWidth * s;
   const float left = static_cast<float>(surface_width) - 3.0f * button_w - config_w;
   if (x < left) return CaptionButton::None;
   if (x < left + config_w) return CaptionButton::Config;
