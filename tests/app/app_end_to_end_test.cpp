@@ -16,8 +16,8 @@
 #include "app/end_to_end.h"
 #include "app/session/session.h"
 #include "config_test_env.h"
-#include "git/scratch_repo.h"
 #include "platform/process.h"
+#include "support/scratch_repo.h"
 
 namespace tolvan {
 namespace {
@@ -113,8 +113,8 @@ TEST(AppEndToEnd, ASecondStartOnAFolderEndingInABlankOpensThatFolder) {
   if (const auto& why = e2e.skip_reason()) GTEST_SKIP() << *why;
 
   testing::ScratchDir scratch;
-  const std::string twin = scratch.path() + "/twin";
-  const std::string twin_blank = scratch.path() + "/twin ";
+  const std::string twin = scratch.str() + "/twin";
+  const std::string twin_blank = scratch.str() + "/twin ";
   for (const std::string& folder : {twin, twin_blank}) {
     fs::create_directories(folder);
     git_in(folder, {"init", "-q", "-b", "main"});
@@ -166,8 +166,8 @@ TEST(AppEndToEnd, RestoresTabsDifferingInCaseFromASessionWithADamagedNumber) {
   if (const auto& why = e2e.skip_reason()) GTEST_SKIP() << *why;
 
   testing::ScratchDir scratch;
-  const std::string upper = scratch.path() + "/Case";
-  const std::string lower = scratch.path() + "/case";
+  const std::string upper = scratch.str() + "/Case";
+  const std::string lower = scratch.str() + "/case";
   for (const std::string& folder : {upper, lower}) {
     fs::create_directories(folder);
     git_in(folder, {"init", "-q", "-b", "main"});

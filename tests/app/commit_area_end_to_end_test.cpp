@@ -30,7 +30,7 @@
 #include "config_test_env.h"
 #include "field/text_field.h"
 #include "git/refresh.h"
-#include "git/scratch_repo.h"
+#include "support/scratch_repo.h"
 #include "text/text_fixture.h"
 
 namespace tolvan {

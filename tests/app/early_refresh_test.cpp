@@ -10,9 +10,9 @@
 #include <mutex>
 #include <thread>
 
-#include "../git/scratch_repo.h"
 #include "platform/event_channel.h"
-#include "scoped_env.h"
+#include "support/scoped_env.h"
+#include "support/scratch_repo.h"
 
 namespace tolvan {
 namespace {

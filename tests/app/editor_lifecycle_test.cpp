@@ -34,7 +34,7 @@ struct FakeDefaultWriter {
     return [this](const std::filesystem::path& path) -> std::optional<std::string> {
       asked.push_back(path);
       if (error) return error;
-      if (!std::filesystem::exists(path)) testing::write_bytes(path, text);
+      if (!std::filesystem::exists(path)) testing::write_file(path, text);
       return std::nullopt;
     };
   }

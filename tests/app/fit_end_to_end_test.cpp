@@ -28,7 +28,7 @@
 #include "app/window_harness.h"
 #include "config_test_env.h"
 #include "git/refresh.h"
-#include "git/scratch_repo.h"
+#include "support/scratch_repo.h"
 
 namespace tolvan {
 namespace {

@@ -12,8 +12,8 @@
 
 #include "app/end_to_end.h"
 #include "config_test_env.h"
-#include "git/scratch_repo.h"
-#include "scoped_env.h"
+#include "support/scoped_env.h"
+#include "support/scratch_repo.h"
 
 namespace tolvan {
 namespace {

@@ -21,7 +21,8 @@
 #include "app/layout/main_layout.h"
 #include "app/window_harness.h"
 #include "config_test_env.h"
-#include "git/scratch_repo.h"
+#include "support/scratch_repo.h"
+#include "support/stub_git.h"
 
 namespace tolvan {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "app/end_to_end.h"
 #include "config_test_env.h"
-#include "git/scratch_repo.h"
+#include "support/scratch_repo.h"
 
 namespace tolvan {
 namespace {

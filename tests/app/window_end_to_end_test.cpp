@@ -18,16 +18,16 @@
 #include "app/end_to_end.h"
 #include "app/session/session.h"
 #include "config_test_env.h"
-#include "git/scratch_repo.h"
+#include "support/scratch_repo.h"
 
 namespace tolvan {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using testing::ink;
 using testing::RunningProgram;
 using testing::WindowGeometry;
-using testing::ink;
 using Clock = std::chrono::steady_clock;
 
 // The Git window's default size with the default title band (30 px) and side

@@ -12,13 +12,15 @@
 #include <thread>
 
 #include "event_loop.h"
-#include "scratch_repo.h"
+#include "support/scoped_env.h"
+#include "support/scratch_repo.h"
+#include "support/stub_git.h"
 
 namespace tolvan {
 namespace {
 
 using testing::git_event;
-using testing::ScopedPath;
+using testing::ScopedEnv;
 using testing::ScratchDir;
 using testing::ScratchRepo;
 using testing::TestLoop;
@@ -258,7 +260,7 @@ TEST(RefreshEvents, OutsideAnyRepositoryHasNoSnapshot) {
 TEST(RefreshEvents, NoGitOnPathIsGitMissing) {
   ScratchRepo repo;
   ScratchDir empty;
-  ScopedPath path(empty.path());
+  ScopedEnv path("PATH", empty.path());
   const std::optional<GitEvent> event = refresh_once(repo.path(), false);
   ASSERT_TRUE(event);
   EXPECT_TRUE(std::holds_alternative<GitEvent::GitMissing>(event->value));
@@ -268,7 +270,7 @@ TEST(RefreshEvents, NoGitOnPathIsGitMissing) {
 TEST(RefreshEvents, GitThatCannotStartIsNotGitMissing) {
   ScratchRepo repo;
   ScratchDir bin;
-  ScopedPath path(testing::make_unrunnable_git(bin));
+  ScopedEnv path("PATH", testing::make_unrunnable_git(bin));
   const std::optional<GitEvent> event = refresh_once(repo.path(), false, 8);
   ASSERT_TRUE(event);
   const auto* loaded = std::get_if<GitEvent::RepoLoaded>(&event->value);
@@ -304,8 +306,9 @@ TEST_P(RefreshFailure, IsNamedForWhatItIs) {
   std::string folder = c.setup(repo, others);
   if (folder.empty()) folder = repo.path();
   ScratchDir bin;
-  std::optional<ScopedPath> path;
-  if (!c.stub.empty()) path.emplace(testing::path_with_first(testing::make_stub_git(bin, c.stub)));
+  std::optional<ScopedEnv> path;
+  if (!c.stub.empty())
+    path.emplace("PATH", testing::path_with_first(testing::make_stub_git(bin, c.stub)));
   const auto start = std::chrono::steady_clock::now();
   const GitEvent event = run_repository_refresh(folder, c.all_branches, 5, kShortLimit);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));

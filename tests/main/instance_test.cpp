@@ -28,6 +28,8 @@
 #include <vector>
 
 #include "platform/event_channel.h"
+#include "support/files.h"
+#include "support/scratch_dir.h"
 
 extern char** environ;
 
@@ -37,6 +39,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Folder = std::optional<std::string>;
+using testing::read_file;
 
 TEST(StartFolder, MakesTheFirstArgumentAbsolute) {
   struct Case {
@@ -138,28 +141,9 @@ struct ProcessResult {
   std::string out, err;
 };
 
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string templ = (fs::temp_directory_path() / "tolvan-instance-XXXXXX").string();
-    path_ = ::mkdtemp(templ.data());
-    ::chmod(path_.c_str(), 0755);
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
+// A scratch folder other users may enter: some probes run as nobody.
+struct OpenScratchDir : testing::ScratchDir {
+  OpenScratchDir() { fs::permissions(path(), fs::perms(0755)); }
 };
 
 // Starts `argv` in `cwd` with TOLVAN_PROBE_PORT (and `extra_env`) set, its
@@ -325,7 +309,7 @@ class Listener {
 };
 
 TEST(SecondStart, HandsItsFolderToTheFirst) {
-  ScratchDir scratch;
+  OpenScratchDir scratch;
   const fs::path cwd = scratch.path() / "second";
   fs::create_directories(cwd / "sub");
   std::ofstream(cwd / "file.txt") << "x";
@@ -509,7 +493,7 @@ TEST(HandOff, TellsOurListenerFromOtherHoldersOfThePort) {
 // of its own (the probe says "first, without the listener") and says why on
 // standard error, never ending with status 0 and nothing to show.
 TEST(SecondStart, APortHeldByAProgramNotOursStartsAWindowOfItsOwn) {
-  ScratchDir scratch;
+  OpenScratchDir scratch;
   OtherUsersListener theirs;
   UniqueFd not_listening = loopback_socket(std::nullopt);
   struct Case {
@@ -543,7 +527,7 @@ TEST(SecondStart, APortHeldByAProgramNotOursStartsAWindowOfItsOwn) {
 // is still starting, or stopped): the later start cannot hand its folder over,
 // says so and ends with status 1, so whoever started it sees the failure.
 TEST(SecondStart, WhenOurInstanceDoesNotTakeTheFolderEndsWithStatusOne) {
-  ScratchDir scratch;
+  OpenScratchDir scratch;
   UniqueFd silent = loopback_socket(16);
   ProcessResult r = run_process({TOLVAN_INSTANCE_PROBE, "/tmp"}, scratch.path(),
                                 bound_port(silent.get()), scratch.path());
@@ -553,7 +537,7 @@ TEST(SecondStart, WhenOurInstanceDoesNotTakeTheFolderEndsWithStatusOne) {
 }
 
 TEST(SecondStart, BindsAndRunsWhenThePortIsFree) {
-  ScratchDir scratch;
+  OpenScratchDir scratch;
   std::uint16_t port;
   {
     std::optional<UniqueFd> fd = bind_instance_port(0);
@@ -570,7 +554,7 @@ TEST(SecondStart, BindsAndRunsWhenThePortIsFree) {
 // first (SDL installs no signal handler of its own).
 TEST(FirstInstance, RunsTheLoopAndReceivesHandOffsUntilInterrupted) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs DISPLAY";
-  ScratchDir first_dir, second_dir;
+  OpenScratchDir first_dir, second_dir;
   fs::create_directories(second_dir.path() / "repo");
   std::uint16_t port;
   {
@@ -602,7 +586,7 @@ TEST(FirstInstance, RunsTheLoopAndReceivesHandOffsUntilInterrupted) {
 }
 
 TEST(FirstInstance, EndsWithADiagnosticWithoutADisplay) {
-  ScratchDir scratch;
+  OpenScratchDir scratch;
   std::uint16_t port;
   {
     std::optional<UniqueFd> fd = bind_instance_port(0);
@@ -625,7 +609,7 @@ TEST(FirstInstance, EndsWithADiagnosticWithoutADisplay) {
 // program would run invisibly and keep the port, and every later start would
 // hand its folder to it. It ends instead, and the port is free again.
 TEST(FirstInstance, WithoutADisplayEndsInsteadOfRunningInvisibly) {
-  ScratchDir scratch;
+  OpenScratchDir scratch;
   std::uint16_t port;
   {
     std::optional<UniqueFd> fd = bind_instance_port(0);
@@ -738,7 +722,7 @@ TEST(Listener, TakesNoMoreConnectionsAtOnceThanItsLimit) {
 
 TEST(Listener, IgnoresPeersOfAnotherUser) {
   if (!can_switch_user()) GTEST_SKIP() << "needs root and setpriv to act as another user";
-  ScratchDir scratch;
+  OpenScratchDir scratch;
   Listener listener;
   const std::string port = std::to_string(listener.port());
   // A raw sender as "nobody": the listener must not post its folder.
@@ -767,7 +751,7 @@ TEST(Listener, IgnoresPeersOfAnotherUser) {
 // still count as the same user's. The kernel lists a socket that was closed
 // outright under root, so as root both sides run as another user.
 TEST(SecondStart, ReachesAListenerThatAcceptsLate) {
-  ScratchDir first_dir, second_dir;
+  OpenScratchDir first_dir, second_dir;
   std::string probe = TOLVAN_INSTANCE_PROBE;
   std::function<std::vector<std::string>(std::vector<std::string>)> wrap =
       [](std::vector<std::string> argv) { return argv; };
@@ -813,7 +797,7 @@ TEST(SecondStart, ReachesAListenerThatAcceptsLate) {
 // is listed under uid 0; a listener running as root must not take it for its own.
 TEST(Listener, IgnoresAnotherUsersPeerThatClosedBeforeItWasChecked) {
   if (!can_switch_user()) GTEST_SKIP() << "needs root and setpriv to act as another user";
-  ScratchDir first_dir, raw_dir, second_dir;
+  OpenScratchDir first_dir, raw_dir, second_dir;
   std::uint16_t port;
   {
     std::optional<UniqueFd> fd = bind_instance_port(0);

@@ -15,12 +15,14 @@
 #include "app/input/job_results.h"
 #include "app/window_harness.h"
 #include "git/event_loop.h"
+#include "support/scoped_env.h"
+#include "support/stub_git.h"
 
 namespace tolvan {
 namespace {
 
 using std::chrono::milliseconds;
-using testing::ScopedPath;
+using testing::ScopedEnv;
 using testing::ScratchDir;
 using testing::ScratchRepo;
 using testing::settle_at;
@@ -39,7 +41,7 @@ TEST(RefreshStorm, AHungLogLeavesOneRefreshRunningAndOneWaitingPerTab) {
   ScratchRepo repo;
   repo.commit_file("f", "x\n", "first");
   ScratchDir bin;
-  ScopedPath path(testing::path_with_first(testing::make_hanging_git(bin, {"log"})));
+  ScopedEnv path("PATH", testing::path_with_first(testing::make_hanging_git(bin, {"log"})));
   TestLoop loop;
   ThreadJobStarter threads;
   WindowHarness h;
