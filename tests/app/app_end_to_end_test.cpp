@@ -94,7 +94,7 @@ TEST(AppEndToEnd, AnInitLuaWarningIsWrittenOnceAtStart) {
   program.close();
   EXPECT_EQ(program.wait_exit(5s), 0);
 
-  EXPECT_EQ(testing::read_text(err), "tolvan: bad color for 'bg': \"nope\"\n");
+  EXPECT_EQ(testing::read_file(err), "tolvan: bad color for 'bg': \"nope\"\n");
 }
 
 // Runs git in `folder` (which may end in blanks); a failure fails the test.

@@ -47,28 +47,12 @@
 
 #include "gfx/image.h"
 #include "platform/shell/x_display.h"
+#include "support/files.h"
+#include "support/poll_until.h"
 
 namespace tolvan::testing {
 
 using namespace std::chrono_literals;
-
-// Calls `done` every `step` until it answers true or `limit` has passed; the
-// last answer.
-inline bool poll_until(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s,
-                       std::chrono::milliseconds step = 50ms) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (true) {
-    if (done()) return true;
-    if (std::chrono::steady_clock::now() >= end) return false;
-    std::this_thread::sleep_for(step);
-  }
-}
-
-// The whole content of a file the program wrote (empty when it cannot be read).
-inline std::string read_text(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // Standard output of a shell command line (empty when it fails).
 inline std::string shell_output(const std::string& command) {
@@ -308,7 +292,7 @@ class RunningProgram {
   static std::optional<RgbaImage> screenshot(const std::filesystem::path& path) {
     if (std::system(("import -window root '" + path.string() + "' >/dev/null 2>&1").c_str()) != 0)
       return std::nullopt;
-    const std::string text = read_text(path);
+    const std::string text = read_file(path);
     return decode_png(std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size()));
   }
 

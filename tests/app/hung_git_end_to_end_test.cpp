@@ -2,7 +2,6 @@
 // whose hook hangs: the window still ends on a close request, and no hung git,
 // hook or child of a hook outlives it; while a file's diff hangs, the next presses
 // are drawn at once (screenshots hung-diff-*.png in the build folder).
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,8 +9,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +18,7 @@
 #include "app/layout/main_layout.h"
 #include "app/window_harness.h"
 #include "config_test_env.h"
+#include "support/processes.h"
 #include "support/scratch_repo.h"
 #include "support/stub_git.h"
 
@@ -40,20 +38,8 @@ int unique_seconds() {
 std::size_t hung_gits(int seconds) {
   const std::string wanted = "sleep" + std::string(1, '\0') + std::to_string(seconds);
   std::size_t found = 0;
-  DIR* proc = ::opendir("/proc");
-  if (!proc) return 0;
-  while (const dirent* e = ::readdir(proc)) {
-    if (std::atoi(e->d_name) <= 0) continue;
-    std::ifstream in(std::string("/proc/") + e->d_name + "/cmdline", std::ios::binary);
-    const std::string cmdline((std::istreambuf_iterator<char>(in)),
-                              std::istreambuf_iterator<char>());
-    if (cmdline.rfind(wanted, 0) != 0) continue;
-    std::ifstream stat(std::string("/proc/") + e->d_name + "/stat");
-    std::string pid, name, state;
-    stat >> pid >> name >> state;
-    if (state != "Z") ++found;
-  }
-  ::closedir(proc);
+  for (const testing::ProcessInfo& p : testing::all_processes())
+    if (p.state != 'Z' && testing::command_line(p.pid).starts_with(wanted)) ++found;
   return found;
 }
 
@@ -121,42 +107,6 @@ TEST(HungGitEndToEnd, ACloseRequestEndsTheProgramAfterADiffThatNeverReturns) {
       << "the hung diff outlived the program";
 }
 
-// The pgid of a process, or 0 when it is gone.
-pid_t group_of(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(stat, line)) return 0;
-  const std::size_t close = line.rfind(')');
-  if (close == std::string::npos) return 0;
-  std::istringstream rest(line.substr(close + 1));
-  char state = 0;
-  long parent = 0, group = 0;
-  rest >> state >> parent >> group;
-  return static_cast<pid_t>(group);
-}
-
-// Processes of the group that still run (zombies run nothing).
-std::size_t running_in_group(pid_t group) {
-  std::size_t found = 0;
-  DIR* proc = ::opendir("/proc");
-  if (!proc) return 0;
-  while (const dirent* e = ::readdir(proc)) {
-    if (std::atoi(e->d_name) <= 0) continue;
-    std::ifstream stat(std::string("/proc/") + e->d_name + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) continue;
-    const std::size_t close = line.rfind(')');
-    if (close == std::string::npos) continue;
-    std::istringstream rest(line.substr(close + 1));
-    char state = 0;
-    long parent = 0, pgrp = 0;
-    rest >> state >> parent >> pgrp;
-    if (pgrp == group && state != 'Z' && state != 'X') ++found;
-  }
-  ::closedir(proc);
-  return found;
-}
-
 int centre(float a, float length) { return static_cast<int>(a + length / 2); }
 
 // A commit whose pre-commit hook hangs, with a child of its own: closing the
@@ -214,10 +164,10 @@ TEST(HungGitEndToEnd, ClosingTheWindowEndsAHungCommitWithItsHook) {
   const auto hook_started = std::chrono::steady_clock::now();
   pid_t hook_pid = 0;
   ASSERT_TRUE(testing::poll_until(
-      [&] { return (hook_pid = std::atoi(testing::read_text(pid_file).c_str())) > 0; }, 2s));
-  const pid_t group = group_of(hook_pid);
+      [&] { return (hook_pid = std::atoi(testing::read_file(pid_file).c_str())) > 0; }, 2s));
+  const pid_t group = testing::group_of(hook_pid);
   ASSERT_GT(group, 0);
-  EXPECT_GE(running_in_group(group), 3u) << "git, the hook and its sleeps";
+  EXPECT_GE(testing::running_in_group(group), 3u) << "git, the hook and its sleeps";
 
   const auto asked = std::chrono::steady_clock::now();
   program.close();
@@ -225,8 +175,8 @@ TEST(HungGitEndToEnd, ClosingTheWindowEndsAHungCommitWithItsHook) {
   // git and the hook end at SIGTERM, so the exit does not wait the 2 s a group
   // that ignores it would get.
   EXPECT_LT(std::chrono::steady_clock::now() - asked, 2s);
-  EXPECT_TRUE(testing::poll_until([&] { return running_in_group(group) == 0; }, 3s))
-      << running_in_group(group) << " processes of the commit outlived the program";
+  EXPECT_TRUE(testing::poll_until([&] { return testing::running_in_group(group) == 0; }, 3s))
+      << testing::running_in_group(group) << " processes of the commit outlived the program";
   // Past the time the hook would have finished: nothing of it ran on.
   std::this_thread::sleep_until(hook_started + 8s);
   EXPECT_FALSE(fs::exists(marker)) << "the hook ran to its end";

@@ -129,9 +129,9 @@ TEST(NamesEndToEnd, StageDiscardAndCheckoutActOnWhatWasPressed) {
   program.press(centre(dialog->ok_button.x, dialog->ok_button.w),
                 centre(dialog->ok_button.y, dialog->ok_button.h));
   EXPECT_TRUE(
-      testing::poll_until([&] { return testing::read_text(repo.sub(line_feed)) == "one\n"; }, 5s));
-  EXPECT_EQ(testing::read_text(repo.sub("zz")), "two\n");
-  EXPECT_EQ(testing::read_text(repo.sub(not_utf8)), "two\n");
+      testing::poll_until([&] { return testing::read_file(repo.sub(line_feed)) == "one\n"; }, 5s));
+  EXPECT_EQ(testing::read_file(repo.sub("zz")), "two\n");
+  EXPECT_EQ(testing::read_file(repo.sub(not_utf8)), "two\n");
   EXPECT_EQ(staged(), not_utf8 + '\0');
 
   // A double press on the tag checks out the tag, not the branch of its name.

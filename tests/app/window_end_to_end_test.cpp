@@ -35,7 +35,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kTitle = 30;
 constexpr int kTop = kTitle + 52;  // top of the side panel and the main area
 
-using testing::read_text;
+using testing::read_file;
 
 // Runs the program from a folder that is not in any repository, so a start
 // without a folder opens no tab.
@@ -215,8 +215,8 @@ TEST(WindowEndToEnd, AnInitLuaErrorAtStartShowsNoMessage) {
   ASSERT_TRUE(program.wait_for_window("^tolvan - "));
   ASSERT_FALSE(program.ended());
   EXPECT_TRUE(testing::poll_until(
-      [&] { return read_text(errors).find("tolvan: config error in ") != std::string::npos; }, 5s))
-      << read_text(errors);
+      [&] { return read_file(errors).find("tolvan: config error in ") != std::string::npos; }, 5s))
+      << read_file(errors);
   // Once the first refresh's "Loading…" has gone, the line is empty.
   EXPECT_TRUE(
       testing::poll_until([&] { return status_ink(program, "window-init-error-start") == 0; }, 4s))
@@ -245,7 +245,7 @@ TEST(WindowEndToEnd, WithoutATabTheColumnSeparatorsTakeNoPress) {
   std::ofstream(stubs / "zenity") << "#!/bin/sh\necho zenity >> '" << log.string() << "'\nexit 1\n";
   fs::permissions(stubs / "zenity", fs::perms::owner_all);
   auto picker_calls = [&] {
-    const std::string text = read_text(log);
+    const std::string text = read_file(log);
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
   };
 

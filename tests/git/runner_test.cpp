@@ -10,6 +10,7 @@
 #include <optional>
 #include <ostream>
 
+#include "support/processes.h"
 #include "support/scoped_env.h"
 #include "support/scratch_repo.h"
 #include "support/stub_git.h"
@@ -440,16 +441,6 @@ TEST(RunGitChecked, AHooksReasonIsFoundInWhatIsKeptOfMoreOutput) {
   }
 }
 
-// The process's peak resident memory so far, in KiB.
-long peak_memory_kib() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-  }
-  return -1;
-}
-
 // A post-checkout hook that prints 800 MB: the checkout succeeds and costs about
 // the kept megabyte, not the output. Measured in a process of its own.
 TEST(RunGitCheckedDeathTest, AHookPrintingHundredsOfMegabytesCostsLittleMemory) {
@@ -458,9 +449,9 @@ TEST(RunGitCheckedDeathTest, AHookPrintingHundredsOfMegabytesCostsLittleMemory) 
     ScratchRepo repo;
     repo.commit_file("f", "x\n", "one");
     install_hook(repo, "post-checkout", "yes 'hook output line' | head -n 47000000 >&2");
-    const long before = peak_memory_kib();
+    const long before = testing::peak_memory_kib();
     const GitOutcome out = run_git_checked(repo.path(), {"checkout", "-q", "-b", "other"});
-    const long grown = peak_memory_kib() - before;
+    const long grown = testing::peak_memory_kib() - before;
     std::fprintf(stderr, "peak grew by %ld KiB\n", grown);
     if (before <= 0 || grown >= 32 * 1024) std::_Exit(2);
     if (!out.ok) std::_Exit(3);

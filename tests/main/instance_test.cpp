@@ -29,6 +29,7 @@
 
 #include "platform/event_channel.h"
 #include "support/files.h"
+#include "support/poll_until.h"
 #include "support/scratch_dir.h"
 
 extern char** environ;
@@ -566,11 +567,9 @@ TEST(FirstInstance, RunsTheLoopAndReceivesHandOffsUntilInterrupted) {
                               {"TOLVAN_PROBE_LOOP=1"});
   ASSERT_GT(first, 0);
   auto wait_for_output = [&](const std::string& want) {
-    for (int i = 0; i < 100; ++i) {
-      if (read_file(first_dir.path() / "out.txt").find(want) != std::string::npos) return true;
-      std::this_thread::sleep_for(50ms);
-    }
-    return false;
+    return testing::poll_until(
+        [&] { return read_file(first_dir.path() / "out.txt").find(want) != std::string::npos; },
+        5s);
   };
   EXPECT_TRUE(wait_for_output("the Git window is not built yet"));
   ProcessResult second =
@@ -621,14 +620,10 @@ TEST(FirstInstance, WithoutADisplayEndsInsteadOfRunningInvisibly) {
                     {"TOLVAN_PROBE_LOOP=1", "SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"});
   ASSERT_GT(pid, 0);
   int status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      FAIL() << "still running without a display";
-    }
-    std::this_thread::sleep_for(20ms);
+  if (!testing::poll_until([&] { return waitpid(pid, &status, WNOHANG) != 0; }, 10s, 20ms)) {
+    ::kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    FAIL() << "still running without a display";
   }
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
   const std::string err = read_file(scratch.path() / "err.txt");
@@ -773,7 +768,7 @@ TEST(SecondStart, ReachesAListenerThatAcceptsLate) {
                               {"TOLVAN_PROBE_LISTEN_AFTER_MS=700"});
   ASSERT_GT(first, 0);
   const fs::path first_out = first_dir.path() / "out.txt";
-  for (int i = 0; i < 100 && read_file(first_out).empty(); ++i) std::this_thread::sleep_for(20ms);
+  testing::poll_until([&] { return !read_file(first_out).empty(); }, 2s, 20ms);
   ASSERT_EQ(read_file(first_out), "listening\n") << read_file(first_dir.path() / "err.txt");
 
   ProcessResult second = run_process(wrap({probe, "/srv/late"}), "/", port, second_dir.path());
@@ -781,12 +776,7 @@ TEST(SecondStart, ReachesAListenerThatAcceptsLate) {
   EXPECT_EQ(second.out + second.err, "");
 
   int status = 0;
-  bool ended = false;
-  for (int i = 0; i < 150 && !ended; ++i) {
-    ended = waitpid(first, &status, WNOHANG) == first;
-    if (!ended) std::this_thread::sleep_for(20ms);
-  }
-  if (!ended) {
+  if (!testing::poll_until([&] { return waitpid(first, &status, WNOHANG) == first; }, 3s, 20ms)) {
     ::kill(first, SIGKILL);
     waitpid(first, &status, 0);
   }
@@ -808,7 +798,7 @@ TEST(Listener, IgnoresAnotherUsersPeerThatClosedBeforeItWasChecked) {
                               {"TOLVAN_PROBE_LISTEN_AFTER_MS=700"});
   ASSERT_GT(first, 0);
   const fs::path first_out = first_dir.path() / "out.txt";
-  for (int i = 0; i < 100 && read_file(first_out).empty(); ++i) std::this_thread::sleep_for(20ms);
+  testing::poll_until([&] { return !read_file(first_out).empty(); }, 2s, 20ms);
   ASSERT_EQ(read_file(first_out), "listening\n");
 
   const std::string p = std::to_string(port);
@@ -851,14 +841,16 @@ TEST(Listener, AGitChildDoesNotInheritTheListeningSocket) {
   posix_spawn_file_actions_destroy(&actions);
   ::close(in[0]);
 
-  // Give the child time to exec, then look through its descriptors.
+  // Look through the child's descriptors once it has them.
   std::vector<std::string> links;
-  for (int i = 0; i < 50 && links.empty(); ++i) {
-    std::this_thread::sleep_for(20ms);
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec))
-      links.push_back(fs::read_symlink(entry.path(), ec).string());
-  }
+  testing::poll_until(
+      [&] {
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec))
+          links.push_back(fs::read_symlink(entry.path(), ec).string());
+        return !links.empty();
+      },
+      1s, 20ms);
   EXPECT_FALSE(links.empty());
   for (const std::string& link : links) EXPECT_NE(link, socket_link);
 

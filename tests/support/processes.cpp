@@ -6,8 +6,20 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <string_view>
 
 namespace tolvan::testing {
+namespace {
+
+// The number after `key` ("VmHWM:") in /proc/self/status, or -1.
+long own_status(std::string_view key) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with(key)) return std::atol(line.c_str() + key.size());
+  return -1;
+}
+
+}  // namespace
 
 std::optional<ProcessInfo> process_info(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
@@ -27,6 +39,11 @@ std::optional<ProcessInfo> process_info(pid_t pid) {
   info.parent = static_cast<pid_t>(parent);
   info.group = static_cast<pid_t>(group);
   return info;
+}
+
+bool is_running(pid_t pid) {
+  const std::optional<ProcessInfo> info = process_info(pid);
+  return info && info->running();
 }
 
 std::vector<ProcessInfo> all_processes() {
@@ -58,5 +75,9 @@ std::size_t running_in_group(pid_t group) {
     if (p.group == group && p.running()) ++n;
   return n;
 }
+
+long peak_memory_kib() { return own_status("VmHWM:"); }
+
+int thread_count() { return static_cast<int>(own_status("Threads:")); }
 
 }  // namespace tolvan::testing

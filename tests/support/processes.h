@@ -1,6 +1,6 @@
 #pragma once
 // Processes as /proc shows them, for tests that check which children of the code
-// under test still run and which it ended.
+// under test still run and which it ended, and what the test process itself uses.
 #include <sys/types.h>
 
 #include <cstddef>
@@ -24,6 +24,9 @@ struct ProcessInfo {
 // The process with id `pid`, or none when it is gone.
 std::optional<ProcessInfo> process_info(pid_t pid);
 
+// Whether the process exists and runs something (it is not a zombie).
+bool is_running(pid_t pid);
+
 // Every process there is now.
 std::vector<ProcessInfo> all_processes();
 
@@ -35,5 +38,11 @@ pid_t group_of(pid_t pid);
 
 // How many processes of the group still run.
 std::size_t running_in_group(pid_t group);
+
+// This process's peak resident memory so far, in KiB, or -1 when unknown.
+long peak_memory_kib();
+
+// How many threads this process runs now, or -1 when unknown.
+int thread_count();
 
 }  // namespace tolvan::testing

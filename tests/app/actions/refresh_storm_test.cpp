@@ -15,6 +15,7 @@
 #include "app/input/job_results.h"
 #include "app/window_harness.h"
 #include "git/event_loop.h"
+#include "support/processes.h"
 #include "support/scoped_env.h"
 #include "support/stub_git.h"
 
@@ -29,14 +30,6 @@ using testing::settle_at;
 using testing::TestLoop;
 using testing::WindowHarness;
 
-int thread_count() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind("Threads:", 0) == 0) return std::atoi(line.c_str() + 8);
-  }
-  return -1;
-}
-
 TEST(RefreshStorm, AHungLogLeavesOneRefreshRunningAndOneWaitingPerTab) {
   ScratchRepo repo;
   repo.commit_file("f", "x\n", "first");
@@ -47,14 +40,14 @@ TEST(RefreshStorm, AHungLogLeavesOneRefreshRunningAndOneWaitingPerTab) {
   WindowHarness h;
   h.w.ports.jobs = &threads;
   h.w.proxy = loop.proxy();
-  const int threads_before = thread_count();
+  const int threads_before = testing::thread_count();
 
   h.add_tabs({repo.path()});
   for (int i = 0; i < 5; ++i) refresh_repository_async(h.w);  // five focus changes
   std::vector<pid_t> hung = settle_at(1);
   EXPECT_EQ(hung.size(), 1u) << "hung log queries";
   // The refresh thread waiting for its query thread, which waits for git.
-  EXPECT_LE(thread_count() - threads_before, 2);
+  EXPECT_LE(testing::thread_count() - threads_before, 2);
   EXPECT_TRUE(h.w.view.refresh_pending);
 
   // The hung query ends: its refresh reports, and the waiting one starts, once.

@@ -14,8 +14,9 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "support/poll_until.h"
 
 extern char** environ;
 
@@ -41,12 +42,8 @@ inline bool exited(pid_t pid) {
 }
 
 inline bool wait_for_command(const std::string& command, std::chrono::milliseconds limit) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < end) {
-    if (std::system((command + " >/dev/null 2>&1").c_str()) == 0) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
+  return poll_until([&] { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; },
+                    limit);
 }
 
 class OwnDisplay {
