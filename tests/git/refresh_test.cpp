@@ -239,15 +239,38 @@ INSTANTIATE_TEST_SUITE_P(
                     }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A stash is three commits of git's own (the work tree, the index, the untracked
+// files) that refs/stash points at: none of them is a commit of the History,
+// whether it lists the current branch or every one.
 TEST(LogArguments, StashStaysOutOfTheHistory) {
-  const std::vector<std::string> base = {"log",
-                                         "--pretty=tformat:%h%x1f%an%x1f%ar%x1f%s%x1f%D%x1f%p",
-                                         "--date-order", "--max-count=500", "--no-show-signature"};
-  EXPECT_EQ(log_arguments(false), base);
-  std::vector<std::string> all = base;
-  all.push_back("--exclude=refs/stash");
-  all.push_back("--all");
-  EXPECT_EQ(log_arguments(true), all);
+  for (const bool all_branches : {false, true}) {
+    SCOPED_TRACE(all_branches ? "every branch" : "the current branch");
+    ScratchRepo repo;
+    repo.commit_file("f", "1", "one");
+    const std::string base = repo.commit_file("f", "2", "two");
+    repo.write("f", "dirty");
+    repo.write("new", "untracked");
+    repo.git({"stash", "push", "-q", "--include-untracked", "-m", "parked"});
+    std::vector<std::string> stash_commits;
+    for (const char* rev : {"stash@{0}", "stash@{0}^2", "stash@{0}^3"}) {
+      std::string id = repo.git({"rev-parse", "--verify", rev}).out;
+      while (!id.empty() && id.back() == '\n') id.pop_back();
+      stash_commits.push_back(id);
+    }
+
+    const std::optional<RepoSnapshot> snapshot =
+        loaded_snapshot(refresh_once(repo.path(), all_branches), repo.path());
+    ASSERT_TRUE(snapshot.has_value());
+    ASSERT_EQ(snapshot->stashes.size(), 1u);
+    // The History holds the branch, the stash's base among it, and nothing else.
+    EXPECT_EQ(snapshot->commits.size(), 2u);
+    EXPECT_TRUE(std::any_of(snapshot->commits.begin(), snapshot->commits.end(),
+                            [&](const CommitEntry& c) { return c.hash == base; }));
+    for (const CommitEntry& c : snapshot->commits) {
+      for (const std::string& stashed : stash_commits)
+        EXPECT_FALSE(stashed.starts_with(c.hash)) << c.subject << " is the stash's " << stashed;
+    }
+  }
 }
 
 TEST(RefreshEvents, OutsideAnyRepositoryHasNoSnapshot) {
