@@ -121,7 +121,7 @@ struct WindowHarness {
         &jobs,  real_git ? static_cast<SyncGit*>(&process_git) : static_cast<SyncGit*>(&table_git),
         &field, &picker};
     w = make_git_window_state(ports, EventLoopProxy{}, Config::defaults(), Session{});
-    w.session_file = session_dir.path() / "session.json";
+    w.session_file = std::filesystem::path(session_dir.path()) / "session.json";
   }
 
   // Tabs for `folders` as start-up restores them (nothing parked), the first active.

@@ -28,6 +28,7 @@ using testing::ScratchDir;
 using testing::ScratchRepo;
 using testing::settle_at;
 using testing::TestLoop;
+using testing::thread_count;
 using testing::WindowHarness;
 
 TEST(RefreshStorm, AHungLogLeavesOneRefreshRunningAndOneWaitingPerTab) {
@@ -40,14 +41,14 @@ TEST(RefreshStorm, AHungLogLeavesOneRefreshRunningAndOneWaitingPerTab) {
   WindowHarness h;
   h.w.ports.jobs = &threads;
   h.w.proxy = loop.proxy();
-  const int threads_before = testing::thread_count();
+  const int threads_before = thread_count();
 
   h.add_tabs({repo.path()});
   for (int i = 0; i < 5; ++i) refresh_repository_async(h.w);  // five focus changes
   std::vector<pid_t> hung = settle_at(1);
   EXPECT_EQ(hung.size(), 1u) << "hung log queries";
   // The refresh thread waiting for its query thread, which waits for git.
-  EXPECT_LE(testing::thread_count() - threads_before, 2);
+  EXPECT_LE(thread_count() - threads_before, 2);
   EXPECT_TRUE(h.w.view.refresh_pending);
 
   // The hung query ends: its refresh reports, and the waiting one starts, once.
