@@ -41,8 +41,7 @@ TEST(AppEndToEnd, ShowsTheRepositoryAndStoresItsTabOnExit) {
       << "no window titled \"" << title << "\" within 20 s";
   ASSERT_FALSE(program.ended()) << "the program ended before its window showed";
 
-  // Give the first refresh time to arrive and be drawn.
-  std::this_thread::sleep_for(1500ms);
+  EXPECT_TRUE(program.wait_for_mark("history_frame")) << "the first refresh was never drawn";
   const fs::path shot = testing::RunningProgram::shot_path("app-end-to-end");
   EXPECT_TRUE(testing::RunningProgram::screenshot(shot).has_value());
   std::printf("saved %s\n", shot.c_str());
@@ -130,7 +129,7 @@ TEST(AppEndToEnd, ASecondStartOnAFolderEndingInABlankOpensThatFolder) {
       first.start({.args = {twin}, .config_home = config.root(), .env = {{"TOLVAN_SCALE", "1"}}}));
   ASSERT_TRUE(first.wait_for_window("^tolvan - twin$")) << "no window within 20 s";
   ASSERT_FALSE(first.ended());
-  std::this_thread::sleep_for(1000ms);
+  ASSERT_TRUE(first.wait_for_mark("history_frame")) << "the first refresh was never drawn";
 
   // The second start meets the first on the single-instance port, hands over
   // and ends without a window of its own.
@@ -190,7 +189,7 @@ TEST(AppEndToEnd, RestoresTabsDifferingInCaseFromASessionWithADamagedNumber) {
   const testing::WindowGeometry g = program.geometry();
   EXPECT_GE(g.x, 0);
   EXPECT_EQ(g.width, 1000);
-  std::this_thread::sleep_for(1500ms);
+  EXPECT_TRUE(program.wait_for_mark("history_frame")) << "the first refresh was never drawn";
   const fs::path shot = testing::RunningProgram::shot_path("restore-end-to-end");
   EXPECT_TRUE(testing::RunningProgram::screenshot(shot).has_value());
   std::printf("saved %s\n", shot.c_str());

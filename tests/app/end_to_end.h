@@ -13,6 +13,7 @@
 //   testing::RunningProgram program;
 //   ASSERT_TRUE(program.start({.args = {repo.path()}, .config_home = config.root()}));
 //   ASSERT_TRUE(program.wait_for_window("^tolvan - repo$"));
+//   ASSERT_TRUE(program.wait_for_mark("history_frame"));  // the first refresh is drawn
 //   program.press(40, 60);                       // window coordinates, physical px
 //   program.close();                             // wmctrl -c: the system's close request
 //   EXPECT_EQ(program.wait_exit(std::chrono::seconds(5)), 0);
@@ -41,6 +42,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -49,6 +51,7 @@
 #include "platform/shell/x_display.h"
 #include "support/files.h"
 #include "support/poll_until.h"
+#include "support/scratch_dir.h"
 
 namespace tolvan::testing {
 
@@ -138,7 +141,7 @@ class EndToEnd {
 struct ProgramOptions {
   std::vector<std::string> args{};                         // after the program's name
   std::filesystem::path config_home{};                     // XDG_CONFIG_HOME
-  std::vector<std::pair<std::string, std::string>> env{};  // further variables
+  std::vector<std::pair<std::string, std::string>> env{};  // further variables (TOLVAN_TRACE too)
   std::string path_prefix{};            // a folder put first on PATH (stub programs), or empty
   std::filesystem::path stderr_file{};  // where standard error goes, or empty for ours
   // A process whose network namespace the program shares (a later start beside
@@ -151,6 +154,10 @@ struct WindowGeometry {
 };
 
 // The real program, started in its own process group and network namespace.
+// It writes its timing marks (TOLVAN_TRACE, platform/trace.h) to a file of the
+// harness's, so a test can wait for what the program has done instead of
+// sleeping: "first_frame" (the Git window is drawn), "history_frame" (a History
+// with commits is drawn: the first refresh has arrived).
 class RunningProgram {
  public:
   RunningProgram() = default;
@@ -168,6 +175,9 @@ class RunningProgram {
   bool start(const ProgramOptions& options) {
     const std::string network =
         options.network_of > 0 ? network_namespace_of(options.network_of) : std::string();
+    trace_ = trace_dir_.path() / "trace";
+    for (const auto& [name, value] : options.env)
+      if (name == "TOLVAN_TRACE") trace_ = value;
     const pid_t child = fork();
     if (child < 0) return false;
     if (child == 0) {
@@ -178,9 +188,9 @@ class RunningProgram {
         _exit(126);
       }
       if (!options.config_home.empty()) setenv("XDG_CONFIG_HOME", options.config_home.c_str(), 1);
+      // The tests' git environment (support/git_environment.h) is inherited.
       setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-      setenv("GIT_CONFIG_NOSYSTEM", "1", 1);
-      setenv("GIT_CONFIG_GLOBAL", "/dev/null", 1);
+      setenv("TOLVAN_TRACE", trace_.c_str(), 1);
       for (const auto& [name, value] : options.env) setenv(name.c_str(), value.c_str(), 1);
       if (!options.path_prefix.empty()) {
         const char* path = std::getenv("PATH");
@@ -203,6 +213,33 @@ class RunningProgram {
   }
 
   pid_t pid() const { return pid_; }
+
+  // Starts the program, waits until its Git window ("tolvan - <folder>") shows,
+  // and gives it the focus. False when it does not start, ends, or shows no
+  // window within 20 s.
+  bool start_git_window(const ProgramOptions& options) {
+    if (!start(options) || !wait_for_window("^tolvan - ") || ended()) return false;
+    activate();
+    return true;
+  }
+
+  // Waits until the program has written the timing mark `name`; false when it
+  // has not within `limit`.
+  bool wait_for_mark(std::string_view name, std::chrono::milliseconds limit = 20s) const {
+    const std::string line_start = std::string(name) + " ";
+    return poll_until(
+        [&] {
+          const std::string text = read_file(trace_);
+          for (std::size_t at = 0; at < text.size();) {
+            if (text.compare(at, line_start.size(), line_start) == 0) return true;
+            const std::size_t end = text.find('\n', at);
+            if (end == std::string::npos) break;
+            at = end + 1;
+          }
+          return false;
+        },
+        limit);
+  }
 
   // Whether the program has ended (its status is then kept).
   bool ended() {
@@ -309,6 +346,8 @@ class RunningProgram {
   pid_t pid_ = -1;
   std::optional<int> status_;
   std::string window_;
+  ScratchDir trace_dir_;
+  std::filesystem::path trace_;
 };
 
 // Pixels of the window's rectangle [x0, x1) × [y0, y1) whose colour is not the

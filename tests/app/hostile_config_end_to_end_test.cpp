@@ -123,7 +123,7 @@ TEST(HostileConfigEndToEnd, AnInitLuaStuckInACallStillShowsTheWindowAndTakesAHan
     EXPECT_LT(shown, 6s);
 
     // The status message and the default theme's page, for a person to look at.
-    std::this_thread::sleep_for(1500ms);
+    EXPECT_TRUE(program.wait_for_mark("history_frame")) << "the first refresh was never drawn";
     const fs::path shot = testing::RunningProgram::shot_path(c.shot);
     const auto image = testing::RunningProgram::screenshot(shot);
     ASSERT_TRUE(image.has_value());

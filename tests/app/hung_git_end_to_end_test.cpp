@@ -16,7 +16,7 @@
 #include "app/end_to_end.h"
 #include "app/layout/file_status_layout.h"
 #include "app/layout/main_layout.h"
-#include "app/window_harness.h"
+#include "app/paper_window.h"
 #include "config_test_env.h"
 #include "support/processes.h"
 #include "support/scratch_repo.h"
@@ -91,8 +91,8 @@ TEST(HungGitEndToEnd, ACloseRequestEndsTheProgramAfterADiffThatNeverReturns) {
   ASSERT_TRUE(p.start({"diff"}));
   ASSERT_TRUE(p.program.wait_for_window("^tolvan - "));
   ASSERT_FALSE(p.program.ended());
-  std::this_thread::sleep_for(1500ms);  // the first refresh lists the changed file
-  p.program.press(56, 100);             // "File Status" in the side panel
+  ASSERT_TRUE(p.program.wait_for_mark("history_frame")) << "the first refresh never came";
+  p.program.press(56, 100);  // "File Status" in the side panel
   std::this_thread::sleep_for(500ms);
   p.program.press(259, 420);  // the changed file, first row of Unstaged
   EXPECT_TRUE(testing::poll_until([&] { return p.hung_gits_now() == 1; }, 3s))
@@ -107,7 +107,8 @@ TEST(HungGitEndToEnd, ACloseRequestEndsTheProgramAfterADiffThatNeverReturns) {
       << "the hung diff outlived the program";
 }
 
-int centre(float a, float length) { return static_cast<int>(a + length / 2); }
+using testing::centre;
+using testing::press_centre;
 
 // A commit whose pre-commit hook hangs, with a child of its own: closing the
 // window ends git, the hook and its child, and the commit never lands later.
@@ -132,33 +133,24 @@ TEST(HungGitEndToEnd, ClosingTheWindowEndsAHungCommitWithItsHook) {
   fs::permissions(hook, fs::perms::owner_all);
   testing::ConfigFolder config;
   testing::RunningProgram program;
-  ASSERT_TRUE(program.start(
+  ASSERT_TRUE(program.start_git_window(
       {.args = {repo.path()}, .config_home = config.root(), .env = {{"TOLVAN_SCALE", "1"}}}));
-  ASSERT_TRUE(program.wait_for_window("^tolvan - "));
-  ASSERT_FALSE(program.ended());
-  program.activate();
   const testing::WindowGeometry g = program.geometry();
 
   // Where to press, from the window's own layout for this size.
-  testing::WindowHarness paper;
-  paper.w.surface_width = static_cast<std::uint32_t>(g.width);
-  paper.w.surface_height = static_cast<std::uint32_t>(g.height);
-  paper.add_tabs({repo.path()});
+  testing::PaperWindow paper(g, repo.path());
   paper.w.view.view_mode = ViewMode::FileStatus;
   const MainLayout main = main_layout_rects(paper.w);
   const FileStatusLayout files = layout_file_status(paper.w);
 
-  std::this_thread::sleep_for(1200ms);  // the first refresh
-  program.press(centre(main.file_status_selector.x, main.file_status_selector.w),
-                centre(main.file_status_selector.y, main.file_status_selector.h));
+  ASSERT_TRUE(program.wait_for_mark("history_frame")) << "the first refresh never came";
+  press_centre(program, main.file_status_selector);
   std::this_thread::sleep_for(300ms);
-  program.press(centre(files.commit_field.x, files.commit_field.w),
-                centre(files.commit_field.y, files.commit_field.h));
+  press_centre(program, files.commit_field);
   std::this_thread::sleep_for(200ms);
   testing::RunningProgram::type("second");
   std::this_thread::sleep_for(200ms);
-  program.press(centre(files.commit_button.x, files.commit_button.w),
-                centre(files.commit_button.y, files.commit_button.h));
+  press_centre(program, files.commit_button);
   ASSERT_TRUE(testing::poll_until([&] { return fs::exists(pid_file); }, 5s))
       << "the commit's hook never started";
   const auto hook_started = std::chrono::steady_clock::now();
@@ -208,19 +200,14 @@ TEST(HungGitEndToEnd, PressesAfterADiffThatNeverReturnsAreDrawnAtOnce) {
   const int seconds = unique_seconds();
   const std::string wrapper = testing::make_hanging_git(bin, {"diff"}, seconds);
   testing::RunningProgram program;
-  ASSERT_TRUE(program.start({.args = {repo.path()},
-                             .config_home = config.root(),
-                             .env = {{"TOLVAN_SCALE", "1"}},
-                             .path_prefix = wrapper}));
-  ASSERT_TRUE(program.wait_for_window("^tolvan - "));
-  program.activate();
+  ASSERT_TRUE(program.start_git_window({.args = {repo.path()},
+                                        .config_home = config.root(),
+                                        .env = {{"TOLVAN_SCALE", "1"}},
+                                        .path_prefix = wrapper}));
   const testing::WindowGeometry g = program.geometry();
 
   // The same window on paper, for where its rows and selectors are.
-  testing::WindowHarness paper;
-  paper.w.surface_width = static_cast<std::uint32_t>(g.width);
-  paper.w.surface_height = static_cast<std::uint32_t>(g.height);
-  paper.add_tabs({repo.path()});
+  testing::PaperWindow paper(g, repo.path());
   paper.w.view.status = {StatusEntry{"a.txt", U' ', U'M'}, StatusEntry{"b.txt", U' ', U'M'}};
   paper.w.view.view_mode = ViewMode::FileStatus;
   const MainLayout main = main_layout_rects(paper.w);
@@ -237,9 +224,8 @@ TEST(HungGitEndToEnd, PressesAfterADiffThatNeverReturnsAreDrawnAtOnce) {
     return shot;
   };
 
-  std::this_thread::sleep_for(1500ms);  // the first refresh lists the two files
-  program.press(centre(main.file_status_selector.x, main.file_status_selector.w),
-                centre(main.file_status_selector.y, main.file_status_selector.h));
+  ASSERT_TRUE(program.wait_for_mark("history_frame")) << "the first refresh never came";
+  press_centre(program, main.file_status_selector);
   std::this_thread::sleep_for(300ms);
   const std::optional<RgbaImage> file_status = shoot("hung-diff-file-status");
   ASSERT_TRUE(file_status);
@@ -264,8 +250,7 @@ TEST(HungGitEndToEnd, PressesAfterADiffThatNeverReturnsAreDrawnAtOnce) {
   EXPECT_EQ(hung_gits(seconds), 1u) << "the second file's diff waits for the first";
 
   // The History view, pressed too, is drawn while git still hangs.
-  program.press(centre(main.history_selector.x, main.history_selector.w),
-                centre(main.history_selector.y, main.history_selector.h));
+  press_centre(program, main.history_selector);
   std::this_thread::sleep_for(250ms);
   shot = shoot("hung-diff-history");
   ASSERT_TRUE(shot);

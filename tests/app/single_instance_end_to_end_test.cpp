@@ -109,7 +109,7 @@ TEST(SingleInstanceEndToEnd, APortHeldByAnotherUsersProgramStillOpensTheWindow) 
   ASSERT_TRUE(program.wait_for_window(title, 15s)) << "no window within 15 s: " << read_file(err);
   ASSERT_FALSE(program.ended()) << read_file(err);
 
-  std::this_thread::sleep_for(1500ms);
+  EXPECT_TRUE(program.wait_for_mark("history_frame")) << "the first refresh was never drawn";
   const fs::path shot = testing::RunningProgram::shot_path("port-held-by-another-user");
   EXPECT_TRUE(testing::RunningProgram::screenshot(shot).has_value());
   std::printf("saved %s\n", shot.c_str());

@@ -133,7 +133,7 @@ TEST(WindowEndToEnd, AMessageLeavesTheScreenWithNoInput) {
   ASSERT_TRUE(program.start({.config_home = config.root()}));
   ASSERT_TRUE(program.wait_for_window("^tolvan$"));
   ASSERT_FALSE(program.ended());
-  std::this_thread::sleep_for(500ms);  // the first frame is drawn
+  ASSERT_TRUE(program.wait_for_mark("first_frame"));
   ASSERT_EQ(status_ink(program, "window-message-before"), 0) << "a status line before the press";
 
   program.press(92 + 31, kTitle + 26);  // Fetch, with no tab: "open a folder first"

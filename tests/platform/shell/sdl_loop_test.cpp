@@ -80,6 +80,14 @@ bool wait_until_asleep(const std::atomic<bool>& passed) {
       10s, 5ms);
 }
 
+// An about_to_wait that notes the pass (for wait_until_asleep), then waits.
+std::function<void(ActiveEventLoop&)> noting_passes(std::atomic<bool>& passed) {
+  return [&passed](ActiveEventLoop& l) {
+    passed = true;
+    l.set_control_flow(ControlFlow::wait());
+  };
+}
+
 WindowAttributes plain_window(std::optional<PhysicalPosition> at = std::nullopt) {
   WindowAttributes a;
   a.title = "shell test";
@@ -119,10 +127,7 @@ TEST(SdlLoop, APostWakesAWaitingLoopAndFailsAfterItEnds) {
         l.exit();
       }
     };
-    app.on_wait = [&](ActiveEventLoop& l) {
-      waited = true;
-      l.set_control_flow(ControlFlow::wait());
-    };
+    app.on_wait = noting_passes(waited);
     loop->run(app);
     poster.join();
     EXPECT_EQ(got, (std::vector<int>{1, 2}));
@@ -167,10 +172,7 @@ TEST(SdlLoop, AnIdleLoopSleeps) {
       });
     };
     app.on_wake = [&](ActiveEventLoop& l) { l.exit(); };
-    app.on_wait = [&](ActiveEventLoop& l) {
-      waited = true;
-      l.set_control_flow(ControlFlow::wait());
-    };
+    app.on_wait = noting_passes(waited);
     loop->run(app);
     poster.join();
     EXPECT_LT(used, 50ms);
