@@ -48,10 +48,10 @@
 #include <vector>
 
 #include "gfx/image.h"
-#include "platform/shell/x_display.h"
 #include "support/files.h"
 #include "support/poll_until.h"
 #include "support/scratch_dir.h"
+#include "support/x_display.h"
 
 namespace tolvan::testing {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "document/document.h"
-#include "full_tmpfs.h"
 #include "support/files.h"
+#include "support/full_tmpfs.h"
 #include "support/scratch_dir.h"
 #include "text/helpers.h"
 

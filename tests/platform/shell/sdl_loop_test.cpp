@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "platform/shell/sdl_event_loop.h"
-#include "platform/shell/x_display.h"
 #include "support/poll_until.h"
 #include "support/processes.h"
 #include "support/scoped_env.h"
+#include "support/x_display.h"
 
 // SDL's D-Bus connection (screensaver and input-method support) holds memory
 // until the process ends; that is libdbus's, not a leak of ours.
