@@ -133,6 +133,7 @@ TEST(AppEndToEnd, ASecondStartOnAFolderEndingInABlankOpensThatFolder) {
 
   // The second start meets the first on the single-instance port, hands over
   // and ends without a window of its own.
+  const std::size_t marks = first.marks().size();
   testing::RunningProgram second;
   ASSERT_TRUE(second.start({.args = {twin_blank},
                             .config_home = config.root(),
@@ -144,7 +145,7 @@ TEST(AppEndToEnd, ASecondStartOnAFolderEndingInABlankOpensThatFolder) {
     return testing::shell_output("xdotool getwindowname " + first.window()) == "tolvan - twin \n";
   })) << "title: "
       << testing::shell_output("xdotool getwindowname " + first.window());
-  std::this_thread::sleep_for(1000ms);  // the new tab's first refresh
+  EXPECT_TRUE(first.wait_for_refresh(marks)) << "the new tab was never refreshed";
   const fs::path shot = testing::RunningProgram::shot_path("hand-off-end-to-end");
   EXPECT_TRUE(testing::RunningProgram::screenshot(shot).has_value());
   std::printf("saved %s\n", shot.c_str());

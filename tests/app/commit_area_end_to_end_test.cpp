@@ -82,9 +82,10 @@ struct Session {
 
   // The window loses and regains the focus, which refreshes the tab.
   void refocus() {
+    const std::size_t marks = program.marks().size();
     testing::RunningProgram::run("xdotool windowminimize --sync " + program.window());
     program.activate();
-    std::this_thread::sleep_for(1500ms);
+    EXPECT_TRUE(program.wait_for_refresh(marks)) << "the focus brought no refresh";
   }
 
   std::optional<RgbaImage> shot(const std::string& name) {
@@ -129,9 +130,10 @@ TEST(CommitAreaEndToEnd, AmendThenCommitMakesTwoCommits) {
       << subjects();
   s.shot("amended");
 
+  std::size_t marks = s.program.marks().size();
   s.press(file_row_box(l.unstaged_list, 0, 0, s.paper.w.scale));
   EXPECT_TRUE(testing::poll_until([&] { return index_names(repo) == "b.txt\n"; }, 5s));
-  std::this_thread::sleep_for(800ms);  // the refresh after the job
+  EXPECT_TRUE(s.program.wait_for_refresh(marks)) << "no refresh after the job";
   s.press(l.commit_field);
   testing::RunningProgram::type("more work");
   s.press(l.commit_button);
@@ -170,17 +172,19 @@ TEST(CommitAreaEndToEnd, UnstageBeforeTheFirstCommit) {
       10s, 250ms))
       << "the staged files never showed (see commit-area-unstage-start.png)";
 
+  std::size_t marks = s.program.marks().size();
   s.press(file_row_box(l.staged_list, 0, 0, s.paper.w.scale));
   EXPECT_TRUE(testing::poll_until([&] { return index_names(repo) == "b.txt\nc.txt\n"; }, 5s))
       << index_names(repo);
-  std::this_thread::sleep_for(800ms);
+  EXPECT_TRUE(s.program.wait_for_refresh(marks)) << "no refresh after the job";
 
   s.program.press(static_cast<int>(l.staged_list.x + 40), static_cast<int>(row_y));
   std::this_thread::sleep_for(300ms);
+  marks = s.program.marks().size();
   s.press(*l.unstage_selected_button);
   EXPECT_TRUE(testing::poll_until([&] { return index_names(repo) == "c.txt\n"; }, 5s))
       << index_names(repo);
-  std::this_thread::sleep_for(800ms);
+  EXPECT_TRUE(s.program.wait_for_refresh(marks)) << "no refresh after the job";
 
   const int x = static_cast<int>(l.staged_list.x + 43);
   s.program.press(x, static_cast<int>(row_y), 3);

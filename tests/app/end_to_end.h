@@ -223,22 +223,47 @@ class RunningProgram {
     return true;
   }
 
-  // Waits until the program has written the timing mark `name`; false when it
-  // has not within `limit`.
-  bool wait_for_mark(std::string_view name, std::chrono::milliseconds limit = 20s) const {
-    const std::string line_start = std::string(name) + " ";
+  // The names of the timing marks written so far, in order (a line being
+  // written is left out).
+  std::vector<std::string> marks() const {
+    std::vector<std::string> names;
+    const std::string text = read_file(trace_);
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t end = text.find('\n', at);
+      if (end == std::string::npos) break;
+      names.push_back(text.substr(at, text.find(' ', at) - at));
+      at = end + 1;
+    }
+    return names;
+  }
+
+  // Waits until, after the first `skip` marks, the marks `sequence` have been
+  // written in that order (others may come between); false when they have not
+  // within `limit`.
+  bool wait_for_marks(const std::vector<std::string_view>& sequence, std::size_t skip = 0,
+                      std::chrono::milliseconds limit = 20s) const {
     return poll_until(
         [&] {
-          const std::string text = read_file(trace_);
-          for (std::size_t at = 0; at < text.size();) {
-            if (text.compare(at, line_start.size(), line_start) == 0) return true;
-            const std::size_t end = text.find('\n', at);
-            if (end == std::string::npos) break;
-            at = end + 1;
-          }
-          return false;
+          const std::vector<std::string> names = marks();
+          std::size_t found = 0;
+          for (std::size_t i = skip; i < names.size() && found < sequence.size(); ++i)
+            if (names[i] == sequence[found]) ++found;
+          return found == sequence.size();
         },
         limit);
+  }
+
+  // The same for one mark, written at any time.
+  bool wait_for_mark(std::string_view name, std::chrono::milliseconds limit = 20s) const {
+    return wait_for_marks({name}, 0, limit);
+  }
+
+  // Waits until a refresh that began after the first `skip` marks has ended,
+  // the window has taken in what it found (a wake after its end) and begun a
+  // frame after that. Take `skip` from marks() before what asks for the refresh.
+  bool wait_for_refresh(std::size_t skip, std::chrono::milliseconds limit = 20s) const {
+    return wait_for_marks({"refresh_begin", "refresh_end", "user_wake", "frame_begin"}, skip,
+                          limit);
   }
 
   // Whether the program has ended (its status is then kept).

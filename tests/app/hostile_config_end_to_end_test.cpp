@@ -139,6 +139,7 @@ TEST(HostileConfigEndToEnd, AnInitLuaStuckInACallStillShowsTheWindowAndTakesAHan
         << read_file(err);
 
     // A later start beside it hands its folder over and ends at once.
+    const std::size_t marks = program.marks().size();
     testing::RunningProgram later;
     const fs::path later_err = config.root() / "later-stderr.txt";
     ASSERT_TRUE(later.start({.args = {other.path()},
@@ -149,7 +150,7 @@ TEST(HostileConfigEndToEnd, AnInitLuaStuckInACallStillShowsTheWindowAndTakesAHan
     EXPECT_EQ(read_file(later_err), "");
     const std::string other_title = "^tolvan - " + fs::path(other.path()).filename().string() + "$";
     EXPECT_TRUE(program.wait_for_window(other_title, 10s)) << "the handed folder did not open";
-    std::this_thread::sleep_for(1s);
+    EXPECT_TRUE(program.wait_for_refresh(marks)) << "the handed folder was never refreshed";
     const fs::path handed =
         testing::RunningProgram::shot_path(std::string(c.shot) + "-handed-over");
     EXPECT_TRUE(testing::RunningProgram::screenshot(handed).has_value());

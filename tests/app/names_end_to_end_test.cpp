@@ -90,11 +90,12 @@ TEST(NamesEndToEnd, StageDiscardAndCheckoutActOnWhatWasPressed) {
   std::this_thread::sleep_for(300ms);
 
   // "+" on the row of the name that is not UTF-8 stages that file.
+  const std::size_t marks = program.marks().size();
   press_centre(program, file_row_box(list, 0, 1, paper.w.scale));
   const auto staged = [&] { return repo.git({"diff", "--cached", "--name-only", "-z"}).out; };
   EXPECT_TRUE(testing::poll_until([&] { return staged() == not_utf8 + '\0'; }, 5s))
       << "staged: " << staged();
-  std::this_thread::sleep_for(500ms);  // the refresh after the job
+  EXPECT_TRUE(program.wait_for_refresh(marks)) << "no refresh after the job";
 
   // Discard on the row drawn for "a\nb" (now the first of two) restores that file.
   load();
