@@ -39,7 +39,7 @@ std::size_t hung_gits(int seconds) {
   const std::string wanted = "sleep" + std::string(1, '\0') + std::to_string(seconds);
   std::size_t found = 0;
   for (const testing::ProcessInfo& p : testing::all_processes())
-    if (p.state != 'Z' && testing::command_line(p.pid).starts_with(wanted)) ++found;
+    if (p.running() && testing::command_line(p.pid).starts_with(wanted)) ++found;
   return found;
 }
 

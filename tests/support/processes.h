@@ -21,7 +21,8 @@ struct ProcessInfo {
   bool running() const { return state != 'Z' && state != 'X'; }
 };
 
-// The process with id `pid`, or none when it is gone.
+// The process with id `pid` (a thread's id names the thread), or none when it is
+// gone.
 std::optional<ProcessInfo> process_info(pid_t pid);
 
 // Whether the process exists and runs something (it is not a zombie).
