@@ -45,12 +45,13 @@ endfunction()
 # in CTest. A label is one word: the discovered tests' properties cannot carry a
 # list, and `ctest -L` takes a regular expression, so `-L app` also runs app-model.
 # Tests that need a display read DISPLAY from the environment (scripts/test.sh
-# starts Xvfb when there is none).
+# starts Xvfb when there is none). Every test program links the shared helpers
+# (tests/support), whose main runs the tests in the tests' git environment.
 function(tolvan_test name)
   cmake_parse_arguments(A "RUN_SERIAL" "LABEL" "SOURCES;DEPS" ${ARGN})
   set(target test_${name})
   add_executable(${target} ${A_SOURCES})
-  target_link_libraries(${target} PRIVATE tolvan::${name} ${A_DEPS} GTest::gmock GTest::gtest_main)
+  target_link_libraries(${target} PRIVATE tolvan::${name} ${A_DEPS} tolvan_test_support GTest::gmock)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${target} PRIVATE
     TOLVAN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

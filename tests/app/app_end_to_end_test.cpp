@@ -16,8 +16,8 @@
 #include "app/end_to_end.h"
 #include "app/session/session.h"
 #include "config_test_env.h"
-#include "git/scratch_repo.h"
 #include "platform/process.h"
+#include "support/scratch_repo.h"
 
 namespace tolvan {
 namespace {
@@ -41,8 +41,7 @@ TEST(AppEndToEnd, ShowsTheRepositoryAndStoresItsTabOnExit) {
       << "no window titled \"" << title << "\" within 20 s";
   ASSERT_FALSE(program.ended()) << "the program ended before its window showed";
 
-  // Give the first refresh time to arrive and be drawn.
-  std::this_thread::sleep_for(1500ms);
+  EXPECT_TRUE(program.wait_for_mark("history_frame")) << "the first refresh was never drawn";
   const fs::path shot = testing::RunningProgram::shot_path("app-end-to-end");
   EXPECT_TRUE(testing::RunningProgram::screenshot(shot).has_value());
   std::printf("saved %s\n", shot.c_str());
@@ -94,7 +93,7 @@ TEST(AppEndToEnd, AnInitLuaWarningIsWrittenOnceAtStart) {
   program.close();
   EXPECT_EQ(program.wait_exit(5s), 0);
 
-  EXPECT_EQ(testing::read_text(err), "tolvan: bad color for 'bg': \"nope\"\n");
+  EXPECT_EQ(testing::read_file(err), "tolvan: bad color for 'bg': \"nope\"\n");
 }
 
 // Runs git in `folder` (which may end in blanks); a failure fails the test.
@@ -113,8 +112,8 @@ TEST(AppEndToEnd, ASecondStartOnAFolderEndingInABlankOpensThatFolder) {
   if (const auto& why = e2e.skip_reason()) GTEST_SKIP() << *why;
 
   testing::ScratchDir scratch;
-  const std::string twin = scratch.path() + "/twin";
-  const std::string twin_blank = scratch.path() + "/twin ";
+  const std::string twin = scratch.str() + "/twin";
+  const std::string twin_blank = scratch.str() + "/twin ";
   for (const std::string& folder : {twin, twin_blank}) {
     fs::create_directories(folder);
     git_in(folder, {"init", "-q", "-b", "main"});
@@ -130,10 +129,11 @@ TEST(AppEndToEnd, ASecondStartOnAFolderEndingInABlankOpensThatFolder) {
       first.start({.args = {twin}, .config_home = config.root(), .env = {{"TOLVAN_SCALE", "1"}}}));
   ASSERT_TRUE(first.wait_for_window("^tolvan - twin$")) << "no window within 20 s";
   ASSERT_FALSE(first.ended());
-  std::this_thread::sleep_for(1000ms);
+  ASSERT_TRUE(first.wait_for_mark("history_frame")) << "the first refresh was never drawn";
 
   // The second start meets the first on the single-instance port, hands over
   // and ends without a window of its own.
+  const std::size_t marks = first.marks().size();
   testing::RunningProgram second;
   ASSERT_TRUE(second.start({.args = {twin_blank},
                             .config_home = config.root(),
@@ -145,7 +145,7 @@ TEST(AppEndToEnd, ASecondStartOnAFolderEndingInABlankOpensThatFolder) {
     return testing::shell_output("xdotool getwindowname " + first.window()) == "tolvan - twin \n";
   })) << "title: "
       << testing::shell_output("xdotool getwindowname " + first.window());
-  std::this_thread::sleep_for(1000ms);  // the new tab's first refresh
+  EXPECT_TRUE(first.wait_for_refresh(marks)) << "the new tab was never refreshed";
   const fs::path shot = testing::RunningProgram::shot_path("hand-off-end-to-end");
   EXPECT_TRUE(testing::RunningProgram::screenshot(shot).has_value());
   std::printf("saved %s\n", shot.c_str());
@@ -166,8 +166,8 @@ TEST(AppEndToEnd, RestoresTabsDifferingInCaseFromASessionWithADamagedNumber) {
   if (const auto& why = e2e.skip_reason()) GTEST_SKIP() << *why;
 
   testing::ScratchDir scratch;
-  const std::string upper = scratch.path() + "/Case";
-  const std::string lower = scratch.path() + "/case";
+  const std::string upper = scratch.str() + "/Case";
+  const std::string lower = scratch.str() + "/case";
   for (const std::string& folder : {upper, lower}) {
     fs::create_directories(folder);
     git_in(folder, {"init", "-q", "-b", "main"});
@@ -190,7 +190,7 @@ TEST(AppEndToEnd, RestoresTabsDifferingInCaseFromASessionWithADamagedNumber) {
   const testing::WindowGeometry g = program.geometry();
   EXPECT_GE(g.x, 0);
   EXPECT_EQ(g.width, 1000);
-  std::this_thread::sleep_for(1500ms);
+  EXPECT_TRUE(program.wait_for_mark("history_frame")) << "the first refresh was never drawn";
   const fs::path shot = testing::RunningProgram::shot_path("restore-end-to-end");
   EXPECT_TRUE(testing::RunningProgram::screenshot(shot).has_value());
   std::printf("saved %s\n", shot.c_str());

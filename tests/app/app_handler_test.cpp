@@ -127,7 +127,7 @@ TEST(AppStart, OpensTheWindowWithStoredGeometryOrTheDefaultSize) {
     if (c.git_window) json += "\"git_window\":" + record(*c.git_window);
     if (c.legacy) json += std::string(c.git_window ? "," : "") + "\"window\":" + record(*c.legacy);
     json += "}";
-    testing::write_bytes(*session_path(), json);
+    testing::write_file(*session_path(), json);
     auto app = f.make(std::nullopt);
     app->resumed(f.loop);
     app->resumed(f.loop);  // later resumes do nothing
@@ -184,7 +184,7 @@ TEST(AppStart, TheWindowOpensOnTheDisplay) {
     AppFixture f;
     f.loop.usable_areas = {ScreenArea{0, 0, 1600, 1000}};
     f.loop.scale = c.scale;
-    testing::write_bytes(*session_path(), c.json);
+    testing::write_file(*session_path(), c.json);
     auto app = f.make(std::nullopt);
     app->resumed(f.loop);
     ASSERT_EQ(f.loop.created.size(), 1u);
@@ -206,7 +206,7 @@ TEST(AppStart, ADamagedNumberInTheSessionKeepsEverythingElse) {
       "config_window": {"x": 900, "y": 100, "w": 700, "h": 500},
       "git_side_w": "wide", "tabs": [")" +
                            a + R"(", ")" + b + R"("], "active_tab": 1})";
-  testing::write_bytes(*session_path(), json);
+  testing::write_file(*session_path(), json);
   auto app = f.make(std::nullopt);
   app->resumed(f.loop);
   const GitWindowState& w = *app->git_window();
@@ -250,7 +250,7 @@ TEST(AppStart, TheWindowGetsTheLayoutsMinimumSizeAndTheDisplayWins) {
     SCOPED_TRACE(c.name);
     AppFixture f;
     f.loop.usable_areas = {c.display};
-    testing::write_bytes(*session_path(), c.json);
+    testing::write_file(*session_path(), c.json);
     auto app = f.make(std::nullopt);
     app->resumed(f.loop);
     ASSERT_EQ(f.loop.created.size(), 1u);
@@ -638,7 +638,7 @@ TEST(AppWindowEvents, CloseWaitsForAnEditorWithUnsavedEdits) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     AppFixture f;
-    testing::write_bytes(*config_path(), "return {}\n");
+    testing::write_file(*config_path(), "return {}\n");
     auto app = f.make(std::nullopt);
     app->resumed(f.loop);
     GitWindowState& w = *app->git_window();
@@ -670,7 +670,7 @@ TEST(AppWindowEvents, CloseWaitsForAnEditorWithUnsavedEdits) {
 // whether to save and then whether to replace that file.
 TEST(AppWindowEvents, CloseOverAnOutsideChangeAsksBeforeReplacingTheFile) {
   AppFixture f;
-  testing::write_bytes(*config_path(), "return {}\n");
+  testing::write_file(*config_path(), "return {}\n");
   auto app = f.make(std::nullopt);
   app->resumed(f.loop);
   GitWindowState& w = *app->git_window();
@@ -684,7 +684,7 @@ TEST(AppWindowEvents, CloseOverAnOutsideChangeAsksBeforeReplacingTheFile) {
     app->window_event(f.loop, 9, KeyboardInput{e});
   };
   key(Key::of("x"), "x");
-  testing::write_bytes(*config_path(), "return { theme = 'mars' }\n");
+  testing::write_file(*config_path(), "return { theme = 'mars' }\n");
 
   app->window_event(f.loop, f.loop.windows[0]->id(), CloseRequested{});
   ASSERT_TRUE(w.config_editor);

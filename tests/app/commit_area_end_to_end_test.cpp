@@ -27,11 +27,11 @@
 #include "app/layout/history_table_layout.h"
 #include "app/layout/main_layout.h"
 #include "app/layout/toolbar_buttons.h"
-#include "app/window_harness.h"
+#include "app/paper_window.h"
 #include "config_test_env.h"
 #include "field/text_field.h"
 #include "git/refresh.h"
-#include "git/scratch_repo.h"
+#include "support/scratch_repo.h"
 #include "text/text_fixture.h"
 
 namespace tolvan {
@@ -40,7 +40,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-int centre(float a, float length) { return static_cast<int>(a + length / 2); }
+using testing::centre;
 
 // The program on `repo` at scale 1, and the same window on paper: its layout for
 // this size and this repository's state.
@@ -48,39 +48,32 @@ struct Session {
   testing::ScratchRepo& repo;
   testing::ConfigFolder config;
   testing::RunningProgram program;
-  testing::WindowHarness paper;
+  testing::PaperWindow paper{repo.path()};
   testing::WindowGeometry g;
 
   explicit Session(testing::ScratchRepo& r) : repo(r) {}
 
   bool start() {
-    if (!program.start(
+    if (!program.start_git_window(
             {.args = {repo.path()}, .config_home = config.root(), .env = {{"TOLVAN_SCALE", "1"}}}))
       return false;
-    if (!program.wait_for_window("^tolvan - ") || program.ended()) return false;
-    program.activate();
     g = program.geometry();
-    paper.w.surface_width = static_cast<std::uint32_t>(g.width);
-    paper.w.surface_height = static_cast<std::uint32_t>(g.height);
-    paper.add_tabs({repo.path()});
+    paper.open(g);
     load(ViewMode::History);
-    std::this_thread::sleep_for(1500ms);  // the first refresh arrives and is drawn
-    return true;
+    // The first refresh has arrived once its History is drawn. A repository
+    // without commits has none: its test looks for its files instead.
+    const bool has_history = repo.try_git({"rev-parse", "-q", "--verify", "HEAD"}).exit_code == 0;
+    return program.wait_for_mark(has_history ? "history_frame" : "first_frame");
   }
 
   // The paper window takes the repository as it is now, every branch listed as
   // the window lists them by default.
   void load(ViewMode mode) {
-    const RefreshResults results =
-        refresh_fan_out(repo.path(), log_arguments(true), repo.path() + "/.gitmodules");
-    apply_job_result(paper.w, GitEvent{GitEvent::RepoLoaded{repo.path(), assemble_snapshot(results),
-                                                            ++paper.w.view.refresh_started}});
+    paper.load(true);
     paper.w.view.view_mode = mode;
   }
 
-  void press(const LayoutRect& r, int button = 1) {
-    program.press(centre(r.x, r.w), centre(r.y, r.h), button);
-  }
+  void press(const LayoutRect& r, int button = 1) { testing::press_centre(program, r, button); }
 
   void show_file_status() {
     press(main_layout_rects(paper.w).file_status_selector);
@@ -90,9 +83,10 @@ struct Session {
 
   // The window loses and regains the focus, which refreshes the tab.
   void refocus() {
+    const std::size_t marks = program.marks().size();
     testing::RunningProgram::run("xdotool windowminimize --sync " + program.window());
     program.activate();
-    std::this_thread::sleep_for(1500ms);
+    EXPECT_TRUE(program.wait_for_refresh(marks)) << "the focus brought no refresh";
   }
 
   std::optional<RgbaImage> shot(const std::string& name) {
@@ -124,7 +118,7 @@ TEST(CommitAreaEndToEnd, AmendThenCommitMakesTwoCommits) {
   repo.commit_file("a.txt", "2\n", "tyop");
   repo.write("b.txt", "2\n");
   Session s(repo);
-  ASSERT_TRUE(s.start()) << "no window within 20 s";
+  ASSERT_TRUE(s.start()) << "no window or no first refresh within 20 s";
   s.show_file_status();
   const FileStatusLayout l = layout_file_status(s.paper.w);
   const auto subjects = [&] { return repo.git({"log", "--format=%s"}).out; };
@@ -137,9 +131,10 @@ TEST(CommitAreaEndToEnd, AmendThenCommitMakesTwoCommits) {
       << subjects();
   s.shot("amended");
 
+  std::size_t marks = s.program.marks().size();
   s.press(file_row_box(l.unstaged_list, 0, 0, s.paper.w.scale));
   EXPECT_TRUE(testing::poll_until([&] { return index_names(repo) == "b.txt\n"; }, 5s));
-  std::this_thread::sleep_for(800ms);  // the refresh after the job
+  EXPECT_TRUE(s.program.wait_for_refresh(marks)) << "no refresh after the job";
   s.press(l.commit_field);
   testing::RunningProgram::type("more work");
   s.press(l.commit_button);
@@ -161,22 +156,36 @@ TEST(CommitAreaEndToEnd, UnstageBeforeTheFirstCommit) {
   for (const char* name : {"a.txt", "b.txt", "c.txt"}) repo.write(name, "new\n");
   repo.git({"add", "--", "a.txt", "b.txt", "c.txt"});
   Session s(repo);
-  ASSERT_TRUE(s.start()) << "no window within 20 s";
+  ASSERT_TRUE(s.start()) << "no window or no first refresh within 20 s";
   s.show_file_status();
   const FileStatusLayout l = layout_file_status(s.paper.w);
   const float row_y = l.staged_list.y + 11;  // the first row: each press empties it
+  // The first refresh has arrived once the staged files are drawn.
+  ASSERT_TRUE(testing::poll_until(
+      [&] {
+        const auto shot = testing::RunningProgram::screenshot(
+            testing::RunningProgram::shot_path("commit-area-unstage-start"));
+        return shot && testing::ink(*shot, s.g, static_cast<int>(l.staged_list.x),
+                                    static_cast<int>(l.staged_list.y),
+                                    static_cast<int>(l.staged_list.right()),
+                                    static_cast<int>(l.staged_list.y + 22)) > 20;
+      },
+      10s, 250ms))
+      << "the staged files never showed (see commit-area-unstage-start.png)";
 
+  std::size_t marks = s.program.marks().size();
   s.press(file_row_box(l.staged_list, 0, 0, s.paper.w.scale));
   EXPECT_TRUE(testing::poll_until([&] { return index_names(repo) == "b.txt\nc.txt\n"; }, 5s))
       << index_names(repo);
-  std::this_thread::sleep_for(800ms);
+  EXPECT_TRUE(s.program.wait_for_refresh(marks)) << "no refresh after the job";
 
   s.program.press(static_cast<int>(l.staged_list.x + 40), static_cast<int>(row_y));
   std::this_thread::sleep_for(300ms);
+  marks = s.program.marks().size();
   s.press(*l.unstage_selected_button);
   EXPECT_TRUE(testing::poll_until([&] { return index_names(repo) == "c.txt\n"; }, 5s))
       << index_names(repo);
-  std::this_thread::sleep_for(800ms);
+  EXPECT_TRUE(s.program.wait_for_refresh(marks)) << "no refresh after the job";
 
   const int x = static_cast<int>(l.staged_list.x + 43);
   s.program.press(x, static_cast<int>(row_y), 3);
@@ -203,7 +212,7 @@ TEST(CommitAreaEndToEnd, PullBringsInACommitTheLastFetchDidNotSee) {
   testing::ScratchRepo repo = testing::ScratchRepo::clone_of(server.path());
   const std::string news = server.commit_file("a.txt", "2\n", "news on the server");
   Session s(repo);
-  ASSERT_TRUE(s.start()) << "no window within 20 s";
+  ASSERT_TRUE(s.start()) << "no window or no first refresh within 20 s";
   ASSERT_EQ(s.paper.w.view.behind, 0u);
 
   std::size_t pull = 0;
@@ -258,7 +267,7 @@ TEST(CommitAreaEndToEnd, TheHistorySelectionStaysOnItsCommit) {
   repo.git({"checkout", "-q", "main"});
   repo.commit_file("m.txt", "1\n", "on main");
   Session s(repo);
-  ASSERT_TRUE(s.start()) << "no window within 20 s";
+  ASSERT_TRUE(s.start()) << "no window or no first refresh within 20 s";
   // Every branch is listed, newest first: main, topic, base.
   ASSERT_EQ(s.paper.w.view.commits.size(), 3u);
   ASSERT_EQ(s.paper.w.view.commits[1].hash, topic);
@@ -303,7 +312,7 @@ TEST(CommitAreaEndToEnd, TheMergePickerMergesThePickedCommitAfterARefresh) {
   repo.git({"checkout", "-q", "main"});
   repo.commit_file("m.txt", "1\n", "on main");
   Session s(repo);
-  ASSERT_TRUE(s.start()) << "no window within 20 s";
+  ASSERT_TRUE(s.start()) << "no window or no first refresh within 20 s";
 
   std::size_t merge = 0;
   while (TOOLBAR_BUTTONS[merge].action != ToolbarAction::Merge) ++merge;

@@ -16,7 +16,7 @@
 
 #include "app/actions/repo_tabs.h"
 #include "app/config_test_env.h"
-#include "full_tmpfs.h"
+#include "support/full_tmpfs.h"
 #include "text/helpers.h"
 
 namespace tolvan {

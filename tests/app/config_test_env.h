@@ -14,14 +14,10 @@
 #include "config/config_fixture.h"
 #include "editor/config_editor.h"
 #include "platform/shell/recording_window.h"
+#include "support/files.h"
 #include "text/font_system.h"
 
 namespace tolvan::testing {
-
-inline void write_bytes(const std::filesystem::path& p, std::string_view bytes) {
-  std::filesystem::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary | std::ios::trunc).write(bytes.data(), bytes.size());
-}
 
 // Records the fonts the Git window's labels and fields were given.
 class RecordingUiFont final : public UiFontTarget {
@@ -39,7 +35,7 @@ struct ConfigEnv {
   WindowHarness h;
 
   std::filesystem::path init_lua() const { return folder.init_lua(); }
-  void write_init(std::string_view text) const { write_bytes(init_lua(), text); }
+  void write_init(std::string_view text) const { write_file(init_lua(), text); }
 
   // An editor over init.lua in a recording window of its own (the editor owns
   // it); returns that window.

@@ -10,10 +10,10 @@
 #include <mutex>
 #include <thread>
 
-#include "../git/scratch_repo.h"
 #include "app/events/user_event.h"
 #include "platform/event_channel.h"
-#include "scoped_env.h"
+#include "support/scoped_env.h"
+#include "support/scratch_repo.h"
 
 namespace tolvan {
 namespace {

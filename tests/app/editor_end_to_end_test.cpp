@@ -14,7 +14,7 @@
 
 #include "app/end_to_end.h"
 #include "config_test_env.h"
-#include "git/scratch_repo.h"
+#include "support/scratch_repo.h"
 
 namespace tolvan {
 namespace {
@@ -140,12 +140,12 @@ TEST(EditorEndToEnd, AnOutsideChangeUnderUnsavedEditsIsReplacedOnlyAfterAsking) 
   EXPECT_TRUE(
       testing::poll_until([&] { return look(program, "outside-prompt").prompt > 200; }, 3s, 200ms))
       << "the save did not ask (see editor-outside-prompt.png)";
-  EXPECT_EQ(testing::read_text(config.init_lua()), theirs);
+  EXPECT_EQ(testing::read_file(config.init_lua()), theirs);
   RunningProgram::key("Escape");
   EXPECT_TRUE(testing::poll_until([&] { return look(program, "outside-cancelled").prompt == 0; },
                                   3s, 200ms))
       << "Escape left the prompt (see editor-outside-cancelled.png)";
-  EXPECT_EQ(testing::read_text(config.init_lua()), theirs);
+  EXPECT_EQ(testing::read_file(config.init_lua()), theirs);
 
   // Asked again; Save, beside Cancel, replaces the file with the user's text.
   RunningProgram::key("ctrl+s");
@@ -155,8 +155,8 @@ TEST(EditorEndToEnd, AnOutsideChangeUnderUnsavedEditsIsReplacedOnlyAfterAsking) 
   const PromptPlace p = prompt_place(program.geometry());
   program.press(p.next_to_x, p.button_y);
   EXPECT_TRUE(
-      testing::poll_until([&] { return testing::read_text(config.init_lua()) == mine; }, 3s))
-      << testing::read_text(config.init_lua());
+      testing::poll_until([&] { return testing::read_file(config.init_lua()) == mine; }, 3s))
+      << testing::read_file(config.init_lua());
   Look saved;
   EXPECT_TRUE(testing::poll_until(
       [&] {
@@ -171,8 +171,8 @@ TEST(EditorEndToEnd, AnOutsideChangeUnderUnsavedEditsIsReplacedOnlyAfterAsking) 
   RunningProgram::type("-");
   RunningProgram::key("ctrl+s");
   EXPECT_TRUE(
-      testing::poll_until([&] { return testing::read_text(config.init_lua()) == "-" + mine; }, 3s))
-      << testing::read_text(config.init_lua());
+      testing::poll_until([&] { return testing::read_file(config.init_lua()) == "-" + mine; }, 3s))
+      << testing::read_file(config.init_lua());
   close_both(program, repo);
 }
 
@@ -204,8 +204,8 @@ TEST(EditorEndToEnd, PastedBytesThatAreNotUtf8UndoExactly) {
   look(program, "paste-undone");
   RunningProgram::key("ctrl+s");
   EXPECT_TRUE(testing::poll_until(
-      [&] { return testing::read_text(config.init_lua()) != "--\nreturn {}\n"; }, 3s));
-  EXPECT_EQ(testing::read_text(config.init_lua()), "--\xEF\xBF\xBD\nreturn {}\n");
+      [&] { return testing::read_file(config.init_lua()) != "--\nreturn {}\n"; }, 3s));
+  EXPECT_EQ(testing::read_file(config.init_lua()), "--\xEF\xBF\xBD\nreturn {}\n");
   close_both(program, repo);
 }
 

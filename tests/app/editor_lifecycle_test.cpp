@@ -34,7 +34,7 @@ struct FakeDefaultWriter {
     return [this](const std::filesystem::path& path) -> std::optional<std::string> {
       asked.push_back(path);
       if (error) return error;
-      if (!std::filesystem::exists(path)) testing::write_bytes(path, text);
+      if (!std::filesystem::exists(path)) testing::write_file(path, text);
       return std::nullopt;
     };
   }
@@ -200,11 +200,6 @@ TEST(CloseConfigEditor, StoresANormalGeometryOnlyAndKeepsTheOtherKeys) {
   }
 }
 
-std::string read_all(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 KeyEvent key_of(std::string key, std::optional<std::string> text) {
   KeyEvent e;
   e.logical_key = Key::of(key);
@@ -262,11 +257,11 @@ TEST(ConfigEditorLifecycle, AnOutsideChangeIsReplacedOnlyAfterTheSavePromptAsks)
   EXPECT_EQ(press(key_of(NamedKey::Escape)), EditorOutcome::Nothing);
   EXPECT_EQ(save_chord(), EditorOutcome::Nothing);  // asked again after Cancel
   EXPECT_TRUE(editor.state.save_prompt);
-  EXPECT_EQ(read_all(env.init_lua()), theirs);
+  EXPECT_EQ(testing::read_file(env.init_lua()), theirs);
 
   ASSERT_EQ(press(key_of(NamedKey::Enter)), EditorOutcome::Saved);
   apply_config(env.h.w, env.host);  // what the application runs for Saved
-  EXPECT_EQ(read_all(env.init_lua()), typed);
+  EXPECT_EQ(testing::read_file(env.init_lua()), typed);
   EXPECT_EQ(env.h.w.theme, *builtin_theme("space"));
   EXPECT_EQ(editor.state.status_text, "Saved and applied");
 

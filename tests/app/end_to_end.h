@@ -13,6 +13,7 @@
 //   testing::RunningProgram program;
 //   ASSERT_TRUE(program.start({.args = {repo.path()}, .config_home = config.root()}));
 //   ASSERT_TRUE(program.wait_for_window("^tolvan - repo$"));
+//   ASSERT_TRUE(program.wait_for_mark("history_frame"));  // the first refresh is drawn
 //   program.press(40, 60);                       // window coordinates, physical px
 //   program.close();                             // wmctrl -c: the system's close request
 //   EXPECT_EQ(program.wait_exit(std::chrono::seconds(5)), 0);
@@ -41,34 +42,20 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "gfx/image.h"
-#include "platform/shell/x_display.h"
+#include "support/files.h"
+#include "support/poll_until.h"
+#include "support/scratch_dir.h"
+#include "support/x_display.h"
 
 namespace tolvan::testing {
 
 using namespace std::chrono_literals;
-
-// Calls `done` every `step` until it answers true or `limit` has passed; the
-// last answer.
-inline bool poll_until(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s,
-                       std::chrono::milliseconds step = 50ms) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (true) {
-    if (done()) return true;
-    if (std::chrono::steady_clock::now() >= end) return false;
-    std::this_thread::sleep_for(step);
-  }
-}
-
-// The whole content of a file the program wrote (empty when it cannot be read).
-inline std::string read_text(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // Standard output of a shell command line (empty when it fails).
 inline std::string shell_output(const std::string& command) {
@@ -154,7 +141,7 @@ class EndToEnd {
 struct ProgramOptions {
   std::vector<std::string> args{};                         // after the program's name
   std::filesystem::path config_home{};                     // XDG_CONFIG_HOME
-  std::vector<std::pair<std::string, std::string>> env{};  // further variables
+  std::vector<std::pair<std::string, std::string>> env{};  // further variables (TOLVAN_TRACE too)
   std::string path_prefix{};            // a folder put first on PATH (stub programs), or empty
   std::filesystem::path stderr_file{};  // where standard error goes, or empty for ours
   // A process whose network namespace the program shares (a later start beside
@@ -167,6 +154,10 @@ struct WindowGeometry {
 };
 
 // The real program, started in its own process group and network namespace.
+// It writes its timing marks (TOLVAN_TRACE, platform/trace.h) to a file of the
+// harness's, so a test can wait for what the program has done instead of
+// sleeping: "first_frame" (the Git window is drawn), "history_frame" (a History
+// with commits is drawn: the first refresh has arrived).
 class RunningProgram {
  public:
   RunningProgram() = default;
@@ -184,6 +175,9 @@ class RunningProgram {
   bool start(const ProgramOptions& options) {
     const std::string network =
         options.network_of > 0 ? network_namespace_of(options.network_of) : std::string();
+    trace_ = trace_dir_.path() / "trace";
+    for (const auto& [name, value] : options.env)
+      if (name == "TOLVAN_TRACE") trace_ = value;
     const pid_t child = fork();
     if (child < 0) return false;
     if (child == 0) {
@@ -194,9 +188,9 @@ class RunningProgram {
         _exit(126);
       }
       if (!options.config_home.empty()) setenv("XDG_CONFIG_HOME", options.config_home.c_str(), 1);
+      // The tests' git environment (support/git_environment.h) is inherited.
       setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-      setenv("GIT_CONFIG_NOSYSTEM", "1", 1);
-      setenv("GIT_CONFIG_GLOBAL", "/dev/null", 1);
+      setenv("TOLVAN_TRACE", trace_.c_str(), 1);
       for (const auto& [name, value] : options.env) setenv(name.c_str(), value.c_str(), 1);
       if (!options.path_prefix.empty()) {
         const char* path = std::getenv("PATH");
@@ -219,6 +213,58 @@ class RunningProgram {
   }
 
   pid_t pid() const { return pid_; }
+
+  // Starts the program, waits until its Git window ("tolvan - <folder>") shows,
+  // and gives it the focus. False when it does not start, ends, or shows no
+  // window within 20 s.
+  bool start_git_window(const ProgramOptions& options) {
+    if (!start(options) || !wait_for_window("^tolvan - ") || ended()) return false;
+    activate();
+    return true;
+  }
+
+  // The names of the timing marks written so far, in order (a line being
+  // written is left out).
+  std::vector<std::string> marks() const {
+    std::vector<std::string> names;
+    const std::string text = read_file(trace_);
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t end = text.find('\n', at);
+      if (end == std::string::npos) break;
+      names.push_back(text.substr(at, text.find(' ', at) - at));
+      at = end + 1;
+    }
+    return names;
+  }
+
+  // Waits until, after the first `skip` marks, the marks `sequence` have been
+  // written in that order (others may come between); false when they have not
+  // within `limit`.
+  bool wait_for_marks(const std::vector<std::string_view>& sequence, std::size_t skip = 0,
+                      std::chrono::milliseconds limit = 20s) const {
+    return poll_until(
+        [&] {
+          const std::vector<std::string> names = marks();
+          std::size_t found = 0;
+          for (std::size_t i = skip; i < names.size() && found < sequence.size(); ++i)
+            if (names[i] == sequence[found]) ++found;
+          return found == sequence.size();
+        },
+        limit);
+  }
+
+  // The same for one mark, written at any time.
+  bool wait_for_mark(std::string_view name, std::chrono::milliseconds limit = 20s) const {
+    return wait_for_marks({name}, 0, limit);
+  }
+
+  // Waits until a refresh that began after the first `skip` marks has ended,
+  // the window has taken in what it found (a wake after its end) and begun a
+  // frame after that. Take `skip` from marks() before what asks for the refresh.
+  bool wait_for_refresh(std::size_t skip, std::chrono::milliseconds limit = 20s) const {
+    return wait_for_marks({"refresh_begin", "refresh_end", "user_wake", "frame_begin"}, skip,
+                          limit);
+  }
 
   // Whether the program has ended (its status is then kept).
   bool ended() {
@@ -308,7 +354,7 @@ class RunningProgram {
   static std::optional<RgbaImage> screenshot(const std::filesystem::path& path) {
     if (std::system(("import -window root '" + path.string() + "' >/dev/null 2>&1").c_str()) != 0)
       return std::nullopt;
-    const std::string text = read_text(path);
+    const std::string text = read_file(path);
     return decode_png(std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size()));
   }
 
@@ -325,6 +371,8 @@ class RunningProgram {
   pid_t pid_ = -1;
   std::optional<int> status_;
   std::string window_;
+  ScratchDir trace_dir_;
+  std::filesystem::path trace_;
 };
 
 // Pixels of the window's rectangle [x0, x1) × [y0, y1) whose colour is not the

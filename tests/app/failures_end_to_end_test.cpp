@@ -19,11 +19,12 @@
 
 #include "app/end_to_end.h"
 #include "app/layout/main_layout.h"
-#include "app/window_harness.h"
+#include "app/paper_window.h"
 #include "config_test_env.h"
 #include "git/refresh.h"
-#include "git/scratch_repo.h"
 #include "platform/unicode.h"
+#include "support/scratch_repo.h"
+#include "support/stub_git.h"
 
 namespace tolvan {
 namespace {
@@ -103,19 +104,14 @@ TEST(FailuresEndToEnd, EachFailureIsSaidWhereTheDataWouldBe) {
     if (!c.stub.empty()) path_prefix = testing::make_stub_git(bin, c.stub);
     testing::ConfigFolder config;
     RunningProgram program;
-    ASSERT_TRUE(program.start({.args = {folder},
-                               .config_home = config.root(),
-                               .env = {{"TOLVAN_SCALE", "1"}},
-                               .path_prefix = path_prefix}));
-    ASSERT_TRUE(program.wait_for_window("^tolvan - "));
-    ASSERT_FALSE(program.ended());
+    ASSERT_TRUE(program.start_git_window({.args = {folder},
+                                          .config_home = config.root(),
+                                          .env = {{"TOLVAN_SCALE", "1"}},
+                                          .path_prefix = path_prefix}));
     const WindowGeometry g = program.geometry();
 
     // The same window on paper: where its main area is, and what git says.
-    testing::WindowHarness paper;
-    paper.w.surface_width = static_cast<std::uint32_t>(g.width);
-    paper.w.surface_height = static_cast<std::uint32_t>(g.height);
-    paper.add_tabs({folder});
+    testing::PaperWindow paper(g, folder);
     std::string text;
     if (c.text) {
       text = *c.text;
@@ -127,16 +123,21 @@ TEST(FailuresEndToEnd, EachFailureIsSaidWhereTheDataWouldBe) {
     }
     const LayoutRect main = main_layout_rects(paper.w).main_area;
 
-    std::this_thread::sleep_for(1500ms);  // the first refresh has come back
+    // The message is one line centred in the main area, 40% down, once the first
+    // refresh has come back.
     const fs::path shot_path = RunningProgram::shot_path(std::string("failure-") + c.name);
-    const std::optional<RgbaImage> shot = RunningProgram::screenshot(shot_path);
-    ASSERT_TRUE(shot);
-    std::printf("saved %s\n", shot_path.c_str());
-    // The message is one line centred in the main area, 40% down.
     const int line_top = static_cast<int>(main.y + 0.4f * main.h);
-    const int width = ink_width(*shot, g, static_cast<int>(main.x) + 2, line_top - 2,
-                                static_cast<int>(main.x + main.w) - 12, line_top + 21);
     const float expected = 7.8f * static_cast<float>(count_chars(text));
+    int width = 0;
+    const auto measure = [&] {
+      const std::optional<RgbaImage> shot = RunningProgram::screenshot(shot_path);
+      if (!shot) return false;
+      width = ink_width(*shot, g, static_cast<int>(main.x) + 2, line_top - 2,
+                        static_cast<int>(main.x + main.w) - 12, line_top + 21);
+      return width > 0.85f * expected;
+    };
+    testing::poll_until(measure, 10s, 250ms);
+    std::printf("saved %s\n", shot_path.c_str());
     EXPECT_GT(width, 0.85f * expected) << "\"" << text << "\" is not in the main area";
     EXPECT_LT(width, 1.05f * expected + 4) << "more than \"" << text << "\" in the main area";
     program.close();

@@ -25,11 +25,11 @@
 #include "app/layout/git_window_metrics.h"
 #include "app/layout/main_layout.h"
 #include "app/layout/side_panel_rows.h"
+#include "app/paper_window.h"
 #include "app/session/session.h"
-#include "app/window_harness.h"
 #include "config_test_env.h"
 #include "git/refresh.h"
-#include "git/scratch_repo.h"
+#include "support/scratch_repo.h"
 
 namespace tolvan {
 namespace {
@@ -38,23 +38,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing::RunningProgram;
 using testing::WindowGeometry;
-
-int centre(float a, float length) { return static_cast<int>(a + length / 2); }
-
-// The window as the program lays it out for its current size and `repo`'s state.
-struct Paper {
-  testing::WindowHarness h;
-
-  Paper(const WindowGeometry& g, const std::string& repo) {
-    h.w.surface_width = static_cast<std::uint32_t>(g.width);
-    h.w.surface_height = static_cast<std::uint32_t>(g.height);
-    h.add_tabs({repo});
-    const RefreshResults results =
-        refresh_fan_out(repo, log_arguments(false), repo + "/.gitmodules");
-    apply_job_result(h.w, GitEvent{GitEvent::RepoLoaded{repo, assemble_snapshot(results), 1000}});
-    h.w.view.view_mode = ViewMode::FileStatus;
-  }
-};
 
 // Asks for a client size and waits until the window stops changing.
 WindowGeometry resize_to(const RunningProgram& program, int width, int height) {
@@ -87,12 +70,10 @@ TEST(FitEndToEnd, TheWindowStopsAtItsMinimumAndStageAllStages) {
   testing::ConfigFolder config;
 
   RunningProgram program;
-  ASSERT_TRUE(program.start(
-      {.args = {repo.path()}, .config_home = config.root(), .env = {{"TOLVAN_SCALE", "1"}}}));
-  ASSERT_TRUE(program.wait_for_window("^tolvan - ")) << "no window within 20 s";
-  ASSERT_FALSE(program.ended());
-  program.activate();
-  std::this_thread::sleep_for(1200ms);  // the first refresh arrives
+  ASSERT_TRUE(program.start_git_window(
+      {.args = {repo.path()}, .config_home = config.root(), .env = {{"TOLVAN_SCALE", "1"}}}))
+      << "no window within 20 s";
+  ASSERT_TRUE(program.wait_for_mark("history_frame")) << "the first refresh never came";
 
   // The default title band and side panel at scale 1: 947 x 298.
   const WindowMinimum least = minimum_window_size(1, 30, 210);
@@ -100,20 +81,21 @@ TEST(FitEndToEnd, TheWindowStopsAtItsMinimumAndStageAllStages) {
   EXPECT_EQ(g.width, static_cast<int>(least.width));
   EXPECT_EQ(g.height, 360);
 
-  Paper paper(g, repo.path());
-  const MainLayout main = main_layout_rects(paper.h.w);
-  program.press(centre(main.file_status_selector.x, main.file_status_selector.w),
-                centre(main.file_status_selector.y, main.file_status_selector.h));
+  // The window as the program lays it out for this size and the repository.
+  testing::PaperWindow paper(g, repo.path());
+  paper.load(false);
+  paper.w.view.view_mode = ViewMode::FileStatus;
+  const MainLayout main = main_layout_rects(paper.w);
+  testing::press_centre(program, main.file_status_selector);
   std::this_thread::sleep_for(400ms);
   const fs::path shot = RunningProgram::shot_path("fit-narrow");
   EXPECT_TRUE(RunningProgram::screenshot(shot).has_value());
   std::printf("saved %s (window %d x %d)\n", shot.c_str(), g.width, g.height);
 
-  const FileStatusLayout files = layout_file_status(paper.h.w);
+  const FileStatusLayout files = layout_file_status(paper.w);
   ASSERT_TRUE(files.stage_all_button)
       << "no room for Stage All at " << g.width << " x " << g.height;
-  program.press(centre(files.stage_all_button->x, files.stage_all_button->w),
-                centre(files.stage_all_button->y, files.stage_all_button->h));
+  testing::press_centre(program, *files.stage_all_button);
   const auto staged = [&] { return repo.git({"diff", "--cached", "--name-only"}).out; };
   EXPECT_TRUE(testing::poll_until([&] { return staged() == "new.txt\n"; }, 5s))
       << "staged: " << staged();
@@ -148,40 +130,39 @@ TEST(FitEndToEnd, TheRemoteBranchDeleteWarningIsShownWhole) {
   testing::ConfigFolder config;
 
   RunningProgram program;
-  ASSERT_TRUE(program.start(
-      {.args = {repo.path()}, .config_home = config.root(), .env = {{"TOLVAN_SCALE", "1"}}}));
-  ASSERT_TRUE(program.wait_for_window("^tolvan - ")) << "no window within 20 s";
-  ASSERT_FALSE(program.ended());
-  program.activate();
+  ASSERT_TRUE(program.start_git_window(
+      {.args = {repo.path()}, .config_home = config.root(), .env = {{"TOLVAN_SCALE", "1"}}}))
+      << "no window within 20 s";
   const WindowGeometry g = program.geometry();
-  Paper paper(g, repo.path());
+  testing::PaperWindow paper(g, repo.path());
+  paper.load(false);
+  paper.w.view.view_mode = ViewMode::FileStatus;
   const SideSelection remote{SideKind::RemoteBranch, "origin/feature/login-page"};
-  const std::optional<std::size_t> row =
-      selected_side_row(build_side_panel_rows(paper.h.w), remote);
+  const std::optional<std::size_t> row = selected_side_row(build_side_panel_rows(paper.w), remote);
   ASSERT_TRUE(row);
-  const MainLayout main = main_layout_rects(paper.h.w);
+  const MainLayout main = main_layout_rects(paper.w);
   const int x = 40;
   const int y = static_cast<int>(main.side_list.y +
                                  (static_cast<float>(*row) + 0.5f) * kGitMetrics.row_height);
 
   // The dialog the menu's Delete opens, on paper.
   const std::vector<ContextMenuItem> items =
-      side_panel_menu_items(remote, std::string("main"), paper.h.w.view.remotes);
+      side_panel_menu_items(remote, std::string("main"), paper.w.view.remotes);
   ASSERT_EQ(items.size(), 2u);
   const auto* confirm = std::get_if<MenuAction::Confirm>(&items[1].action.value);
   ASSERT_TRUE(confirm);
-  open_confirm_dialog(paper.h.w, confirm->message, confirm->commands, confirm->title,
+  open_confirm_dialog(paper.w, confirm->message, confirm->commands, confirm->title,
                       confirm->ok_label);
-  const std::optional<DialogLayout> dialog = layout_dialog(paper.h.w);
+  const std::optional<DialogLayout> dialog = layout_dialog(paper.w);
   ASSERT_TRUE(dialog);
   ASSERT_EQ(dialog->message_lines.size(), 2u);
 
-  std::this_thread::sleep_for(1200ms);  // the first refresh arrives
+  ASSERT_TRUE(program.wait_for_mark("history_frame")) << "the first refresh never came";
   program.press(x, y, 3);
   std::this_thread::sleep_for(200ms);
   const auto origin =
       context_menu_origin(static_cast<float>(x), static_cast<float>(y), static_cast<float>(g.width),
-                          static_cast<float>(g.height), 2, paper.h.w.scale);
+                          static_cast<float>(g.height), 2, paper.w.scale);
   program.press(static_cast<int>(origin[0] + 20),
                 static_cast<int>(origin[1] + 1.5f * kMenuRowHeight));  // "Delete"
   std::this_thread::sleep_for(400ms);
@@ -200,8 +181,7 @@ TEST(FitEndToEnd, TheRemoteBranchDeleteWarningIsShownWhole) {
         << "message line " << line << " (see fit-remote-delete.png)";
   }
 
-  program.press(centre(dialog->ok_button.x, dialog->ok_button.w),
-                centre(dialog->ok_button.y, dialog->ok_button.h));
+  testing::press_centre(program, dialog->ok_button);
   const auto on_server = [&] {
     return server.try_git({"show-ref", "--verify", "-q", "refs/heads/feature/login-page"})
                .exit_code == 0;

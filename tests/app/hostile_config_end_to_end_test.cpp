@@ -12,8 +12,8 @@
 
 #include "app/end_to_end.h"
 #include "config_test_env.h"
-#include "git/scratch_repo.h"
-#include "scoped_env.h"
+#include "support/scoped_env.h"
+#include "support/scratch_repo.h"
 
 namespace tolvan {
 namespace {
@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-using testing::read_text;
+using testing::read_file;
 
 struct Case {
   std::string init_lua;
@@ -44,7 +44,7 @@ void start_show_and_close(const Case& c) {
   ASSERT_TRUE(
       program.start({.args = {repo.path()}, .config_home = config.root(), .stderr_file = err}));
   ASSERT_TRUE(program.wait_for_window("^tolvan - ", 15s)) << "no window within 15 s";
-  ASSERT_FALSE(program.ended()) << "the program ended on its own: " << read_text(err);
+  ASSERT_FALSE(program.ended()) << "the program ended on its own: " << read_file(err);
   const testing::WindowGeometry g = program.geometry();
   EXPECT_GE(g.x, 0);
   EXPECT_GE(g.y, 0);
@@ -55,7 +55,7 @@ void start_show_and_close(const Case& c) {
 
   program.close();
   EXPECT_EQ(program.wait_exit(5s), 0) << "a close request did not end the program";
-  const std::string text = read_text(err);
+  const std::string text = read_file(err);
   if (!c.stderr_has.empty()) {
     EXPECT_NE(text.find("tolvan: config error in "), std::string::npos) << text;
     EXPECT_NE(text.find(c.stderr_has), std::string::npos) << text;
@@ -115,7 +115,7 @@ TEST(HostileConfigEndToEnd, AnInitLuaStuckInACallStillShowsTheWindowAndTakesAHan
         program.start({.args = {repo.path()}, .config_home = config.root(), .stderr_file = err}));
     const std::string title = "^tolvan - " + fs::path(repo.path()).filename().string() + "$";
     ASSERT_TRUE(program.wait_for_window(title, 15s)) << "no window within 15 s";
-    ASSERT_FALSE(program.ended()) << read_text(err);
+    ASSERT_FALSE(program.ended()) << read_file(err);
     const auto shown = std::chrono::steady_clock::now() - start;
     std::printf("the window showed after %lld ms\n",
                 static_cast<long long>(
@@ -123,7 +123,7 @@ TEST(HostileConfigEndToEnd, AnInitLuaStuckInACallStillShowsTheWindowAndTakesAHan
     EXPECT_LT(shown, 6s);
 
     // The status message and the default theme's page, for a person to look at.
-    std::this_thread::sleep_for(1500ms);
+    EXPECT_TRUE(program.wait_for_mark("history_frame")) << "the first refresh was never drawn";
     const fs::path shot = testing::RunningProgram::shot_path(c.shot);
     const auto image = testing::RunningProgram::screenshot(shot);
     ASSERT_TRUE(image.has_value());
@@ -134,11 +134,12 @@ TEST(HostileConfigEndToEnd, AnInitLuaStuckInACallStillShowsTheWindowAndTakesAHan
     const std::uint8_t* page = image->at(static_cast<std::uint32_t>(g.x + g.width * 3 / 5),
                                          static_cast<std::uint32_t>(g.y + g.height * 4 / 5));
     EXPECT_GT(page[0] + page[1] + page[2], 3 * 200);
-    EXPECT_NE(read_text(err).find("tolvan: config error in "), std::string::npos) << read_text(err);
-    EXPECT_NE(read_text(err).find(": took longer than 2 s; using defaults\n"), std::string::npos)
-        << read_text(err);
+    EXPECT_NE(read_file(err).find("tolvan: config error in "), std::string::npos) << read_file(err);
+    EXPECT_NE(read_file(err).find(": took longer than 2 s; using defaults\n"), std::string::npos)
+        << read_file(err);
 
     // A later start beside it hands its folder over and ends at once.
+    const std::size_t marks = program.marks().size();
     testing::RunningProgram later;
     const fs::path later_err = config.root() / "later-stderr.txt";
     ASSERT_TRUE(later.start({.args = {other.path()},
@@ -146,10 +147,10 @@ TEST(HostileConfigEndToEnd, AnInitLuaStuckInACallStillShowsTheWindowAndTakesAHan
                              .stderr_file = later_err,
                              .network_of = program.pid()}));
     EXPECT_EQ(later.wait_exit(10s), 0);
-    EXPECT_EQ(read_text(later_err), "");
+    EXPECT_EQ(read_file(later_err), "");
     const std::string other_title = "^tolvan - " + fs::path(other.path()).filename().string() + "$";
     EXPECT_TRUE(program.wait_for_window(other_title, 10s)) << "the handed folder did not open";
-    std::this_thread::sleep_for(1s);
+    EXPECT_TRUE(program.wait_for_refresh(marks)) << "the handed folder was never refreshed";
     const fs::path handed =
         testing::RunningProgram::shot_path(std::string(c.shot) + "-handed-over");
     EXPECT_TRUE(testing::RunningProgram::screenshot(handed).has_value());
@@ -177,7 +178,7 @@ TEST(HostileConfigEndToEnd, WithoutADisplayTheProgramEnds) {
     ASSERT_TRUE(program.start({.config_home = config.root(), .stderr_file = err}));
   }
   EXPECT_EQ(program.wait_exit(10s), 1) << "still running, or ended otherwise";
-  EXPECT_NE(read_text(err).find("no display"), std::string::npos) << read_text(err);
+  EXPECT_NE(read_file(err).find("no display"), std::string::npos) << read_file(err);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // whose hook hangs: the window still ends on a close request, and no hung git,
 // hook or child of a hook outlives it; while a file's diff hangs, the next presses
 // are drawn at once (screenshots hung-diff-*.png in the build folder).
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,8 +9,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,9 +16,11 @@
 #include "app/end_to_end.h"
 #include "app/layout/file_status_layout.h"
 #include "app/layout/main_layout.h"
-#include "app/window_harness.h"
+#include "app/paper_window.h"
 #include "config_test_env.h"
-#include "git/scratch_repo.h"
+#include "support/processes.h"
+#include "support/scratch_repo.h"
+#include "support/stub_git.h"
 
 namespace tolvan {
 namespace {
@@ -39,20 +38,8 @@ int unique_seconds() {
 std::size_t hung_gits(int seconds) {
   const std::string wanted = "sleep" + std::string(1, '\0') + std::to_string(seconds);
   std::size_t found = 0;
-  DIR* proc = ::opendir("/proc");
-  if (!proc) return 0;
-  while (const dirent* e = ::readdir(proc)) {
-    if (std::atoi(e->d_name) <= 0) continue;
-    std::ifstream in(std::string("/proc/") + e->d_name + "/cmdline", std::ios::binary);
-    const std::string cmdline((std::istreambuf_iterator<char>(in)),
-                              std::istreambuf_iterator<char>());
-    if (cmdline.rfind(wanted, 0) != 0) continue;
-    std::ifstream stat(std::string("/proc/") + e->d_name + "/stat");
-    std::string pid, name, state;
-    stat >> pid >> name >> state;
-    if (state != "Z") ++found;
-  }
-  ::closedir(proc);
+  for (const testing::ProcessInfo& p : testing::all_processes())
+    if (p.running() && testing::command_line(p.pid).starts_with(wanted)) ++found;
   return found;
 }
 
@@ -104,8 +91,8 @@ TEST(HungGitEndToEnd, ACloseRequestEndsTheProgramAfterADiffThatNeverReturns) {
   ASSERT_TRUE(p.start({"diff"}));
   ASSERT_TRUE(p.program.wait_for_window("^tolvan - "));
   ASSERT_FALSE(p.program.ended());
-  std::this_thread::sleep_for(1500ms);  // the first refresh lists the changed file
-  p.program.press(56, 100);             // "File Status" in the side panel
+  ASSERT_TRUE(p.program.wait_for_mark("history_frame")) << "the first refresh never came";
+  p.program.press(56, 100);  // "File Status" in the side panel
   std::this_thread::sleep_for(500ms);
   p.program.press(259, 420);  // the changed file, first row of Unstaged
   EXPECT_TRUE(testing::poll_until([&] { return p.hung_gits_now() == 1; }, 3s))
@@ -120,43 +107,8 @@ TEST(HungGitEndToEnd, ACloseRequestEndsTheProgramAfterADiffThatNeverReturns) {
       << "the hung diff outlived the program";
 }
 
-// The pgid of a process, or 0 when it is gone.
-pid_t group_of(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(stat, line)) return 0;
-  const std::size_t close = line.rfind(')');
-  if (close == std::string::npos) return 0;
-  std::istringstream rest(line.substr(close + 1));
-  char state = 0;
-  long parent = 0, group = 0;
-  rest >> state >> parent >> group;
-  return static_cast<pid_t>(group);
-}
-
-// Processes of the group that still run (zombies run nothing).
-std::size_t running_in_group(pid_t group) {
-  std::size_t found = 0;
-  DIR* proc = ::opendir("/proc");
-  if (!proc) return 0;
-  while (const dirent* e = ::readdir(proc)) {
-    if (std::atoi(e->d_name) <= 0) continue;
-    std::ifstream stat(std::string("/proc/") + e->d_name + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) continue;
-    const std::size_t close = line.rfind(')');
-    if (close == std::string::npos) continue;
-    std::istringstream rest(line.substr(close + 1));
-    char state = 0;
-    long parent = 0, pgrp = 0;
-    rest >> state >> parent >> pgrp;
-    if (pgrp == group && state != 'Z' && state != 'X') ++found;
-  }
-  ::closedir(proc);
-  return found;
-}
-
-int centre(float a, float length) { return static_cast<int>(a + length / 2); }
+using testing::centre;
+using testing::press_centre;
 
 // A commit whose pre-commit hook hangs, with a child of its own: closing the
 // window ends git, the hook and its child, and the commit never lands later.
@@ -181,42 +133,33 @@ TEST(HungGitEndToEnd, ClosingTheWindowEndsAHungCommitWithItsHook) {
   fs::permissions(hook, fs::perms::owner_all);
   testing::ConfigFolder config;
   testing::RunningProgram program;
-  ASSERT_TRUE(program.start(
+  ASSERT_TRUE(program.start_git_window(
       {.args = {repo.path()}, .config_home = config.root(), .env = {{"TOLVAN_SCALE", "1"}}}));
-  ASSERT_TRUE(program.wait_for_window("^tolvan - "));
-  ASSERT_FALSE(program.ended());
-  program.activate();
   const testing::WindowGeometry g = program.geometry();
 
   // Where to press, from the window's own layout for this size.
-  testing::WindowHarness paper;
-  paper.w.surface_width = static_cast<std::uint32_t>(g.width);
-  paper.w.surface_height = static_cast<std::uint32_t>(g.height);
-  paper.add_tabs({repo.path()});
+  testing::PaperWindow paper(g, repo.path());
   paper.w.view.view_mode = ViewMode::FileStatus;
   const MainLayout main = main_layout_rects(paper.w);
   const FileStatusLayout files = layout_file_status(paper.w);
 
-  std::this_thread::sleep_for(1200ms);  // the first refresh
-  program.press(centre(main.file_status_selector.x, main.file_status_selector.w),
-                centre(main.file_status_selector.y, main.file_status_selector.h));
+  ASSERT_TRUE(program.wait_for_mark("history_frame")) << "the first refresh never came";
+  press_centre(program, main.file_status_selector);
   std::this_thread::sleep_for(300ms);
-  program.press(centre(files.commit_field.x, files.commit_field.w),
-                centre(files.commit_field.y, files.commit_field.h));
+  press_centre(program, files.commit_field);
   std::this_thread::sleep_for(200ms);
   testing::RunningProgram::type("second");
   std::this_thread::sleep_for(200ms);
-  program.press(centre(files.commit_button.x, files.commit_button.w),
-                centre(files.commit_button.y, files.commit_button.h));
+  press_centre(program, files.commit_button);
   ASSERT_TRUE(testing::poll_until([&] { return fs::exists(pid_file); }, 5s))
       << "the commit's hook never started";
   const auto hook_started = std::chrono::steady_clock::now();
   pid_t hook_pid = 0;
   ASSERT_TRUE(testing::poll_until(
-      [&] { return (hook_pid = std::atoi(testing::read_text(pid_file).c_str())) > 0; }, 2s));
-  const pid_t group = group_of(hook_pid);
+      [&] { return (hook_pid = std::atoi(testing::read_file(pid_file).c_str())) > 0; }, 2s));
+  const pid_t group = testing::group_of(hook_pid);
   ASSERT_GT(group, 0);
-  EXPECT_GE(running_in_group(group), 3u) << "git, the hook and its sleeps";
+  EXPECT_GE(testing::running_in_group(group), 3u) << "git, the hook and its sleeps";
 
   const auto asked = std::chrono::steady_clock::now();
   program.close();
@@ -224,8 +167,8 @@ TEST(HungGitEndToEnd, ClosingTheWindowEndsAHungCommitWithItsHook) {
   // git and the hook end at SIGTERM, so the exit does not wait the 2 s a group
   // that ignores it would get.
   EXPECT_LT(std::chrono::steady_clock::now() - asked, 2s);
-  EXPECT_TRUE(testing::poll_until([&] { return running_in_group(group) == 0; }, 3s))
-      << running_in_group(group) << " processes of the commit outlived the program";
+  EXPECT_TRUE(testing::poll_until([&] { return testing::running_in_group(group) == 0; }, 3s))
+      << testing::running_in_group(group) << " processes of the commit outlived the program";
   // Past the time the hook would have finished: nothing of it ran on.
   std::this_thread::sleep_until(hook_started + 8s);
   EXPECT_FALSE(fs::exists(marker)) << "the hook ran to its end";
@@ -257,19 +200,14 @@ TEST(HungGitEndToEnd, PressesAfterADiffThatNeverReturnsAreDrawnAtOnce) {
   const int seconds = unique_seconds();
   const std::string wrapper = testing::make_hanging_git(bin, {"diff"}, seconds);
   testing::RunningProgram program;
-  ASSERT_TRUE(program.start({.args = {repo.path()},
-                             .config_home = config.root(),
-                             .env = {{"TOLVAN_SCALE", "1"}},
-                             .path_prefix = wrapper}));
-  ASSERT_TRUE(program.wait_for_window("^tolvan - "));
-  program.activate();
+  ASSERT_TRUE(program.start_git_window({.args = {repo.path()},
+                                        .config_home = config.root(),
+                                        .env = {{"TOLVAN_SCALE", "1"}},
+                                        .path_prefix = wrapper}));
   const testing::WindowGeometry g = program.geometry();
 
   // The same window on paper, for where its rows and selectors are.
-  testing::WindowHarness paper;
-  paper.w.surface_width = static_cast<std::uint32_t>(g.width);
-  paper.w.surface_height = static_cast<std::uint32_t>(g.height);
-  paper.add_tabs({repo.path()});
+  testing::PaperWindow paper(g, repo.path());
   paper.w.view.status = {StatusEntry{"a.txt", U' ', U'M'}, StatusEntry{"b.txt", U' ', U'M'}};
   paper.w.view.view_mode = ViewMode::FileStatus;
   const MainLayout main = main_layout_rects(paper.w);
@@ -286,9 +224,8 @@ TEST(HungGitEndToEnd, PressesAfterADiffThatNeverReturnsAreDrawnAtOnce) {
     return shot;
   };
 
-  std::this_thread::sleep_for(1500ms);  // the first refresh lists the two files
-  program.press(centre(main.file_status_selector.x, main.file_status_selector.w),
-                centre(main.file_status_selector.y, main.file_status_selector.h));
+  ASSERT_TRUE(program.wait_for_mark("history_frame")) << "the first refresh never came";
+  press_centre(program, main.file_status_selector);
   std::this_thread::sleep_for(300ms);
   const std::optional<RgbaImage> file_status = shoot("hung-diff-file-status");
   ASSERT_TRUE(file_status);
@@ -313,8 +250,7 @@ TEST(HungGitEndToEnd, PressesAfterADiffThatNeverReturnsAreDrawnAtOnce) {
   EXPECT_EQ(hung_gits(seconds), 1u) << "the second file's diff waits for the first";
 
   // The History view, pressed too, is drawn while git still hangs.
-  program.press(centre(main.history_selector.x, main.history_selector.w),
-                centre(main.history_selector.y, main.history_selector.h));
+  press_centre(program, main.history_selector);
   std::this_thread::sleep_for(250ms);
   shot = shoot("hung-diff-history");
   ASSERT_TRUE(shot);

@@ -27,10 +27,10 @@
 #include "app/layout/history_table_layout.h"
 #include "app/layout/main_layout.h"
 #include "app/layout/side_panel_rows.h"
-#include "app/window_harness.h"
+#include "app/paper_window.h"
 #include "config_test_env.h"
 #include "git/refresh.h"
-#include "git/scratch_repo.h"
+#include "support/scratch_repo.h"
 
 namespace tolvan {
 namespace {
@@ -38,7 +38,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-int centre(float a, float length) { return static_cast<int>(a + length / 2); }
+using testing::centre;
+using testing::press_centre;
 
 TEST(NamesEndToEnd, StageDiscardAndCheckoutActOnWhatWasPressed) {
   testing::EndToEnd e2e;
@@ -66,23 +67,15 @@ TEST(NamesEndToEnd, StageDiscardAndCheckoutActOnWhatWasPressed) {
   testing::ConfigFolder config;
 
   testing::RunningProgram program;
-  ASSERT_TRUE(program.start(
-      {.args = {repo.path()}, .config_home = config.root(), .env = {{"TOLVAN_SCALE", "1"}}}));
-  ASSERT_TRUE(program.wait_for_window("^tolvan - ")) << "no window within 20 s";
-  ASSERT_FALSE(program.ended());
-  program.activate();
+  ASSERT_TRUE(program.start_git_window(
+      {.args = {repo.path()}, .config_home = config.root(), .env = {{"TOLVAN_SCALE", "1"}}}))
+      << "no window within 20 s";
   const testing::WindowGeometry g = program.geometry();
 
   // The same window, on paper: its layout for this size and this repository.
-  testing::WindowHarness paper;
-  paper.w.surface_width = static_cast<std::uint32_t>(g.width);
-  paper.w.surface_height = static_cast<std::uint32_t>(g.height);
-  paper.add_tabs({repo.path()});
+  testing::PaperWindow paper(g, repo.path());
   const auto load = [&] {
-    const RefreshResults results =
-        refresh_fan_out(repo.path(), log_arguments(false), repo.path() + "/.gitmodules");
-    apply_job_result(paper.w,
-                     GitEvent{GitEvent::RepoLoaded{repo.path(), assemble_snapshot(results), 1000}});
+    paper.load(false);
     paper.w.view.view_mode = ViewMode::FileStatus;
   };
   load();
@@ -93,18 +86,17 @@ TEST(NamesEndToEnd, StageDiscardAndCheckoutActOnWhatWasPressed) {
   const LayoutRect& list = files.unstaged_list;
 
   // Let the first refresh arrive, then show File Status.
-  std::this_thread::sleep_for(1200ms);
-  program.press(centre(main.file_status_selector.x, main.file_status_selector.w),
-                centre(main.file_status_selector.y, main.file_status_selector.h));
+  ASSERT_TRUE(program.wait_for_mark("history_frame")) << "the first refresh never came";
+  press_centre(program, main.file_status_selector);
   std::this_thread::sleep_for(300ms);
 
   // "+" on the row of the name that is not UTF-8 stages that file.
-  const LayoutRect box = file_row_box(list, 0, 1, paper.w.scale);
-  program.press(centre(box.x, box.w), centre(box.y, box.h));
+  const std::size_t marks = program.marks().size();
+  press_centre(program, file_row_box(list, 0, 1, paper.w.scale));
   const auto staged = [&] { return repo.git({"diff", "--cached", "--name-only", "-z"}).out; };
   EXPECT_TRUE(testing::poll_until([&] { return staged() == not_utf8 + '\0'; }, 5s))
       << "staged: " << staged();
-  std::this_thread::sleep_for(500ms);  // the refresh after the job
+  EXPECT_TRUE(program.wait_for_refresh(marks)) << "no refresh after the job";
 
   // Discard on the row drawn for "a\nb" (now the first of two) restores that file.
   load();
@@ -127,12 +119,11 @@ TEST(NamesEndToEnd, StageDiscardAndCheckoutActOnWhatWasPressed) {
   open_discard_files_dialog(paper.w, {line_feed}, false);
   const std::optional<DialogLayout> dialog = layout_dialog(paper.w);
   ASSERT_TRUE(dialog);
-  program.press(centre(dialog->ok_button.x, dialog->ok_button.w),
-                centre(dialog->ok_button.y, dialog->ok_button.h));
+  press_centre(program, dialog->ok_button);
   EXPECT_TRUE(
-      testing::poll_until([&] { return testing::read_text(repo.sub(line_feed)) == "one\n"; }, 5s));
-  EXPECT_EQ(testing::read_text(repo.sub("zz")), "two\n");
-  EXPECT_EQ(testing::read_text(repo.sub(not_utf8)), "two\n");
+      testing::poll_until([&] { return testing::read_file(repo.sub(line_feed)) == "one\n"; }, 5s));
+  EXPECT_EQ(testing::read_file(repo.sub("zz")), "two\n");
+  EXPECT_EQ(testing::read_file(repo.sub(not_utf8)), "two\n");
   EXPECT_EQ(staged(), not_utf8 + '\0');
 
   // A double press on the tag checks out the tag, not the branch of its name.
@@ -179,21 +170,14 @@ TEST(NamesEndToEnd, CheckoutOfARemoteBranchNamedLikeATagTakesTheBranch) {
   testing::ConfigFolder config;
 
   testing::RunningProgram program;
-  ASSERT_TRUE(program.start(
-      {.args = {repo.path()}, .config_home = config.root(), .env = {{"TOLVAN_SCALE", "1"}}}));
-  ASSERT_TRUE(program.wait_for_window("^tolvan - ")) << "no window within 20 s";
-  program.activate();
+  ASSERT_TRUE(program.start_git_window(
+      {.args = {repo.path()}, .config_home = config.root(), .env = {{"TOLVAN_SCALE", "1"}}}))
+      << "no window within 20 s";
   const testing::WindowGeometry g = program.geometry();
 
   // Where the remote branch's row is, from the window's own layout.
-  testing::WindowHarness paper;
-  paper.w.surface_width = static_cast<std::uint32_t>(g.width);
-  paper.w.surface_height = static_cast<std::uint32_t>(g.height);
-  paper.add_tabs({repo.path()});
-  const RefreshResults results =
-      refresh_fan_out(repo.path(), log_arguments(false), repo.path() + "/.gitmodules");
-  apply_job_result(paper.w,
-                   GitEvent{GitEvent::RepoLoaded{repo.path(), assemble_snapshot(results), 1000}});
+  testing::PaperWindow paper(g, repo.path());
+  paper.load(false);
   const std::optional<std::size_t> row = selected_side_row(
       build_side_panel_rows(paper.w), SideSelection{SideKind::RemoteBranch, "origin/release"});
   ASSERT_TRUE(row);
@@ -202,7 +186,7 @@ TEST(NamesEndToEnd, CheckoutOfARemoteBranchNamedLikeATagTakesTheBranch) {
   const int y = static_cast<int>(main.side_list.y +
                                  (static_cast<float>(*row) + 0.5f) * kGitMetrics.row_height);
 
-  std::this_thread::sleep_for(1200ms);  // the first refresh arrives
+  ASSERT_TRUE(program.wait_for_mark("history_frame")) << "the first refresh never came";
   program.press(x, y, 3);
   std::this_thread::sleep_for(200ms);
   const auto origin =
@@ -235,21 +219,14 @@ TEST(NamesEndToEnd, ACarriageReturnInASubjectKeepsEverySubjectOnItsRow) {
   testing::ConfigFolder config;
 
   testing::RunningProgram program;
-  ASSERT_TRUE(program.start(
-      {.args = {repo.path()}, .config_home = config.root(), .env = {{"TOLVAN_SCALE", "1"}}}));
-  ASSERT_TRUE(program.wait_for_window("^tolvan - ")) << "no window within 20 s";
-  program.activate();
+  ASSERT_TRUE(program.start_git_window(
+      {.args = {repo.path()}, .config_home = config.root(), .env = {{"TOLVAN_SCALE", "1"}}}))
+      << "no window within 20 s";
   const testing::WindowGeometry g = program.geometry();
 
   // The History table's rows and columns, from the window's own layout.
-  testing::WindowHarness paper;
-  paper.w.surface_width = static_cast<std::uint32_t>(g.width);
-  paper.w.surface_height = static_cast<std::uint32_t>(g.height);
-  paper.add_tabs({repo.path()});
-  const RefreshResults results =
-      refresh_fan_out(repo.path(), log_arguments(false), repo.path() + "/.gitmodules");
-  apply_job_result(paper.w,
-                   GitEvent{GitEvent::RepoLoaded{repo.path(), assemble_snapshot(results), 1000}});
+  testing::PaperWindow paper(g, repo.path());
+  paper.load(false);
   paper.w.view.view_mode = ViewMode::History;
   const std::optional<HistoryTableLayout> table = history_table_geometry(paper.w);
   ASSERT_TRUE(table);
@@ -257,7 +234,7 @@ TEST(NamesEndToEnd, ACarriageReturnInASubjectKeepsEverySubjectOnItsRow) {
   const float top = history_rows_top(*table, paper.w.scale);
   const float row = kGitMetrics.row_height * paper.w.scale;
 
-  std::this_thread::sleep_for(1500ms);  // the first refresh arrives and is drawn
+  ASSERT_TRUE(program.wait_for_mark("history_frame")) << "the first refresh never came";
   const fs::path shot_path = testing::RunningProgram::shot_path("names-carriage-return");
   const std::optional<RgbaImage> shot = testing::RunningProgram::screenshot(shot_path);
   ASSERT_TRUE(shot);

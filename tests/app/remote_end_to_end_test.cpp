@@ -22,10 +22,10 @@
 #include "app/layout/git_window_metrics.h"
 #include "app/layout/main_layout.h"
 #include "app/layout/side_panel_rows.h"
-#include "app/window_harness.h"
+#include "app/paper_window.h"
 #include "config_test_env.h"
 #include "git/refresh.h"
-#include "git/scratch_repo.h"
+#include "support/scratch_repo.h"
 
 namespace tolvan {
 namespace {
@@ -33,8 +33,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing::ScratchRepo;
-
-int centre(float a, float length) { return static_cast<int>(a + length / 2); }
 
 bool has_ref(const ScratchRepo& repo, const std::string& ref) {
   return repo.try_git({"rev-parse", "--verify", "--quiet", ref}).exit_code == 0;
@@ -46,31 +44,19 @@ struct RemoteWindow {
   const ScratchRepo& repo;
   testing::ConfigFolder config;
   testing::RunningProgram program;
-  testing::WindowHarness paper;
+  testing::PaperWindow paper{repo.path()};
   testing::WindowGeometry g;
 
   explicit RemoteWindow(const ScratchRepo& r) : repo(r) {}
 
   bool start() {
-    if (!program.start(
+    if (!program.start_git_window(
             {.args = {repo.path()}, .config_home = config.root(), .env = {{"TOLVAN_SCALE", "1"}}}))
       return false;
-    if (!program.wait_for_window("^tolvan - ") || program.ended()) return false;
-    program.activate();
     g = program.geometry();
-    paper.w.surface_width = static_cast<std::uint32_t>(g.width);
-    paper.w.surface_height = static_cast<std::uint32_t>(g.height);
-    paper.add_tabs({repo.path()});
-    load();
-    std::this_thread::sleep_for(1200ms);  // the program's first refresh arrives
-    return true;
-  }
-
-  void load() {
-    const RefreshResults results =
-        refresh_fan_out(repo.path(), log_arguments(false), repo.path() + "/.gitmodules");
-    apply_job_result(paper.w,
-                     GitEvent{GitEvent::RepoLoaded{repo.path(), assemble_snapshot(results), 1000}});
+    paper.open(g);
+    paper.load(false);
+    return program.wait_for_mark("history_frame");  // the program's first refresh
   }
 
   // A right press on the remote branch's row, then a press on menu item `item`
@@ -107,8 +93,7 @@ struct RemoteWindow {
     const std::optional<DialogLayout> dialog = layout_dialog(paper.w);
     paper.w.view.dialog.reset();
     if (!dialog) return false;
-    program.press(centre(dialog->ok_button.x, dialog->ok_button.w),
-                  centre(dialog->ok_button.y, dialog->ok_button.h));
+    testing::press_centre(program, dialog->ok_button);
     return true;
   }
 
@@ -139,7 +124,7 @@ TEST(RemoteEndToEnd, ARemoteNamedWithASlashGetsItsOwnBranchDeletedAndCheckedOut)
   repo.git({"fetch", "-q", "up/stream"});
 
   RemoteWindow win(repo);
-  ASSERT_TRUE(win.start()) << "no window within 20 s";
+  ASSERT_TRUE(win.start()) << "no window or no first refresh within 20 s";
 
   ASSERT_TRUE(win.menu_item("up/stream/feature", 1));
   win.shot("remote-delete-confirmation");
@@ -150,7 +135,7 @@ TEST(RemoteEndToEnd, ARemoteNamedWithASlashGetsItsOwnBranchDeletedAndCheckedOut)
   EXPECT_TRUE(has_ref(stream, "refs/heads/topic/x"));
   win.shot("remote-delete-done");
 
-  win.load();
+  win.paper.load(false);
   ASSERT_TRUE(win.menu_item("up/stream/topic/x", 0));
   const auto head = [&] { return repo.try_git({"symbolic-ref", "-q", "HEAD"}).out; };
   EXPECT_TRUE(testing::poll_until([&] { return head() == "refs/heads/topic/x\n"; }, 5s))
@@ -178,7 +163,7 @@ TEST(RemoteEndToEnd, DeleteOfAStaleRemoteBranchLeavesTheServersTag) {
   origin.git({"tag", "v1", "main"});
 
   RemoteWindow win(repo);
-  ASSERT_TRUE(win.start()) << "no window within 20 s";
+  ASSERT_TRUE(win.start()) << "no window or no first refresh within 20 s";
   ASSERT_TRUE(win.menu_item("origin/v1", 1));
   ASSERT_TRUE(win.confirm_delete("origin/v1"));
   // git removes the stale remote-tracking ref once the server has no branch v1.

@@ -1,11 +1,6 @@
 #pragma once
-// Helpers shared by the session tests: a scratch folder and readable failure output.
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+// Readable failure output for the session tests.
 #include <ostream>
-#include <string>
 
 #include "app/session/session.h"
 
@@ -20,37 +15,4 @@ inline void PrintTo(const Session& s, std::ostream* os) {
   if (s.dir) *os << " dir=" << *s.dir;
 }
 
-namespace testing_session {
-
-// A fresh folder under the system's temporary folder, removed with its contents.
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "tolvan-session-XXXXXX").string();
-    if (mkdtemp(tmpl.data()) != nullptr) path_ = tmpl;
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-inline void write_text(const std::filesystem::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-}
-
-inline std::string read_text(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-}  // namespace testing_session
 }  // namespace tolvan

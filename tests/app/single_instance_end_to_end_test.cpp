@@ -13,7 +13,7 @@
 
 #include "app/end_to_end.h"
 #include "config_test_env.h"
-#include "git/scratch_repo.h"
+#include "support/scratch_repo.h"
 
 namespace tolvan {
 namespace {
@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-using testing::read_text;
+using testing::read_file;
 
 // A process of user "nobody" in a network namespace of its own that listens on
 // 127.0.0.1:51788, takes every connection, never answers, and reports through a
@@ -106,15 +106,15 @@ TEST(SingleInstanceEndToEnd, APortHeldByAnotherUsersProgramStillOpensTheWindow) 
                              .stderr_file = err,
                              .network_of = squatter.pid()}));
   const std::string title = "^tolvan - " + fs::path(repo.path()).filename().string() + "$";
-  ASSERT_TRUE(program.wait_for_window(title, 15s)) << "no window within 15 s: " << read_text(err);
-  ASSERT_FALSE(program.ended()) << read_text(err);
+  ASSERT_TRUE(program.wait_for_window(title, 15s)) << "no window within 15 s: " << read_file(err);
+  ASSERT_FALSE(program.ended()) << read_file(err);
 
-  std::this_thread::sleep_for(1500ms);
+  EXPECT_TRUE(program.wait_for_mark("history_frame")) << "the first refresh was never drawn";
   const fs::path shot = testing::RunningProgram::shot_path("port-held-by-another-user");
   EXPECT_TRUE(testing::RunningProgram::screenshot(shot).has_value());
   std::printf("saved %s\n", shot.c_str());
 
-  EXPECT_EQ(read_text(err),
+  EXPECT_EQ(read_file(err),
             "tolvan: 127.0.0.1:51788 is held by another user's program; this window runs without "
             "the single-instance listener, so later starts open windows of their own\n");
   // The program looked at who listens and sent nothing.

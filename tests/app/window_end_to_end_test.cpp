@@ -18,16 +18,16 @@
 #include "app/end_to_end.h"
 #include "app/session/session.h"
 #include "config_test_env.h"
-#include "git/scratch_repo.h"
+#include "support/scratch_repo.h"
 
 namespace tolvan {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using testing::ink;
 using testing::RunningProgram;
 using testing::WindowGeometry;
-using testing::ink;
 using Clock = std::chrono::steady_clock;
 
 // The Git window's default size with the default title band (30 px) and side
@@ -35,7 +35,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kTitle = 30;
 constexpr int kTop = kTitle + 52;  // top of the side panel and the main area
 
-using testing::read_text;
+using testing::read_file;
 
 // Runs the program from a folder that is not in any repository, so a start
 // without a folder opens no tab.
@@ -133,7 +133,7 @@ TEST(WindowEndToEnd, AMessageLeavesTheScreenWithNoInput) {
   ASSERT_TRUE(program.start({.config_home = config.root()}));
   ASSERT_TRUE(program.wait_for_window("^tolvan$"));
   ASSERT_FALSE(program.ended());
-  std::this_thread::sleep_for(500ms);  // the first frame is drawn
+  ASSERT_TRUE(program.wait_for_mark("first_frame"));
   ASSERT_EQ(status_ink(program, "window-message-before"), 0) << "a status line before the press";
 
   program.press(92 + 31, kTitle + 26);  // Fetch, with no tab: "open a folder first"
@@ -215,8 +215,8 @@ TEST(WindowEndToEnd, AnInitLuaErrorAtStartShowsNoMessage) {
   ASSERT_TRUE(program.wait_for_window("^tolvan - "));
   ASSERT_FALSE(program.ended());
   EXPECT_TRUE(testing::poll_until(
-      [&] { return read_text(errors).find("tolvan: config error in ") != std::string::npos; }, 5s))
-      << read_text(errors);
+      [&] { return read_file(errors).find("tolvan: config error in ") != std::string::npos; }, 5s))
+      << read_file(errors);
   // Once the first refresh's "Loading…" has gone, the line is empty.
   EXPECT_TRUE(
       testing::poll_until([&] { return status_ink(program, "window-init-error-start") == 0; }, 4s))
@@ -245,7 +245,7 @@ TEST(WindowEndToEnd, WithoutATabTheColumnSeparatorsTakeNoPress) {
   std::ofstream(stubs / "zenity") << "#!/bin/sh\necho zenity >> '" << log.string() << "'\nexit 1\n";
   fs::permissions(stubs / "zenity", fs::perms::owner_all);
   auto picker_calls = [&] {
-    const std::string text = read_text(log);
+    const std::string text = read_file(log);
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
   };
 

@@ -17,9 +17,9 @@
 #include "app/input/job_results.h"
 #include "app/model/git_window_state.h"
 #include "app/model/window_ports.h"
-#include "git/scratch_repo.h"
 #include "platform/launch/recording_launch.h"
 #include "platform/shell/recording_window.h"
+#include "support/scratch_repo.h"
 
 namespace tolvan::testing {
 

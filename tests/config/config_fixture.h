@@ -4,32 +4,23 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 
 #include "config/load_config.h"
-#include "scoped_env.h"
+#include "support/files.h"
+#include "support/scoped_env.h"
+#include "support/scratch_dir.h"
 #include "theme/warnings.h"
 
 namespace tolvan::testing {
 
 class ConfigFolder {
  public:
-  ConfigFolder() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "tolvan-config-XXXXXX").string();
-    root_ = mkdtemp(tmpl.data());
-    dir_ = root_ / "tolvan";
+  ConfigFolder() : root_(scratch_.path()), dir_(root_ / "tolvan") {
     std::filesystem::create_directories(dir_);
   }
-  ~ConfigFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-  }
-  ConfigFolder(const ConfigFolder&) = delete;
-  ConfigFolder& operator=(const ConfigFolder&) = delete;
 
   const std::filesystem::path& root() const { return root_; }
   const std::filesystem::path& dir() const { return dir_; }
@@ -37,9 +28,7 @@ class ConfigFolder {
 
   // Writes `text` to `relative` under the configuration folder.
   void write(const std::filesystem::path& relative, const std::string& text) const {
-    auto path = dir_ / relative;
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
+    write_file(dir_ / relative, text);
   }
 
   ConfigLoad load(const std::string& init_text) const {
@@ -48,6 +37,7 @@ class ConfigFolder {
   }
 
  private:
+  ScratchDir scratch_;
   std::filesystem::path root_;
   std::filesystem::path dir_;
 };

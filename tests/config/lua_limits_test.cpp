@@ -6,9 +6,9 @@
 #include <chrono>
 #include <string>
 
-#include "capped_child.h"
 #include "config/load_config.h"
 #include "config_fixture.h"
+#include "support/capped_child.h"
 #include "theme/warnings.h"
 
 namespace tolvan {

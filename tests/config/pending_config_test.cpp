@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "config_fixture.h"
+#include "support/poll_until.h"
 #include "theme/warnings.h"
 
 namespace tolvan {
@@ -156,9 +157,10 @@ TEST(PendingConfig, ALoadThatEndsLateIsDropped) {
   CapturedWarnings warnings;
   const PendingConfig pending = PendingConfig::start(folder.init_lua());
   EXPECT_TRUE(pending.wait().timed_out);
-  for (int i = 0; i < 100 && !std::filesystem::exists(done); ++i) std::this_thread::sleep_for(50ms);
-  ASSERT_TRUE(std::filesystem::exists(done));
-  std::this_thread::sleep_for(300ms);  // the load's own end, well after the command's
+  ASSERT_TRUE(testing::poll_until([&] { return std::filesystem::exists(done); }, 5s));
+  // The load's own end, well after the command's: nothing outside the load's
+  // thread can see it.
+  std::this_thread::sleep_for(300ms);
 
   const ConfigLoad got = pending.wait_and_report();
   EXPECT_TRUE(got.timed_out);

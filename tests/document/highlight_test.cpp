@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "document/document.h"
-#include "scratch_dir.h"
+#include "support/files.h"
+#include "support/scratch_dir.h"
 #include "text/helpers.h"
 #include "theme/theme.h"
 
@@ -41,7 +42,7 @@ std::string runs(const BufferLine& line) {
 class DocumentHighlight : public ::testing::Test {
  protected:
   Document open(const std::string& content, float visible_lines) {
-    testing::write_bytes(dir_.path() / "init.lua", content);
+    testing::write_file(dir_.path() / "init.lua", content);
     Document doc(fonts_, 15, kLineHeight, dir_.path() / "init.lua", "JetBrains Mono");
     doc.editor().buffer().set_size(400.0f, visible_lines * kLineHeight);
     return doc;
@@ -113,7 +114,7 @@ TEST_F(DocumentHighlight, FollowsEditsUndoAndTheCache) {
 }
 
 TEST_F(DocumentHighlight, NoHeightColoursOnlyTheTwoExtraLines) {
-  testing::write_bytes(dir_.path() / "init.lua", "a = 1\nb = 2\nc = 3\nd = 4\n");
+  testing::write_file(dir_.path() / "init.lua", "a = 1\nb = 2\nc = 3\nd = 4\n");
   Document doc(fonts_, 15, kLineHeight, dir_.path() / "init.lua", "JetBrains Mono");
   doc.update_highlight(fonts_, test_theme());
   const std::string coloured = "0-1:000001 2-3:000002 4-5:000008 ";

@@ -10,17 +10,18 @@
 #include <vector>
 
 #include "document/document.h"
-#include "full_tmpfs.h"
 #include "platform/whole_file.h"
-#include "scratch_dir.h"
+#include "support/files.h"
+#include "support/full_tmpfs.h"
+#include "support/scratch_dir.h"
 #include "text/helpers.h"
 
 namespace tolvan {
 namespace {
 
-using testing::read_bytes;
+using testing::read_file;
 using testing::ScratchDir;
-using testing::write_bytes;
+using testing::write_file;
 
 TEST(DocumentFile, LoadsAndSaves) {
   struct Case {
@@ -42,7 +43,7 @@ TEST(DocumentFile, LoadsAndSaves) {
   for (const Case& c : cases) {
     ScratchDir dir;
     const std::filesystem::path path = dir.path() / c.relative_path;
-    if (c.on_disk) write_bytes(path, *c.on_disk);
+    if (c.on_disk) write_file(path, *c.on_disk);
     Document doc(fonts, 15, 22, path, "JetBrains Mono");
     EXPECT_EQ(buffer_text(doc.editor()), c.want_text) << c.name;
     EXPECT_FALSE(doc.read_only()) << c.name;
@@ -51,7 +52,7 @@ TEST(DocumentFile, LoadsAndSaves) {
     for (char ch : c.typed) doc.apply_action(fonts, Action::insert(char32_t(ch)));
     const std::error_code ec = doc.save();
     EXPECT_FALSE(ec) << c.name << ": " << ec.message();
-    EXPECT_EQ(read_bytes(path), c.want_saved) << c.name;
+    EXPECT_EQ(read_file(path), c.want_saved) << c.name;
     EXPECT_FALSE(doc.dirty) << c.name;
     EXPECT_EQ(doc.disk_mtime, modification_time(path)) << c.name;
     EXPECT_TRUE(doc.disk_mtime) << c.name;
@@ -90,7 +91,7 @@ TEST(DocumentFile, ReadOnlyWhenTheFileCannotBeKept) {
     if (c.as_folder) {
       std::filesystem::create_directory(path);
     } else {
-      write_bytes(path, c.bytes);
+      write_file(path, c.bytes);
     }
     Document doc(fonts, 15, 22, path, "JetBrains Mono");
     EXPECT_TRUE(doc.read_only()) << c.name;
@@ -104,13 +105,13 @@ TEST(DocumentFile, ReadOnlyWhenTheFileCannotBeKept) {
     EXPECT_FALSE(doc.dirty) << c.name;
     EXPECT_EQ(doc.save(), make_error_code(DocumentError::ReadOnly)) << c.name;
     if (!c.as_folder) {
-      EXPECT_EQ(read_bytes(path), c.bytes) << c.name;
+      EXPECT_EQ(read_file(path), c.bytes) << c.name;
     }
     EXPECT_TRUE(std::filesystem::is_directory(path) == c.as_folder) << c.name;
 
     // Once the file is fixed, a reload makes it editable again.
     std::filesystem::remove_all(path);
-    write_bytes(path, "ok");
+    write_file(path, "ok");
     doc.load(fonts);
     EXPECT_FALSE(doc.read_only()) << c.name;
     EXPECT_EQ(buffer_text(doc.editor()), "ok") << c.name;
@@ -120,7 +121,7 @@ TEST(DocumentFile, ReadOnlyWhenTheFileCannotBeKept) {
 TEST(DocumentFile, FailedSaveKeepsState) {
   ScratchDir dir;
   // A file where the folder should be: the folders cannot be created.
-  write_bytes(dir.path() / "blocker", "");
+  write_file(dir.path() / "blocker", "");
   FontSystem fonts{FixedAdvance{}};
   Document doc(fonts, 15, 22, dir.path() / "blocker" / "init.lua", "JetBrains Mono");
   doc.apply_action(fonts, Action::insert(U'a'));
@@ -132,13 +133,13 @@ TEST(DocumentFile, FailedSaveKeepsState) {
 TEST(DocumentFile, LoadResetsHistory) {
   ScratchDir dir;
   const std::filesystem::path path = dir.path() / "init.lua";
-  write_bytes(path, "one");
+  write_file(path, "one");
   FontSystem fonts{FixedAdvance{}};
   Document doc(fonts, 15, 22, path, "JetBrains Mono");
   doc.apply_action(fonts, Action::insert(U'x'));
   doc.apply_action(fonts, Action::enter());
   doc.undo(fonts);
-  write_bytes(path, "two\r\nlines");
+  write_file(path, "two\r\nlines");
   const std::uint64_t revision = doc.revision;
   doc.load(fonts);
   EXPECT_EQ(buffer_text(doc.editor()), "two\nlines");
@@ -158,7 +159,7 @@ TEST(DocumentFile, ReloadOnlyWhenCleanAndChangedOnDisk) {
   Document doc(fonts, 15, 22, path, "JetBrains Mono");
   EXPECT_FALSE(doc.should_reload());  // absent then, absent now
 
-  write_bytes(path, "new");
+  write_file(path, "new");
   EXPECT_TRUE(doc.should_reload());  // absent then, present now
   doc.load(fonts);
   EXPECT_FALSE(doc.should_reload());
@@ -195,18 +196,18 @@ TEST(DocumentFile, SaveLeavesAnOutsideChangeUnlessToldToOverwrite) {
   const Case cases[] = {
       {"rewritten", "old",
        [&](const std::filesystem::path& p, Document&) {
-         write_bytes(p, "theirs");
+         write_file(p, "theirs");
          later(p, 5);
        },
        changed, "theirs", DiskChange::Changed},
       {"rewritten within the same last-write time", "old",
        [](const std::filesystem::path& p, Document& doc) {
-         write_bytes(p, "new");
+         write_file(p, "new");
          std::filesystem::last_write_time(p, *doc.disk_mtime);
        },
        changed, "new", DiskChange::Changed},
       {"created where there was none", std::nullopt,
-       [](const std::filesystem::path& p, Document&) { write_bytes(p, "theirs"); }, changed,
+       [](const std::filesystem::path& p, Document&) { write_file(p, "theirs"); }, changed,
        "theirs", DiskChange::Changed},
       {"deleted", "old",
        [](const std::filesystem::path& p, Document&) { std::filesystem::remove(p); },
@@ -220,7 +221,7 @@ TEST(DocumentFile, SaveLeavesAnOutsideChangeUnlessToldToOverwrite) {
       {"rewritten with the same bytes",
        "old",
        [&](const std::filesystem::path& p, Document&) {
-         write_bytes(p, "old");
+         write_file(p, "old");
          later(p, 5);
        },
        {},
@@ -241,7 +242,7 @@ TEST(DocumentFile, SaveLeavesAnOutsideChangeUnlessToldToOverwrite) {
     SCOPED_TRACE(c.name);
     ScratchDir dir;
     const std::filesystem::path path = dir.path() / "init.lua";
-    if (c.at_open) write_bytes(path, *c.at_open);
+    if (c.at_open) write_file(path, *c.at_open);
     Document doc(fonts, 15, 22, path, "JetBrains Mono");
     doc.apply_action(fonts, Action::insert(U'x'));
     c.outside(path, doc);
@@ -251,7 +252,7 @@ TEST(DocumentFile, SaveLeavesAnOutsideChangeUnlessToldToOverwrite) {
     EXPECT_EQ(doc.save(), c.plain_save);
     EXPECT_EQ(std::filesystem::exists(path), c.after.has_value());
     if (c.after) {
-      EXPECT_EQ(read_bytes(path), *c.after);
+      EXPECT_EQ(read_file(path), *c.after);
     }
     EXPECT_EQ(buffer_text(doc.editor()), text);
     if (!c.plain_save) continue;
@@ -259,13 +260,13 @@ TEST(DocumentFile, SaveLeavesAnOutsideChangeUnlessToldToOverwrite) {
 
     // Told to, the save replaces the changed file, and the next save no longer asks.
     ASSERT_FALSE(doc.save(OutsideChange::Overwrite));
-    EXPECT_EQ(read_bytes(path), text);
+    EXPECT_EQ(read_file(path), text);
     EXPECT_FALSE(doc.dirty);
     EXPECT_EQ(doc.disk_change(), DiskChange::None);
     doc.apply_action(fonts, Action::insert(U'y'));
     EXPECT_FALSE(doc.save());
-    EXPECT_EQ(read_bytes(path), buffer_text(doc.editor()));
-    EXPECT_NE(read_bytes(path), text);
+    EXPECT_EQ(read_file(path), buffer_text(doc.editor()));
+    EXPECT_NE(read_file(path), text);
   }
 }
 
@@ -275,9 +276,9 @@ TEST(DocumentFile, SaveLeavesAnOutsideChangeUnlessToldToOverwrite) {
 namespace tolvan {
 namespace {
 
-using testing::read_bytes;
+using testing::read_file;
 using testing::ScratchDir;
-using testing::write_bytes;
+using testing::write_file;
 
 TEST(DocumentFile, SaveOnAFullDiskKeepsTheOldFileWhole) {
   ScratchDir dir;
@@ -285,7 +286,7 @@ TEST(DocumentFile, SaveOnAFullDiskKeepsTheOldFileWhole) {
   if (!disk.mounted()) GTEST_SKIP() << disk.skip_reason();
   const std::filesystem::path path = dir.path() / "disk" / "init.lua";
   const std::string old_text = "return { cursor_blink = false }\n";
-  write_bytes(path, old_text);
+  write_file(path, old_text);
   std::filesystem::permissions(path, std::filesystem::perms(0640));
   disk.fill();
 
@@ -298,7 +299,7 @@ TEST(DocumentFile, SaveOnAFullDiskKeepsTheOldFileWhole) {
   const std::error_code ec = doc.save();
   EXPECT_EQ(ec, std::make_error_code(std::errc::no_space_on_device)) << ec.message();
   EXPECT_EQ(ec.message(), "No space left on device");
-  EXPECT_EQ(read_bytes(path), old_text);
+  EXPECT_EQ(read_file(path), old_text);
   EXPECT_TRUE(doc.dirty);
   // Nothing of the attempt is left beside it.
   std::vector<std::string> names;
@@ -310,7 +311,7 @@ TEST(DocumentFile, SaveOnAFullDiskKeepsTheOldFileWhole) {
   // Room again: the save replaces the file whole and keeps its permissions.
   std::filesystem::remove(dir.path() / "disk" / ".filler");
   ASSERT_FALSE(doc.save());
-  EXPECT_EQ(read_bytes(path), buffer_text(doc.editor()));
+  EXPECT_EQ(read_file(path), buffer_text(doc.editor()));
   EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0640));
 }
 

@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "document/document.h"
-#include "scratch_dir.h"
+#include "support/files.h"
+#include "support/scratch_dir.h"
 #include "text/helpers.h"
 
 namespace tolvan {
@@ -53,7 +54,7 @@ void run(Document& doc, FontSystem& fonts, std::string_view step) {
 class DocumentTest : public ::testing::Test {
  protected:
   Document open(std::string_view content) {
-    testing::write_bytes(dir_.path() / "init.lua", content);
+    testing::write_file(dir_.path() / "init.lua", content);
     return Document(fonts_, 15, 22, dir_.path() / "init.lua", "JetBrains Mono");
   }
 

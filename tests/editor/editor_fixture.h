@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -17,38 +16,17 @@
 #include "editor/editor_input.h"
 #include "editor/editor_layout.h"
 #include "platform/shell/recording_window.h"
+#include "support/files.h"
+#include "support/scratch_dir.h"
 #include "text/font_system.h"
 #include "text/helpers.h"
 #include "theme/theme.h"
 
 namespace tolvan::test {
 
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "tolvan-editor-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed";
-    path_ = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-inline void write_file(const std::filesystem::path& p, std::string_view bytes) {
-  std::ofstream(p, std::ios::binary | std::ios::trunc).write(bytes.data(), bytes.size());
-}
-
-inline std::string read_file(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testing::read_file;
+using testing::ScratchDir;
+using testing::write_file;
 
 // `count` lines "line 1" ... joined by "\n".
 inline std::string numbered_lines(int count) {
@@ -126,7 +104,7 @@ class EditorTest : public ::testing::Test {
   bool with_clipboard = true;
   bool caret_visible = true;
   Clock::time_point now = Clock::time_point{} + std::chrono::hours(1);
-  ScratchFolder folder;
+  ScratchDir folder;
   std::filesystem::path path;
   RecordingWindow* window = nullptr;
   std::unique_ptr<ConfigEditor> editor;

@@ -38,7 +38,7 @@ TEST_F(ConfigEditorGlTest, DrawsAFrameWithThePromptOverTheText) {
   FontSystem fonts;
   const Theme theme = builtin_theme("space").value_or(Theme::fallback());
   const auto chords = default_key_chords();
-  ScratchFolder folder;
+  ScratchDir folder;
   write_file(folder.path() / "init.lua",
              "-- tolvan\nreturn {\n  theme = \"space\",\n  cursor_blink = true,\n}\n");
   auto w = std::make_unique<RecordingWindow>();

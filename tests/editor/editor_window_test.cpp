@@ -37,7 +37,7 @@ TEST(ConfigEditorOpen, CreatesItsWindowOnTheLoop) {
   const Theme theme = Theme::fallback();
   const auto chords = default_key_chords();
   RecordingEventLoop loop;
-  ScratchFolder folder;
+  ScratchDir folder;
   write_file(folder.path() / "init.lua", "return {}\n");
   EditorContext ctx{.font_system = fonts,
                     .theme = theme,
@@ -65,7 +65,7 @@ TEST(ConfigEditorOpen, OpensWholeOnTheDisplay) {
   FontSystem fonts{FixedAdvance{}};
   const Theme theme = Theme::fallback();
   const auto chords = default_key_chords();
-  ScratchFolder folder;
+  ScratchDir folder;
   EditorContext ctx{.font_system = fonts, .theme = theme, .ui_font = "x", .key_chords = chords};
   struct Case {
     const char* name;

@@ -17,12 +17,15 @@
 
 #include "event_loop.h"
 #include "git/jobs.h"
-#include "scratch_repo.h"
+#include "support/files.h"
+#include "support/scoped_env.h"
+#include "support/scratch_repo.h"
+#include "support/stub_git.h"
 
 namespace tolvan {
 namespace {
 
-using testing::ScopedPath;
+using testing::ScopedEnv;
 using testing::ScratchDir;
 using testing::ScratchRepo;
 
@@ -35,10 +38,6 @@ std::string repeat(std::string_view piece, std::size_t n) {
   out.reserve(piece.size() * n);
   for (std::size_t i = 0; i < n; ++i) out += piece;
   return out;
-}
-
-void write_bytes(const std::filesystem::path& p, const std::string& bytes) {
-  std::ofstream(p, std::ios::binary) << bytes;
 }
 
 TEST(AddedLines, PrefixesEveryLineAndDropsCarriageReturnsBeforeLineEnds) {
@@ -63,11 +62,11 @@ TEST(ReadUntrackedText, OnlyRegularSmallValidUtf8FilesAreRead) {
   ScratchDir dir;
   const std::filesystem::path d = dir.path();
   const std::size_t limit = kMaxUntrackedDiffBytes;
-  write_bytes(d / "plain.txt", "h\xc3\xa9llo\n");
-  write_bytes(d / "bad.txt", "ok\xff\xfe\n");
-  write_bytes(d / "empty.txt", "");
-  write_bytes(d / "limit.txt", std::string(limit, 'x'));
-  write_bytes(d / "large.txt", std::string(limit + 1, 'x'));
+  testing::write_file(d / "plain.txt", "h\xc3\xa9llo\n");
+  testing::write_file(d / "bad.txt", "ok\xff\xfe\n");
+  testing::write_file(d / "empty.txt", "");
+  testing::write_file(d / "limit.txt", std::string(limit, 'x'));
+  testing::write_file(d / "large.txt", std::string(limit + 1, 'x'));
   std::filesystem::create_symlink("plain.txt", d / "link");
   std::filesystem::create_symlink("large.txt", d / "link_to_large");
   ASSERT_EQ(::mkfifo((d / "fifo").c_str(), 0600), 0);
@@ -254,7 +253,7 @@ TEST(LoadDiff, AHungOrFailingGitGivesTheLineThePaneShows) {
   repo.write("f", "b\n");
   {
     ScratchDir bin;
-    ScopedPath path(testing::path_with_first(testing::make_hanging_git(bin, {"diff"})));
+    ScopedEnv path("PATH", testing::path_with_first(testing::make_hanging_git(bin, {"diff"})));
     const auto start = std::chrono::steady_clock::now();
     const DiffOutcome hung =
         load_diff(request_for(repo, "f", false), std::chrono::milliseconds(300));
@@ -270,7 +269,7 @@ TEST(LoadDiff, AHungOrFailingGitGivesTheLineThePaneShows) {
   EXPECT_EQ(failed.message.rfind("fatal: ", 0), 0u) << failed.message;
   {
     ScratchDir empty;
-    ScopedPath path(empty.path());
+    ScopedEnv path("PATH", empty.path());
     EXPECT_EQ(load_diff(request_for(repo, "f", false)).message, "git not found");
   }
 }

@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "event_loop.h"
-#include "scratch_repo.h"
+#include "support/scoped_env.h"
+#include "support/scratch_repo.h"
 
 namespace tolvan {
 namespace {
 
-using testing::ScopedPath;
+using testing::ScopedEnv;
 using testing::ScratchDir;
 using testing::ScratchRepo;
 using testing::TestLoop;
@@ -52,7 +53,7 @@ TEST(GitCommandsJob, AllOkReportsTheLastLine) {
 TEST(GitCommandsJob, EmptyListIsOkAndRunsNothing) {
   // Without git on PATH any run would fail: an ok outcome shows none ran.
   ScratchDir empty;
-  ScopedPath path(empty.path());
+  ScopedEnv path("PATH", empty.path());
   TestLoop loop;
   run_git_commands_job(loop.sink(), {}, "/nowhere", 5);
   const auto done = only_done(loop.channel().drain());
@@ -62,7 +63,7 @@ TEST(GitCommandsJob, EmptyListIsOkAndRunsNothing) {
 
 TEST(GitCommandJob, MissingGitIsAFailedJobNotGitMissing) {
   ScratchDir empty;
-  ScopedPath path(empty.path());
+  ScopedEnv path("PATH", empty.path());
   TestLoop loop;
   run_git_command_job(loop.sink(), {"status"}, "/nowhere", 9);
   const auto done = only_done(loop.channel().drain());

@@ -7,7 +7,7 @@
 #include <ostream>
 
 #include "git/refresh.h"
-#include "scratch_repo.h"
+#include "support/scratch_repo.h"
 
 namespace tolvan {
 

@@ -12,12 +12,14 @@
 #include <thread>
 
 #include "event_loop.h"
-#include "scratch_repo.h"
+#include "support/scoped_env.h"
+#include "support/scratch_repo.h"
+#include "support/stub_git.h"
 
 namespace tolvan {
 namespace {
 
-using testing::ScopedPath;
+using testing::ScopedEnv;
 using testing::ScratchDir;
 using testing::ScratchRepo;
 using testing::TestLoop;
@@ -256,15 +258,38 @@ INSTANTIATE_TEST_SUITE_P(
                     }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A stash is three commits of git's own (the work tree, the index, the untracked
+// files) that refs/stash points at: none of them is a commit of the History,
+// whether it lists the current branch or every one.
 TEST(LogArguments, StashStaysOutOfTheHistory) {
-  const std::vector<std::string> base = {"log",
-                                         "--pretty=tformat:%h%x1f%an%x1f%ar%x1f%s%x1f%D%x1f%p",
-                                         "--date-order", "--max-count=500", "--no-show-signature"};
-  EXPECT_EQ(log_arguments(false), base);
-  std::vector<std::string> all = base;
-  all.push_back("--exclude=refs/stash");
-  all.push_back("--all");
-  EXPECT_EQ(log_arguments(true), all);
+  for (const bool all_branches : {false, true}) {
+    SCOPED_TRACE(all_branches ? "every branch" : "the current branch");
+    ScratchRepo repo;
+    repo.commit_file("f", "1", "one");
+    const std::string base = repo.commit_file("f", "2", "two");
+    repo.write("f", "dirty");
+    repo.write("new", "untracked");
+    repo.git({"stash", "push", "-q", "--include-untracked", "-m", "parked"});
+    std::vector<std::string> stash_commits;
+    for (const char* rev : {"stash@{0}", "stash@{0}^2", "stash@{0}^3"}) {
+      std::string id = repo.git({"rev-parse", "--verify", rev}).out;
+      while (!id.empty() && id.back() == '\n') id.pop_back();
+      stash_commits.push_back(id);
+    }
+
+    const std::optional<RepoSnapshot> snapshot =
+        loaded_snapshot(refresh_once(repo.path(), all_branches), repo.path());
+    ASSERT_TRUE(snapshot.has_value());
+    ASSERT_EQ(snapshot->stashes.size(), 1u);
+    // The History holds the branch, the stash's base among it, and nothing else.
+    EXPECT_EQ(snapshot->commits.size(), 2u);
+    EXPECT_TRUE(std::any_of(snapshot->commits.begin(), snapshot->commits.end(),
+                            [&](const CommitEntry& c) { return c.hash == base; }));
+    for (const CommitEntry& c : snapshot->commits) {
+      for (const std::string& stashed : stash_commits)
+        EXPECT_FALSE(stashed.starts_with(c.hash)) << c.subject << " is the stash's " << stashed;
+    }
+  }
 }
 
 TEST(RefreshEvents, OutsideAnyRepositoryHasNoSnapshot) {
@@ -277,7 +302,7 @@ TEST(RefreshEvents, OutsideAnyRepositoryHasNoSnapshot) {
 TEST(RefreshEvents, NoGitOnPathIsGitMissing) {
   ScratchRepo repo;
   ScratchDir empty;
-  ScopedPath path(empty.path());
+  ScopedEnv path("PATH", empty.path());
   const std::optional<GitEvent> event = refresh_once(repo.path(), false);
   ASSERT_TRUE(event);
   EXPECT_TRUE(std::holds_alternative<GitEvent::GitMissing>(event->value));
@@ -287,7 +312,7 @@ TEST(RefreshEvents, NoGitOnPathIsGitMissing) {
 TEST(RefreshEvents, GitThatCannotStartIsNotGitMissing) {
   ScratchRepo repo;
   ScratchDir bin;
-  ScopedPath path(testing::make_unrunnable_git(bin));
+  ScopedEnv path("PATH", testing::make_unrunnable_git(bin));
   const std::optional<GitEvent> event = refresh_once(repo.path(), false, 8);
   ASSERT_TRUE(event);
   const auto* loaded = std::get_if<GitEvent::RepoLoaded>(&event->value);
@@ -323,8 +348,9 @@ TEST_P(RefreshFailure, IsNamedForWhatItIs) {
   std::string folder = c.setup(repo, others);
   if (folder.empty()) folder = repo.path();
   ScratchDir bin;
-  std::optional<ScopedPath> path;
-  if (!c.stub.empty()) path.emplace(testing::path_with_first(testing::make_stub_git(bin, c.stub)));
+  std::optional<ScopedEnv> path;
+  if (!c.stub.empty())
+    path.emplace("PATH", testing::path_with_first(testing::make_stub_git(bin, c.stub)));
   const auto start = std::chrono::steady_clock::now();
   const GitEvent event = run_repository_refresh(folder, c.all_branches, 5, kShortLimit);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));

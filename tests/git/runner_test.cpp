@@ -10,12 +10,15 @@
 #include <optional>
 #include <ostream>
 
-#include "scratch_repo.h"
+#include "support/processes.h"
+#include "support/scoped_env.h"
+#include "support/scratch_repo.h"
+#include "support/stub_git.h"
 
 namespace tolvan {
 namespace {
 
-using testing::ScopedPath;
+using testing::ScopedEnv;
 using testing::ScratchDir;
 using testing::ScratchRepo;
 
@@ -38,7 +41,7 @@ TEST(RunGit, ArgumentWithBlanksAndShellCharactersIsOneArgument) {
 TEST(RunGit, MissingGitIsNotStarted) {
   ScratchRepo repo;
   ScratchDir empty;
-  ScopedPath path(empty.path());
+  ScopedEnv path("PATH", empty.path());
   const GitResult r = run_git(repo.path(), {"status"});
   EXPECT_FALSE(r.ok);
   EXPECT_FALSE(r.started);
@@ -50,7 +53,7 @@ TEST(RunGit, MissingGitIsNotStarted) {
 TEST(RunGit, GitThatCannotStartIsAFailedRunNotMissing) {
   ScratchRepo repo;
   ScratchDir bin;
-  ScopedPath path(testing::make_unrunnable_git(bin));
+  ScopedEnv path("PATH", testing::make_unrunnable_git(bin));
   const GitResult r = run_git(repo.path(), {"status"});
   EXPECT_FALSE(r.ok);
   EXPECT_TRUE(r.started);
@@ -212,8 +215,8 @@ TEST(RepoToplevel, SubfolderAndOutside) {
   EXPECT_EQ(repo_toplevel(repo.sub("deep/er"), PathStyle::Windows), windows);
 
   ScratchDir outside;
-  EXPECT_EQ(repo_toplevel(outside.path()), std::nullopt);
-  EXPECT_EQ(repo_toplevel(outside.path() + "/missing"), std::nullopt);
+  EXPECT_EQ(repo_toplevel(outside.str()), std::nullopt);
+  EXPECT_EQ(repo_toplevel(outside.str() + "/missing"), std::nullopt);
 }
 
 TEST(RepoToplevel, PosixFolderNameEndingInABlankIsKept) {
@@ -221,12 +224,11 @@ TEST(RepoToplevel, PosixFolderNameEndingInABlankIsKept) {
   // top folder of the one must not name the other.
   ScratchDir parent;
   for (const char* name : {"repo", "repo "}) {
-    ASSERT_TRUE(run_git_checked(parent.path(), {"init", "-q", std::string(name)}).ok);
+    ASSERT_TRUE(run_git_checked(parent.str(), {"init", "-q", std::string(name)}).ok);
   }
-  std::filesystem::create_directories(parent.path() + "/repo /sub");
-  EXPECT_EQ(repo_toplevel(parent.path() + "/repo /sub", PathStyle::Posix),
-            parent.path() + "/repo ");
-  EXPECT_EQ(repo_toplevel(parent.path() + "/repo", PathStyle::Posix), parent.path() + "/repo");
+  std::filesystem::create_directories(parent.str() + "/repo /sub");
+  EXPECT_EQ(repo_toplevel(parent.str() + "/repo /sub", PathStyle::Posix), parent.str() + "/repo ");
+  EXPECT_EQ(repo_toplevel(parent.str() + "/repo", PathStyle::Posix), parent.str() + "/repo");
 }
 
 TEST(DiffPath, ArgumentsAndNoExternalDiff) {
@@ -349,7 +351,8 @@ TEST(RunGit, AGitWithoutAnAnswerSaysWhatStoppedIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScratchDir bin;
-    ScopedPath path(testing::path_with_first(testing::make_stub_git(bin, {{"status", c.script}})));
+    ScopedEnv path("PATH",
+                   testing::path_with_first(testing::make_stub_git(bin, {{"status", c.script}})));
     const GitResult r = run_git(repo.path(), {"status"}, {c.limit});
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.started);
@@ -368,8 +371,9 @@ TEST(RunGit, AGitWithoutAnAnswerSaysWhatStoppedIt) {
 TEST(RunGit, OutputUpToTheCapIsAnAnswer) {
   ScratchRepo repo;
   ScratchDir bin;
-  ScopedPath path(testing::path_with_first(testing::make_stub_git(
-      bin, {{"status", "head -c " + std::to_string(kMaxGitOutput) + " /dev/zero"}})));
+  ScopedEnv path(
+      "PATH", testing::path_with_first(testing::make_stub_git(
+                  bin, {{"status", "head -c " + std::to_string(kMaxGitOutput) + " /dev/zero"}})));
   const GitResult r = run_git(repo.path(), {"status"});
   ASSERT_TRUE(r.ok) << r.message;
   EXPECT_EQ(r.output.size(), kMaxGitOutput);
@@ -406,16 +410,6 @@ TEST(RunGitChecked, AHooksReasonIsFoundInWhatIsKeptOfMoreOutput) {
   }
 }
 
-// The process's peak resident memory so far, in KiB.
-long peak_memory_kib() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-  }
-  return -1;
-}
-
 // A post-checkout hook that prints 800 MB: the checkout succeeds and costs about
 // the kept megabyte, not the output. Measured in a process of its own.
 TEST(RunGitCheckedDeathTest, AHookPrintingHundredsOfMegabytesCostsLittleMemory) {
@@ -424,9 +418,9 @@ TEST(RunGitCheckedDeathTest, AHookPrintingHundredsOfMegabytesCostsLittleMemory) 
     ScratchRepo repo;
     repo.commit_file("f", "x\n", "one");
     install_hook(repo, "post-checkout", "yes 'hook output line' | head -n 47000000 >&2");
-    const long before = peak_memory_kib();
+    const long before = testing::peak_memory_kib();
     const GitOutcome out = run_git_checked(repo.path(), {"checkout", "-q", "-b", "other"});
-    const long grown = peak_memory_kib() - before;
+    const long grown = testing::peak_memory_kib() - before;
     std::fprintf(stderr, "peak grew by %ld KiB\n", grown);
     if (before <= 0 || grown >= 32 * 1024) std::_Exit(2);
     if (!out.ok) std::_Exit(3);
@@ -440,7 +434,8 @@ TEST(DiffPath, AHungGitIsKilledAtTheTimeLimit) {
   repo.commit_file("f", "a\n", "base");
   repo.write("f", "b\n");
   ScratchDir bin;
-  testing::ScopedPath path(testing::path_with_first(testing::make_hanging_git(bin, {"diff"})));
+  testing::ScopedEnv path("PATH",
+                          testing::path_with_first(testing::make_hanging_git(bin, {"diff"})));
   const auto start = std::chrono::steady_clock::now();
   const DiffText d = diff_path(repo.path(), "f", false, {}, std::chrono::milliseconds(300));
   EXPECT_TRUE(d.timed_out);

@@ -26,6 +26,9 @@
 #include "config/config_fixture.h"
 #include "config/load_config.h"
 #include "platform/event_channel.h"
+#include "support/files.h"
+#include "support/poll_until.h"
+#include "support/processes.h"
 #include "theme/theme.h"
 #include "theme/warnings.h"
 
@@ -35,18 +38,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing::ConfigFolder;
+using testing::read_file;
 using testing::ScopedEnv;
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-void write_file(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+using testing::write_file;
 
 // A last-write time well in the past, so a time the file system sets by itself
 // never matches it by accident.
@@ -355,17 +349,12 @@ class NotifiedWatch {
   // Waits until the watcher's thread sleeps in the kernel. `ready` runs just
   // before it blocks, so counting from there could catch its first sleep.
   bool wait_until_asleep() {
-    const std::string stat = "/proc/self/task/" + std::to_string(thread_id_) + "/stat";
-    for (int i = 0; i < 1000; ++i) {
-      std::ifstream in(stat);
-      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      // The state follows the name, which is in parentheses and may hold spaces.
-      const auto close = text.rfind(')');
-      if (close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'S')
-        return true;
-      std::this_thread::sleep_for(2ms);
-    }
-    return false;
+    return testing::poll_until(
+        [&] {
+          const std::optional<testing::ProcessInfo> thread = testing::process_info(thread_id_);
+          return thread && thread->state == 'S';
+        },
+        2s, 2ms);
   }
 
   // How often the watcher's thread has gone to sleep and been woken so far.

@@ -28,6 +28,9 @@
 #include <vector>
 
 #include "platform/event_channel.h"
+#include "support/files.h"
+#include "support/poll_until.h"
+#include "support/scratch_dir.h"
 
 extern char** environ;
 
@@ -37,6 +40,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Folder = std::optional<std::string>;
+using testing::read_file;
 
 TEST(StartFolder, MakesTheFirstArgumentAbsolute) {
   struct Case {
@@ -138,28 +142,9 @@ struct ProcessResult {
   std::string out, err;
 };
 
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string templ = (fs::temp_directory_path() / "tolvan-instance-XXXXXX").string();
-    path_ = ::mkdtemp(templ.data());
-    ::chmod(path_.c_str(), 0755);
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
+// A scratch folder other users may enter: some probes run as nobody.
+struct OpenScratchDir : testing::ScratchDir {
+  OpenScratchDir() { fs::permissions(path(), fs::perms(0755)); }
 };
 
 // Starts `argv` in `cwd` with TOLVAN_PROBE_PORT (and `extra_env`) set, its
@@ -325,7 +310,7 @@ class Listener {
 };
 
 TEST(SecondStart, HandsItsFolderToTheFirst) {
-  ScratchDir scratch;
+  OpenScratchDir scratch;
   const fs::path cwd = scratch.path() / "second";
   fs::create_directories(cwd / "sub");
   std::ofstream(cwd / "file.txt") << "x";
@@ -509,7 +494,7 @@ TEST(HandOff, TellsOurListenerFromOtherHoldersOfThePort) {
 // of its own (the probe says "first, without the listener") and says why on
 // standard error, never ending with status 0 and nothing to show.
 TEST(SecondStart, APortHeldByAProgramNotOursStartsAWindowOfItsOwn) {
-  ScratchDir scratch;
+  OpenScratchDir scratch;
   OtherUsersListener theirs;
   UniqueFd not_listening = loopback_socket(std::nullopt);
   struct Case {
@@ -543,7 +528,7 @@ TEST(SecondStart, APortHeldByAProgramNotOursStartsAWindowOfItsOwn) {
 // is still starting, or stopped): the later start cannot hand its folder over,
 // says so and ends with status 1, so whoever started it sees the failure.
 TEST(SecondStart, WhenOurInstanceDoesNotTakeTheFolderEndsWithStatusOne) {
-  ScratchDir scratch;
+  OpenScratchDir scratch;
   UniqueFd silent = loopback_socket(16);
   ProcessResult r = run_process({TOLVAN_INSTANCE_PROBE, "/tmp"}, scratch.path(),
                                 bound_port(silent.get()), scratch.path());
@@ -553,7 +538,7 @@ TEST(SecondStart, WhenOurInstanceDoesNotTakeTheFolderEndsWithStatusOne) {
 }
 
 TEST(SecondStart, BindsAndRunsWhenThePortIsFree) {
-  ScratchDir scratch;
+  OpenScratchDir scratch;
   std::uint16_t port;
   {
     std::optional<UniqueFd> fd = bind_instance_port(0);
@@ -570,7 +555,7 @@ TEST(SecondStart, BindsAndRunsWhenThePortIsFree) {
 // first (SDL installs no signal handler of its own).
 TEST(FirstInstance, RunsTheLoopAndReceivesHandOffsUntilInterrupted) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs DISPLAY";
-  ScratchDir first_dir, second_dir;
+  OpenScratchDir first_dir, second_dir;
   fs::create_directories(second_dir.path() / "repo");
   std::uint16_t port;
   {
@@ -582,11 +567,9 @@ TEST(FirstInstance, RunsTheLoopAndReceivesHandOffsUntilInterrupted) {
                               {"TOLVAN_PROBE_LOOP=1"});
   ASSERT_GT(first, 0);
   auto wait_for_output = [&](const std::string& want) {
-    for (int i = 0; i < 100; ++i) {
-      if (read_file(first_dir.path() / "out.txt").find(want) != std::string::npos) return true;
-      std::this_thread::sleep_for(50ms);
-    }
-    return false;
+    return testing::poll_until(
+        [&] { return read_file(first_dir.path() / "out.txt").find(want) != std::string::npos; },
+        5s);
   };
   EXPECT_TRUE(wait_for_output("running without a window"));
   ProcessResult second =
@@ -602,7 +585,7 @@ TEST(FirstInstance, RunsTheLoopAndReceivesHandOffsUntilInterrupted) {
 }
 
 TEST(FirstInstance, EndsWithADiagnosticWithoutADisplay) {
-  ScratchDir scratch;
+  OpenScratchDir scratch;
   std::uint16_t port;
   {
     std::optional<UniqueFd> fd = bind_instance_port(0);
@@ -625,7 +608,7 @@ TEST(FirstInstance, EndsWithADiagnosticWithoutADisplay) {
 // program would run invisibly and keep the port, and every later start would
 // hand its folder to it. It ends instead, and the port is free again.
 TEST(FirstInstance, WithoutADisplayEndsInsteadOfRunningInvisibly) {
-  ScratchDir scratch;
+  OpenScratchDir scratch;
   std::uint16_t port;
   {
     std::optional<UniqueFd> fd = bind_instance_port(0);
@@ -637,14 +620,10 @@ TEST(FirstInstance, WithoutADisplayEndsInsteadOfRunningInvisibly) {
                     {"TOLVAN_PROBE_LOOP=1", "SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"});
   ASSERT_GT(pid, 0);
   int status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      FAIL() << "still running without a display";
-    }
-    std::this_thread::sleep_for(20ms);
+  if (!testing::poll_until([&] { return waitpid(pid, &status, WNOHANG) != 0; }, 10s, 20ms)) {
+    ::kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    FAIL() << "still running without a display";
   }
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
   const std::string err = read_file(scratch.path() / "err.txt");
@@ -738,7 +717,7 @@ TEST(Listener, TakesNoMoreConnectionsAtOnceThanItsLimit) {
 
 TEST(Listener, IgnoresPeersOfAnotherUser) {
   if (!can_switch_user()) GTEST_SKIP() << "needs root and setpriv to act as another user";
-  ScratchDir scratch;
+  OpenScratchDir scratch;
   Listener listener;
   const std::string port = std::to_string(listener.port());
   // A raw sender as "nobody": the listener must not post its folder.
@@ -767,7 +746,7 @@ TEST(Listener, IgnoresPeersOfAnotherUser) {
 // still count as the same user's. The kernel lists a socket that was closed
 // outright under root, so as root both sides run as another user.
 TEST(SecondStart, ReachesAListenerThatAcceptsLate) {
-  ScratchDir first_dir, second_dir;
+  OpenScratchDir first_dir, second_dir;
   std::string probe = TOLVAN_INSTANCE_PROBE;
   std::function<std::vector<std::string>(std::vector<std::string>)> wrap =
       [](std::vector<std::string> argv) { return argv; };
@@ -789,7 +768,7 @@ TEST(SecondStart, ReachesAListenerThatAcceptsLate) {
                               {"TOLVAN_PROBE_LISTEN_AFTER_MS=700"});
   ASSERT_GT(first, 0);
   const fs::path first_out = first_dir.path() / "out.txt";
-  for (int i = 0; i < 100 && read_file(first_out).empty(); ++i) std::this_thread::sleep_for(20ms);
+  testing::poll_until([&] { return !read_file(first_out).empty(); }, 2s, 20ms);
   ASSERT_EQ(read_file(first_out), "listening\n") << read_file(first_dir.path() / "err.txt");
 
   ProcessResult second = run_process(wrap({probe, "/srv/late"}), "/", port, second_dir.path());
@@ -797,12 +776,7 @@ TEST(SecondStart, ReachesAListenerThatAcceptsLate) {
   EXPECT_EQ(second.out + second.err, "");
 
   int status = 0;
-  bool ended = false;
-  for (int i = 0; i < 150 && !ended; ++i) {
-    ended = waitpid(first, &status, WNOHANG) == first;
-    if (!ended) std::this_thread::sleep_for(20ms);
-  }
-  if (!ended) {
+  if (!testing::poll_until([&] { return waitpid(first, &status, WNOHANG) == first; }, 3s, 20ms)) {
     ::kill(first, SIGKILL);
     waitpid(first, &status, 0);
   }
@@ -813,7 +787,7 @@ TEST(SecondStart, ReachesAListenerThatAcceptsLate) {
 // is listed under uid 0; a listener running as root must not take it for its own.
 TEST(Listener, IgnoresAnotherUsersPeerThatClosedBeforeItWasChecked) {
   if (!can_switch_user()) GTEST_SKIP() << "needs root and setpriv to act as another user";
-  ScratchDir first_dir, raw_dir, second_dir;
+  OpenScratchDir first_dir, raw_dir, second_dir;
   std::uint16_t port;
   {
     std::optional<UniqueFd> fd = bind_instance_port(0);
@@ -824,7 +798,7 @@ TEST(Listener, IgnoresAnotherUsersPeerThatClosedBeforeItWasChecked) {
                               {"TOLVAN_PROBE_LISTEN_AFTER_MS=700"});
   ASSERT_GT(first, 0);
   const fs::path first_out = first_dir.path() / "out.txt";
-  for (int i = 0; i < 100 && read_file(first_out).empty(); ++i) std::this_thread::sleep_for(20ms);
+  testing::poll_until([&] { return !read_file(first_out).empty(); }, 2s, 20ms);
   ASSERT_EQ(read_file(first_out), "listening\n");
 
   const std::string p = std::to_string(port);
@@ -867,14 +841,16 @@ TEST(Listener, AGitChildDoesNotInheritTheListeningSocket) {
   posix_spawn_file_actions_destroy(&actions);
   ::close(in[0]);
 
-  // Give the child time to exec, then look through its descriptors.
+  // Look through the child's descriptors once it has them.
   std::vector<std::string> links;
-  for (int i = 0; i < 50 && links.empty(); ++i) {
-    std::this_thread::sleep_for(20ms);
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec))
-      links.push_back(fs::read_symlink(entry.path(), ec).string());
-  }
+  testing::poll_until(
+      [&] {
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec))
+          links.push_back(fs::read_symlink(entry.path(), ec).string());
+        return !links.empty();
+      },
+      1s, 20ms);
   EXPECT_FALSE(links.empty());
   for (const std::string& link : links) EXPECT_NE(link, socket_link);
 

@@ -25,6 +25,8 @@
 
 #include "platform/event_channel.h"
 #include "platform/process.h"
+#include "support/scoped_env.h"
+#include "support/scratch_dir.h"
 
 extern char** environ;
 
@@ -215,10 +217,12 @@ class UpdateServer : public ::testing::Test {
   static void SetUpTestSuite() {
     // The requests go to 127.0.0.1 only; a proxy from the environment would
     // take them elsewhere.
-    for (const char* name :
-         {"https_proxy", "HTTPS_PROXY", "http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"}) {
-      ::unsetenv(name);
-    }
+    no_proxy_.emplace(std::vector<testing::EnvChange>{{"https_proxy", std::nullopt},
+                                                      {"HTTPS_PROXY", std::nullopt},
+                                                      {"http_proxy", std::nullopt},
+                                                      {"HTTP_PROXY", std::nullopt},
+                                                      {"all_proxy", std::nullopt},
+                                                      {"ALL_PROXY", std::nullopt}});
     if (run_process({"openssl", {"version"}, {}, false}).not_found) {
       skip_reason_ = "openssl is not installed";
       return;
@@ -227,12 +231,12 @@ class UpdateServer : public ::testing::Test {
       skip_reason_ = "python3 is not installed";
       return;
     }
-    std::string tmpl = (fs::temp_directory_path() / "tolvan-update-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) {
+    scratch_.emplace();
+    dir_ = scratch_->path();
+    if (dir_.empty()) {
       skip_reason_ = "no temporary folder";
       return;
     }
-    dir_ = tmpl;
     struct Cert {
       const char* name;
       const char* alt_name;
@@ -320,10 +324,9 @@ class UpdateServer : public ::testing::Test {
       ::waitpid(server_pid_, nullptr, 0);
       server_pid_ = -1;
     }
-    if (!dir_.empty()) {
-      std::error_code ec;
-      fs::remove_all(dir_, ec);
-    }
+    scratch_.reset();
+    dir_.clear();
+    no_proxy_.reset();
   }
 
   void SetUp() override {
@@ -346,6 +349,8 @@ class UpdateServer : public ::testing::Test {
   }
 
   static inline std::string skip_reason_;
+  static inline std::optional<testing::ScopedEnv> no_proxy_;
+  static inline std::optional<testing::ScratchDir> scratch_;
   static inline fs::path dir_;
   static inline std::string ca_file_;
   static inline pid_t server_pid_ = -1;

@@ -1,5 +1,5 @@
 #include "platform/app_data.h"
-#include "scoped_env.h"
+#include "support/scoped_env.h"
 
 #include <gtest/gtest.h>
 

@@ -12,6 +12,9 @@
 #include <thread>
 
 #include "platform/process.h"
+#include "support/poll_until.h"
+#include "support/processes.h"
+#include "support/scratch_dir.h"
 
 namespace tolvan {
 namespace {
@@ -23,27 +26,14 @@ double seconds_since(steady_clock::time_point start) {
   return std::chrono::duration<double>(steady_clock::now() - start).count();
 }
 
-// Whether a process is still alive (a zombie waiting for its reaper is not).
-bool alive(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string pid_field, name, state;
-  if (!(stat >> pid_field >> name >> state)) return false;
-  return state != "Z" && state != "X";
-}
-
 bool dies_within(pid_t pid, milliseconds limit) {
-  const auto end = steady_clock::now() + limit;
-  while (alive(pid)) {
-    if (steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(milliseconds(20));
-  }
-  return true;
+  return testing::poll_until([&] { return !testing::is_running(pid); }, limit, milliseconds(20));
 }
 
+// A file in a scratch folder, for a child to write its own child's id to.
 struct ScratchFile {
-  std::string path = "/tmp/tolvan-process-limits-" + std::to_string(::getpid()) + "-" +
-                     std::to_string(steady_clock::now().time_since_epoch().count());
-  ~ScratchFile() { ::unlink(path.c_str()); }
+  testing::ScratchDir dir;
+  std::string path = (dir.path() / "pid").string();
   pid_t read_pid() const {
     std::ifstream in(path);
     pid_t pid = 0;
@@ -92,7 +82,7 @@ TEST(RunProcessLimits, TimeLimitKillsTheWholeProcessGroup) {
   const pid_t grandchild = pid_file.read_pid();
   ASSERT_GT(grandchild, 0);
   EXPECT_TRUE(dies_within(grandchild, milliseconds(2000))) << "grandchild " << grandchild;
-  if (alive(grandchild)) ::kill(grandchild, SIGKILL);
+  if (testing::is_running(grandchild)) ::kill(grandchild, SIGKILL);
 }
 
 TEST(RunProcessLimits, AChildWithinItsTimeLimitIsNotTouched) {
@@ -173,22 +163,12 @@ TEST(RunProcessLimits, ErrorKeepsItsFirstAndLastPartAndNeverAFragmentAsALine) {
   }
 }
 
-// The process's peak resident memory so far, in KiB.
-long peak_memory_kib() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-  }
-  return -1;
-}
-
 // A child (a hook, say) that prints a gigabyte to standard error: what is kept,
 // and so the memory taken, stays at the limit. Measured in a process of its own.
 TEST(RunProcessLimitsDeathTest, AGigabyteOfErrorCostsNoMoreThanTheKeptPart) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const auto body = [] {
-    const long before = peak_memory_kib();
+    const long before = testing::peak_memory_kib();
     ProcessSpec launch{"sh",
                        {"-c",
                         "echo 'first line' >&2; yes 'hook output line' | head -n 63161283 >&2; "
@@ -196,7 +176,7 @@ TEST(RunProcessLimitsDeathTest, AGigabyteOfErrorCostsNoMoreThanTheKeptPart) {
                        {}};
     launch.max_error = 1024 * 1024;
     const ProcessResult r = run_process(launch);
-    const long grown = peak_memory_kib() - before;
+    const long grown = testing::peak_memory_kib() - before;
     std::fprintf(stderr, "peak grew by %ld KiB\n", grown);
     if (before <= 0 || grown >= 32 * 1024) std::_Exit(2);
     if (!r.started || r.exit_code != 0) std::_Exit(3);
@@ -269,19 +249,22 @@ TEST(RunProcessLimits, AGentleStopTerminatesFirstAndKillsAfterTheGrace) {
 TEST(RunProcessLimitsDeathTest, TheEndStopsEveryRunMarkedForItWithItsGroup) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const auto body = [] {
-    ScratchFile grandchild_file;
+    ScratchFile grandchild_file, stubborn_ready;
     // A run with a child of its own (a hook's), one that ignores SIGTERM, and a
     // program started for the user, which is not ours to end.
     ProcessSpec hook{"sh", {"-c", "sleep 30 & echo $! > " + grandchild_file.path + "; wait"}, {}};
     hook.end_at_exit = true;
-    ProcessSpec stubborn{"sh", {"-c", "trap '' TERM; sleep 30"}, {}};
+    ProcessSpec stubborn{
+        "sh", {"-c", "trap '' TERM; echo $$ > " + stubborn_ready.path + "; sleep 30"}, {}};
     stubborn.end_at_exit = true;
     ProcessSpec users{"sh", {"-c", "sleep 0.5; echo written"}, {}};
     ProcessResult hook_result, stubborn_result, users_result;
     std::thread a([&] { hook_result = run_process(hook); });
     std::thread b([&] { stubborn_result = run_process(stubborn); });
     std::thread c([&] { users_result = run_process(users); });
-    std::this_thread::sleep_for(milliseconds(200));
+    // The hook's child runs and the stubborn one ignores SIGTERM from here on.
+    testing::poll_until(
+        [&] { return grandchild_file.read_pid() > 0 && stubborn_ready.read_pid() > 0; });
     const pid_t grandchild = grandchild_file.read_pid();
     if (grandchild <= 0) std::_Exit(2);
     const auto start = steady_clock::now();

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "support/scoped_env.h"
+#include "support/scratch_dir.h"
+
 namespace tolvan {
 namespace {
 
@@ -90,30 +93,28 @@ TEST(RunProcess, MissingProgramIsNotFound) {
 }
 
 TEST(RunProcess, NonExecutableFileIsAStartFailureButNotMissing) {
-  char dir[] = "/tmp/tolvan-process-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string file = std::string(dir) + "/plain";
+  testing::ScratchDir dir;
+  const std::string file = (dir.path() / "plain").string();
   const int fd = ::open(file.c_str(), O_CREAT | O_WRONLY, 0644);
   ASSERT_GE(fd, 0);
   ::close(fd);
   const ProcessResult r = run_process({file, {}, {}});
   EXPECT_FALSE(r.started);
   EXPECT_FALSE(r.not_found);
-  ::unlink(file.c_str());
-  ::rmdir(dir);
 }
 
 TEST(RunProcess, EnvironmentIsInheritedPlusGiven) {
-  ::setenv("TOLVAN_PROCESS_TEST_INHERITED", "kept", 1);
-  ::setenv("TOLVAN_PROCESS_TEST_REPLACED", "old", 1);
-  const ProcessResult r = run_process(
-      {"sh",
-       {"-c",
-        "echo \"$TOLVAN_PROCESS_TEST_INHERITED $TOLVAN_PROCESS_TEST_REPLACED "
-        "$TOLVAN_PROCESS_TEST_ADDED\"; env | grep -c '^TOLVAN_PROCESS_TEST_REPLACED='"},
-       {{"TOLVAN_PROCESS_TEST_REPLACED", "new"}, {"TOLVAN_PROCESS_TEST_ADDED", "a b"}}});
-  ::unsetenv("TOLVAN_PROCESS_TEST_INHERITED");
-  ::unsetenv("TOLVAN_PROCESS_TEST_REPLACED");
+  ProcessResult r;
+  {
+    const testing::ScopedEnv inherited(std::vector<testing::EnvChange>{
+        {"TOLVAN_PROCESS_TEST_INHERITED", "kept"}, {"TOLVAN_PROCESS_TEST_REPLACED", "old"}});
+    r = run_process(
+        {"sh",
+         {"-c",
+          "echo \"$TOLVAN_PROCESS_TEST_INHERITED $TOLVAN_PROCESS_TEST_REPLACED "
+          "$TOLVAN_PROCESS_TEST_ADDED\"; env | grep -c '^TOLVAN_PROCESS_TEST_REPLACED='"},
+         {{"TOLVAN_PROCESS_TEST_REPLACED", "new"}, {"TOLVAN_PROCESS_TEST_ADDED", "a b"}}});
+  }
   ASSERT_TRUE(r.started) << r.error;
   EXPECT_EQ(r.out, "kept new a b\n1\n");
 }

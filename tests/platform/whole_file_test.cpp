@@ -7,44 +7,20 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "full_tmpfs.h"
+#include "support/files.h"
+#include "support/full_tmpfs.h"
+#include "support/scratch_dir.h"
 
 namespace tolvan {
 namespace {
 
 namespace fs = std::filesystem;
-
-class Scratch {
- public:
-  Scratch() {
-    std::string pattern = (fs::temp_directory_path() / "tolvan-file-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed";
-    path_ = pattern;
-  }
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-void write(const fs::path& p, const std::string& bytes) {
-  std::ofstream(p, std::ios::binary) << bytes;
-}
-
-std::string read(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testing::read_file;
+using testing::write_file;
 
 std::vector<std::string> names_in(const fs::path& folder) {
   std::vector<std::string> names;
@@ -61,18 +37,18 @@ TEST(ReadRegularFile, ReadsOnlyRegularFilesWithinTheCap) {
     std::string bytes;
   };
   const Case cases[] = {
-      {"a file", [](const fs::path& p) { write(p, "abc"); }, FileReadStatus::Ok, "abc"},
-      {"an empty file", [](const fs::path& p) { write(p, ""); }, FileReadStatus::Ok, ""},
-      {"at the cap", [](const fs::path& p) { write(p, std::string(16, 'x')); }, FileReadStatus::Ok,
-       std::string(16, 'x')},
-      {"over the cap", [](const fs::path& p) { write(p, std::string(17, 'x')); },
+      {"a file", [](const fs::path& p) { write_file(p, "abc"); }, FileReadStatus::Ok, "abc"},
+      {"an empty file", [](const fs::path& p) { write_file(p, ""); }, FileReadStatus::Ok, ""},
+      {"at the cap", [](const fs::path& p) { write_file(p, std::string(16, 'x')); },
+       FileReadStatus::Ok, std::string(16, 'x')},
+      {"over the cap", [](const fs::path& p) { write_file(p, std::string(17, 'x')); },
        FileReadStatus::TooLarge, ""},
       {"nothing", [](const fs::path&) {}, FileReadStatus::Missing, ""},
       {"a dangling link", [](const fs::path& p) { fs::create_symlink(p.string() + ".gone", p); },
        FileReadStatus::Missing, ""},
       {"a link to a file",
        [](const fs::path& p) {
-         write(p.string() + ".real", "via link");
+         write_file(p.string() + ".real", "via link");
          fs::create_symlink(p.string() + ".real", p);
        },
        FileReadStatus::Ok, "via link"},
@@ -85,7 +61,7 @@ TEST(ReadRegularFile, ReadsOnlyRegularFilesWithinTheCap) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Scratch dir;
+    testing::ScratchDir dir;
     const fs::path path = dir.path() / "f";
     c.make(path);
     const FileRead got = read_regular_file(path, 16);
@@ -107,11 +83,11 @@ TEST(ReadRegularFile, RefusedLinksAndTheSizeOfWhatIsTooLarge) {
     std::uint64_t size;
   };
   const auto link_to_file = [](const fs::path& p) {
-    write(p.string() + ".real", "via link");
+    write_file(p.string() + ".real", "via link");
     fs::create_symlink(p.string() + ".real", p);
   };
   const Case cases[] = {
-      {"a file", [](const fs::path& p) { write(p, "abc"); }, Symlinks::Refuse, FileReadStatus::Ok,
+      {"a file", [](const fs::path& p) { write_file(p, "abc"); }, Symlinks::Refuse, FileReadStatus::Ok,
        "abc", 0},
       {"a link to a file, followed", link_to_file, Symlinks::Follow, FileReadStatus::Ok, "via link",
        0},
@@ -124,18 +100,18 @@ TEST(ReadRegularFile, RefusedLinksAndTheSizeOfWhatIsTooLarge) {
        Symlinks::Refuse, FileReadStatus::NotRegular, "", 0},
       {"nothing, refused", [](const fs::path&) {}, Symlinks::Refuse, FileReadStatus::Missing, "",
        0},
-      {"over the cap", [](const fs::path& p) { write(p, std::string(40, 'x')); }, Symlinks::Refuse,
+      {"over the cap", [](const fs::path& p) { write_file(p, std::string(40, 'x')); }, Symlinks::Refuse,
        FileReadStatus::TooLarge, "", 40},
       {"over the cap through a link",
        [](const fs::path& p) {
-         write(p.string() + ".real", std::string(41, 'x'));
+         write_file(p.string() + ".real", std::string(41, 'x'));
          fs::create_symlink(p.string() + ".real", p);
        },
        Symlinks::Follow, FileReadStatus::TooLarge, "", 41},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Scratch dir;
+    testing::ScratchDir dir;
     const fs::path path = dir.path() / "f";
     c.make(path);
     const FileRead got = read_regular_file(path, 16, c.links);
@@ -157,7 +133,7 @@ TEST(CreateNewFile, CreatesOnlyWhereNothingIs) {
   const std::error_code exists = std::make_error_code(std::errc::file_exists);
   const Case cases[] = {
       {"nothing there", [](const fs::path&) {}, {}, {"f"}, "new"},
-      {"a file there", [](const fs::path& p) { write(p, "mine"); }, exists, {"f"}, "mine"},
+      {"a file there", [](const fs::path& p) { write_file(p, "mine"); }, exists, {"f"}, "mine"},
       {"a dangling link there",
        [](const fs::path& p) { fs::create_symlink(p.string() + ".gone", p); },
        exists,
@@ -167,17 +143,17 @@ TEST(CreateNewFile, CreatesOnlyWhereNothingIs) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Scratch dir;
+    testing::ScratchDir dir;
     const fs::path path = dir.path() / "f";
     c.make(path);
     EXPECT_EQ(create_new_file(path, "new"), c.want);
     EXPECT_EQ(names_in(dir.path()), c.names);
-    EXPECT_EQ(fs::is_regular_file(path) ? read(path) : "", c.bytes);
+    EXPECT_EQ(fs::is_regular_file(path) ? read_file(path) : "", c.bytes);
   }
 }
 
 TEST(CreateNewFile, AFailedWriteLeavesNoFile) {
-  Scratch dir;
+  testing::ScratchDir dir;
   testing::SmallTmpfs disk(dir.path() / "disk", 64);
   if (!disk.mounted()) GTEST_SKIP() << disk.skip_reason();
   disk.fill();
@@ -188,26 +164,26 @@ TEST(CreateNewFile, AFailedWriteLeavesNoFile) {
 }
 
 TEST(ReplaceFile, ReplacesWholeAndKeepsTheModeAndLinks) {
-  Scratch dir;
+  testing::ScratchDir dir;
   // A new file gets the ordinary mode under the umask.
   const mode_t mask = ::umask(022);
   const fs::path path = dir.path() / "f";
   ASSERT_FALSE(replace_file(path, "one"));
   ::umask(mask);
-  EXPECT_EQ(read(path), "one");
+  EXPECT_EQ(read_file(path), "one");
   EXPECT_EQ(fs::status(path).permissions(), fs::perms(0644));
   // An existing file keeps its mode.
   fs::permissions(path, fs::perms(0604));
   ASSERT_FALSE(replace_file(path, "two"));
-  EXPECT_EQ(read(path), "two");
+  EXPECT_EQ(read_file(path), "two");
   EXPECT_EQ(fs::status(path).permissions(), fs::perms(0604));
   // A link is written through and stays a link.
   fs::create_directory(dir.path() / "elsewhere");
-  write(dir.path() / "elsewhere" / "real", "old");
+  write_file(dir.path() / "elsewhere" / "real", "old");
   fs::create_symlink(dir.path() / "elsewhere" / "real", dir.path() / "link");
   ASSERT_FALSE(replace_file(dir.path() / "link", "three"));
   EXPECT_TRUE(fs::is_symlink(dir.path() / "link"));
-  EXPECT_EQ(read(dir.path() / "elsewhere" / "real"), "three");
+  EXPECT_EQ(read_file(dir.path() / "elsewhere" / "real"), "three");
   EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"elsewhere", "f", "link"}));
   EXPECT_EQ(names_in(dir.path() / "elsewhere"), std::vector<std::string>{"real"});
 }
@@ -225,7 +201,7 @@ TEST(ReplaceFile, RefusesAnythingButARegularFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Scratch dir;
+    testing::ScratchDir dir;
     const fs::path path = dir.path() / "f";
     c.make(path);
     const auto type = fs::symlink_status(path).type();

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "capped_child.h"
+#include "support/capped_child.h"
 #include "theme/lua_env.h"
 #include "theme/theme_table.h"
 #include "theme/warnings.h"

@@ -19,10 +19,12 @@
 #include "app/window_harness.h"
 #include "field/text_field.h"
 #include "git/jobs.h"
+#include "support/files.h"
 
 namespace tolvan {
 namespace {
 
+using testing::read_file;
 using testing::ScratchRepo;
 using testing::StartedJob;
 using testing::WindowHarness;
@@ -282,13 +284,6 @@ TEST(CommitChanges, AMessageGivenBackKeepsTypingAtItsEnd) {
 }
 
 // ---- Real git ----
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // What git says is staged and what is not, one "XY path" per entry.
 std::string porcelain(const ScratchRepo& repo) {

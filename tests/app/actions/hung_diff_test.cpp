@@ -16,11 +16,13 @@
 #include "app/window_harness.h"
 #include "git/event_loop.h"
 #include "git/refresh.h"
+#include "support/scoped_env.h"
+#include "support/stub_git.h"
 
 namespace tolvan {
 namespace {
 
-using testing::ScopedPath;
+using testing::ScopedEnv;
 using testing::ScratchDir;
 using testing::ScratchRepo;
 using testing::settle_at;
@@ -37,7 +39,7 @@ TEST(HungDiff, TheSelectionStaysLiveAndOneGitRunsWhileADiffHangs) {
   for (const std::string& f : files) repo.commit_file(f, "one\n", "base");
   for (const std::string& f : files) repo.write(f, "two\n");
   ScratchDir bin;
-  ScopedPath path(testing::path_with_first(testing::make_hanging_git(bin, {"diff"})));
+  ScopedEnv path("PATH", testing::path_with_first(testing::make_hanging_git(bin, {"diff"})));
   TestLoop loop;
   ThreadJobStarter threads;
   WindowHarness h;

@@ -15,31 +15,27 @@
 #include "app/input/job_results.h"
 #include "app/window_harness.h"
 #include "git/event_loop.h"
+#include "support/processes.h"
+#include "support/scoped_env.h"
+#include "support/stub_git.h"
 
 namespace tolvan {
 namespace {
 
 using std::chrono::milliseconds;
-using testing::ScopedPath;
+using testing::ScopedEnv;
 using testing::ScratchDir;
 using testing::ScratchRepo;
 using testing::settle_at;
 using testing::TestLoop;
+using testing::thread_count;
 using testing::WindowHarness;
-
-int thread_count() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind("Threads:", 0) == 0) return std::atoi(line.c_str() + 8);
-  }
-  return -1;
-}
 
 TEST(RefreshStorm, AHungLogLeavesOneRefreshRunningAndOneWaitingPerTab) {
   ScratchRepo repo;
   repo.commit_file("f", "x\n", "first");
   ScratchDir bin;
-  ScopedPath path(testing::path_with_first(testing::make_hanging_git(bin, {"log"})));
+  ScopedEnv path("PATH", testing::path_with_first(testing::make_hanging_git(bin, {"log"})));
   TestLoop loop;
   ThreadJobStarter threads;
   WindowHarness h;

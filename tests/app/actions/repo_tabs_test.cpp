@@ -37,7 +37,7 @@ TEST_P(OpenRepositoryTest, OpensOneTabAtGitsTopFolderAndStartsItsFirstRefresh) {
   ScratchRepo repo;
   ScratchDir plain;
   std::filesystem::create_directories(repo.sub("a/b"));
-  const std::string base = c.in_repository ? repo.path() : plain.path();
+  const std::string base = c.in_repository ? repo.path() : plain.str();
   const std::string opened = base + c.relative;
   const std::string expected = c.expect_top ? repo.path() : opened;
 

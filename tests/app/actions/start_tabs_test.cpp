@@ -20,7 +20,7 @@ namespace {
 // counts a trailing slash.
 TEST(StartTabs, RestoredTabsAreToldApartByThePathStyle) {
   testing::ScratchDir root;
-  const std::string upper = root.path() + "/Repo", lower = root.path() + "/repo";
+  const std::string upper = root.str() + "/Repo", lower = root.str() + "/repo";
   std::filesystem::create_directories(upper);
   std::filesystem::create_directories(lower);
   struct Case {

@@ -33,20 +33,15 @@
 #include "git/refresh.h"
 #include "platform/launch/recording_launch.h"
 #include "platform/process.h"
+#include "support/files.h"
 #include "text/text_fixture.h"
 
 namespace tolvan {
 namespace {
 
+using testing::read_file;
 using testing::ScratchRepo;
 using testing::WindowHarness;
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // "XY path|" per entry, git's order, untracked and ignored files included.
 std::string porcelain(const ScratchRepo& repo, bool ignored = false) {

@@ -18,6 +18,8 @@
 #include "app/window_harness.h"
 #include "git/event_loop.h"
 #include "git/refresh.h"
+#include "support/scoped_env.h"
+#include "support/stub_git.h"
 
 namespace tolvan {
 namespace {
@@ -343,9 +345,9 @@ TEST(RefreshFailureShown, EachFailureIsNamedAndNothingLooksClean) {
     std::string folder = c.setup(repo, others);
     if (folder.empty()) folder = repo.path();
     ScratchDir bin;
-    std::optional<testing::ScopedPath> path;
+    std::optional<testing::ScopedEnv> path;
     if (!c.stub.empty())
-      path.emplace(testing::path_with_first(testing::make_stub_git(bin, c.stub)));
+      path.emplace("PATH", testing::path_with_first(testing::make_stub_git(bin, c.stub)));
     WindowHarness h;
     h.add_tabs({folder});
     handle_git_event(h.w, run_repository_refresh(folder, h.w.all_branches, h.w.view.refresh_started,

@@ -12,6 +12,7 @@
 #include "app/model/session_persist.h"
 #include "app/session_test_util.h"
 #include "app/window_harness.h"
+#include "support/files.h"
 
 namespace tolvan {
 namespace {
@@ -222,7 +223,7 @@ TEST(PersistSession, WithNoTabWritesAnEmptyListAndNoActiveTab) {
   WindowHarness h;
   h.add_tabs({"/r/a"});
   close_repo_tab(h.w, 0);
-  const std::string text = testing_session::read_text(*h.w.session_file);
+  const std::string text = testing::read_file(*h.w.session_file);
   EXPECT_NE(text.find("\"tabs\": []"), std::string::npos) << text;
   EXPECT_NE(text.find("\"active_tab\": null"), std::string::npos) << text;
 }

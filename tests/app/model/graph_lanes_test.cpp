@@ -1,9 +1,7 @@
 #include "app/model/graph_lanes.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <map>
 #include <ostream>
 #include <string>
@@ -11,7 +9,7 @@
 
 #include "git/parsers.h"
 #include "git/refresh.h"
-#include "platform/process.h"
+#include "support/scratch_repo.h"
 
 namespace tolvan {
 
@@ -166,79 +164,28 @@ TEST_P(LanesExpecting, Slots) {
 INSTANTIATE_TEST_SUITE_P(Graph, LanesExpecting, ::testing::ValuesIn(kExpectingCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A scratch repository with a fixed author and commit dates one minute apart, so
-// the date-ordered log is the same on every run.
-class ScratchRepo {
- public:
-  ScratchRepo() {
-    // The log query runs git with the test process's environment.
-    ::setenv("GIT_CONFIG_NOSYSTEM", "1", 1);
-    ::setenv("GIT_CONFIG_GLOBAL", "/dev/null", 1);
-    std::string tmpl = (std::filesystem::temp_directory_path() / "tolvan-graph-XXXXXX").string();
-    if (::mkdtemp(tmpl.data()) != nullptr) path_ = tmpl;
-    git({"init", "-q", "-b", "main"});
-  }
-  ~ScratchRepo() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  ScratchRepo(const ScratchRepo&) = delete;
-  ScratchRepo& operator=(const ScratchRepo&) = delete;
+// Commits in `repo` and returns the new commit's abbreviated id.
+std::string commit_change(const testing::ScratchRepo& repo, const std::string& message) {
+  repo.git({"commit", "-q", "--allow-empty", "-m", message});
+  return repo.head_short();
+}
 
-  const std::string& path() const { return path_; }
-
-  std::string git(std::vector<std::string> args) {
-    const std::string date = "2024-01-01T00:" + std::to_string(10 + minute_) + ":00Z";
-    ProcessSpec launch;
-    launch.program = "git";
-    launch.args = {"-C", path_};
-    launch.args.insert(launch.args.end(), args.begin(), args.end());
-    launch.env = {{"GIT_CONFIG_NOSYSTEM", "1"},
-                {"GIT_CONFIG_GLOBAL", "/dev/null"},
-                {"GIT_AUTHOR_NAME", "Test Author"},
-                {"GIT_AUTHOR_EMAIL", "author@example.com"},
-                {"GIT_COMMITTER_NAME", "Test Author"},
-                {"GIT_COMMITTER_EMAIL", "author@example.com"},
-                {"GIT_AUTHOR_DATE", date},
-                {"GIT_COMMITTER_DATE", date}};
-    const ProcessResult r = run_process(launch);
-    EXPECT_TRUE(r.started && r.exit_code == 0) << "git failed: " << r.err;
-    return r.out;
-  }
-
-  // Commits a change and returns the new commit's abbreviated id.
-  std::string commit_change(const std::string& message) {
-    git({"commit", "-q", "--allow-empty", "-m", message});
-    ++minute_;
-    std::string id = git({"rev-parse", "--short", "HEAD"});
-    while (!id.empty() && id.back() == '\n') id.pop_back();
-    return id;
-  }
-
-  std::string merge(const std::string& branch) {
-    git({"merge", "-q", "--no-ff", "-m", "merge " + branch, branch});
-    ++minute_;
-    std::string id = git({"rev-parse", "--short", "HEAD"});
-    while (!id.empty() && id.back() == '\n') id.pop_back();
-    return id;
-  }
-
- private:
-  std::string path_;
-  int minute_ = 0;
-};
+std::string merge(const testing::ScratchRepo& repo, const std::string& branch) {
+  repo.git({"merge", "-q", "--no-ff", "-m", "merge " + branch, branch});
+  return repo.head_short();
+}
 
 // The ids of git's own log (abbreviated hashes and abbreviated parents) meet in
 // the lanes: the branch joins in its own lane and ends in the fork point.
 TEST(LaneAssignmentOnGitLog, BranchAndMergeFromARealRepository) {
-  ScratchRepo repo;
-  const std::string c1 = repo.commit_change("c1");
-  const std::string c2 = repo.commit_change("c2");
+  testing::ScratchRepo repo;
+  const std::string c1 = commit_change(repo, "c1");
+  const std::string c2 = commit_change(repo, "c2");
   repo.git({"checkout", "-q", "-b", "feature", c1});
-  const std::string f1 = repo.commit_change("f1");
+  const std::string f1 = commit_change(repo, "f1");
   repo.git({"checkout", "-q", "main"});
-  const std::string c3 = repo.commit_change("c3");
-  const std::string m = repo.merge("feature");
+  const std::string c3 = commit_change(repo, "c3");
+  const std::string m = merge(repo, "feature");
 
   const std::vector<CommitEntry> commits =
       parse_log(query_log(repo.path(), log_arguments(true)).output);

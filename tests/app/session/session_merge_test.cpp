@@ -8,14 +8,16 @@
 #include <vector>
 
 #include "app/session_test_util.h"
+#include "support/files.h"
+#include "support/scratch_dir.h"
 
 namespace tolvan {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_session::read_text;
-using testing_session::ScratchDir;
-using testing_session::write_text;
+using testing::read_file;
+using testing::ScratchDir;
+using testing::write_file;
 
 const WindowState kStoredGeometry{40, 50, 1000, 700};
 const WindowState kEditorGeometry{900, 100, 700, 500};
@@ -129,7 +131,7 @@ TEST(SessionMerge, StoreKeepsTheEditorsRecordAndDropsOtherKeys) {
   ScratchDir dir;
   const fs::path path = dir.path() / "tolvan" / "session.json";
   fs::create_directories(path.parent_path());
-  write_text(path, R"({"config_window": {"x": 900, "y": 100, "w": 700, "h": 500},
+  write_file(path, R"({"config_window": {"x": 900, "y": 100, "w": 700, "h": 500},
       "window": {"x": 1, "y": 2, "w": 3, "h": 4}, "dir": "/old", "newer": true})");
   GitWindowSessionState w = normal_window();
   w.minimized = true;
@@ -140,7 +142,7 @@ TEST(SessionMerge, StoreKeepsTheEditorsRecordAndDropsOtherKeys) {
   EXPECT_EQ(after.git_window, std::nullopt);
   EXPECT_EQ(after.window, std::nullopt);
   EXPECT_EQ(after.dir, std::nullopt);
-  EXPECT_EQ(read_text(path).find("newer"), std::string::npos);
+  EXPECT_EQ(read_file(path).find("newer"), std::string::npos);
   EXPECT_EQ(after.tabs, w.tab_folders);
 
   // Restored to normal: the geometry is written and the editor's record still stays.
@@ -178,7 +180,7 @@ TEST(SessionMerge, StoreAfterABadValueKeepsEveryOtherKey) {
     const fs::path path = dir.path() / "session.json";
     const std::string editor = R"("config_window": {"x": 900, "y": 100, "w": 700, "h": 500})";
     const bool replaces_editor = c.bad_member.find("config_window") != std::string::npos;
-    write_text(path, "{" + c.bad_member + (replaces_editor ? "" : ", " + editor) + "}");
+    write_file(path, "{" + c.bad_member + (replaces_editor ? "" : ", " + editor) + "}");
     GitWindowSessionState w = normal_window();
     w.minimized = true;
     store_git_window_session(w, path);

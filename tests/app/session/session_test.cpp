@@ -15,15 +15,19 @@
 #include <vector>
 
 #include "app/session_test_util.h"
+#include "support/files.h"
+#include "support/scoped_env.h"
+#include "support/scratch_dir.h"
 
 namespace tolvan {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
-using testing_session::read_text;
-using testing_session::ScratchDir;
-using testing_session::write_text;
+using testing::read_file;
+using testing::ScopedEnv;
+using testing::ScratchDir;
+using testing::write_file;
 
 Session make(const std::function<void(Session&)>& fill) {
   Session s;
@@ -582,14 +586,10 @@ TEST(SessionRead, ArrayFormKeepsTheGoodPositions) {
 }
 
 TEST(SessionFile, PathIsNextToInitLua) {
-  const char* old = std::getenv("XDG_CONFIG_HOME");
-  std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
-  setenv("XDG_CONFIG_HOME", "/x/conf", 1);
-  auto path = session_path();
-  if (saved) {
-    setenv("XDG_CONFIG_HOME", saved->c_str(), 1);
-  } else {
-    unsetenv("XDG_CONFIG_HOME");
+  std::optional<std::filesystem::path> path;
+  {
+    const ScopedEnv config_home("XDG_CONFIG_HOME", "/x/conf");
+    path = session_path();
   }
   ASSERT_TRUE(path.has_value());
   EXPECT_EQ(path->string(), "/x/conf/tolvan/session.json");
@@ -625,7 +625,7 @@ TEST(SessionFile, UnreadableFilesCountAsEmpty) {
   const fs::path folder = dir.path() / "folder.json";
   fs::create_directory(folder);
   const fs::path bad = dir.path() / "bad.json";
-  write_text(bad, R"({"git_cols": [150, 360, 120, 140], "tabs": ["/repo"],})");
+  write_file(bad, R"({"git_cols": [150, 360, 120, 140], "tabs": ["/repo"],})");
   for (const auto& path : {std::optional<fs::path>(), std::optional<fs::path>(missing),
                            std::optional<fs::path>(folder), std::optional<fs::path>(bad)}) {
     SCOPED_TRACE(path ? path->string() : "no path");
@@ -636,13 +636,13 @@ TEST(SessionFile, UnreadableFilesCountAsEmpty) {
 TEST(SessionFile, RewriteDropsOlderAndUnknownKeys) {
   ScratchDir dir;
   const fs::path path = dir.path() / "session.json";
-  write_text(path, R"({"window": {"x": 5, "y": 6, "w": 700, "h": 500}, "dir": "/old",
+  write_file(path, R"({"window": {"x": 5, "y": 6, "w": 700, "h": 500}, "dir": "/old",
       "from_newer_version": [1, 2], "config_window": [1, 2, 3, 4]})");
   const Session read = load_session(path);
   EXPECT_EQ(read.window, (WindowState{5, 6, 700, 500}));
   EXPECT_EQ(read.dir, "/old");
   save_session(read, path);
-  const std::string text = read_text(path);
+  const std::string text = read_file(path);
   EXPECT_EQ(text.find("\"window\""), std::string::npos) << text;
   EXPECT_EQ(text.find("\"dir\""), std::string::npos) << text;
   EXPECT_EQ(text.find("from_newer_version"), std::string::npos) << text;
@@ -653,12 +653,12 @@ TEST(SessionFile, RewriteDropsOlderAndUnknownKeys) {
 TEST(SessionFile, RewriteKeepsTheFilesMode) {
   ScratchDir dir;
   const fs::path path = dir.path() / "session.json";
-  write_text(path, "{}");
+  write_file(path, "{}");
   fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   save_session(Session{}, path);
   EXPECT_EQ(fs::status(path).permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  EXPECT_EQ(read_text(path), format_session(Session{}));
+  EXPECT_EQ(read_file(path), format_session(Session{}));
 }
 
 // A session file linked from elsewhere (a dotfiles folder) is written through
@@ -667,7 +667,7 @@ TEST(SessionFile, WritesThroughASymbolicLink) {
   ScratchDir dir;
   const fs::path real = dir.path() / "dotfiles" / "session.json";
   fs::create_directories(real.parent_path());
-  write_text(real, "{}");
+  write_file(real, "{}");
   const fs::path link = dir.path() / "tolvan" / "session.json";
   fs::create_directories(link.parent_path());
   fs::create_symlink(real, link);
@@ -683,7 +683,7 @@ TEST(SessionFile, WriteErrorsAreSilentAndLeaveNoDebris) {
   // The session's place is taken by a folder: the rename fails.
   const fs::path taken = dir.path() / "session.json";
   fs::create_directory(taken);
-  write_text(taken / "keep", "x");
+  write_file(taken / "keep", "x");
   save_session(Session{}, taken);
   EXPECT_TRUE(fs::is_directory(taken));
   std::vector<std::string> names;
@@ -692,9 +692,9 @@ TEST(SessionFile, WriteErrorsAreSilentAndLeaveNoDebris) {
   }
   EXPECT_EQ(names, std::vector<std::string>{"session.json"});
   // The folder cannot be created because a file stands in its way.
-  write_text(dir.path() / "file", "x");
+  write_file(dir.path() / "file", "x");
   save_session(Session{}, dir.path() / "file" / "session.json");
-  EXPECT_EQ(read_text(dir.path() / "file"), "x");
+  EXPECT_EQ(read_file(dir.path() / "file"), "x");
 }
 
 // Something other than a regular file under the session's name is neither read
@@ -714,7 +714,7 @@ TEST(SessionFile, OnlyARegularFileIsReadOrReplaced) {
       {"a regular file over 16 MiB",
        [](const fs::path& p) {
          // A valid session padded with white space past the cap.
-         write_text(p, R"({"tabs": ["/repo"]})" + std::string((16 << 20) + 1, ' '));
+         write_file(p, R"({"tabs": ["/repo"]})" + std::string((16 << 20) + 1, ' '));
        },
        false},
   };

@@ -1,6 +1,5 @@
 #include "platform/launch/launcher.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -18,6 +17,7 @@
 
 #include "platform/launch/open_rules.h"
 #include "platform/launch/stub_programs.h"
+#include "support/processes.h"
 
 namespace tolvan {
 namespace {
@@ -303,24 +303,10 @@ TEST(StartedProgram, GetsNullStdioNoOtherDescriptorsAndANewSession) {
 }
 
 // The process ids of this process's children that still exist, zombies included.
-std::vector<int> children() {
-  std::vector<int> out;
-  DIR* proc = ::opendir("/proc");
-  if (!proc) return out;
-  while (const dirent* e = ::readdir(proc)) {
-    if (e->d_name[0] < '0' || e->d_name[0] > '9') continue;
-    std::ifstream stat(std::string("/proc/") + e->d_name + "/stat");
-    std::string text;
-    std::getline(stat, text);
-    const auto paren = text.rfind(')');
-    if (paren == std::string::npos) continue;
-    std::istringstream rest(text.substr(paren + 1));
-    std::string state;
-    int ppid = 0;
-    rest >> state >> ppid;
-    if (ppid == ::getpid()) out.push_back(std::stoi(e->d_name));
-  }
-  ::closedir(proc);
+std::vector<pid_t> children() {
+  std::vector<pid_t> out;
+  for (const testing::ProcessInfo& p : testing::all_processes())
+    if (p.parent == ::getpid()) out.push_back(p.pid);
   return out;
 }
 

@@ -5,7 +5,6 @@
 // folder alone, so a program the test did not write is missing.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,10 +15,11 @@
 #include <ostream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "scoped_env.h"
+#include "support/poll_until.h"
+#include "support/scoped_env.h"
+#include "support/scratch_dir.h"
 
 namespace tolvan::test {
 
@@ -37,12 +37,6 @@ inline void PrintTo(const Call& c, std::ostream* os) {
   for (const auto& a : c.args) *os << " [" << a << "]";
 }
 
-inline std::string make_scratch_dir() {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "tolvan-launch-XXXXXX").string();
-  if (::mkdtemp(tmpl.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-  return tmpl;
-}
-
 // Single-quotes a text for the stub scripts.
 inline std::string sh_quote(const std::string& s) {
   std::string q = "'";
@@ -53,19 +47,13 @@ inline std::string sh_quote(const std::string& s) {
 class StubPrograms {
  public:
   StubPrograms()
-      : dir_(make_scratch_dir()),
-        path_("PATH", (dir_ + "/bin").c_str()),
-        data_home_("XDG_DATA_HOME", (dir_ + "/share").c_str()),
-        data_dirs_("XDG_DATA_DIRS", (dir_ + "/no-system-share").c_str()) {
+      : dir_(scratch_.str()),
+        path_("PATH", dir_ + "/bin"),
+        data_home_("XDG_DATA_HOME", dir_ + "/share"),
+        data_dirs_("XDG_DATA_DIRS", dir_ + "/no-system-share") {
     std::filesystem::create_directories(dir_ + "/bin");
     std::filesystem::create_directories(dir_ + "/share/applications");
     std::filesystem::create_directories(dir_ + "/files");
-  }
-  StubPrograms(const StubPrograms&) = delete;
-  StubPrograms& operator=(const StubPrograms&) = delete;
-  ~StubPrograms() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
   }
 
   const std::string& dir() const { return dir_; }
@@ -133,16 +121,14 @@ class StubPrograms {
   // Waits until at least `n` calls are logged (programs started on another
   // thread), at most five seconds.
   std::vector<Call> wait_for_calls(std::size_t n) const {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    auto got = calls();
-    while (got.size() < n && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      got = calls();
-    }
+    std::vector<Call> got;
+    testing::poll_until([&] { return (got = calls()).size() >= n; }, std::chrono::seconds(5),
+                        std::chrono::milliseconds(10));
     return got;
   }
 
  private:
+  testing::ScratchDir scratch_;
   std::string dir_;
   ScopedEnv path_, data_home_, data_dirs_;
 };

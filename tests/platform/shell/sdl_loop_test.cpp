@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -15,7 +16,10 @@
 #include <vector>
 
 #include "platform/shell/sdl_event_loop.h"
-#include "platform/shell/x_display.h"
+#include "support/poll_until.h"
+#include "support/processes.h"
+#include "support/scoped_env.h"
+#include "support/x_display.h"
 
 namespace tolvan {
 namespace {
@@ -60,6 +64,26 @@ std::chrono::nanoseconds cpu_time() {
   return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
 }
 
+// Waits until the loop has run a pass and sleeps (it runs on the test's main
+// thread, the process's first): the window's first events have been handled
+// and the loop waits for the next one.
+bool wait_until_asleep(const std::atomic<bool>& passed) {
+  return testing::poll_until(
+      [&] {
+        const auto loop = testing::process_info(::getpid());
+        return passed && loop && loop->state == 'S';
+      },
+      10s, 5ms);
+}
+
+// An about_to_wait that notes the pass (for wait_until_asleep), then waits.
+std::function<void(ActiveEventLoop&)> noting_passes(std::atomic<bool>& passed) {
+  return [&passed](ActiveEventLoop& l) {
+    passed = true;
+    l.set_control_flow(ControlFlow::wait());
+  };
+}
+
 WindowAttributes plain_window(std::optional<PhysicalPosition> at = std::nullopt) {
   WindowAttributes a;
   a.title = "shell test";
@@ -79,13 +103,14 @@ TEST(SdlLoop, APostWakesAWaitingLoopAndFailsAfterItEnds) {
     std::unique_ptr<Window> window;
     std::thread poster;
     std::atomic<Clock::rep> posted{0};
+    std::atomic<bool> waited{false};
     Clock::time_point woke{};
     std::vector<int> got;
     Hooks app;
     app.on_resumed = [&](ActiveEventLoop& l) {
       if (with_window) window = l.create_window(plain_window()).window;
       poster = std::thread([&] {
-        std::this_thread::sleep_for(400ms);
+        wait_until_asleep(waited);
         posted = Clock::now().time_since_epoch().count();
         sender.post(1);
         sender.post(2);
@@ -98,6 +123,7 @@ TEST(SdlLoop, APostWakesAWaitingLoopAndFailsAfterItEnds) {
         l.exit();
       }
     };
+    app.on_wait = noting_passes(waited);
     loop->run(app);
     poster.join();
     EXPECT_EQ(got, (std::vector<int>{1, 2}));
@@ -127,19 +153,22 @@ TEST(SdlLoop, AnIdleLoopSleeps) {
     auto channel = loop->make_channel<int>();
     std::unique_ptr<Window> window;
     std::thread poster;
+    std::atomic<bool> waited{false};
     std::chrono::nanoseconds used{};
     Hooks app;
     app.on_resumed = [&](ActiveEventLoop& l) {
       if (with_window) window = l.create_window(plain_window()).window;
       poster = std::thread([&, sender = EventSender<int>(channel)] {
-        std::this_thread::sleep_for(300ms);  // past the window's first events
+        wait_until_asleep(waited);  // past the window's first events
         auto start = cpu_time();
+        // The point: three seconds in which nothing happens cost the loop no work.
         std::this_thread::sleep_for(3s);
         used = cpu_time() - start;
         sender.post(1);
       });
     };
     app.on_wake = [&](ActiveEventLoop& l) { l.exit(); };
+    app.on_wait = noting_passes(waited);
     loop->run(app);
     poster.join();
     EXPECT_LT(used, 50ms);
@@ -148,7 +177,10 @@ TEST(SdlLoop, AnIdleLoopSleeps) {
 }
 
 TEST(SdlLoop, RedrawRequestsBecomeOneRedrawAfterTheQueuedEvents) {
-  if (!have_display()) GTEST_SKIP() << "needs DISPLAY";
+  // An X server of its own: on a shared one another program's window, closing
+  // over this one, exposes it, and that redraw is not the test's.
+  testing::OwnDisplay display(false);
+  ASSERT_TRUE(display.ok()) << display.error();
   auto loop = make_loop();
   ASSERT_TRUE(loop);
   auto channel = loop->make_channel<int>();
@@ -157,16 +189,19 @@ TEST(SdlLoop, RedrawRequestsBecomeOneRedrawAfterTheQueuedEvents) {
   std::thread poster;
   std::vector<std::string> log;
   bool woken = false;
+  // The loop has run a pass; it is inside the first wake; the second wake and
+  // the exposures are queued behind that one.
+  std::atomic<bool> waited{false}, busy{false}, queued{false};
   Hooks app;
   app.on_resumed = [&](ActiveEventLoop& l) {
     window = l.create_window(plain_window()).window;
     id = window->id();
-    poster = std::thread([&id, sender = EventSender<int>(channel)] {
-      std::this_thread::sleep_for(300ms);
+    poster = std::thread([&, sender = EventSender<int>(channel)] {
+      wait_until_asleep(waited);
       sender.post(1);
       // While the loop is busy with the first wake, two exposures and a second
       // wake queue up behind it.
-      std::this_thread::sleep_for(100ms);
+      testing::poll_until([&] { return busy.load(); }, 10s, 1ms);
       for (int i = 0; i < 2; ++i) {
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
@@ -175,6 +210,7 @@ TEST(SdlLoop, RedrawRequestsBecomeOneRedrawAfterTheQueuedEvents) {
         SDL_PushEvent(&e);
       }
       sender.post(2);
+      queued = true;
     });
   };
   app.on_wake = [&](ActiveEventLoop&) {
@@ -185,7 +221,8 @@ TEST(SdlLoop, RedrawRequestsBecomeOneRedrawAfterTheQueuedEvents) {
         window->request_redraw();
         window->request_redraw();
         window->request_redraw();
-        std::this_thread::sleep_for(300ms);
+        busy = true;
+        testing::poll_until([&] { return queued.load(); }, 10s, 1ms);
       }
     }
   };
@@ -195,9 +232,15 @@ TEST(SdlLoop, RedrawRequestsBecomeOneRedrawAfterTheQueuedEvents) {
     if (std::holds_alternative<RedrawRequested>(e)) log.push_back("redraw");
   };
   app.on_wait = [&](ActiveEventLoop& l) {
-    if (!woken) return l.set_control_flow(ControlFlow::wait());
+    if (!woken) {
+      waited = true;
+      return l.set_control_flow(ControlFlow::wait());
+    }
     log.push_back("about_to_wait");
-    if (log.size() == 6) l.set_control_flow(ControlFlow::wait_until(Clock::now() + 300ms));
+    // The point of the last pass: it comes 300 ms later, with no event and no
+    // redraw in between. (Never sleeping for good, a loop that gets the order
+    // wrong ends with its log instead of hanging.)
+    l.set_control_flow(ControlFlow::wait_until(Clock::now() + 300ms));
     if (log.size() >= 7) l.exit();
   };
   loop->run(app);
@@ -223,14 +266,17 @@ TEST(SdlLoop, ARedrawAskedBeforeWaitingIsDeliveredBeforeTheSleep) {
     std::unique_ptr<Window> window;
     std::thread stepper;
     bool armed = false;
+    std::atomic<bool> waited{false}, was_drawn{false};
     Clock::time_point asked{}, drawn{};
     Hooks app;
     app.on_resumed = [&](ActiveEventLoop& l) {
       window = l.create_window(plain_window()).window;
-      stepper = std::thread([sender = EventSender<int>(steps)] {
-        std::this_thread::sleep_for(500ms);
+      stepper = std::thread([&, sender = EventSender<int>(steps)] {
+        wait_until_asleep(waited);
         sender.post(0);
-        std::this_thread::sleep_for(1000ms);
+        // No event comes until the redraw is drawn; one that never is, is drawn
+        // only after this end, seconds late.
+        testing::poll_until([&] { return was_drawn.load(); }, 5s, 5ms);
         sender.post(1);
       });
     };
@@ -242,10 +288,13 @@ TEST(SdlLoop, ARedrawAskedBeforeWaitingIsDeliveredBeforeTheSleep) {
     };
     app.on_event = [&](ActiveEventLoop&, WindowId, const WindowEvent& e) {
       if (std::holds_alternative<RedrawRequested>(e) && asked != Clock::time_point{} &&
-          drawn == Clock::time_point{})
+          drawn == Clock::time_point{}) {
         drawn = Clock::now();
+        was_drawn = true;
+      }
     };
     app.on_wait = [&](ActiveEventLoop& l) {
+      waited = true;
       const auto now = Clock::now();
       if (armed && asked == Clock::time_point{}) {
         asked = now;
@@ -341,7 +390,11 @@ TEST(SdlLoop, ControlFlowTimesThePasses) {
 
 // --- with a window manager -------------------------------------------------
 
-// Runs shell commands on a thread while the loop runs, then ends the loop.
+// Runs shell commands on a thread while the loop runs, then tells the loop it
+// has ended. "sleep <ms>" is a pause of the user's own (a button held down
+// while the pointer drags, a moment for the window manager to finish a move).
+// xdotool waits until the X server has handled its input, so the input's
+// events have reached the program by the time the script tells its end.
 class Script {
  public:
   Script(SdlEventLoop& loop, std::vector<std::string> commands)
@@ -357,7 +410,6 @@ class Script {
           failed_.push_back(c);
         }
       }
-      std::this_thread::sleep_for(300ms);  // let the last events arrive
       channel_->post(0);
     });
   }
@@ -385,8 +437,15 @@ std::string screen(PhysicalPosition origin, int x, int y) {
   return std::to_string(origin.x + x) + " " + std::to_string(origin.y + y);
 }
 
+// How long the window manager and the X server go on with a change after the
+// window shows it (a focus's key map comes after the focus): nothing announces
+// the end of that, so tests wait this long.
+constexpr auto kWindowManagerSettles = 300ms;
+
 // Waits in the loop until the window is on screen and focused, then runs `body`
 // (which makes a Script) and records every event of the window until it ends.
+// The loop ends at the pass after the script's end, once the events queued
+// behind that news have been handled too.
 struct Session {
   std::unique_ptr<SdlEventLoop> loop = make_loop();
   std::unique_ptr<Window> window;
@@ -396,31 +455,36 @@ struct Session {
   void run(const WindowAttributes& attributes, HitTestFunction hit_test,
            std::function<std::vector<std::string>(Window&)> commands) {
     ASSERT_TRUE(loop);
-    auto ready = loop->make_channel<int>();
-    std::thread settle;
+    bool ended = false;
+    const Clock::time_point give_up = Clock::now() + 10s;
+    std::optional<Clock::time_point> focused_at;
     Hooks app;
     app.on_resumed = [&](ActiveEventLoop& l) {
       CreatedWindow created = l.create_window(attributes);
       ASSERT_TRUE(created.window) << created.error;
       window = std::move(created.window);
       window->set_hit_test(hit_test);
-      settle = std::thread([ready] {
-        std::this_thread::sleep_for(700ms);
-        ready->post(0);
-      });
     };
-    app.on_wake = [&](ActiveEventLoop& l) {
-      if (!ready->drain().empty()) {
-        events.clear();
-        script = std::make_unique<Script>(*loop, commands(*window));
-      }
-      if (script && script->done()) l.exit();
+    app.on_wake = [&](ActiveEventLoop&) {
+      if (script && script->done()) ended = true;
     };
     app.on_event = [&](ActiveEventLoop&, WindowId id, const WindowEvent& e) {
       if (window && id == window->id()) events.push_back(e);
     };
+    app.on_wait = [&](ActiveEventLoop& l) {
+      if (ended) return l.exit();
+      const auto now = Clock::now();
+      if (!focused_at && window && (window->has_focus() || now > give_up)) focused_at = now;
+      if (!script && focused_at && now - *focused_at >= kWindowManagerSettles) {
+        EXPECT_TRUE(window->has_focus()) << "the window manager never focused the window";
+        events.clear();
+        script = std::make_unique<Script>(*loop, commands(*window));
+      }
+      // Until the script runs, the loop looks for the focus now and then.
+      l.set_control_flow(script ? ControlFlow::wait()
+                                : ControlFlow::wait_until(Clock::now() + 20ms));
+    };
     loop->run(app);
-    settle.join();
     if (script) {
       script->join();
       EXPECT_EQ(script->failed(), std::vector<std::string>{});
@@ -566,64 +630,67 @@ TEST(SdlWindowManager, MinimiseAndMaximiseStates) {
   ASSERT_TRUE(display.ok()) << display.error();
   auto loop = make_loop();
   ASSERT_TRUE(loop);
-  auto steps = loop->make_channel<int>();
   std::unique_ptr<Window> window;
-  std::thread stepper;
-  std::vector<std::string> seen;
   auto state = [&] {
     return std::string(window->is_minimized() ? "min" : "") +
            (window->is_maximized() ? "max" : "") + (window->has_focus() ? " focus" : "") + " " +
            std::to_string(window->inner_size().width);
   };
+  // Each step waits until the window manager has put the window in the state
+  // it wants (or its time is up), then acts.  The window manager is still busy
+  // with a change for a moment after the window shows it, and a request in that
+  // moment is lost, so each action waits a little longer.
+  struct Step {
+    const char* want;
+    bool prefix;  // `want` is the start of the state
+    std::function<void(Window&)> act;
+  };
+  const Step steps[] = {
+      {" focus 400", false, [](Window& w) { w.set_maximized(true); }},
+      {"max focus 1600", false, [](Window& w) { w.set_minimized(true); }},
+      // Minimised, and remembered as maximised.
+      {"minmax", true,
+       [](Window& w) {
+         w.set_minimized(false);
+         w.focus_window();
+       }},
+      // Back from the taskbar it is still maximised, in front and focused.
+      {"max focus 1600", false, [](Window& w) { w.set_maximized(false); }},
+      {" focus 400", false, [](Window& w) { w.set_minimized(true); }},
+      {"min ", true, [](Window& w) { w.set_minimized(false); }},
+      // A window that was not maximised comes back at its size.
+      {" focus 400", false, nullptr},
+  };
+  auto reached = [](const Step& step, const std::string& seen) {
+    return step.prefix ? seen.starts_with(step.want) : seen == step.want;
+  };
+  std::vector<std::string> seen;
+  Clock::time_point give_up = Clock::now() + 10s;
+  std::optional<Clock::time_point> act_at;
   Hooks app;
   app.on_resumed = [&](ActiveEventLoop& l) {
     window = l.create_window(plain_window(PhysicalPosition{100, 100})).window;
-    stepper = std::thread([sender = EventSender<int>(steps)] {
-      for (int i = 0; i < 7; ++i) {
-        std::this_thread::sleep_for(500ms);
-        sender.post(i);
-      }
-    });
   };
-  app.on_wake = [&](ActiveEventLoop& l) {
-    for (int step : steps->drain()) {
-      seen.push_back(state());
-      switch (step) {
-        case 0:
-          window->set_maximized(true);
-          break;
-        case 1:
-        case 4:
-          window->set_minimized(true);
-          break;
-        case 2:
-          window->set_minimized(false);
-          window->focus_window();
-          break;
-        case 3:
-          window->set_maximized(false);
-          break;
-        case 5:
-          window->set_minimized(false);
-          break;
-        default:
-          l.exit();
+  app.on_wait = [&](ActiveEventLoop& l) {
+    const auto now = Clock::now();
+    if (!act_at) {
+      const Step& step = steps[seen.size()];
+      if (reached(step, state()) || now > give_up) {
+        seen.push_back(state());
+        if (!step.act) return l.exit();
+        act_at = now + kWindowManagerSettles;
       }
+    } else if (now >= *act_at) {
+      steps[seen.size() - 1].act(*window);
+      act_at.reset();
+      give_up = now + 5s;
     }
+    l.set_control_flow(ControlFlow::wait_until(now + 20ms));
   };
   loop->run(app);
-  stepper.join();
-  ASSERT_EQ(seen.size(), 7u);
-  EXPECT_EQ(seen[0], " focus 400");
-  EXPECT_EQ(seen[1], "max focus 1600");
-  // Minimised, and remembered as maximised.
-  EXPECT_EQ(seen[2].substr(0, 6), "minmax");
-  // Back from the taskbar it is still maximised, in front and focused.
-  EXPECT_EQ(seen[3], "max focus 1600");
-  EXPECT_EQ(seen[4], " focus 400");
-  EXPECT_EQ(seen[5].substr(0, 4), "min ");
-  // A window that was not maximised comes back at its size.
-  EXPECT_EQ(seen[6], " focus 400");
+  ASSERT_EQ(seen.size(), std::size(steps));
+  for (std::size_t i = 0; i < seen.size(); ++i)
+    EXPECT_TRUE(reached(steps[i], seen[i])) << "step " << i << ": " << seen[i];
   window.reset();
 }
 
@@ -666,10 +733,7 @@ TEST(SdlWindowManager, ScaleFromXftDpiOrTheOverride) {
   const Case cases[] = {{nullptr, 1.5, 600}, {"2", 2.0, 800}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.override_value ? c.override_value : "Xft.dpi");
-    if (c.override_value)
-      setenv("TOLVAN_SCALE", c.override_value, 1);
-    else
-      unsetenv("TOLVAN_SCALE");
+    const testing::ScopedEnv scale("TOLVAN_SCALE", c.override_value);
     auto loop = make_loop();
     ASSERT_TRUE(loop);
     // Logical 400 by 300 becomes physical pixels at the scale.
@@ -680,7 +744,18 @@ TEST(SdlWindowManager, ScaleFromXftDpiOrTheOverride) {
     EXPECT_EQ(w.window->inner_size().width, c.width);
     w.window.reset();
   }
-  unsetenv("TOLVAN_SCALE");
+}
+
+// The clipboard's text as xclip reads it.
+std::string xclip_output() {
+  std::string text;
+  if (FILE* p = popen("xclip -o -selection clipboard 2>/dev/null", "r")) {
+    char buf[256];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
+    pclose(p);
+  }
+  return text;
 }
 
 TEST(SdlWindowManager, ClipboardRoundTripWithXclip) {
@@ -699,15 +774,11 @@ TEST(SdlWindowManager, ClipboardRoundTripWithXclip) {
     ASSERT_TRUE(l.clipboard()->set_text(ours));
     // xclip asks while our loop runs and serves the selection.
     reader = std::thread([sender = EventSender<std::string>(done)] {
-      std::string text;
-      if (FILE* p = popen("xclip -o -selection clipboard", "r")) {
-        char buf[256];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
-        pclose(p);
-      }
+      const std::string text = xclip_output();
       std::system("printf 'from xclip' | xclip -i -selection clipboard 2>/dev/null");
-      std::this_thread::sleep_for(200ms);
+      // xclip serves its text from a process of its own, once it owns the
+      // selection.
+      testing::poll_until([] { return xclip_output() == "from xclip"; }, 5s);
       sender.post(text);
     });
   };

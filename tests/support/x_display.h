@@ -14,8 +14,10 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "support/poll_until.h"
+#include "support/scoped_env.h"
 
 extern char** environ;
 
@@ -41,18 +43,13 @@ inline bool exited(pid_t pid) {
 }
 
 inline bool wait_for_command(const std::string& command, std::chrono::milliseconds limit) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < end) {
-    if (std::system((command + " >/dev/null 2>&1").c_str()) == 0) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
+  return poll_until([&] { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; },
+                    limit);
 }
 
 class OwnDisplay {
  public:
   explicit OwnDisplay(bool window_manager) {
-    if (const char* d = std::getenv("DISPLAY")) old_display_ = d;
     // Xvfb picks a free display number itself and writes it to the descriptor it
     // is given once it accepts connections: tests started side by side never
     // share a server (two choosing the same number by looking at lock files did).
@@ -94,7 +91,7 @@ class OwnDisplay {
       display_ = ":" + number.substr(0, number.find('\n'));
     }
     if (xvfb_ < 0) return;
-    setenv("DISPLAY", display_.c_str(), 1);
+    display_env_.emplace("DISPLAY", display_);
     if (window_manager) {
       wm_ = spawn_quiet({"openbox", "--sm-disable"});
       if (wm_ < 0 || !wait_for_command("wmctrl -m", std::chrono::seconds(10))) {
@@ -114,10 +111,6 @@ class OwnDisplay {
       kill(xvfb_, SIGTERM);
       waitpid(xvfb_, nullptr, 0);
     }
-    if (old_display_)
-      setenv("DISPLAY", old_display_->c_str(), 1);
-    else
-      unsetenv("DISPLAY");
   }
 
   bool ok() const { return ok_; }
@@ -126,7 +119,7 @@ class OwnDisplay {
  private:
   pid_t xvfb_ = -1, wm_ = -1;
   std::string display_;
-  std::optional<std::string> old_display_;
+  std::optional<ScopedEnv> display_env_;
   bool ok_ = false;
   std::string error_ = "Xvfb did not start";
 };
