@@ -14,6 +14,7 @@
 #include "platform/shell/window.h"
 #include "text/helpers.h"
 #include "ui/key_motion.h"
+#include "ui/wheel_notch.h"
 
 namespace tolvan {
 namespace {
@@ -154,7 +155,7 @@ void pointer_moved(EditorState& e, EditorText& text, const EditorContext& contex
 
 void wheel(EditorState& e, FontSystem& fonts, float dy) {
   if (e.save_prompt) return;
-  e.document.apply_action(fonts, Action::scroll(-dy * 3.0f * kEditorMetrics.line_height * e.scale));
+  e.document.apply_action(fonts, Action::scroll(-dy * kLinesPerWheelNotch * kEditorMetrics.line_height * e.scale));
 }
 
 EditorOutcome mouse_press(EditorState& e, EditorText& text, const EditorContext& context) {

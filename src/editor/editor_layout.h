@@ -22,7 +22,7 @@ namespace tolvan {
 // wherever they are used.
 struct EditorMetrics {
   float font_size = 15;    // the document's and the line numbers' type
-  float line_height = 22;  // one line of the document; a wheel notch scrolls three
+  float line_height = 22;  // one line of the document; a wheel notch scrolls kLinesPerWheelNotch
   // The title, the status line, the caption glyphs and the prompt's texts.
   float chrome_font_size = 13;
   float chrome_line_height = 19;

@@ -7,9 +7,11 @@
 //   key_motion.h       key_motion: the caret motion of an arrow, Home or End key
 //   layout_rect.h      LayoutRect and LayoutPoint, with the edge-inclusive hit test
 //   scrollbar_thumb.h  ScrollbarThumb: where a thumb lies, its widths, the scroll a drag gives
+//   wheel_notch.h      kLinesPerWheelNotch: the lines one notch of the wheel scrolls
 #include "ui/caption_buttons.h"
 #include "ui/char_advance.h"
 #include "ui/double_press.h"
 #include "ui/key_motion.h"
 #include "ui/layout_rect.h"
 #include "ui/scrollbar_thumb.h"
+#include "ui/wheel_notch.h"

@@ -19,6 +19,7 @@
 #include "field/text_field.h"
 #include "gfx/window_chrome.h"
 #include "platform/shell/window.h"
+#include "ui/wheel_notch.h"
 
 namespace tolvan {
 namespace {
@@ -119,7 +120,7 @@ void handle_wheel(GitWindowState& w, TextField& commit_field, FontSystem& fonts,
     return;
   }
   const float row = kGitMetrics.row_height * s;
-  const float d = -3.0f * row * dy;
+  const float d = -kLinesPerWheelNotch * row * dy;
   RepoView& v = w.view;
   if (v.dialog) {
     // Only a dialog with a commit picker has a table here.

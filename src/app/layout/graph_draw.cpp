@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/layout/git_window_metrics.h"
+#include "app/layout/table_rows_band.h"
 #include "platform/numeric.h"
 
 namespace tolvan {
@@ -92,9 +93,9 @@ void draw_commit_graph(const GraphTableLayout& table, const std::array<ColumnRan
   const float s = scale;
   const float t = kGitMetrics.row_height * s;
   const float header = kGitMetrics.header_height * s;
-  const float o = table.y + header;                                        // body top
-  const float m = std::fmax(table.h - header - table.bottom_inset, 0.0f);  // body height
-  const float u = o + m;                                                   // body bottom
+  const TableRowsBand rows = table_rows_band(table.y, table.h, table.bottom_inset, s);
+  const float o = rows.top;       // body top
+  const float u = rows.bottom();  // body bottom
   auto row_top = [&](std::size_t i) { return static_cast<float>(i) * t + o - table.scroll; };
 
   // The selection bar is clipped to the body, so a row half under the header
@@ -130,7 +131,7 @@ void draw_commit_graph(const GraphTableLayout& table, const std::array<ColumnRan
     const std::int64_t first =
         std::max<std::int64_t>(saturating_cast<std::int64_t>(std::floor(table.scroll / t)), 0);
     const std::int64_t page =
-        std::max<std::int64_t>(saturating_cast<std::int64_t>(std::floor(m / t)), 0);
+        std::max<std::int64_t>(saturating_cast<std::int64_t>(std::floor(rows.height / t)), 0);
     const std::int64_t last =
         first >= row_count ? first : std::min(row_count, first + std::min(page, row_count) + 3);
 

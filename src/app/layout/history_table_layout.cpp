@@ -6,6 +6,7 @@
 #include "app/layout/dialog_layout.h"
 #include "app/layout/git_window_metrics.h"
 #include "app/layout/main_layout.h"
+#include "app/layout/table_rows_band.h"
 #include "platform/numeric.h"
 
 namespace tolvan {
@@ -90,15 +91,15 @@ std::array<ColumnRange, 4> graph_column_ranges(const HistoryTableLayout& table, 
 }
 
 float history_rows_top(const HistoryTableLayout& table, float scale) {
-  return table.rect.y + kGitMetrics.header_height * scale;
+  return table_rows_band(table.rect.y, table.rect.h, table.bottom_inset, scale).top;
 }
 
 float history_rows_bottom(const HistoryTableLayout& table, float scale) {
-  return history_rows_top(table, scale) + history_rows_height(table, scale);
+  return table_rows_band(table.rect.y, table.rect.h, table.bottom_inset, scale).bottom();
 }
 
 float history_rows_height(const HistoryTableLayout& table, float scale) {
-  return std::fmax(0.0f, table.rect.h - kGitMetrics.header_height * scale - table.bottom_inset);
+  return table_rows_band(table.rect.y, table.rect.h, table.bottom_inset, scale).height;
 }
 
 float history_view_rows_height(const GitWindowState& w) {

@@ -13,6 +13,7 @@
 //   scrollbars.h            the three scrollbar thumbs, their hit test and drag
 //   side_panel_rows.h       SidePanelRow: the side panel's sections and rows, cut to its width
 //   tab_strip.h             the tab strip: metrics, thumb, hit test, slots, titles cut to a tab
+//   table_rows_band.h       the rows' band under a table's header band
 //   text_wrap.h             text broken into lines of a character width (dialog messages)
 //   toolbar_buttons.h       TOOLBAR_BUTTONS, their slots and the slot under a point
 //   update_banner_layout.h  the update banner and its two buttons
@@ -29,6 +30,7 @@
 #include "app/layout/scrollbars.h"
 #include "app/layout/side_panel_rows.h"
 #include "app/layout/tab_strip.h"
+#include "app/layout/table_rows_band.h"
 #include "app/layout/text_wrap.h"
 #include "app/layout/toolbar_buttons.h"
 #include "app/layout/update_banner_layout.h"
