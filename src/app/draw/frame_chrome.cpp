@@ -19,8 +19,6 @@ namespace {
 // The close button's hover fill: a warning red that is no theme's.
 constexpr std::array<float, 4> kCloseHover = {0.78f, 0.16f, 0.16f, 1.0f};
 
-std::array<float, 4> lin(Rgb c, float alpha) { return srgb_to_linear(c, alpha); }
-
 TabHover tab_hover(const GitWindowState& w, const FrameGeometry& g) {
   TabHover h;
   if (w.tab_scrollbar_drag || !(g.pointer.y >= 0 && g.pointer.y < g.window.title_height)) return h;
@@ -205,19 +203,19 @@ void draw_title_band(FrameContext& c, const ChromeFrame& chrome) {
   GitFrame& f = c.frame;
   const float s = c.g.window.scale, width = c.g.window.width, title = c.g.window.title_height,
               line = c.g.line_thickness;
-  add_quad(f, 0, 0, width, title, lin(theme.panel, 1));
+  add_quad(f, 0, 0, width, title, srgb_to_linear(theme.panel, 1));
   const float config_x = config_button_x(c.g);
   switch (chrome.caption) {
     case CaptionButton::Minimize:
       add_quad(f, width - 3 * kCaptionButtonWidth * s, 0, kCaptionButtonWidth * s, title,
-               lin(theme.sel, 0.3f));
+               srgb_to_linear(theme.sel, 0.3f));
       break;
     case CaptionButton::Maximize:
       add_quad(f, width - 2 * kCaptionButtonWidth * s, 0, kCaptionButtonWidth * s, title,
-               lin(theme.sel, 0.3f));
+               srgb_to_linear(theme.sel, 0.3f));
       break;
     case CaptionButton::Config:
-      add_quad(f, config_x, 0, kConfigButtonWidth * s, title, lin(theme.sel, 0.3f));
+      add_quad(f, config_x, 0, kConfigButtonWidth * s, title, srgb_to_linear(theme.sel, 0.3f));
       break;
     case CaptionButton::Close:
       add_quad(f, width - kCaptionButtonWidth * s, 0, kCaptionButtonWidth * s, title, kCloseHover);
@@ -239,27 +237,31 @@ void draw_title_band(FrameContext& c, const ChromeFrame& chrome) {
     const float x1 = std::min(x + tw, strip_end);
     const bool active = w.active_tab == i;
     if (active) {
-      if (x1 > x0) add_quad(f, x0, 0, x1 - x0, title, lin(theme.bg, 1));
+      if (x1 > x0) add_quad(f, x0, 0, x1 - x0, title, srgb_to_linear(theme.bg, 1));
     } else {
-      if (hover.body == i && x1 > x0) add_quad(f, x0, 0, x1 - x0, title, lin(theme.sel, 0.15f));
+      if (hover.body == i && x1 > x0)
+        add_quad(f, x0, 0, x1 - x0, title, srgb_to_linear(theme.sel, 0.15f));
       // No separator beside the active tab, whose own fill marks its edge.
       const float xs = x + tw - line;
       const bool before_active = w.active_tab && i + 1 == *w.active_tab;
       if (xs < strip_end && xs > 0 && !before_active)
-        add_quad(f, xs, title * 0.25f, line, title * 0.5f, lin(theme.dim, 0.35f));
+        add_quad(f, xs, title * 0.25f, line, title * 0.5f, srgb_to_linear(theme.dim, 0.35f));
     }
     if (hover.close == i) {
       const float a = std::max(0.0f, x + tw - 21 * s);
       const float b = std::min(strip_end, x + tw - 3 * s);
-      if (a < b) add_quad(f, a, (title - 18 * s) / 2, b - a, 18 * s, lin(theme.sel, 0.35f));
+      if (a < b)
+        add_quad(f, a, (title - 18 * s) / 2, b - a, 18 * s, srgb_to_linear(theme.sel, 0.35f));
     }
   }
   if (hover.new_tab)
-    add_quad(f, strip_end + 4 * s, (title - 22 * s) / 2, 24 * s, 22 * s, lin(theme.sel, 0.25f));
+    add_quad(f, strip_end + 4 * s, (title - 22 * s) / 2, 24 * s, 22 * s,
+             srgb_to_linear(theme.sel, 0.25f));
   if (const auto thumb = tab_scrollbar_thumb(w)) {
     const bool hot = w.tab_scrollbar_drag || hover.thumb;
     const float d = hot ? 5.1f * s : 3 * s;
-    add_quad(f, thumb->start, title - d, thumb->length, d, lin(theme.dim, hot ? 0.75f : 0.5f));
+    add_quad(f, thumb->start, title - d, thumb->length, d,
+             srgb_to_linear(theme.dim, hot ? 0.75f : 0.5f));
   }
 
   // The configuration button's three dots, tinted through the mask.
@@ -267,7 +269,7 @@ void draw_title_band(FrameContext& c, const ChromeFrame& chrome) {
   const bool hot = chrome.caption == CaptionButton::Config;
   f.masks.push_back(MaskInstance{
       {std::round(config_x + (kConfigButtonWidth * s - q) / 2), std::round((title - q) / 2), q, q},
-      lin(hot ? theme.fg : theme.dim, 1)});
+      srgb_to_linear(hot ? theme.fg : theme.dim, 1)});
 }
 
 // The toolbar band, the left column under it, each button's hover wash and icon,
@@ -278,13 +280,13 @@ void draw_toolbar(FrameContext& c, const ChromeFrame& chrome) {
   GitFrame& f = c.frame;
   const float s = c.g.window.scale, title = c.g.window.title_height;
   for (const LayoutRect& r : {c.g.layout.toolbar, c.g.layout.left_column})
-    add_quad(f, r, lin(theme.panel, 1));
+    add_quad(f, r, srgb_to_linear(theme.panel, 1));
   for (std::size_t i = 0; i < TOOLBAR_BUTTONS.size(); ++i) {
     const LayoutRect slot = toolbar_slot_rect(w, i);
     const bool hot = chrome.hot_slot == i;
-    if (hot) add_quad(f, slot.x, title + 3 * s, slot.w, 46 * s, lin(theme.sel, 0.15f));
+    if (hot) add_quad(f, slot.x, title + 3 * s, slot.w, 46 * s, srgb_to_linear(theme.sel, 0.15f));
     push_toolbar_icon(f, TOOLBAR_BUTTONS[i].action, slot.x + 31 * s, title + 15 * s, s,
-                      lin(hot ? theme.fg : theme.dim, 1));
+                      srgb_to_linear(hot ? theme.fg : theme.dim, 1));
   }
   if (chrome.status && (w.view.busy_label || w.view.refreshing)) {
     push_spinner(f.quads, c.g.window.width - 16 * s - chrome.status_width - 14 * s, title + 26 * s,

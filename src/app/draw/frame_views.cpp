@@ -52,8 +52,6 @@ constexpr std::array<const char*, 10> kFileStatusTexts = {kStagedTitle,
                                                           kAmendLabel,
                                                           "Commit"};
 
-std::array<float, 4> lin(Rgb c, float alpha) { return srgb_to_linear(c, alpha); }
-
 TextBounds clip(const LayoutRect& r) { return text_bounds(r.x, r.y, r.x + r.w, r.y + r.h); }
 
 std::size_t to_index(float v) { return saturating_cast<std::size_t>(std::max(0.0f, v)); }
@@ -74,7 +72,7 @@ void push_thumb(FrameContext& c, float right, const ScrollbarThumb& thumb, Scrol
   const bool hot = c.w.dragged_scrollbar == id || (under && under->id == id);
   const float width = (hot ? kThumbHotWidth : kThumbWidth) * s;
   add_quad(c.frame, right - width, thumb.start, width, thumb.length,
-           lin(c.w.theme.dim, hot ? 0.7f : 0.4f));
+           srgb_to_linear(c.w.theme.dim, hot ? 0.7f : 0.4f));
 }
 
 FileLists classify_file_lists(const GitWindowState& w) {
@@ -351,10 +349,10 @@ void draw_view_content(FrameContext& c) {
   const FileStatusLayout fs = layout_file_status(w);
   const LayoutRect& main = c.g.layout.main_area;
   const float px = c.g.pointer.x, py = c.g.pointer.y;
-  add_quad(f, fs.staged_header, lin(theme.panel, 1));
-  add_quad(f, fs.unstaged_header, lin(theme.panel, 1));
+  add_quad(f, fs.staged_header, srgb_to_linear(theme.panel, 1));
+  add_quad(f, fs.unstaged_header, srgb_to_linear(theme.panel, 1));
 
-  const auto divider = lin(theme.dim, 0.5f);
+  const auto divider = srgb_to_linear(theme.dim, 0.5f);
   push_rect_outline(f.quads, main.x, main.y, main.w, main.h, t, divider);
   const LayoutRect& diff = fs.diff_area;
   const float lists_width = fs.staged_header.w;
@@ -366,7 +364,7 @@ void draw_view_content(FrameContext& c) {
 
   for (const std::optional<LayoutRect>* b : {&fs.unstage_all_button, &fs.unstage_selected_button,
                                              &fs.stage_all_button, &fs.stage_selected_button}) {
-    if (*b) add_quad(f, **b, lin(theme.sel, (*b)->contains(px, py) ? 0.4f : 0.2f));
+    if (*b) add_quad(f, **b, srgb_to_linear(theme.sel, (*b)->contains(px, py) ? 0.4f : 0.2f));
   }
 
   const float lh = kGitMetrics.row_height * s;
@@ -379,7 +377,8 @@ void draw_view_content(FrameContext& c) {
       if (!(list->y - lh <= y && y < list->y + list->h)) continue;
       const float a = std::max(list->y, y);
       const float b = std::min(list->y + list->h, y + lh);
-      if (a < b) add_quad(f, list->x, a, list->w, b - a, lin(theme.sel, r.focus ? 0.38f : 0.24f));
+      if (a < b)
+        add_quad(f, list->x, a, list->w, b - a, srgb_to_linear(theme.sel, r.focus ? 0.38f : 0.24f));
     }
   }
   for (const auto& [list, fl] : both) {
@@ -391,13 +390,15 @@ void draw_view_content(FrameContext& c) {
       const float a = std::max(list->y, box.y);
       const float b = std::min(list->y + list->h, box.bottom());
       if (b <= a) continue;
-      add_quad(f, box.x, a, box.w, b - a, lin(theme.sel, box.contains(px, py) ? 0.4f : 0.2f));
+      add_quad(f, box.x, a, box.w, b - a,
+               srgb_to_linear(theme.sel, box.contains(px, py) ? 0.4f : 0.2f));
     }
   }
 
   const LayoutRect& field = fs.commit_field;
-  add_quad(f, field, lin(theme.panel, 1));
-  push_rect_outline(f.quads, field.x, field.y, field.w, field.h, t, lin(theme.dim, 0.5f));
+  add_quad(f, field, srgb_to_linear(theme.panel, 1));
+  push_rect_outline(f.quads, field.x, field.y, field.w, field.h, t,
+                    srgb_to_linear(theme.dim, 0.5f));
   // The frame has just sized the field; a changed width leaves its rows to be
   // laid out again before the wash and caret can be placed.
   c.text.commit_field.buffer().shape_until_scroll(c.text.font_system);
@@ -408,13 +409,14 @@ void draw_view_content(FrameContext& c) {
   const std::array<std::pair<const LayoutRect*, bool>, 2> boxes = {
       {{&fs.push_after_commit_box, w.view.push_after_commit}, {&fs.amend_box, w.view.amend}}};
   for (const auto& [box, ticked] : boxes) {
-    add_quad(f, *box, lin(theme.bg, 1));
-    push_rect_outline(f.quads, box->x, box->y, box->w, box->h, t, lin(theme.dim, 0.8f));
+    add_quad(f, *box, srgb_to_linear(theme.bg, 1));
+    push_rect_outline(f.quads, box->x, box->y, box->w, box->h, t, srgb_to_linear(theme.dim, 0.8f));
     if (ticked)
       add_quad(f, box->x + box->w / 4, box->y + box->h / 4, box->w / 2, box->h / 2,
-               lin(theme.fg, 1));
+               srgb_to_linear(theme.fg, 1));
   }
-  add_quad(f, fs.commit_button, lin(theme.sel, fs.commit_button.contains(px, py) ? 0.6f : 0.4f));
+  add_quad(f, fs.commit_button,
+           srgb_to_linear(theme.sel, fs.commit_button.contains(px, py) ? 0.6f : 0.4f));
 }
 
 void draw_left_column(FrameContext& c) {
@@ -426,14 +428,14 @@ void draw_left_column(FrameContext& c) {
        {c.g.layout.history_selector, !file_status}}};
   for (const auto& [r, active] : selectors) {
     if (active) {
-      add_quad(c.frame, r, lin(w.theme.sel, 0.4f));
+      add_quad(c.frame, r, srgb_to_linear(w.theme.sel, 0.4f));
     } else if (r.contains(c.g.pointer.x, c.g.pointer.y)) {
-      add_quad(c.frame, r, lin(w.theme.sel, 0.18f));
+      add_quad(c.frame, r, srgb_to_linear(w.theme.sel, 0.18f));
     }
   }
   // The line between the selectors and the side-panel list.
   add_quad(c.frame, 12 * s, std::round(c.g.window.content_top + 65 * s), side - 24 * s,
-           c.g.line_thickness, lin(w.theme.dim, 0.6f));
+           c.g.line_thickness, srgb_to_linear(w.theme.dim, 0.6f));
 }
 
 void push_left_column_texts(FrameContext& c) {
@@ -565,7 +567,7 @@ void draw_view_overlay(FrameContext& c) {
     const float y = list.y + static_cast<float>(*i) * lh - w.view.side_scroll;
     const float a = std::max(list.y, y);
     const float b = std::min(list.y + list.h, y + lh);
-    if (a < b) add_quad(c.frame, 0, a, side, b - a, lin(w.theme.sel, 0.38f));
+    if (a < b) add_quad(c.frame, 0, a, side, b - a, srgb_to_linear(w.theme.sel, 0.38f));
   }
   if (const auto thumb = side_panel_scrollbar(w))
     push_thumb(c, side, *thumb, ScrollbarId::SidePanel);
@@ -578,7 +580,7 @@ void draw_view_overlay(FrameContext& c) {
 
   if (w.splitter_drag || hit_sidebar_splitter(w, c.g.pointer.x, c.g.pointer.y)) {
     const LayoutRect& column = c.g.layout.left_column;
-    add_quad(c.frame, side - t / 2, column.y, t, column.h, lin(w.theme.dim, 0.8f));
+    add_quad(c.frame, side - t / 2, column.y, t, column.h, srgb_to_linear(w.theme.dim, 0.8f));
   }
 }
 
@@ -597,11 +599,12 @@ void draw_floating_layers(FrameContext& c) {
     const UpdateBannerLayout b = update_banner_layout(w);
     const LayoutRect& r = b.banner;
     const float m = std::max(1.0f, std::round(s));
-    add_quad(f, r.x - m, r.y - m, r.w + 2 * m, r.h + 2 * m, lin(theme.dim, 1));
-    add_quad(f, r, lin(theme.bg, 1));
-    add_quad(f, b.take_me_there, lin(theme.sel, b.take_me_there.contains(px, py) ? 0.95f : 0.6f));
-    add_quad(f, b.close, lin(theme.panel, 1));
-    if (b.close.contains(px, py)) add_quad(f, b.close, lin(theme.sel, 0.25f));
+    add_quad(f, r.x - m, r.y - m, r.w + 2 * m, r.h + 2 * m, srgb_to_linear(theme.dim, 1));
+    add_quad(f, r, srgb_to_linear(theme.bg, 1));
+    add_quad(f, b.take_me_there,
+             srgb_to_linear(theme.sel, b.take_me_there.contains(px, py) ? 0.95f : 0.6f));
+    add_quad(f, b.close, srgb_to_linear(theme.panel, 1));
+    if (b.close.contains(px, py)) add_quad(f, b.close, srgb_to_linear(theme.sel, 0.25f));
     const float m1 = text.update_texts[0].first_line_width();
     areas.push_back({&text.update_texts[0], r.x + std::max(0.0f, (r.w - m1) / 2),
                      r.y + std::max(0.0f, (34 * s - label_h) / 2), 1, clip(r), fg});
@@ -616,9 +619,9 @@ void draw_floating_layers(FrameContext& c) {
   if (const auto layout = layout_dialog(w); layout && w.view.dialog) {
     const DialogState& d = *w.view.dialog;
     const LayoutRect& box = layout->box;
-    add_quad(f, 0, 0, c.g.window.width, c.g.window.height, lin(theme.fg, 0.2f));
-    add_quad(f, box, lin(theme.bg, 1));
-    push_rect_outline(f.quads, box.x, box.y, box.w, box.h, t, lin(theme.dim, 0.9f));
+    add_quad(f, 0, 0, c.g.window.width, c.g.window.height, srgb_to_linear(theme.fg, 0.2f));
+    add_quad(f, box, srgb_to_linear(theme.bg, 1));
+    push_rect_outline(f.quads, box.x, box.y, box.w, box.h, t, srgb_to_linear(theme.dim, 0.9f));
     areas.push_back({&text.dialog_texts[0], box.x + 16 * s, layout->title_y, 1, clip(box), fg});
     if (!d.lines.empty()) {
       areas.push_back({&text.dialog_texts[1], box.x + 16 * s, layout->message_y, 1, clip(box),
@@ -626,13 +629,13 @@ void draw_floating_layers(FrameContext& c) {
     }
     if (layout->picker) {
       const LayoutRect& p = *layout->picker;
-      add_quad(f, p, lin(theme.bg, 1));
+      add_quad(f, p, srgb_to_linear(theme.bg, 1));
       if (const auto table = history_table_geometry(w)) {
         const GraphViewRows rows{w.view.graph_rows, w.view.commits, w.view.max_lanes};
         std::vector<GraphNode> nodes;
         draw_commit_graph(graph_table_layout(*table), graph_column_ranges(*table, s), rows, theme,
                           s, px, py, w.column_drag, f.quads, f.lines, nodes);
-        push_rect_outline(f.quads, p.x, p.y, p.w, p.h, t, lin(theme.dim, 0.6f));
+        push_rect_outline(f.quads, p.x, p.y, p.w, p.h, t, srgb_to_linear(theme.dim, 0.6f));
         history_text_areas(*table, history_column_ranges(*table, s),
                            table_rows_in_view(*table, w.view.commits.size(), s).first,
                            text.history_headers, text.picker_columns, text.node_glyphs, theme, s,
@@ -641,8 +644,8 @@ void draw_floating_layers(FrameContext& c) {
     }
     if (layout->input) {
       const LayoutRect& in = *layout->input;
-      add_quad(f, in, lin(theme.panel, 1));
-      push_rect_outline(f.quads, in.x, in.y, in.w, in.h, t, lin(theme.dim, 0.6f));
+      add_quad(f, in, srgb_to_linear(theme.panel, 1));
+      push_rect_outline(f.quads, in.x, in.y, in.w, in.h, t, srgb_to_linear(theme.dim, 0.6f));
       text.dialog_input.buffer().shape_until_scroll(text.font_system);  // sized this frame
       push_text_selection(f.quads, text.dialog_input, in.y, in.h, in.x + 6 * s, in.y + 4 * s,
                           theme.fg, theme.sel, s, caret_target(w) == CaretTarget::DialogInput);
@@ -652,10 +655,10 @@ void draw_floating_layers(FrameContext& c) {
                                 const Buffer& labels) {
       for (std::size_t i = 0; i < boxes.size(); ++i) {
         const LayoutRect& b = boxes[i];
-        add_quad(f, b, lin(theme.bg, 1));
-        push_rect_outline(f.quads, b.x, b.y, b.w, b.h, t, lin(theme.dim, 0.8f));
+        add_quad(f, b, srgb_to_linear(theme.bg, 1));
+        push_rect_outline(f.quads, b.x, b.y, b.w, b.h, t, srgb_to_linear(theme.dim, 0.8f));
         if (ticked(i))
-          add_quad(f, b.x + b.w / 4, b.y + b.h / 4, b.w / 2, b.h / 2, lin(theme.fg, 1));
+          add_quad(f, b.x + b.w / 4, b.y + b.h / 4, b.w / 2, b.h / 2, srgb_to_linear(theme.fg, 1));
       }
       if (boxes.empty()) return;
       const LayoutRect& b0 = boxes.front();
@@ -672,8 +675,8 @@ void draw_floating_layers(FrameContext& c) {
         text.dialog_texts[3]);
     const LayoutRect& ok = layout->ok_button;
     const LayoutRect& cancel = layout->cancel_button;
-    add_quad(f, ok, lin(theme.sel, ok.contains(px, py) ? 0.7f : 0.5f));
-    add_quad(f, cancel, lin(theme.sel, cancel.contains(px, py) ? 0.3f : 0.15f));
+    add_quad(f, ok, srgb_to_linear(theme.sel, ok.contains(px, py) ? 0.7f : 0.5f));
+    add_quad(f, cancel, srgb_to_linear(theme.sel, cancel.contains(px, py) ? 0.3f : 0.15f));
     const float n = static_cast<float>(count_chars(d.ok_label));
     areas.push_back({&text.dialog_texts[4], ok.x + (ok.w - n * kGitMetrics.char_advance * s) / 2,
                      ok.y + (ok.h - label_h) / 2, 1, clip(ok), fg});
@@ -685,11 +688,12 @@ void draw_floating_layers(FrameContext& c) {
   if (const auto& menu = w.view.context_menu) {
     const LayoutRect r = context_menu_rect(w.view.menu_origin, menu->size(), s);
     // The frame is one physical pixel whatever the scale.
-    add_quad(f, r.x - 1, r.y - 1, r.w + 2, r.h + 2, lin(theme.dim, 1));
-    add_quad(f, r, lin(theme.bg, 1));
+    add_quad(f, r.x - 1, r.y - 1, r.w + 2, r.h + 2, srgb_to_linear(theme.dim, 1));
+    add_quad(f, r, srgb_to_linear(theme.bg, 1));
     if (const auto item = context_menu_item_at(w.view.menu_origin, menu->size(), s, px, py)) {
       const float row_h = kMenuRowHeight * s;
-      add_quad(f, r.x, r.y + static_cast<float>(*item) * row_h, r.w, row_h, lin(theme.sel, 0.35f));
+      add_quad(f, r.x, r.y + static_cast<float>(*item) * row_h, r.w, row_h,
+               srgb_to_linear(theme.sel, 0.35f));
     }
     areas.push_back({&text.menu_text, r.x + 10 * s, r.y, 1, clip(r), fg});
   }
