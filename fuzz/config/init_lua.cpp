@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (config.theme) fuzz::check_theme(*config.theme);
     if (config.ui_font) check(is_valid_utf8(*config.ui_font), "a font name is valid UTF-8");
     for (const KeyChord& k : config.keys) {
-      check(k.action != KeyAction::none && static_cast<std::size_t>(k.action) < KEY_ACTION_COUNT,
+      check(k.action != KeyAction::None && static_cast<std::size_t>(k.action) < kKeyActionCount,
             "a chord binds an action");
       check(k.key != 0 && k.key <= 0x10FFFF && !(k.key >= 0xD800 && k.key <= 0xDFFF),
             "a chord's key is a character");

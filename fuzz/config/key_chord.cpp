@@ -21,9 +21,9 @@ using fuzz::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::optional<KeyChord> chord = fuzz::no_throw(
-      "parse_chord", [&] { return parse_chord(fuzz::as_text(data, size), KeyAction::save); });
+      "parse_chord", [&] { return parse_chord(fuzz::as_text(data, size), KeyAction::Save); });
   if (!chord) return 0;
-  check(chord->action == KeyAction::save, "a chord keeps its action");
+  check(chord->action == KeyAction::Save, "a chord keeps its action");
   check(chord->key != U'+' && !is_white_space(chord->key), "a chord's key is a character");
   check(!(chord->key >= U'A' && chord->key <= U'Z'), "a letter key is lower case");
 
@@ -32,6 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (chord->shift) written += "shift+";
   if (chord->alt) written += "alt+";
   append_utf8(written, chord->key);
-  check(parse_chord(written, KeyAction::save) == chord, "a chord's written form reads back");
+  check(parse_chord(written, KeyAction::Save) == chord, "a chord's written form reads back");
   return 0;
 }

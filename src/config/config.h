@@ -2,7 +2,7 @@
 // tolvan's configuration: init.lua and the key chords.
 //   load_config.h  Config, config_path, load_config (init.lua in a fresh Lua state)
 //   pending_config.h  PendingConfig (init.lua on a thread of its own, waited for at most 2 s)
-//   key_chords.h   KeyAction, KeyChord, DEFAULT_KEY_CHORDS, chord parsing and lookup
+//   key_chords.h   KeyAction, KeyChord, kDefaultKeyChords, chord parsing and lookup
 // Themes, colours and configuration warnings live in the theme library.
 #include "config/key_chords.h"
 #include "config/load_config.h"

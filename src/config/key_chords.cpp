@@ -8,7 +8,7 @@
 namespace tolvan {
 namespace {
 
-constexpr std::array<std::string_view, KEY_ACTION_COUNT> kActionNames = {
+constexpr std::array<std::string_view, kKeyActionCount> kActionNames = {
     "select_all", "copy", "cut", "paste", "open_folder", "close_tab", "save", "undo", "redo"};
 
 bool same_chord(const KeyChord& a, const KeyChord& b) {
@@ -23,7 +23,7 @@ std::string_view key_action_name(KeyAction action) {
 }
 
 std::vector<KeyChord> default_key_chords() {
-  return {DEFAULT_KEY_CHORDS.begin(), DEFAULT_KEY_CHORDS.end()};
+  return {kDefaultKeyChords.begin(), kDefaultKeyChords.end()};
 }
 
 std::optional<KeyChord> parse_chord(std::string_view text, KeyAction action) {
@@ -59,7 +59,7 @@ std::optional<KeyChord> parse_chord(std::string_view text, KeyAction action) {
 }
 
 std::optional<std::string> read_keys(LuaEnv& env, int table, std::vector<KeyChord>& chords) {
-  for (std::size_t i = 0; i < KEY_ACTION_COUNT; ++i) {
+  for (std::size_t i = 0; i < kKeyActionCount; ++i) {
     const auto action = static_cast<KeyAction>(i);
     const std::string name(kActionNames[i]);
     auto text = env.read_text(table, name.c_str(), "keys." + name);
@@ -82,7 +82,7 @@ KeyAction lookup_key_chord(std::span<const KeyChord> chords, char32_t key, bool 
                            bool alt) {
   for (const auto& k : chords)
     if (k.key == key && k.ctrl == ctrl && k.shift == shift && k.alt == alt) return k.action;
-  return KeyAction::none;
+  return KeyAction::None;
 }
 
 }  // namespace tolvan

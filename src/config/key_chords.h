@@ -14,23 +14,23 @@
 namespace tolvan {
 
 // The bindable commands; each name is its key in init.lua's `keys` table.
-// `none` (9) is the answer of a lookup that finds nothing.
+// `None` (9) is the answer of a lookup that finds nothing.
 enum class KeyAction : std::uint8_t {
-  select_all = 0,
-  copy = 1,
-  cut = 2,
-  paste = 3,
-  open_folder = 4,
-  close_tab = 5,
-  save = 6,
-  undo = 7,
-  redo = 8,
-  none = 9,
+  SelectAll = 0,
+  Copy = 1,
+  Cut = 2,
+  Paste = 3,
+  OpenFolder = 4,
+  CloseTab = 5,
+  Save = 6,
+  Undo = 7,
+  Redo = 8,
+  None = 9,
 };
 
-inline constexpr std::size_t KEY_ACTION_COUNT = 9;
+inline constexpr std::size_t kKeyActionCount = 9;
 
-// "select_all", "copy", ... ; "none" for KeyAction::none.
+// "select_all", "copy", ... ; "none" for KeyAction::None.
 std::string_view key_action_name(KeyAction action);
 
 struct KeyChord {
@@ -40,24 +40,24 @@ struct KeyChord {
   bool ctrl = false;  // Ctrl, which also stands for the Super (Windows) key
   bool shift = false;
   bool alt = false;
-  KeyAction action = KeyAction::none;
+  KeyAction action = KeyAction::None;
 
   friend bool operator==(const KeyChord&, const KeyChord&) = default;
 };
 
 // Ten entries: ctrl+a, c, x, v, o, w, s, z, y for the actions in order, then
 // ctrl+shift+z as a second binding of redo.
-inline constexpr std::array<KeyChord, 10> DEFAULT_KEY_CHORDS = {{
-    {'a', true, false, false, KeyAction::select_all},
-    {'c', true, false, false, KeyAction::copy},
-    {'x', true, false, false, KeyAction::cut},
-    {'v', true, false, false, KeyAction::paste},
-    {'o', true, false, false, KeyAction::open_folder},
-    {'w', true, false, false, KeyAction::close_tab},
-    {'s', true, false, false, KeyAction::save},
-    {'z', true, false, false, KeyAction::undo},
-    {'y', true, false, false, KeyAction::redo},
-    {'z', true, true, false, KeyAction::redo},
+inline constexpr std::array<KeyChord, 10> kDefaultKeyChords = {{
+    {'a', true, false, false, KeyAction::SelectAll},
+    {'c', true, false, false, KeyAction::Copy},
+    {'x', true, false, false, KeyAction::Cut},
+    {'v', true, false, false, KeyAction::Paste},
+    {'o', true, false, false, KeyAction::OpenFolder},
+    {'w', true, false, false, KeyAction::CloseTab},
+    {'s', true, false, false, KeyAction::Save},
+    {'z', true, false, false, KeyAction::Undo},
+    {'y', true, false, false, KeyAction::Redo},
+    {'z', true, true, false, KeyAction::Redo},
 }};
 
 std::vector<KeyChord> default_key_chords();
@@ -78,7 +78,7 @@ std::optional<KeyChord> parse_chord(std::string_view text, KeyAction action);
 std::optional<std::string> read_keys(LuaEnv& env, int table, std::vector<KeyChord>& chords);
 
 // The action of the first chord that matches the press exactly (`key` as
-// key_char gives it); KeyAction::none when no chord does.
+// key_char gives it); KeyAction::None when no chord does.
 KeyAction lookup_key_chord(std::span<const KeyChord> chords, char32_t key, bool ctrl, bool shift,
                            bool alt);
 

@@ -26,7 +26,7 @@ std::optional<std::string> read_file(const std::filesystem::path& file) {
 
 std::string unknown_builtin_message(const std::string& name) {
   std::string names;
-  for (auto n : BUILTIN_THEMES) {
+  for (auto n : kBuiltinThemes) {
     if (!names.empty()) names += ", ";
     names.append(n);
   }

@@ -38,8 +38,8 @@ std::size_t saturating_add(std::size_t a, std::size_t b) {
 }  // namespace
 
 const std::error_category& document_category() {
-  static const DocumentCategory category;
-  return category;
+  static const DocumentCategory kCategory;
+  return kCategory;
 }
 
 std::error_code make_error_code(DocumentError e) {

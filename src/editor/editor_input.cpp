@@ -25,18 +25,18 @@ EditorOutcome run_chord(EditorState& e, const EditorContext& context, KeyAction 
   FontSystem& fonts = context.font_system;
   Document& document = e.document;
   switch (action) {
-    case KeyAction::select_all:
+    case KeyAction::SelectAll:
       document.select_all();
       break;
-    case KeyAction::copy:
-    case KeyAction::cut: {
+    case KeyAction::Copy:
+    case KeyAction::Cut: {
       const auto text = document.editor().copy_selection();
       if (!text) break;
       if (context.clipboard) context.clipboard->set_text(*text);
-      if (action == KeyAction::cut) document.delete_selection(fonts);
+      if (action == KeyAction::Cut) document.delete_selection(fonts);
       break;
     }
-    case KeyAction::paste: {
+    case KeyAction::Paste: {
       if (!context.clipboard) break;
       const auto text = context.clipboard->get_text();
       if (!text) break;
@@ -44,17 +44,17 @@ EditorOutcome run_chord(EditorState& e, const EditorContext& context, KeyAction 
       document.insert_text(fonts, normalize_newlines(*text));
       break;
     }
-    case KeyAction::save:
+    case KeyAction::Save:
       return save_editor_document(e, EditorOutcome::Saved);
-    case KeyAction::undo:
+    case KeyAction::Undo:
       document.undo(fonts);
       break;
-    case KeyAction::redo:
+    case KeyAction::Redo:
       document.redo(fonts);
       break;
-    case KeyAction::open_folder:
-    case KeyAction::close_tab:
-    case KeyAction::none:
+    case KeyAction::OpenFolder:
+    case KeyAction::CloseTab:
+    case KeyAction::None:
       break;
   }
   return EditorOutcome::Nothing;
@@ -115,7 +115,7 @@ EditorOutcome key_pressed(EditorState& e, const EditorContext& context, const Ke
     if (const auto c = key_char(key)) {
       const KeyAction action =
           lookup_key_chord(context.key_chords, *c, ctrlish, mods.shift(), mods.alt());
-      if (action != KeyAction::none) return run_chord(e, context, action);
+      if (action != KeyAction::None) return run_chord(e, context, action);
     }
   }
   if (key.logical_key.kind != Key::Kind::Named) {

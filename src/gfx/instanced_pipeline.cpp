@@ -28,16 +28,16 @@ struct Recipe {
 
 // One recipe per record type; a type without one does not compile.
 constexpr Recipe recipe_for(std::type_identity<QuadInstance>) {
-  return {"quad", embedded::quad_glsl, &QUAD_UNIT, QUAD_INSTANCE_LAYOUT, 256};
+  return {"quad", embedded::quad_glsl, &kQuadUnit, kQuadInstanceLayout, 256};
 }
 constexpr Recipe recipe_for(std::type_identity<LineInstance>) {
-  return {"line", embedded::line_glsl, &LINE_UNIT, LINE_INSTANCE_LAYOUT, 256};
+  return {"line", embedded::line_glsl, &kLineUnit, kLineInstanceLayout, 256};
 }
 constexpr Recipe recipe_for(std::type_identity<MaskInstance>) {
-  return {"mask", embedded::mask_glsl, &QUAD_UNIT, MASK_INSTANCE_LAYOUT, 8, "tex"};
+  return {"mask", embedded::mask_glsl, &kQuadUnit, kMaskInstanceLayout, 8, "tex"};
 }
 constexpr Recipe recipe_for(std::type_identity<TextInstance>) {
-  return {"text", embedded::text_glsl, &QUAD_UNIT, TEXT_INSTANCE_LAYOUT, 256, "atlas"};
+  return {"text", embedded::text_glsl, &kQuadUnit, kTextInstanceLayout, 256, "atlas"};
 }
 
 template <typename Instance>
@@ -63,24 +63,24 @@ GlBuffer make_instance_buffer(std::uint64_t capacity) {
 
 template <typename Instance>
 std::optional<InstancedPipeline<Instance>> InstancedPipeline<Instance>::create(std::string& error) {
-  constexpr const Recipe& r = kRecipe<Instance>;
-  static_assert(r.layout.stride == sizeof(Instance));
-  const std::string name(r.name);
+  constexpr const Recipe& kThisRecipe = kRecipe<Instance>;
+  static_assert(kThisRecipe.layout.stride == sizeof(Instance));
+  const std::string name(kThisRecipe.name);
   InstancedPipeline p;
-  p.program_ = build_program(r.shader(), r.name, error);
+  p.program_ = build_program(kThisRecipe.shader(), kThisRecipe.name, error);
   if (!p.program_) return std::nullopt;
-  if (r.texture) {
+  if (kThisRecipe.texture) {
     glUseProgram(p.program_.get());
-    glUniform1i(glGetUniformLocation(p.program_.get(), r.texture), 0);
+    glUniform1i(glGetUniformLocation(p.program_.get(), kThisRecipe.texture), 0);
     glUseProgram(0);
   }
 
   p.globals_ =
       make_buffer(GL_UNIFORM_BUFFER, sizeof(Globals), nullptr, GL_DYNAMIC_DRAW, name + ".globals");
   glBindBuffer(GL_UNIFORM_BUFFER, 0);
-  p.unit_ =
-      make_buffer(GL_ARRAY_BUFFER, sizeof(*r.unit), r.unit->data(), GL_STATIC_DRAW, name + ".unit");
-  p.capacity_ = r.initial_capacity;
+  p.unit_ = make_buffer(GL_ARRAY_BUFFER, sizeof(*kThisRecipe.unit), kThisRecipe.unit->data(),
+                        GL_STATIC_DRAW, name + ".unit");
+  p.capacity_ = kThisRecipe.initial_capacity;
   p.instances_ = make_instance_buffer<Instance>(p.capacity_);
 
   // The vertex array holds what a render pipeline's vertex state holds: slot 0
@@ -90,16 +90,16 @@ std::optional<InstancedPipeline<Instance>> InstancedPipeline<Instance>::create(s
   glBindVertexArray(p.vertex_array_.get());
   gl_label(GL_VERTEX_ARRAY, p.vertex_array_.get(), name + ".pipeline");
   glBindBuffer(GL_ARRAY_BUFFER, p.unit_.get());
-  for (int i = 0; i < UNIT_LAYOUT.attribute_count; ++i) {
-    const VertexAttribute& a = UNIT_LAYOUT.attributes[static_cast<std::size_t>(i)];
+  for (int i = 0; i < kUnitLayout.attribute_count; ++i) {
+    const VertexAttribute& a = kUnitLayout.attributes[static_cast<std::size_t>(i)];
     glEnableVertexAttribArray(a.location);
     glVertexAttribPointer(a.location, a.floats, GL_FLOAT, GL_FALSE,
-                          static_cast<GLsizei>(UNIT_LAYOUT.stride),
+                          static_cast<GLsizei>(kUnitLayout.stride),
                           reinterpret_cast<const void*>(a.offset));
     glVertexAttribDivisor(a.location, 0);
   }
-  for (int i = 0; i < r.layout.attribute_count; ++i) {
-    const VertexAttribute& a = r.layout.attributes[static_cast<std::size_t>(i)];
+  for (int i = 0; i < kThisRecipe.layout.attribute_count; ++i) {
+    const VertexAttribute& a = kThisRecipe.layout.attributes[static_cast<std::size_t>(i)];
     glEnableVertexAttribArray(a.location);
     glVertexAttribDivisor(a.location, 1);
   }
@@ -137,13 +137,13 @@ template <typename Instance>
 void InstancedPipeline<Instance>::point_instance_attributes(std::uint32_t start) const {
   // OpenGL 3.3 has no base instance, so a range starting at `start` is drawn by
   // pointing the per-instance attributes start × stride bytes into the buffer.
-  constexpr const VertexLayout& layout = kRecipe<Instance>.layout;
+  constexpr const VertexLayout& kLayout = kRecipe<Instance>.layout;
   glBindBuffer(GL_ARRAY_BUFFER, instances_.get());
-  const std::size_t base = static_cast<std::size_t>(start) * layout.stride;
-  for (int i = 0; i < layout.attribute_count; ++i) {
-    const VertexAttribute& a = layout.attributes[static_cast<std::size_t>(i)];
+  const std::size_t base = static_cast<std::size_t>(start) * kLayout.stride;
+  for (int i = 0; i < kLayout.attribute_count; ++i) {
+    const VertexAttribute& a = kLayout.attributes[static_cast<std::size_t>(i)];
     glVertexAttribPointer(a.location, a.floats, GL_FLOAT, GL_FALSE,
-                          static_cast<GLsizei>(layout.stride),
+                          static_cast<GLsizei>(kLayout.stride),
                           reinterpret_cast<const void*>(base + a.offset));
   }
 }

@@ -66,9 +66,9 @@ static_assert(offsetof(Globals, _pad) == 8);
 // Unit meshes: six vertices of two floats, two triangles without an index buffer.
 // The quad's unit square is stretched over the rectangle; the line's runs along
 // the segment (x from 0 to 1) and across it (y from -0.5 to 0.5).
-inline constexpr std::array<std::array<float, 2>, 6> QUAD_UNIT = {
+inline constexpr std::array<std::array<float, 2>, 6> kQuadUnit = {
     {{0, 0}, {1, 0}, {0, 1}, {0, 1}, {1, 0}, {1, 1}}};
-inline constexpr std::array<std::array<float, 2>, 6> LINE_UNIT = {
+inline constexpr std::array<std::array<float, 2>, 6> kLineUnit = {
     {{0, -0.5f}, {1, -0.5f}, {0, 0.5f}, {0, 0.5f}, {1, -0.5f}, {1, 0.5f}}};
 
 // One float vector attribute of a vertex buffer slot.
@@ -87,29 +87,29 @@ struct VertexLayout {
 };
 
 // Slot 0 of every pipeline: the unit mesh at location 0.
-inline constexpr VertexLayout UNIT_LAYOUT = {8, false, {{{0, 2, 0}}}, 1};
-inline constexpr VertexLayout QUAD_INSTANCE_LAYOUT = {
+inline constexpr VertexLayout kUnitLayout = {8, false, {{{0, 2, 0}}}, 1};
+inline constexpr VertexLayout kQuadInstanceLayout = {
     sizeof(QuadInstance),
     true,
     {{{1, 4, offsetof(QuadInstance, rect)}, {2, 4, offsetof(QuadInstance, color)}}},
     2};
-inline constexpr VertexLayout LINE_INSTANCE_LAYOUT = {sizeof(LineInstance),
-                                                      true,
-                                                      {{{1, 2, offsetof(LineInstance, p0)},
-                                                        {2, 2, offsetof(LineInstance, p1)},
-                                                        {3, 4, offsetof(LineInstance, params)},
-                                                        {4, 4, offsetof(LineInstance, color)}}},
-                                                      4};
-inline constexpr VertexLayout MASK_INSTANCE_LAYOUT = {
+inline constexpr VertexLayout kLineInstanceLayout = {sizeof(LineInstance),
+                                                     true,
+                                                     {{{1, 2, offsetof(LineInstance, p0)},
+                                                       {2, 2, offsetof(LineInstance, p1)},
+                                                       {3, 4, offsetof(LineInstance, params)},
+                                                       {4, 4, offsetof(LineInstance, color)}}},
+                                                     4};
+inline constexpr VertexLayout kMaskInstanceLayout = {
     sizeof(MaskInstance),
     true,
     {{{1, 4, offsetof(MaskInstance, rect)}, {2, 4, offsetof(MaskInstance, color)}}},
     2};
-inline constexpr VertexLayout TEXT_INSTANCE_LAYOUT = {sizeof(TextInstance),
-                                                      true,
-                                                      {{{1, 4, offsetof(TextInstance, rect)},
-                                                        {2, 4, offsetof(TextInstance, uv)},
-                                                        {3, 4, offsetof(TextInstance, color)}}},
-                                                      3};
+inline constexpr VertexLayout kTextInstanceLayout = {sizeof(TextInstance),
+                                                     true,
+                                                     {{{1, 4, offsetof(TextInstance, rect)},
+                                                       {2, 4, offsetof(TextInstance, uv)},
+                                                       {3, 4, offsetof(TextInstance, color)}}},
+                                                     3};
 
 }  // namespace tolvan

@@ -39,8 +39,8 @@ CurlLibrary load() {
 }  // namespace
 
 const CurlLibrary& curl_library() {
-  static const CurlLibrary lib = load();
-  return lib;
+  static const CurlLibrary kLib = load();
+  return kLib;
 }
 
 }  // namespace tolvan

@@ -27,7 +27,7 @@
 
 namespace tolvan {
 
-inline constexpr char INSTANCE_ADDR[] = "127.0.0.1:51788";
+inline constexpr char kInstanceAddr[] = "127.0.0.1:51788";
 inline constexpr std::uint16_t kInstancePort = 51788;
 
 // The line a later start prints when our instance holds the port but does not

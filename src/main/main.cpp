@@ -23,7 +23,7 @@ std::unique_ptr<tolvan::ApplicationHandler> make_application(
   services.early_refresh = std::move(early_refresh);
   services.config = std::move(config);
   services.spawn_update_check = [](tolvan::EventLoopProxy proxy) {
-    tolvan::spawn_update_check(std::move(proxy), tolvan::CURRENT_VERSION);
+    tolvan::spawn_update_check(std::move(proxy), tolvan::kCurrentVersion);
   };
   services.spawn_config_watcher = [](tolvan::EventLoopProxy proxy) {
     tolvan::spawn_config_watcher(std::move(proxy));

@@ -19,7 +19,7 @@
 namespace tolvan {
 
 // The running version.
-inline constexpr char CURRENT_VERSION[] = "4.0.0";
+inline constexpr char kCurrentVersion[] = "4.0.0";
 
 // The published version file: a raw file of the project's own repository, not
 // the product web site, so a release only has to push one line of text.
@@ -83,7 +83,7 @@ void check_for_update(const EventLoopProxy& proxy, std::string_view current_vers
 
 // Runs check_for_update on a detached thread; ends the program with "failed to
 // spawn thread" when no thread can be made. Called once per start, once the Git
-// window is open, with App's event-loop proxy and CURRENT_VERSION.
+// window is open, with App's event-loop proxy and kCurrentVersion.
 void spawn_update_check(EventLoopProxy proxy, std::string current_version,
                         FetchOptions options = {});
 

@@ -11,11 +11,11 @@ template <typename Int>
 Int saturating_cast(double value) {
   static_assert(std::numeric_limits<Int>::is_integer);
   if (std::isnan(value)) return 0;
-  constexpr double lo = static_cast<double>(std::numeric_limits<Int>::min());
+  constexpr double kLo = static_cast<double>(std::numeric_limits<Int>::min());
   // max() may not be exact as a double (it rounds up to 2^N), so compare with >=.
-  constexpr double hi = static_cast<double>(std::numeric_limits<Int>::max());
-  if (value <= lo) return std::numeric_limits<Int>::min();
-  if (value >= hi) return std::numeric_limits<Int>::max();
+  constexpr double kHi = static_cast<double>(std::numeric_limits<Int>::max());
+  if (value <= kLo) return std::numeric_limits<Int>::min();
+  if (value >= kHi) return std::numeric_limits<Int>::max();
   return static_cast<Int>(value);
 }
 

@@ -75,8 +75,8 @@ std::error_code write_target(const fs::path& path, fs::path& target, bool& exist
 }  // namespace
 
 const std::error_category& whole_file_category() {
-  static const WholeFileCategory category;
-  return category;
+  static const WholeFileCategory kCategory;
+  return kCategory;
 }
 
 std::error_code make_error_code(WholeFileError e) {

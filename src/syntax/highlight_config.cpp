@@ -93,7 +93,7 @@ std::optional<std::string_view> capture_text(const TSQueryMatch& match, std::uin
 
 }  // namespace
 
-const std::string_view LUA_HIGHLIGHTS_QUERY = embedded_query();
+const std::string_view kLuaHighlightsQuery = embedded_query();
 
 bool HighlightConfig::predicates_hold(const TSQueryMatch& match, std::string_view text) const {
   if (match.pattern_index >= predicates.size()) return true;

@@ -13,7 +13,7 @@
 namespace tolvan {
 
 // The embedded highlights query for the Lua grammar.
-extern const std::string_view LUA_HIGHLIGHTS_QUERY;
+extern const std::string_view kLuaHighlightsQuery;
 
 // A compiled regular expression for #match? (defined where it is used, so <regex>
 // stays out of every other translation unit).
@@ -38,7 +38,7 @@ struct QueryDeleter {
 struct HighlightConfig {
   std::unique_ptr<TSQuery, QueryDeleter> query;
   // One entry per capture name of the query, in capture order: the index into
-  // HIGHLIGHT_NAMES it is coloured as, or none.
+  // kHighlightNames it is coloured as, or none.
   std::vector<std::optional<std::size_t>> capture_map;
   // The text predicates of each pattern, by pattern index.
   std::vector<std::vector<TextPredicate>> predicates;
@@ -51,7 +51,7 @@ struct HighlightConfig {
 // Compiles a highlights query for the Lua grammar; none when it does not compile.
 std::optional<HighlightConfig> build_highlight_config(std::string_view query_source);
 
-// The process-wide configuration of LUA_HIGHLIGHTS_QUERY, built on first use under a
+// The process-wide configuration of kLuaHighlightsQuery, built on first use under a
 // one-time guard; null when the query does not compile (nothing is highlighted then).
 const HighlightConfig* highlight_config();
 

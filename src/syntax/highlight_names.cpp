@@ -24,8 +24,8 @@ std::optional<std::size_t> match_highlight_name(std::string_view capture_name) {
   const std::vector<std::string_view> capture_parts = split_dots(capture_name);
   std::optional<std::size_t> best;
   std::size_t best_parts = 0;
-  for (std::size_t i = 0; i < HIGHLIGHT_NAMES.size(); ++i) {
-    const std::vector<std::string_view> parts = split_dots(HIGHLIGHT_NAMES[i]);
+  for (std::size_t i = 0; i < kHighlightNames.size(); ++i) {
+    const std::vector<std::string_view> parts = split_dots(kHighlightNames[i]);
     bool fits = true;
     for (std::string_view part : parts) {
       bool found = false;

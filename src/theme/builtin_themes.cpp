@@ -15,7 +15,7 @@ std::string_view as_text(std::span<const unsigned char> bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-// The embedded source of each built-in theme, in BUILTIN_THEMES order.
+// The embedded source of each built-in theme, in kBuiltinThemes order.
 std::string_view builtin_source(std::size_t i) {
   switch (i) {
     case 0:
@@ -34,8 +34,8 @@ std::string_view builtin_source(std::size_t i) {
 }  // namespace
 
 std::optional<Theme> builtin_theme(std::string_view name) {
-  for (std::size_t i = 0; i < BUILTIN_THEMES.size(); ++i)
-    if (BUILTIN_THEMES[i] == name) return theme_from_source(name, builtin_source(i));
+  for (std::size_t i = 0; i < kBuiltinThemes.size(); ++i)
+    if (kBuiltinThemes[i] == name) return theme_from_source(name, builtin_source(i));
   return std::nullopt;
 }
 

@@ -96,14 +96,14 @@ end
 )lua";
 
 int p_open(lua_State* L) {
-  static const luaL_Reg libs[] = {
+  static const luaL_Reg kLibs[] = {
       {LUA_GNAME, luaopen_base},          {LUA_LOADLIBNAME, luaopen_package},
       {LUA_COLIBNAME, luaopen_coroutine}, {LUA_TABLIBNAME, luaopen_table},
       {LUA_IOLIBNAME, luaopen_io},        {LUA_OSLIBNAME, luaopen_os},
       {LUA_STRLIBNAME, luaopen_string},   {LUA_MATHLIBNAME, luaopen_math},
       {LUA_UTF8LIBNAME, luaopen_utf8},
   };
-  for (const luaL_Reg& lib : libs) {
+  for (const luaL_Reg& lib : kLibs) {
     luaL_requiref(L, lib.name, lib.func, 1);
     lua_pop(L, 1);
   }

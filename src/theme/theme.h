@@ -78,7 +78,7 @@ struct Theme {
 
 // The built-in themes by name, in their fixed order; "eink" is the default. Each
 // is a Lua source embedded in the program (builtin_themes.cpp).
-inline constexpr std::array<std::string_view, 5> BUILTIN_THEMES = {"eink", "space", "forest",
+inline constexpr std::array<std::string_view, 5> kBuiltinThemes = {"eink", "space", "forest",
                                                                    "deep_ocean", "mars"};
 
 // Runs the embedded Lua source of a built-in theme. None for an unknown name

@@ -216,7 +216,7 @@ TEST(CommitAreaEndToEnd, PullBringsInACommitTheLastFetchDidNotSee) {
   ASSERT_EQ(s.paper.w.view.behind, 0u);
 
   std::size_t pull = 0;
-  while (TOOLBAR_BUTTONS[pull].action != ToolbarAction::Pull) ++pull;
+  while (kToolbarButtons[pull].action != ToolbarAction::Pull) ++pull;
   s.press(toolbar_slot_rect(s.paper.w, pull));
   EXPECT_TRUE(testing::poll_until([&] { return repo.head_short() == news; }, 10s))
       << repo.head_short();
@@ -315,7 +315,7 @@ TEST(CommitAreaEndToEnd, TheMergePickerMergesThePickedCommitAfterARefresh) {
   ASSERT_TRUE(s.start()) << "no window or no first refresh within 20 s";
 
   std::size_t merge = 0;
-  while (TOOLBAR_BUTTONS[merge].action != ToolbarAction::Merge) ++merge;
+  while (kToolbarButtons[merge].action != ToolbarAction::Merge) ++merge;
   s.press(toolbar_slot_rect(s.paper.w, merge));
   std::this_thread::sleep_for(300ms);
   TextField input{testing::kMetrics, "JetBrains Mono"};

@@ -118,13 +118,13 @@ TEST(ApplyConfig, TakesTheKeyChordsOfTheFile) {
   ConfigEnv env;
   env.write_init("return { keys = { open_folder = 'ctrl+p' } }");
   apply_config(env.h.w, env.host);
-  EXPECT_EQ(lookup_key_chord(env.h.w.key_chords, U'p', true, false, false), KeyAction::open_folder);
-  EXPECT_EQ(lookup_key_chord(env.h.w.key_chords, U'o', true, false, false), KeyAction::none);
+  EXPECT_EQ(lookup_key_chord(env.h.w.key_chords, U'p', true, false, false), KeyAction::OpenFolder);
+  EXPECT_EQ(lookup_key_chord(env.h.w.key_chords, U'o', true, false, false), KeyAction::None);
 
   // Removing the remap brings the default chord back.
   env.write_init("return {}");
   apply_config(env.h.w, env.host);
-  EXPECT_EQ(lookup_key_chord(env.h.w.key_chords, U'o', true, false, false), KeyAction::open_folder);
+  EXPECT_EQ(lookup_key_chord(env.h.w.key_chords, U'o', true, false, false), KeyAction::OpenFolder);
 }
 
 TEST(ApplyConfig, StatusMessageFollowsTheLoad) {

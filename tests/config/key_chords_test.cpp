@@ -19,31 +19,32 @@ constexpr KeyChord chord(char32_t key, bool ctrl, bool shift, bool alt, KeyActio
 }
 
 TEST(ParseChord, Grammar) {
-  constexpr auto A = KeyAction::save;
+  constexpr auto kAction = KeyAction::Save;
   struct Case {
     std::string text;
     std::optional<KeyChord> want;
   };
   const Case cases[] = {
-      {"ctrl+s", chord('s', true, false, false, A)},
-      {"Ctrl+Shift+Z", chord('z', true, true, false, A)},
-      {"ctrl + s", chord('s', true, false, false, A)},
-      {"\tctrl+\xe3\x80\x80s ", chord('s', true, false, false, A)},  // ideographic space trimmed
-      {"shift+ctrl+s", chord('s', true, true, false, A)},
-      {"ctrl+shift+ctrl+s", chord('s', true, true, false, A)},
-      {"control+x", chord('x', true, false, false, A)},
-      {"CMD+x", chord('x', true, false, false, A)},
-      {"meta+x", chord('x', true, false, false, A)},
-      {"super+x", chord('x', true, false, false, A)},
-      {"alt+q", chord('q', false, false, true, A)},
-      {"Option+q", chord('q', false, false, true, A)},
-      {"alt+shift+ctrl+q", chord('q', true, true, true, A)},
-      {"s", chord('s', false, false, false, A)},
-      {"5", chord('5', false, false, false, A)},
-      {"ctrl+s+x", chord('x', true, false, false, A)},  // the last character wins
-      {"ctrl+/", chord('/', true, false, false, A)},
-      {"ctrl+\xc3\xa9", chord(0xe9, true, false, false, A)},
-      {"ctrl+\xc3\x89", chord(0xc9, true, false, false, A)},  // non-ASCII capital kept
+      {"ctrl+s", chord('s', true, false, false, kAction)},
+      {"Ctrl+Shift+Z", chord('z', true, true, false, kAction)},
+      {"ctrl + s", chord('s', true, false, false, kAction)},
+      {"\tctrl+\xe3\x80\x80s ",
+       chord('s', true, false, false, kAction)},  // ideographic space trimmed
+      {"shift+ctrl+s", chord('s', true, true, false, kAction)},
+      {"ctrl+shift+ctrl+s", chord('s', true, true, false, kAction)},
+      {"control+x", chord('x', true, false, false, kAction)},
+      {"CMD+x", chord('x', true, false, false, kAction)},
+      {"meta+x", chord('x', true, false, false, kAction)},
+      {"super+x", chord('x', true, false, false, kAction)},
+      {"alt+q", chord('q', false, false, true, kAction)},
+      {"Option+q", chord('q', false, false, true, kAction)},
+      {"alt+shift+ctrl+q", chord('q', true, true, true, kAction)},
+      {"s", chord('s', false, false, false, kAction)},
+      {"5", chord('5', false, false, false, kAction)},
+      {"ctrl+s+x", chord('x', true, false, false, kAction)},  // the last character wins
+      {"ctrl+/", chord('/', true, false, false, kAction)},
+      {"ctrl+\xc3\xa9", chord(0xe9, true, false, false, kAction)},
+      {"ctrl+\xc3\x89", chord(0xc9, true, false, false, kAction)},  // non-ASCII capital kept
       {"", std::nullopt},
       {"ctrl+", std::nullopt},
       {"ctrl++", std::nullopt},
@@ -58,7 +59,7 @@ TEST(ParseChord, Grammar) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("chord=" + c.text);
-    EXPECT_EQ(parse_chord(c.text, A), c.want);
+    EXPECT_EQ(parse_chord(c.text, kAction), c.want);
   }
 }
 
@@ -84,20 +85,20 @@ TEST(ReadKeys, ReplacesBindings) {
   const Case cases[] = {
       {"{}", defaults, ""},
       {"{ nonsense = 'ctrl+q', Save = 'ctrl+q' }", defaults, ""},
-      {"{ save = 'ctrl+shift+s' }", plus(without({6}), {chord('s', true, true, false, save)}), ""},
-      {"{ redo = 'ctrl+y' }", plus(without({8, 9}), {chord('y', true, false, false, redo)}), ""},
-      {"{ copy = 'ctrl+a' }", plus(without({0, 1}), {chord('a', true, false, false, copy)}), ""},
-      {"{ save = 'ctrl+w' }", plus(without({5, 6}), {chord('w', true, false, false, save)}), ""},
+      {"{ save = 'ctrl+shift+s' }", plus(without({6}), {chord('s', true, true, false, Save)}), ""},
+      {"{ redo = 'ctrl+y' }", plus(without({8, 9}), {chord('y', true, false, false, Redo)}), ""},
+      {"{ copy = 'ctrl+a' }", plus(without({0, 1}), {chord('a', true, false, false, Copy)}), ""},
+      {"{ save = 'ctrl+w' }", plus(without({5, 6}), {chord('w', true, false, false, Save)}), ""},
       {"{ cut = 'ctrl+q', copy = 'ctrl+q' }",  // the later action keeps a shared chord
-       plus(without({1, 2}), {chord('q', true, false, false, cut)}), ""},
-      {"{ undo = 5 }", plus(without({7}), {chord('5', false, false, false, undo)}), ""},
+       plus(without({1, 2}), {chord('q', true, false, false, Cut)}), ""},
+      {"{ undo = 5 }", plus(without({7}), {chord('5', false, false, false, Undo)}), ""},
       {"{ save = 'ctrl+', paste = 'Ctrl + Space', undo = 'alt+u' }",
-       plus(without({7}), {chord('u', false, false, true, undo)}),
+       plus(without({7}), {chord('u', false, false, true, Undo)}),
        "tolvan: bad key chord 'Ctrl + Space' for paste\n"
        "tolvan: bad key chord 'ctrl+' for save\n"},
       {"setmetatable({}, { __index = function(_, k) if k == 'open_folder' then "
        "return 'ctrl+shift+o' end end })",
-       plus(without({4}), {chord('o', true, true, false, open_folder)}), ""},
+       plus(without({4}), {chord('o', true, true, false, OpenFolder)}), ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -127,11 +128,11 @@ TEST(ReadKeys, WrongTypeIsAConfigError) {
 TEST(LookupKeyChord, FirstMatchFirst) {
   using enum KeyAction;
   const std::vector<KeyChord> table = {
-      chord('a', true, false, false, copy),
-      chord('a', true, false, false, paste),  // shadowed by the entry above
-      chord('z', true, true, false, redo),
-      chord('s', false, false, false, save),
-      chord(0xc9, true, false, false, cut),  // a chord with a capital É
+      chord('a', true, false, false, Copy),
+      chord('a', true, false, false, Paste),  // shadowed by the entry above
+      chord('z', true, true, false, Redo),
+      chord('s', false, false, false, Save),
+      chord(0xc9, true, false, false, Cut),  // a chord with a capital É
   };
   struct Case {
     char32_t key;
@@ -139,13 +140,13 @@ TEST(LookupKeyChord, FirstMatchFirst) {
     KeyAction want;
   };
   const Case cases[] = {
-      {'a', true, false, false, copy},  {'z', true, true, false, redo},
-      {'z', true, false, false, none},  // modifiers must match exactly
-      {'a', true, true, false, none},   {'a', true, false, true, none},
-      {'s', false, false, false, save}, {'s', true, false, false, none},
-      {'A', true, false, false, none},   // presses arrive lowercased
-      {0xe9, true, false, false, none},  // é does not reach the É chord
-      {'q', true, false, false, none},
+      {'a', true, false, false, Copy},  {'z', true, true, false, Redo},
+      {'z', true, false, false, None},  // modifiers must match exactly
+      {'a', true, true, false, None},   {'a', true, false, true, None},
+      {'s', false, false, false, Save}, {'s', true, false, false, None},
+      {'A', true, false, false, None},   // presses arrive lowercased
+      {0xe9, true, false, false, None},  // é does not reach the É chord
+      {'q', true, false, false, None},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<std::uint32_t>(c.key));
@@ -157,14 +158,14 @@ TEST(LookupKeyChord, DefaultTable) {
   using enum KeyAction;
   const auto table = default_key_chords();
   const std::pair<char, KeyAction> singles[] = {
-      {'a', select_all}, {'c', copy}, {'x', cut},  {'v', paste}, {'o', open_folder},
-      {'w', close_tab},  {'s', save}, {'z', undo}, {'y', redo}};
+      {'a', SelectAll}, {'c', Copy}, {'x', Cut},  {'v', Paste}, {'o', OpenFolder},
+      {'w', CloseTab},  {'s', Save}, {'z', Undo}, {'y', Redo}};
   for (auto [key, action] : singles)
     EXPECT_EQ(lookup_key_chord(table, key, true, false, false), action);
-  EXPECT_EQ(lookup_key_chord(table, 'z', true, true, false), redo);
-  EXPECT_EQ(lookup_key_chord(table, 'a', false, false, false), none);
-  EXPECT_EQ(key_action_name(open_folder), "open_folder");
-  EXPECT_EQ(static_cast<int>(none), 9);
+  EXPECT_EQ(lookup_key_chord(table, 'z', true, true, false), Redo);
+  EXPECT_EQ(lookup_key_chord(table, 'a', false, false, false), None);
+  EXPECT_EQ(key_action_name(OpenFolder), "open_folder");
+  EXPECT_EQ(static_cast<int>(None), 9);
 }
 
 }  // namespace

@@ -44,23 +44,23 @@ std::vector<std::uint8_t> three_dots() {
 class DemoTest : public test::GlTest {};
 
 TEST_F(DemoTest, SavesAScreenshotOfAllThreePipelines) {
-  constexpr int W = 960, H = 600;
+  constexpr int kW = 960, kH = 600;
   std::string error;
   auto quads = QuadPipeline::create(error);
   auto lines = LinePipeline::create(error);
   auto masks = MaskPipeline::create(error);
   ASSERT_TRUE(quads && lines && masks) << error;
-  auto target = RenderTarget::create(W, H, "demo");
+  auto target = RenderTarget::create(kW, kH, "demo");
   ASSERT_TRUE(target);
   ASSERT_TRUE(masks->set_texture(three_dots(), 128, 128));
 
   std::vector<QuadInstance> q;
-  q.push_back({{0, 0, W, 36}, rgb(40, 44, 52)});          // title bar
-  q.push_back({{0, 36, 220, H - 36}, rgb(33, 37, 43)});   // side panel
-  q.push_back({{219, 36, 1, H - 36}, rgb(90, 96, 110)});  // splitter
-  for (int i = 0; i < 12; ++i)                            // list rows
+  q.push_back({{0, 0, kW, 36}, rgb(40, 44, 52)});          // title bar
+  q.push_back({{0, 36, 220, kH - 36}, rgb(33, 37, 43)});   // side panel
+  q.push_back({{219, 36, 1, kH - 36}, rgb(90, 96, 110)});  // splitter
+  for (int i = 0; i < 12; ++i)                             // list rows
     q.push_back({{12, 52.0f + 26 * i, 196.0f - 9 * i, 16}, rgb(70, 76, 90, 0.6f + 0.03f * i)});
-  q.push_back({{220, 36 + 22 * 5, W - 220, 22}, rgb(60, 90, 140, 0.5f)});  // selected row
+  q.push_back({{220, 36 + 22 * 5, kW - 220, 22}, rgb(60, 90, 140, 0.5f)});  // selected row
   const std::uint32_t base_quads = static_cast<std::uint32_t>(q.size());
   q.push_back({{560, 260, 300, 160}, rgb(24, 26, 30, 0.92f)});  // a dialog
   q.push_back({{560, 260, 300, 2}, rgb(220, 120, 60)});
@@ -85,20 +85,20 @@ TEST_F(DemoTest, SavesAScreenshotOfAllThreePipelines) {
                  {1.0f + static_cast<float>(i % 3), 0, 0, 0},
                  rgb(200, 200, 210)});
   }
-  const std::vector<MaskInstance> m = {{{W - 40, 10, 16, 16}, rgb(220, 223, 228)},
+  const std::vector<MaskInstance> m = {{{kW - 40, 10, 16, 16}, rgb(220, 223, 228)},
                                        {{600, 300, 128, 128}, rgb(229, 192, 123)}};
 
-  quads->upload(W, H, q);
-  lines->upload(W, H, l);
-  masks->upload(W, H, m);
+  quads->upload(kW, kH, q);
+  lines->upload(kW, kH, l);
+  masks->upload(kW, kH, m);
   {
-    RenderPass pass(target->framebuffer(), W, H, "tolvan.frame", rgb(28, 31, 36));
+    RenderPass pass(target->framebuffer(), kW, kH, "tolvan.frame", rgb(28, 31, 36));
     quads->draw(pass, 0, base_quads);
     lines->draw(pass, 0, static_cast<std::uint32_t>(l.size()));
     quads->draw(pass, base_quads, static_cast<std::uint32_t>(q.size()));
     masks->draw(pass);
   }
-  const RgbaImage image = read_pixels(target->framebuffer(), W, H);
+  const RgbaImage image = read_pixels(target->framebuffer(), kW, kH);
   const std::string path = test::save_png(image, "renderer-demo");
   SCOPED_TRACE(path);
   // The title bar's colour survives the linear round trip byte for byte, and

@@ -40,30 +40,30 @@ TEST_P(Classify, Lists) {
                                         : (std::vector<std::string>{"p", "before"}));
 }
 
-const std::nullopt_t no = std::nullopt;
+const std::nullopt_t kNo = std::nullopt;
 
 INSTANTIATE_TEST_SUITE_P(
     Pairs, Classify,
-    ::testing::Values(ClassifyCase{"M_blank", U'M', U' ', U'M', no, false, false},
-                      ClassifyCase{"blank_M", U' ', U'M', no, U'M', false, false},
+    ::testing::Values(ClassifyCase{"M_blank", U'M', U' ', U'M', kNo, false, false},
+                      ClassifyCase{"blank_M", U' ', U'M', kNo, U'M', false, false},
                       ClassifyCase{"M_M", U'M', U'M', U'M', U'M', false, false},
-                      ClassifyCase{"untracked", U'?', U'?', no, U'?', false, true},
-                      ClassifyCase{"added", U'A', U' ', U'A', no, false, true},
+                      ClassifyCase{"untracked", U'?', U'?', kNo, U'?', false, true},
+                      ClassifyCase{"added", U'A', U' ', U'A', kNo, false, true},
                       ClassifyCase{"added_then_deleted", U'A', U'D', U'A', U'D', false, true},
                       ClassifyCase{"added_then_modified", U'A', U'M', U'A', U'M', false, true},
                       // The new end of a rename is not in HEAD: a new file.
-                      ClassifyCase{"renamed", U'R', U' ', U'R', no, false, true},
+                      ClassifyCase{"renamed", U'R', U' ', U'R', kNo, false, true},
                       ClassifyCase{"renamed_modified", U'R', U'M', U'R', U'M', false, true},
-                      ClassifyCase{"deleted", U'D', U' ', U'D', no, false, false},
-                      ClassifyCase{"worktree_deleted", U' ', U'D', no, U'D', false, false},
+                      ClassifyCase{"deleted", U'D', U' ', U'D', kNo, false, false},
+                      ClassifyCase{"worktree_deleted", U' ', U'D', kNo, U'D', false, false},
                       // Every unmerged pair git writes.
-                      ClassifyCase{"DD", U'D', U'D', no, U'D', true, false},
-                      ClassifyCase{"AU", U'A', U'U', no, U'U', true, true},
-                      ClassifyCase{"UD", U'U', U'D', no, U'D', true, false},
-                      ClassifyCase{"UA", U'U', U'A', no, U'A', true, false},
-                      ClassifyCase{"DU", U'D', U'U', no, U'U', true, false},
-                      ClassifyCase{"AA", U'A', U'A', no, U'A', true, true},
-                      ClassifyCase{"UU", U'U', U'U', no, U'U', true, false}),
+                      ClassifyCase{"DD", U'D', U'D', kNo, U'D', true, false},
+                      ClassifyCase{"AU", U'A', U'U', kNo, U'U', true, true},
+                      ClassifyCase{"UD", U'U', U'D', kNo, U'D', true, false},
+                      ClassifyCase{"UA", U'U', U'A', kNo, U'A', true, false},
+                      ClassifyCase{"DU", U'D', U'U', kNo, U'U', true, false},
+                      ClassifyCase{"AA", U'A', U'A', kNo, U'A', true, true},
+                      ClassifyCase{"UU", U'U', U'U', kNo, U'U', true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SplitNewFiles, PathWithoutEntryIsOtherAndOrderIsKept) {

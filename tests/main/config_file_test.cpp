@@ -93,7 +93,7 @@ TEST(DefaultInitLua, LoadsCleanlyToTheProgramsDefaults) {
   // binds exactly the default chords.
   auto defaults = default_key_chords();
   EXPECT_TRUE(std::is_permutation(c.keys.begin(), c.keys.end(), defaults.begin(), defaults.end()));
-  EXPECT_EQ(lookup_key_chord(c.keys, 'o', true, false, false), KeyAction::open_folder);
+  EXPECT_EQ(lookup_key_chord(c.keys, 'o', true, false, false), KeyAction::OpenFolder);
 }
 
 TEST(DefaultConfig, WrittenOnlyWhenThereIsNoFile) {

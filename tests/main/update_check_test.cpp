@@ -163,11 +163,11 @@ TEST(FetchLatestVersion, NoServerGivesNone) {
 // ---- Requests against a local server -------------------------------------
 
 std::string hex(std::string_view bytes) {
-  static const char digits[] = "0123456789abcdef";
+  static const char kDigits[] = "0123456789abcdef";
   std::string out;
   for (unsigned char b : bytes) {
-    out += digits[b >> 4];
-    out += digits[b & 15];
+    out += kDigits[b >> 4];
+    out += kDigits[b & 15];
   }
   return out;
 }
@@ -482,7 +482,7 @@ TEST_F(UpdateServer, SpawnedCheckPostsFromItsOwnThread) {
     signal->posted = true;
     signal->woken.notify_all();
   });
-  spawn_update_check(EventLoopProxy(channel), CURRENT_VERSION,
+  spawn_update_check(EventLoopProxy(channel), kCurrentVersion,
                      options(Port::Trusted, raw(ok("4.0.1\n"))));
   {
     std::unique_lock lock(signal->mutex);

@@ -27,32 +27,32 @@ TEST_P(Utf8Lossy, OneReplacementPerMaximalInvalidSubpart) {
   EXPECT_EQ(is_valid_utf8(c.in), c.in == c.out);
 }
 
-const std::string R = "\xEF\xBF\xBD";  // U+FFFD
+const std::string kR = "\xEF\xBF\xBD";  // U+FFFD
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Utf8Lossy,
     ::testing::Values(LossyCase{"ascii", "plain text", "plain text"},
                       LossyCase{"valid_multibyte", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80",
                                 "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
-                      LossyCase{"literal_replacement_kept", R, R},
+                      LossyCase{"literal_replacement_kept", kR, kR},
                       LossyCase{"lone_continuation",
                                 "a\x80"
                                 "b",
-                                "a" + R + "b"},
-                      LossyCase{"invalid_lead_bytes", "\xC0\xC1\xF5\xFF", R + R + R + R},
-                      LossyCase{"truncated_two_byte", "x\xC3", "x" + R},
+                                "a" + kR + "b"},
+                      LossyCase{"invalid_lead_bytes", "\xC0\xC1\xF5\xFF", kR + kR + kR + kR},
+                      LossyCase{"truncated_two_byte", "x\xC3", "x" + kR},
                       LossyCase{"truncated_three_byte_is_one",
                                 "\xE2\x82"
                                 "A",
-                                R + "A"},
+                                kR + "A"},
                       LossyCase{"truncated_four_byte_is_one",
                                 "\xF0\x9F\x98"
                                 "A",
-                                R + "A"},
-                      LossyCase{"overlong_three_byte", "\xE0\x80\x80", R + R + R},
-                      LossyCase{"surrogate", "\xED\xA0\x80", R + R + R},
-                      LossyCase{"above_max", "\xF4\x90\x80\x80", R + R + R + R},
-                      LossyCase{"broken_then_valid", "\xE2\x28\xA1", R + "(" + R},
+                                kR + "A"},
+                      LossyCase{"overlong_three_byte", "\xE0\x80\x80", kR + kR + kR},
+                      LossyCase{"surrogate", "\xED\xA0\x80", kR + kR + kR},
+                      LossyCase{"above_max", "\xF4\x90\x80\x80", kR + kR + kR + kR},
+                      LossyCase{"broken_then_valid", "\xE2\x28\xA1", kR + "(" + kR},
                       LossyCase{"nul_kept", std::string("a\0b", 3), std::string("a\0b", 3)}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -173,7 +173,7 @@ TEST(AppendUtf8, NonScalarValuesBecomeReplacement) {
   append_utf8(out, 0xD800);
   append_utf8(out, 0x110000);
   append_utf8(out, 0x10FFFF);
-  EXPECT_EQ(out, R + R + "\xF4\x8F\xBF\xBF");
+  EXPECT_EQ(out, kR + kR + "\xF4\x8F\xBF\xBF");
 }
 
 // The boundaries are where next_char starts each character, so stepping by them

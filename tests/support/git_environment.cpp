@@ -3,7 +3,7 @@
 namespace tolvan::testing {
 
 const std::vector<EnvChange>& git_test_environment() {
-  static const std::vector<EnvChange> changes = {
+  static const std::vector<EnvChange> kChanges = {
       {"GIT_CONFIG_NOSYSTEM", "1"},
       {"GIT_CONFIG_GLOBAL", "/dev/null"},
       {"GIT_AUTHOR_NAME", "Test Author"},
@@ -22,7 +22,7 @@ const std::vector<EnvChange>& git_test_environment() {
       {"GIT_WORK_TREE", std::nullopt},
       {"GIT_INDEX_FILE", std::nullopt},
   };
-  return changes;
+  return kChanges;
 }
 
 }  // namespace tolvan::testing

@@ -13,7 +13,7 @@ namespace {
 std::optional<std::string_view> matched(std::string_view capture) {
   const auto index = match_highlight_name(capture);
   if (!index) return std::nullopt;
-  return HIGHLIGHT_NAMES[*index];
+  return kHighlightNames[*index];
 }
 
 TEST(MatchHighlightName, MostPartsWinThenEarlierName) {

@@ -65,11 +65,11 @@ Theme expected_theme(const Palette& p) {
 }
 
 TEST(BuiltinThemes, EachLoadsToItsPublishedValues) {
-  ASSERT_EQ(std::size(kPalettes), BUILTIN_THEMES.size());
+  ASSERT_EQ(std::size(kPalettes), kBuiltinThemes.size());
   for (std::size_t i = 0; i < std::size(kPalettes); ++i) {
     const Palette& p = kPalettes[i];
     SCOPED_TRACE(p.name);
-    EXPECT_EQ(BUILTIN_THEMES[i], p.name);  // the fixed order
+    EXPECT_EQ(kBuiltinThemes[i], p.name);  // the fixed order
     CapturedWarnings warnings;
     auto theme = builtin_theme(p.name);
     ASSERT_TRUE(theme.has_value());

@@ -172,7 +172,7 @@ void prepare_toolbar_texts(FrameContext& c, ChromeFrame& chrome) {
   chrome.status = status_line_text(w);
   if (chrome.status) {
     // The status line keeps 48 s clear of the last toolbar button.
-    const float toolbar_end = toolbar_slot_rect(w, TOOLBAR_BUTTONS.size() - 1).right();
+    const float toolbar_end = toolbar_slot_rect(w, kToolbarButtons.size() - 1).right();
     const double room = (static_cast<double>(c.g.window.width) - toolbar_end - 48.0 * s) /
                         (kGitMetrics.char_advance * s);
     const auto limit = saturating_cast<std::size_t>(std::max(8.0, room));
@@ -281,11 +281,11 @@ void draw_toolbar(FrameContext& c, const ChromeFrame& chrome) {
   const float s = c.g.window.scale, title = c.g.window.title_height;
   for (const LayoutRect& r : {c.g.layout.toolbar, c.g.layout.left_column})
     add_quad(f, r, srgb_to_linear(theme.panel, 1));
-  for (std::size_t i = 0; i < TOOLBAR_BUTTONS.size(); ++i) {
+  for (std::size_t i = 0; i < kToolbarButtons.size(); ++i) {
     const LayoutRect slot = toolbar_slot_rect(w, i);
     const bool hot = chrome.hot_slot == i;
     if (hot) add_quad(f, slot.x, title + 3 * s, slot.w, 46 * s, srgb_to_linear(theme.sel, 0.15f));
-    push_toolbar_icon(f, TOOLBAR_BUTTONS[i].action, slot.x + 31 * s, title + 15 * s, s,
+    push_toolbar_icon(f, kToolbarButtons[i].action, slot.x + 31 * s, title + 15 * s, s,
                       srgb_to_linear(hot ? theme.fg : theme.dim, 1));
   }
   if (chrome.status && (w.view.busy_label || w.view.refreshing)) {
@@ -307,8 +307,8 @@ ChromeFrame prepare_chrome(FrameContext& c) {
   const GitWindowState& w = c.w;
   GitWindowText& text = c.text;
   ChromeFrame chrome;
-  for (std::size_t i = 0; i < TOOLBAR_BUTTONS.size(); ++i)
-    set_label_text(text.toolbar_labels[i], text.font_system, TOOLBAR_BUTTONS[i].label, w.ui_font);
+  for (std::size_t i = 0; i < kToolbarButtons.size(); ++i)
+    set_label_text(text.toolbar_labels[i], text.font_system, kToolbarButtons[i].label, w.ui_font);
   prepare_tab_strip(c, chrome);
   size_text_fields(w, text);
   // File Status shows the message as its diff pane's one message, inside the pane
@@ -376,9 +376,9 @@ void push_tab_and_toolbar_texts(FrameContext& c, const ChromeFrame& chrome) {
   areas.push_back({&text.new_tab_glyph,
                    strip_end + (chrome.tabs.plus_width - kGitMetrics.char_advance * s) / 2,
                    label_top, 1, text_bounds(0, 0, width, title), hover.new_tab ? fg : dim});
-  for (std::size_t i = 0; i < TOOLBAR_BUTTONS.size(); ++i) {
+  for (std::size_t i = 0; i < kToolbarButtons.size(); ++i) {
     const LayoutRect slot = toolbar_slot_rect(w, i);
-    const auto n = static_cast<float>(count_chars(TOOLBAR_BUTTONS[i].label));
+    const auto n = static_cast<float>(count_chars(kToolbarButtons[i].label));
     areas.push_back({&text.toolbar_labels[i],
                      slot.x + (slot.w - n * kGitMetrics.char_advance * s) / 2, title + 28 * s, 1,
                      text_bounds(slot.x - 2 * s, title, slot.x + 64 * s, slot.bottom()),

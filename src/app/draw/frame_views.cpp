@@ -30,16 +30,16 @@ namespace {
 
 // Fixed labels of the File Status view, by their buffer in file_status_labels.
 enum FileStatusLabel : std::size_t {
-  kStagedLabel,
-  kUnstagedLabel,
-  kUnstageAll,
-  kUnstageSelected,
-  kStageAll,
-  kStageSelected,
-  kNoDiff,
-  kPushAfterCommit,
-  kAmend,
-  kCommit,
+  StagedLabel,
+  UnstagedLabel,
+  UnstageAll,
+  UnstageSelected,
+  StageAll,
+  StageSelected,
+  NoDiff,
+  PushAfterCommit,
+  Amend,
+  Commit,
 };
 constexpr std::array<const char*, 10> kFileStatusTexts = {kStagedTitle,
                                                           kUnstagedTitle,
@@ -205,7 +205,7 @@ DiffPaneContent diff_pane_content(const GitWindowState& w) {
   using Kind = DiffPaneContent::Kind;
   const RepoView& v = w.view;
   if (std::optional<std::string> empty = empty_state(w)) return {Kind::Message, std::move(*empty)};
-  const DiffPaneContent select{Kind::Message, std::string(kFileStatusTexts[kNoDiff])};
+  const DiffPaneContent select{Kind::Message, std::string(kFileStatusTexts[NoDiff])};
   if (!v.file_selection) return select;
   const bool loading = diff_loading(v);
   if (loading && v.diff_shown_key != v.diff_key) return {Kind::Message, "Loading…"};
@@ -240,7 +240,7 @@ void prepare_view_texts(FrameContext& c) {
   if (file_status_shown(c)) {
     // The diff pane's message buffer gets the message of the moment below.
     for (std::size_t i = 0; i < kFileStatusTexts.size(); ++i)
-      if (i != kNoDiff)
+      if (i != NoDiff)
         set_label_text(text.file_status_labels[i], fonts, kFileStatusTexts[i], family);
     const FileStatusLayout fs = layout_file_status(w);
     const FileLists& lists = file_lists(c);
@@ -276,7 +276,7 @@ void prepare_view_texts(FrameContext& c) {
       set_buffer_spans(text.file_texts[2], fonts,
                        collect_diff_lines(w.view.diff_text, diff_skip(c), take, colours), family);
     } else {
-      set_label_text(text.file_status_labels[kNoDiff], fonts, pane.message, family);
+      set_label_text(text.file_status_labels[NoDiff], fonts, pane.message, family);
     }
   }
 
@@ -487,14 +487,14 @@ void push_view_texts(FrameContext& c) {
   const auto& labels = text.file_status_labels;
   const float label_h = kGitMetrics.label_height * s;
   for (const auto& [header, title, k] :
-       {std::tuple{&fs.staged_header, &fs.staged_title, kStagedLabel},
-        std::tuple{&fs.unstaged_header, &fs.unstaged_title, kUnstagedLabel}}) {
+       {std::tuple{&fs.staged_header, &fs.staged_title, StagedLabel},
+        std::tuple{&fs.unstaged_header, &fs.unstaged_title, UnstagedLabel}}) {
     areas.push_back({&labels[k], title->x, title->y, 1, clip(*header), fg});
   }
-  for (const auto& [button, k] : {std::pair{&fs.unstage_all_button, kUnstageAll},
-                                  std::pair{&fs.unstage_selected_button, kUnstageSelected},
-                                  std::pair{&fs.stage_all_button, kStageAll},
-                                  std::pair{&fs.stage_selected_button, kStageSelected}}) {
+  for (const auto& [button, k] : {std::pair{&fs.unstage_all_button, UnstageAll},
+                                  std::pair{&fs.unstage_selected_button, UnstageSelected},
+                                  std::pair{&fs.stage_all_button, StageAll},
+                                  std::pair{&fs.stage_selected_button, StageSelected}}) {
     if (!*button) continue;  // no room for it in this window
     const LayoutRect& b = **button;
     const float n = static_cast<float>(std::string_view(kFileStatusTexts[k]).size());
@@ -532,20 +532,20 @@ void push_view_texts(FrameContext& c) {
     areas.push_back({&text.file_texts[2], diff.x + 8 * s, top, 1, clip(diff), fg});
   } else {
     areas.push_back(
-        {&labels[kNoDiff], diff.x + 6 * s, diff.y + (diff.h - label_h) / 2, 1, clip(diff), dim});
+        {&labels[NoDiff], diff.x + 6 * s, diff.y + (diff.h - label_h) / 2, 1, clip(diff), dim});
   }
 
   const LayoutRect& field = fs.commit_field;
   areas.push_back(
       {&text.commit_field.buffer(), field.x + 6 * s, field.y + 4 * s, 1, clip(field), fg});
   for (const auto& [box, k] :
-       {std::pair{&fs.push_after_commit_box, kPushAfterCommit}, std::pair{&fs.amend_box, kAmend}}) {
+       {std::pair{&fs.push_after_commit_box, PushAfterCommit}, std::pair{&fs.amend_box, Amend}}) {
     const float left = box->x + box->w + 6 * s;
     areas.push_back({&labels[k], left, box->y - s, 1,
                      text_bounds(left, box->y, left + 140 * s, box->y + box->h), fg});
   }
   const LayoutRect& button = fs.commit_button;
-  areas.push_back({&labels[kCommit], button.x + (button.w - 6 * kGitMetrics.char_advance * s) / 2,
+  areas.push_back({&labels[Commit], button.x + (button.w - 6 * kGitMetrics.char_advance * s) / 2,
                    button.y + (button.h - label_h) / 2, 1, clip(button), fg});
 }
 

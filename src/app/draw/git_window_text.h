@@ -26,7 +26,7 @@ struct GitWindowText {
 
   Buffer new_tab_glyph;                  // "+"
   std::array<Buffer, 3> caption_glyphs;  // minimise "–", maximise "□", close "✕"
-  std::array<Buffer, 9> toolbar_labels;  // one per TOOLBAR_BUTTONS slot
+  std::array<Buffer, 9> toolbar_labels;  // one per kToolbarButtons slot
   std::array<Buffer, 2> view_labels;     // File Status, History
   Buffer side_panel_text;
   Buffer empty_state_text;

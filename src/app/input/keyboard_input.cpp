@@ -100,29 +100,29 @@ void handle_keyboard_input(GitWindowState& w, KeyboardFields fields, const KeyEv
   }
   const std::optional<char32_t> c = key_char(event);
   const KeyAction action =
-      c ? lookup_key_chord(w.key_chords, *c, ctrl, mods.shift(), mods.alt()) : KeyAction::none;
+      c ? lookup_key_chord(w.key_chords, *c, ctrl, mods.shift(), mods.alt()) : KeyAction::None;
   const bool dialog_open = w.view.dialog.has_value();
   switch (action) {
-    case KeyAction::select_all:
+    case KeyAction::SelectAll:
       select_all_focused(w, fields);
       break;
-    case KeyAction::copy:
+    case KeyAction::Copy:
       copy_selection(w, fields, false);
       break;
-    case KeyAction::cut:
+    case KeyAction::Cut:
       copy_selection(w, fields, true);
       break;
-    case KeyAction::paste:
+    case KeyAction::Paste:
       paste_clipboard(w, fields);
       break;
-    case KeyAction::open_folder:
+    case KeyAction::OpenFolder:
       if (dialog_open) {
         handle_key_press(w, fields, event);
       } else {
         open_folder_dialog(w);
       }
       break;
-    case KeyAction::close_tab:
+    case KeyAction::CloseTab:
       if (dialog_open) {
         handle_key_press(w, fields, event);
         break;
@@ -130,10 +130,10 @@ void handle_keyboard_input(GitWindowState& w, KeyboardFields fields, const KeyEv
       // Closing the tab redraws through its tab change; no tab: nothing at all.
       if (w.active_tab) close_repo_tab(w, *w.active_tab);
       return;
-    case KeyAction::save:
-    case KeyAction::undo:
-    case KeyAction::redo:
-    case KeyAction::none:
+    case KeyAction::Save:
+    case KeyAction::Undo:
+    case KeyAction::Redo:
+    case KeyAction::None:
       handle_key_press(w, fields, event);
       break;
   }

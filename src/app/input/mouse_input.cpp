@@ -51,7 +51,7 @@ void press_toolbar(GitWindowState& w, std::size_t slot, const PressTargets& targ
     show_message(w, "open a folder first");
     return;
   }
-  switch (TOOLBAR_BUTTONS[slot].action) {
+  switch (kToolbarButtons[slot].action) {
     case ToolbarAction::Commit:
       show_file_status(w.view);
       break;
@@ -67,7 +67,7 @@ void press_toolbar(GitWindowState& w, std::size_t slot, const PressTargets& targ
     case ToolbarAction::Stash:
     case ToolbarAction::Discard:
     case ToolbarAction::Tag:
-      open_toolbar_dialog(w, TOOLBAR_BUTTONS[slot].action,
+      open_toolbar_dialog(w, kToolbarButtons[slot].action,
                           DialogInput{targets.dialog_input, targets.fonts});
       break;
   }

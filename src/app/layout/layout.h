@@ -15,7 +15,7 @@
 //   tab_strip.h             the tab strip: metrics, thumb, hit test, slots, titles cut to a tab
 //   table_rows_band.h       the rows' band under a table's header band
 //   text_wrap.h             text broken into lines of a character width (dialog messages)
-//   toolbar_buttons.h       TOOLBAR_BUTTONS, their slots and the slot under a point
+//   toolbar_buttons.h       kToolbarButtons, their slots and the slot under a point
 //   update_banner_layout.h  the update banner and its two buttons
 #include "app/layout/ahead_behind_suffix.h"
 #include "app/layout/context_menu_layout.h"

@@ -30,7 +30,7 @@ struct ToolbarButton {
 };
 
 // In slot order.
-inline constexpr std::array<ToolbarButton, 9> TOOLBAR_BUTTONS = {{
+inline constexpr std::array<ToolbarButton, 9> kToolbarButtons = {{
     {"Commit", ToolbarAction::Commit},
     {"Fetch", ToolbarAction::Fetch},
     {"Pull", ToolbarAction::Pull},

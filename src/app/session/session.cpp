@@ -26,9 +26,9 @@ namespace fs = std::filesystem;
 // Out-of-range doubles saturate instead of becoming infinite (or undefined, as
 // a plain conversion would be).
 float saturate_to_float(double v) {
-  constexpr double max = std::numeric_limits<float>::max();
-  if (v > max) return std::numeric_limits<float>::max();
-  if (v < -max) return -std::numeric_limits<float>::max();
+  constexpr double kMax = std::numeric_limits<float>::max();
+  if (v > kMax) return std::numeric_limits<float>::max();
+  if (v < -kMax) return -std::numeric_limits<float>::max();
   return static_cast<float>(v);
 }
 

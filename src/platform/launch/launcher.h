@@ -32,7 +32,7 @@ void start_launch_thread(std::function<void()> launch);
 // The operating system's programs.
 //
 // Linux: "Open file" uses xdg-open, except for a script or executable type (an
-// extension in SCRIPT_EXTENSIONS, or a file with an execute bit that is not a
+// extension in kScriptExtensions, or a file with an execute bit that is not a
 // folder), which opens in the desktop's default text/plain application through
 // gio or gtk-launch, and otherwise falls back to showing its folder; "Show in
 // folder" asks the file manager over D-Bus (org.freedesktop.FileManager1

@@ -18,8 +18,8 @@ bool has_script_extension(std::string_view file_name) {
   // into one of the listed extensions.
   for (char& c : lower)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return std::find(SCRIPT_EXTENSIONS.begin(), SCRIPT_EXTENSIONS.end(), lower) !=
-         SCRIPT_EXTENSIONS.end();
+  return std::find(kScriptExtensions.begin(), kScriptExtensions.end(), lower) !=
+         kScriptExtensions.end();
 }
 
 std::string file_uri(std::string_view absolute_path) {

@@ -13,7 +13,7 @@ inline constexpr std::string_view kProductWebSite = "https://tolvan.dev";
 
 // File types that would run code when opened with their default program (scripts,
 // installers, shortcuts, registry files). Such a file opens in a text editor.
-inline constexpr std::array<std::string_view, 26> SCRIPT_EXTENSIONS = {
+inline constexpr std::array<std::string_view, 26> kScriptExtensions = {
     "js",  "py",  "pl",  "rb",  "sh",  "exe", "com", "bat", "cmd", "ps1", "vbs", "vbe", "jse",
     "wsf", "wsh", "hta", "msi", "msc", "scr", "cpl", "reg", "lnk", "jar", "pyw", "lua", "psm1"};
 
@@ -23,7 +23,7 @@ inline constexpr std::array<std::string_view, 26> SCRIPT_EXTENSIONS = {
 std::optional<std::string_view> file_extension(std::string_view file_name);
 
 // Whether the name's extension, with ASCII letters lowercased, is one of
-// SCRIPT_EXTENSIONS (compared whole: "ps1x" is not "ps1").
+// kScriptExtensions (compared whole: "ps1x" is not "ps1").
 bool has_script_extension(std::string_view file_name);
 
 // A file:// URI for an absolute POSIX path. Every byte other than ASCII letters,

@@ -418,7 +418,7 @@ TEST(GitFrame, ToolbarHoverIconsLabelsAndBadges) {
     for (std::size_t i = 0; i < 9; ++i) {
       const TextArea* a = area_of(f.base_areas, fx.text->toolbar_labels[i]);
       ASSERT_NE(a, nullptr);
-      EXPECT_EQ(text_of(fx.text->toolbar_labels[i]), TOOLBAR_BUTTONS[i].label);
+      EXPECT_EQ(text_of(fx.text->toolbar_labels[i]), kToolbarButtons[i].label);
       EXPECT_FLOAT_EQ(a->top, T + 28 * s);
       EXPECT_EQ(a->default_color, i == 2 ? pack_argb(th.fg) : pack_argb(th.dim));
     }

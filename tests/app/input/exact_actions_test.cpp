@@ -739,7 +739,7 @@ TEST(ExactActions, PullBringsInWhatTheLastFetchDidNotSee) {
   ASSERT_EQ(r.view().behind, 0u);
 
   std::size_t pull = 0;
-  while (TOOLBAR_BUTTONS[pull].action != ToolbarAction::Pull) ++pull;
+  while (kToolbarButtons[pull].action != ToolbarAction::Pull) ++pull;
   const LayoutRect button = toolbar_slot_rect(r.w(), pull);
   r.w().pointer_x = button.x + button.w / 2;
   r.w().pointer_y = button.y + button.h / 2;

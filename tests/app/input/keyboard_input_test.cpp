@@ -519,8 +519,8 @@ TEST(KeyboardInput, CopyAndCutThroughTheClipboard) {
 TEST(KeyboardInput, ChordsFollowTheWindowsTable) {
   KeyFixture f;
   f.focus_commit_field();
-  f.h.w.key_chords = {{'c', true, true, false, KeyAction::copy},
-                      {'p', false, false, true, KeyAction::paste}};
+  f.h.w.key_chords = {{'c', true, true, false, KeyAction::Copy},
+                      {'p', false, false, true, KeyAction::Paste}};
   f.clipboard->text = "old";
   set_marked(f.commit_field, "a^bc|");
 

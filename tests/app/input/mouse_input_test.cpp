@@ -128,8 +128,8 @@ void run_area_cases(const std::vector<AreaCase>& cases) {
 }
 
 LayoutPoint toolbar_slot(MouseHarness& m, ToolbarAction action) {
-  for (std::size_t i = 0; i < TOOLBAR_BUTTONS.size(); ++i) {
-    if (TOOLBAR_BUTTONS[i].action == action) return centre(toolbar_slot_rect(m.w(), i));
+  for (std::size_t i = 0; i < kToolbarButtons.size(); ++i) {
+    if (kToolbarButtons[i].action == action) return centre(toolbar_slot_rect(m.w(), i));
   }
   return {};
 }

@@ -243,9 +243,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ToolbarButtons, LabelsInSlotOrder) {
   const char* labels[] = {"Commit", "Fetch", "Pull",    "Push", "Branch",
                           "Merge",  "Stash", "Discard", "Tag"};
-  for (std::size_t i = 0; i < TOOLBAR_BUTTONS.size(); ++i) {
-    EXPECT_EQ(TOOLBAR_BUTTONS[i].label, labels[i]);
-    EXPECT_EQ(static_cast<std::size_t>(TOOLBAR_BUTTONS[i].action), i);
+  for (std::size_t i = 0; i < kToolbarButtons.size(); ++i) {
+    EXPECT_EQ(kToolbarButtons[i].label, labels[i]);
+    EXPECT_EQ(static_cast<std::size_t>(kToolbarButtons[i].action), i);
   }
 }
 

@@ -158,8 +158,8 @@ TEST(SdlEvents, PairsEachKeyWithTheTextThatFollowsIt) {
 }
 
 TEST(SdlEvents, SynthesisesModifierChanges) {
-  constexpr auto S = Modifiers::kShift, C = Modifiers::kControl, A = Modifiers::kAlt,
-                 W = Modifiers::kSuper;
+  constexpr auto kShift = Modifiers::kShift, kControl = Modifiers::kControl, kAlt = Modifiers::kAlt,
+                 kSuper = Modifiers::kSuper;
   struct Case {
     const char* name;
     std::vector<SDL_Event> events;
@@ -168,18 +168,18 @@ TEST(SdlEvents, SynthesisesModifierChanges) {
   const Case cases[] = {
       {"press and release Shift around a letter",
        {down(SDLK_LSHIFT, KMOD_LSHIFT), down('a', KMOD_LSHIFT), text("A"), up(SDLK_LSHIFT, 0)},
-       {S, 0}},
+       {kShift, 0}},
       {"either Control, Alt and Super",
        {down(SDLK_RCTRL, KMOD_RCTRL), down(SDLK_LALT, KMOD_RCTRL | KMOD_LALT),
         down(SDLK_RGUI, KMOD_RCTRL | KMOD_LALT | KMOD_RGUI)},
-       {C, C | A, C | A | W}},
+       {kControl, kControl | kAlt, kControl | kAlt | kSuper}},
       {"Caps Lock is not a modifier", {down('a', KMOD_CAPS), text("A")}, {}},
       {"focus gain reports the state even when unchanged",
        {window(SDL_WINDOWEVENT_FOCUS_GAINED), window(SDL_WINDOWEVENT_FOCUS_GAINED)},
-       {C, C}},
+       {kControl, kControl}},
       {"focus loss lets go of held keys",
        {down(SDLK_LCTRL, KMOD_LCTRL), window(SDL_WINDOWEVENT_FOCUS_LOST), down('a'), text("a")},
-       {C, 0}},
+       {kControl, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
