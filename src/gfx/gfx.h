@@ -4,6 +4,7 @@
 //   gl_context.h      the shared GL context and a window's sRGB surface
 //   render_pass.h     one pass: framebuffer, viewport, clear, debug group
 //   render_target.h   an offscreen sRGB framebuffer
+//   gl_program.h      the embedded GLSL texts compiled into GL programs
 //   gl_object.h       owners of GL objects (buffers, textures, programs, ...)
 //   instances.h       the GPU records, Globals and the unit meshes
 //   instanced_pipeline.h  one GPU record type drawn instanced, by instance range

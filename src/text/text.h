@@ -11,6 +11,7 @@
 //   editor.h       Editor: cursor, selection, actions and motions, change records
 //   helpers.h      buffer_text, set_scroll_px, reset_line_attrs, control-character
 //                  filters, read_text_from, saturating_cast
+// Internal: line_split.h (text split at "\n", "\r\n" and "\r").
 #include "text/attrs.h"
 #include "text/buffer.h"
 #include "text/editor.h"

@@ -2,7 +2,8 @@
 // session.json: what tolvan remembers between runs (both windows' geometry, the
 // Git window's column widths, side panel and open tabs). The file lives next to
 // init.lua and is shared by the two windows: each reads it before writing, so
-// neither loses the other's record.
+// neither loses the other's record. The folder's other header, session_merge.h,
+// holds the Git window's part of the file and its merge over what was read.
 #include <array>
 #include <cstddef>
 #include <cstdint>

@@ -9,6 +9,9 @@
 //   window_placement.h  ScreenArea; fitting a new window's geometry to the displays
 //   video_driver.h      refusing SDL's drivers that show nothing unless asked for
 //   recording_window.h  recording fakes of a window, the loop and the clipboard
+// Behind sdl_event_loop.h: sdl_events.h (SDL's events as window events), scale.h
+// (the windows' scale factor from Xft.dpi), x11_maximized.h (the window manager's
+// maximised state).
 #include "platform/shell/event_loop.h"
 #include "platform/shell/video_driver.h"
 #include "platform/shell/window.h"
