@@ -11,6 +11,7 @@
 #include "platform/shell/scale.h"
 #include "platform/shell/video_driver.h"
 #include "platform/shell/window_placement.h"
+#include "platform/shell/x11_errors.h"
 #include "platform/shell/x11_maximized.h"
 
 namespace tolvan {
@@ -333,6 +334,9 @@ std::unique_ptr<SdlEventLoop> SdlEventLoop::create(std::string* error) {
       return nullptr;
     }
   }
+  // SDL's wake of a waiting loop can fail harmlessly, and must not end the program.
+  if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::string_view(driver) == "x11")
+    tolerate_lost_x11_wakeups();
   std::unique_ptr<SdlEventLoop> loop(new SdlEventLoop());
   loop->wake_->event_type = SDL_RegisterEvents(1);
   loop->scale_ = system_scale_factor();

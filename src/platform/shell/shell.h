@@ -11,7 +11,7 @@
 //   recording_window.h  recording fakes of a window, the loop and the clipboard
 // Behind sdl_event_loop.h: sdl_events.h (SDL's events as window events), scale.h
 // (the windows' scale factor from Xft.dpi), x11_maximized.h (the window manager's
-// maximised state).
+// maximised state), x11_errors.h (X errors that must not end the program).
 #include "platform/shell/event_loop.h"
 #include "platform/shell/video_driver.h"
 #include "platform/shell/window.h"

@@ -694,6 +694,58 @@ TEST(SdlWindowManager, MinimiseAndMaximiseStates) {
   window.reset();
 }
 
+// SDL wakes a waiting loop with an X event sent to its window over a connection
+// of its own. Sent before the server knows the window, or after it is gone, the
+// send fails with BadWindow, and Xlib's handler (which SDL's passes errors on
+// to) ended the program. Here the send goes to a window just destroyed.
+TEST(SdlLoop, AWakeSentToAWindowTheServerDoesNotKnowEndsNothing) {
+  testing::OwnDisplay display(false);
+  ASSERT_TRUE(display.ok()) << display.error();
+  // Forked, not run again from the start: the child uses this display and
+  // starts no server of its own that would outlive it.
+  GTEST_FLAG_SET(death_test_style, "fast");
+  const auto body = [] {
+    auto loop = make_loop();
+    void* lib = loop ? dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL) : nullptr;
+    if (!lib) std::_Exit(3);
+    auto open = reinterpret_cast<void* (*)(const char*)>(dlsym(lib, "XOpenDisplay"));
+    auto root = reinterpret_cast<unsigned long (*)(void*)>(dlsym(lib, "XDefaultRootWindow"));
+    auto create =
+        reinterpret_cast<unsigned long (*)(void*, unsigned long, int, int, unsigned, unsigned,
+                                           unsigned, unsigned long, unsigned long)>(
+            dlsym(lib, "XCreateSimpleWindow"));
+    auto destroy = reinterpret_cast<int (*)(void*, unsigned long)>(dlsym(lib, "XDestroyWindow"));
+    auto send =
+        reinterpret_cast<int (*)(void*, unsigned long, int, long, void*)>(dlsym(lib, "XSendEvent"));
+    auto sync = reinterpret_cast<int (*)(void*, int)>(dlsym(lib, "XSync"));
+    void* d = open ? open(nullptr) : nullptr;
+    if (!d || !root || !create || !destroy || !send || !sync) std::_Exit(3);
+    const unsigned long gone = create(d, root(d), 0, 0, 1, 1, 0, 0, 0);
+    destroy(d, gone);
+    // Xlib's XClientMessageEvent inside its XEvent union, as SDL's wake is;
+    // spelt out here, as Xlib's header and GoogleTest's do not mix.
+    union {
+      struct {
+        int type;
+        unsigned long serial;
+        int send_event;
+        void* display;
+        unsigned long window, message_type;
+        int format;
+        long data[5];
+      } message;
+      long pad[24];
+    } event{};
+    event.message.type = 33;  // ClientMessage
+    event.message.window = gone;
+    event.message.format = 32;
+    send(d, gone, 0, 0, &event);
+    sync(d, 0);  // the error comes back here
+    std::_Exit(0);
+  };
+  EXPECT_EXIT(body(), ::testing::ExitedWithCode(0), "");
+}
+
 // Replaces the X resource database of the current display, as xrdb would.
 bool set_x_resources(const std::string& text) {
   void* lib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
