@@ -3,6 +3,7 @@
 # pinned tree-sitter C sources. Quick when all is already there.
 #   scripts/deps.sh          packages to build and run
 #   scripts/deps.sh --tests  also the packages the tests use
+#   scripts/deps.sh --fuzz   also clang and its fuzzing runtime (scripts/fuzz.sh)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -13,6 +14,9 @@ if [ "${1:-}" = "--tests" ]; then
   # mingw-w64 compiles the Windows code, syntax only (scripts/check_windows.sh).
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox xdotool xclip wmctrl
     imagemagick x11-utils procps util-linux g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev)
+fi
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang-19 libclang-rt-19-dev)
 fi
 # Node and npm only fetch the tree-sitter sources; a machine that already has them
 # (from any source) keeps its own.

@@ -17,19 +17,7 @@ jobs=${TOLVAN_JOBS:-$(nproc)}
 seconds=${1:-60}
 shift || true
 
-"$here/scripts/deps.sh"
-missing=()
-for p in clang-19 libclang-rt-19-dev; do
-  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
-  [ "$status" = "install ok installed" ] || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update -qq
-  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+"$here/scripts/deps.sh" --fuzz
 
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
@@ -54,6 +42,11 @@ for t in "${targets[@]}"; do
   corpus="$build/corpus/$t"
   artifacts="$build/artifacts/$t"
   mkdir -p "$corpus" "$artifacts"
+  # The program's own files seed the targets that read them, as they stand today.
+  case "$t" in
+    theme_source) cp "$here"/themes/*.lua "$corpus/" ;;
+    init_lua) cp "$here/assets/default_init.lua" "$corpus/" ;;
+  esac
   echo "== $t: $seconds s"
   # The new inputs go into the first folder; the committed seeds are only read.
   # Standard input is empty, so nothing a target runs can wait on a terminal.
