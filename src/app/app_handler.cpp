@@ -150,11 +150,11 @@ void App::start_main_window(ActiveEventLoop& loop) {
   if (services_.create_gpu) GlContext::set_window_attributes();
   trace_mark("session");
   CreatedWindow created = loop.create_window(attributes);
-  if (!created.window) {
-    std::fprintf(stderr, "tolvan: could not create the window: %s\n", created.error.c_str());
+  if (!created) {
+    std::fprintf(stderr, "tolvan: could not create the window: %s\n", created.error().c_str());
     std::exit(1);
   }
-  window_ = std::move(created.window);
+  window_ = std::move(*created);
   trace_mark("window");
 
   // The tabs and their first refresh come before the GL context and the fonts,
@@ -202,10 +202,11 @@ void App::start_main_window(ActiveEventLoop& loop) {
   trace_mark("tabs");
 
   if (services_.create_gpu) {
-    std::string error;
-    gpu_ = services_.create_gpu(*window_, error);
-    if (!gpu_ && services_.require_gpu) {
-      std::fprintf(stderr, "tolvan: could not set up drawing: %s\n", error.c_str());
+    std::expected<std::unique_ptr<GitWindowGpu>, std::string> gpu = services_.create_gpu(*window_);
+    if (gpu) {
+      gpu_ = std::move(*gpu);
+    } else if (services_.require_gpu) {
+      std::fprintf(stderr, "tolvan: could not set up drawing: %s\n", gpu.error().c_str());
       std::exit(1);
     }
   }

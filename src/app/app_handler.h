@@ -3,6 +3,7 @@
 // the window on the first resume, drains the worker threads' UserEvents on every
 // wake, routes window events to the Git window or the configuration editor, and
 // plans each wait.
+#include <expected>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -33,9 +34,9 @@ struct AppServices {
   std::function<void(EventLoopProxy)> spawn_update_check;
   std::function<void(EventLoopProxy)> spawn_config_watcher;
   EnsureConfigFile ensure_config;
-  // The GPU side of a new window; none (or a null answer) runs the window without
-  // drawing, which only tests want. The error ends the program otherwise.
-  std::function<std::unique_ptr<GitWindowGpu>(Window&, std::string& error)> create_gpu;
+  // The GPU side of a new window; none runs the window without drawing, which
+  // only tests want. The error ends the program unless `require_gpu` is off.
+  std::function<std::expected<std::unique_ptr<GitWindowGpu>, std::string>(Window&)> create_gpu;
   bool require_gpu = true;
   // Text built with fixed-advance fonts when set (tests).
   bool fixed_advance_fonts = false;

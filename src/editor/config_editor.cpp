@@ -59,19 +59,21 @@ std::unique_ptr<ConfigEditor> ConfigEditor::open(ActiveEventLoop& loop,
   CreatedWindow created = loop.create_window(fit_to_displays(
       config_editor_window_attributes(window_attributes_with_icons(WindowAttributes{}), stored),
       loop.scale_factor(), loop.usable_display_areas()));
-  if (!created.window) fatal("failed to create the configuration editor window: " + created.error);
+  if (!created) fatal("failed to create the configuration editor window: " + created.error());
   std::unique_ptr<EditorGpu> gpu;
-  auto* sdl_window = static_cast<SDL_Window*>(created.window->native_handle());
+  auto* sdl_window = static_cast<SDL_Window*>((*created)->native_handle());
   if (sdl_window && context.gl) {
     if (!context.gl->make_current(sdl_window)) {
       fatal(std::string("failed to create the configuration editor's surface: ") + SDL_GetError());
     }
-    std::string error;
-    gpu = create_editor_gpu(error);
-    if (!gpu) fatal("failed to create the configuration editor's renderer: " + error);
+    std::expected<std::unique_ptr<EditorGpu>, std::string> created_gpu = create_editor_gpu();
+    if (!created_gpu) {
+      fatal("failed to create the configuration editor's renderer: " + created_gpu.error());
+    }
+    gpu = std::move(*created_gpu);
     gpu->surface.emplace(sdl_window);
   }
-  auto editor = std::make_unique<ConfigEditor>(context, std::move(created.window), path);
+  auto editor = std::make_unique<ConfigEditor>(context, std::move(*created), path);
   editor->gpu_ = std::move(gpu);
   return editor;
 }
@@ -152,15 +154,16 @@ void ConfigEditor::draw(const EditorContext& context) {
   if (window_->is_minimized()) return;
   auto* sdl_window = static_cast<SDL_Window*>(window_->native_handle());
   if (!sdl_window || !context.gl->make_current(sdl_window)) return;
-  if (TextResult r = prepare_editor_frame(*gpu_, *context.glyph_cache, frame); !r) {
-    fatal("configuration editor text could not be prepared: " + r.error);
+  if (std::expected<void, std::string> r = prepare_editor_frame(*gpu_, *context.glyph_cache, frame);
+      !r) {
+    fatal("configuration editor text could not be prepared: " + r.error());
   }
   {
     RenderPass pass =
         gpu_->surface->begin_frame(kConfigEditorPassLabel, static_cast<int>(frame.width),
                                    static_cast<int>(frame.height), frame.clear);
-    if (TextResult r = render_editor_frame(*gpu_, frame, pass); !r) {
-      fatal("configuration editor text could not be drawn: " + r.error);
+    if (std::expected<void, std::string> r = render_editor_frame(*gpu_, frame, pass); !r) {
+      fatal("configuration editor text could not be drawn: " + r.error());
     }
   }
   gpu_->surface->present();

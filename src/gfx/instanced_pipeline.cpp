@@ -62,13 +62,14 @@ GlBuffer make_instance_buffer(std::uint64_t capacity) {
 }  // namespace
 
 template <typename Instance>
-std::optional<InstancedPipeline<Instance>> InstancedPipeline<Instance>::create(std::string& error) {
+std::expected<InstancedPipeline<Instance>, std::string> InstancedPipeline<Instance>::create() {
   constexpr const Recipe& r = kRecipe<Instance>;
   static_assert(r.layout.stride == sizeof(Instance));
   const std::string name(r.name);
   InstancedPipeline p;
-  p.program_ = build_program(r.shader(), r.name, error);
-  if (!p.program_) return std::nullopt;
+  std::expected<GlProgram, std::string> program = build_program(r.shader(), r.name);
+  if (!program) return std::unexpected(std::move(program.error()));
+  p.program_ = std::move(*program);
   if (r.texture) {
     glUseProgram(p.program_.get());
     glUniform1i(glGetUniformLocation(p.program_.get(), r.texture), 0);

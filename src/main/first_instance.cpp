@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <expected>
 #include <system_error>
 #include <thread>
 
@@ -13,12 +14,12 @@ namespace tolvan {
 
 int run_first_instance(UniqueFd listener, std::optional<std::string> start_folder,
                        const MakeApplication& make_application) {
-  std::string error;
-  std::unique_ptr<SdlEventLoop> loop = SdlEventLoop::create(&error);
-  if (!loop) {
-    std::fprintf(stderr, "tolvan: cannot create the event loop: %s\n", error.c_str());
+  std::expected<std::unique_ptr<SdlEventLoop>, std::string> created = SdlEventLoop::create();
+  if (!created) {
+    std::fprintf(stderr, "tolvan: cannot create the event loop: %s\n", created.error().c_str());
     return 1;
   }
+  std::unique_ptr<SdlEventLoop> loop = std::move(*created);
   trace_mark("event_loop");
   loop->set_control_flow(ControlFlow::wait());
   UserEventChannel channel = loop->make_channel<UserEvent>();
