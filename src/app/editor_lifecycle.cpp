@@ -3,8 +3,8 @@
 #include <memory>
 #include <utility>
 
-#include "app/session/session.h"
 #include "app/actions/worker_jobs.h"
+#include "app/session/session.h"
 #include "config/load_config.h"
 #include "editor/config_editor.h"
 #include "platform/shell/event_loop.h"
@@ -40,8 +40,8 @@ void open_config_editor(GitWindowState& w, ActiveEventLoop& loop, const ConfigEd
     show_message(w, "no config directory available");
     return;
   }
-  if (std::optional<std::string> error = ensure_config(*path)) {
-    show_message(w, std::move(*error));
+  if (std::expected<void, std::string> ensured = ensure_config(*path); !ensured) {
+    show_message(w, std::move(ensured.error()));
     return;
   }
   const Session session = load_session(w.session_file);

@@ -2,6 +2,7 @@
 // Opening and closing the configuration editor on behalf of the Git window, and
 // the context the editor is lent for its events. The editor's geometry goes to
 // session.json when it closes, read first so the Git window's keys stay.
+#include <expected>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -15,11 +16,12 @@ namespace tolvan {
 
 class ActiveEventLoop;
 
-// Makes sure init.lua exists before the editor opens it: none when the file is
-// there (or was just written), otherwise the Git window's status message saying
-// why it could not be created. The program passes the default file's writer.
+// Makes sure init.lua exists before the editor opens it: success when the file
+// is there (or was just written), otherwise the Git window's status message
+// saying why it could not be created. The program passes the default file's
+// writer.
 using EnsureConfigFile =
-    std::function<std::optional<std::string>(const std::filesystem::path& init_lua)>;
+    std::function<std::expected<void, std::string>(const std::filesystem::path& init_lua)>;
 
 // The context for one editor event, from the Git window's state: its theme, UI
 // font, chords, clipboard and title-bar height; the caret phase is the shared one

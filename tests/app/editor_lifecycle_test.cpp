@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <expected>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -31,11 +32,11 @@ struct FakeDefaultWriter {
   std::vector<std::filesystem::path> asked;
 
   EnsureConfigFile fn() {
-    return [this](const std::filesystem::path& path) -> std::optional<std::string> {
+    return [this](const std::filesystem::path& path) -> std::expected<void, std::string> {
       asked.push_back(path);
-      if (error) return error;
+      if (error) return std::unexpected(*error);
       if (!std::filesystem::exists(path)) testing::write_file(path, text);
-      return std::nullopt;
+      return {};
     };
   }
 };
