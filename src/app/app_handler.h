@@ -80,6 +80,7 @@ class App final : public ApplicationHandler {
     handle_window_event(loop, window, event);
   }
   void about_to_wait(ActiveEventLoop& loop) override { plan_next_wake(loop); }
+  int exit_code() const override { return exit_code_; }
 
   // Only the first call does anything.
   void start_main_window(ActiveEventLoop& loop);
@@ -90,6 +91,10 @@ class App final : public ApplicationHandler {
   // The orderly shut-down: an editor with unsaved edits may keep both windows
   // open; otherwise the editor closes, the session is stored and the loop ends.
   void close_main_window(ActiveEventLoop& loop);
+  // The program cannot go on: `message` goes to standard error after "tolvan: ",
+  // the loop ends and the program's status is 1. Only App ends the program
+  // (besides main); whatever should be stored is stored by the caller first.
+  void end_with_error(ActiveEventLoop& loop, const std::string& message);
 
   // The Git window's state; null before the first resume.
   GitWindowState* git_window() { return state_.get(); }
@@ -109,6 +114,7 @@ class App final : public ApplicationHandler {
   std::optional<std::string> start_folder_;
   AppServices services_;
   bool started_ = false;
+  int exit_code_ = 0;
 
   // Real ports where the services lend none.
   std::unique_ptr<Clock> own_clock_;

@@ -33,7 +33,9 @@ EditorContext editor_context(const GitWindowState& w, const ConfigEditorHost& ho
 // when minimised, focused). Otherwise init.lua's path from config_path(): without
 // one the status message "no config directory available"; a file that cannot be
 // created shows the error `ensure_config` gives; then the editor opens over the
-// path at the geometry session.json stores, with its caret visible.
+// path at the geometry session.json stores, with its caret visible. An editor
+// whose window, surface or renderer cannot be made stays closed, and its error
+// goes to standard error and the status line: the Git window goes on.
 void open_config_editor(GitWindowState& w, ActiveEventLoop& loop, const ConfigEditorHost& host,
                         const EnsureConfigFile& ensure_config);
 
@@ -41,5 +43,10 @@ void open_config_editor(GitWindowState& w, ActiveEventLoop& loop, const ConfigEd
 // geometry replaces session.json's config_window unless it is maximised or
 // minimised, when the stored one stays. Nothing without an open editor.
 void close_config_editor(GitWindowState& w);
+
+// An editor that could not draw its frame cannot be used: it closes as above
+// (edits not saved are lost with it), and `error` goes to standard error and
+// the Git window's status line.
+void close_failed_config_editor(GitWindowState& w, std::string error);
 
 }  // namespace tolvan

@@ -47,6 +47,7 @@ int run_first_instance(UniqueFd listener, std::optional<std::string> start_folde
   // after the window is gone. SIGTERM first, so git removes its lock files.
   const auto kill_at = std::chrono::steady_clock::now() + kStopGrace;
   terminate_running_processes();
+  const int status = app->exit_code();
   // The application's windows go before SDL does, and before the wait below, so
   // the window is gone at once.
   app.reset();
@@ -55,7 +56,7 @@ int run_first_instance(UniqueFd listener, std::optional<std::string> start_folde
   // is up; nobody would send it once this process has ended. Groups that end at
   // once, as git does, end the wait at once.
   kill_remaining_processes(kill_at);
-  return 0;
+  return status;
 }
 
 }  // namespace tolvan

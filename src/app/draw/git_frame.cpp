@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -117,31 +115,24 @@ std::expected<void, std::string> draw_git_frame(GitWindowGpu& gpu, const GitFram
   return gpu.overlay_text_renderer.render(gpu.text_atlas, gpu.viewport, pass);
 }
 
-namespace {
-[[noreturn]] void fatal(const std::string& what) {
-  std::fprintf(stderr, "tolvan: %s\n", what.c_str());
-  std::fflush(stderr);
-  std::exit(1);
-}
-}  // namespace
-
-void render_git_window(GitWindowState& w, GitWindowText& text, GitWindowGpu& gpu, Instant now) {
+std::expected<void, std::string> render_git_window(GitWindowState& w, GitWindowText& text,
+                                                   GitWindowGpu& gpu, Instant now) {
   trace_mark("frame_begin");
   const GitFrame frame = build_git_frame(w, text, now);
   Window* window = w.ports.window;
-  if (window == nullptr) return;
+  if (window == nullptr) return {};
   // A minimised window has nothing to draw into; the frame after restoring draws.
-  if (window->is_minimized()) return;
+  if (window->is_minimized()) return {};
   auto* sdl_window = static_cast<SDL_Window*>(window->native_handle());
-  if (sdl_window == nullptr || !gpu.gl.make_current(sdl_window)) return;
+  if (sdl_window == nullptr || !gpu.gl.make_current(sdl_window)) return {};
   if (std::expected<void, std::string> r = prepare_git_frame(gpu, frame); !r) {
-    fatal("Git window text could not be prepared: " + r.error());
+    return std::unexpected("Git window text could not be prepared: " + r.error());
   }
   {
     RenderPass pass = gpu.surface.begin_frame(kGitWindowPassLabel, static_cast<int>(frame.width),
                                               static_cast<int>(frame.height), frame.clear);
     if (std::expected<void, std::string> r = draw_git_frame(gpu, frame, pass); !r) {
-      fatal("Git window text could not be drawn: " + r.error());
+      return std::unexpected("Git window text could not be drawn: " + r.error());
     }
   }
   gpu.surface.present();
@@ -149,6 +140,7 @@ void render_git_window(GitWindowState& w, GitWindowText& text, GitWindowGpu& gpu
   trace_mark_once("first_frame");
   if (w.view.view_mode == ViewMode::History && !w.view.commits.empty())
     trace_mark_once("history_frame");
+  return {};
 }
 
 }  // namespace tolvan

@@ -76,8 +76,10 @@ std::expected<void, std::string> draw_git_frame(GitWindowGpu& gpu, const GitFram
                                                 const RenderPass& pass);
 
 // Draws one frame onto the window and presents it, then trims the atlas. A
-// minimised window skips the frame (nothing to draw into). Text that cannot be
-// prepared or drawn ends the program with a diagnostic.
-void render_git_window(GitWindowState& w, GitWindowText& text, GitWindowGpu& gpu, Instant now);
+// minimised window skips the frame (nothing to draw into). The error of text that
+// could not be prepared or drawn: the window cannot show anything then, and the
+// caller ends the program with it.
+std::expected<void, std::string> render_git_window(GitWindowState& w, GitWindowText& text,
+                                                   GitWindowGpu& gpu, Instant now);
 
 }  // namespace tolvan

@@ -64,6 +64,9 @@ class ApplicationHandler {
   virtual void user_wake(ActiveEventLoop& loop) = 0;
   virtual void window_event(ActiveEventLoop& loop, WindowId window, const WindowEvent& event) = 0;
   virtual void about_to_wait(ActiveEventLoop& loop) = 0;
+  // The status the program ends with once the loop has returned: 0 unless the
+  // application ended it on a failure.
+  virtual int exit_code() const { return 0; }
 };
 
 }  // namespace tolvan

@@ -112,7 +112,8 @@ TEST(GitWindowGl, DrawsAFrameWithTwoTabs) {
   // The same state drawn onto the window itself and presented.
   w.ports.window = window.get();
   w.redraw_pending = true;
-  render_git_window(w, text, *gpu, Instant{});
+  const auto drawn = render_git_window(w, text, *gpu, Instant{});
+  ASSERT_TRUE(drawn) << drawn.error();
   EXPECT_FALSE(w.redraw_pending);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
