@@ -166,14 +166,16 @@ void watch_config_file(const EventLoopProxy& proxy, const WatchTiming& timing) {
 }
 
 void spawn_config_watcher(EventLoopProxy proxy) {
-  spawn_detached([proxy = std::move(proxy)] { watch_config_file(proxy); });
+  spawn_detached([proxy = std::move(proxy)] { watch_config_file(proxy); },
+                 ThreadFailure::EndProgram);
 }
 
 void spawn_config_watcher_with(const ThreadStarter& start, EventLoopProxy proxy,
                                WatchTiming timing) {
-  spawn_detached_with(start, [proxy = std::move(proxy), timing = std::move(timing)] {
-    watch_config_file(proxy, timing);
-  });
+  spawn_detached_with(
+      start,
+      [proxy = std::move(proxy), timing = std::move(timing)] { watch_config_file(proxy, timing); },
+      ThreadFailure::EndProgram);
 }
 
 }  // namespace tolvan

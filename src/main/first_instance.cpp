@@ -3,11 +3,11 @@
 #include <chrono>
 #include <cstdio>
 #include <expected>
-#include <system_error>
-#include <thread>
+#include <memory>
 
 #include "platform/process.h"
 #include "platform/shell/sdl_event_loop.h"
+#include "platform/thread_start.h"
 #include "platform/trace.h"
 
 namespace tolvan {
@@ -26,16 +26,20 @@ int run_first_instance(UniqueFd listener, std::optional<std::string> start_folde
   EventLoopProxy proxy(channel);
   // Without a listener (another program holds the port) the window runs alone.
   if (listener) {
-    try {
-      std::thread(
-          listen_for_instances, std::move(listener),
-          [proxy](std::optional<std::string> folder) {
-            return proxy.post(UserEvent{UserEvent::OpenFolder{std::move(folder)}});
-          },
-          ListenerLimits{})
-          .detach();
-    } catch (const std::system_error&) {
-      std::fputs("failed to spawn thread\n", stderr);
+    // Shared, as the thread's body is copyable; the listener thread takes it over.
+    auto held = std::make_shared<UniqueFd>(std::move(listener));
+    const std::expected<void, std::string> started = spawn_detached(
+        [held, proxy] {
+          listen_for_instances(
+              std::move(*held),
+              [proxy](std::optional<std::string> folder) {
+                return proxy.post(UserEvent{UserEvent::OpenFolder{std::move(folder)}});
+              },
+              ListenerLimits{});
+        },
+        ThreadFailure::Report);
+    if (!started) {
+      std::fprintf(stderr, "%s\n", started.error().c_str());
       return 1;
     }
   }
