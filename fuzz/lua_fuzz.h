@@ -11,7 +11,6 @@
 // module from the module folder) stays as the program has it.
 #include <chrono>
 #include <cmath>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -43,8 +42,7 @@ inline LuaLimits fuzz_lua_limits() {
 }
 
 inline void enter_lua_sandbox(LuaEnv& env) {
-  const std::optional<std::string> err = env.eval_chunk(kLuaSandbox, "=fuzz sandbox");
-  check(!err.has_value(), "the fuzz sandbox runs");
+  check(env.eval_chunk(kLuaSandbox, "=fuzz sandbox").has_value(), "the fuzz sandbox runs");
   env.set_top(0);
 }
 

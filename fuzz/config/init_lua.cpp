@@ -15,8 +15,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <expected>
 #include <filesystem>
-#include <optional>
 #include <string>
 
 #include "config/load_config.h"
@@ -52,22 +52,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LuaEnv env("init.lua", fuzz::fuzz_lua_limits());
     if (!env.ok()) return;
     fuzz::enter_lua_sandbox(env);
-    if (const std::optional<std::string> err = env.set_module_folder(g_module_folder)) {
-      check(is_valid_utf8(*err), "a Lua error text is valid UTF-8");
+    if (const auto set = env.set_module_folder(g_module_folder); !set) {
+      check(is_valid_utf8(set.error()), "a Lua error text is valid UTF-8");
       return;
     }
-    if (const std::optional<std::string> err = env.eval_chunk(text, "init.lua")) {
-      check(is_valid_utf8(*err), "a Lua error text is valid UTF-8");
+    if (const auto ran = env.eval_chunk(text, "init.lua"); !ran) {
+      check(is_valid_utf8(ran.error()), "a Lua error text is valid UTF-8");
       check(env.top() == 0, "a failed chunk leaves nothing on the stack");
       return;
     }
     check(env.top() == 1, "a chunk leaves its one result");
     if (env.type_at(-1) != LUA_TTABLE) return;
     Config config;
-    const std::optional<std::string> err = read_config(env, -1, config);
+    const std::expected<void, std::string> read = read_config(env, -1, config);
     check(env.top() == 1, "reading the configuration leaves the stack as it was");
-    if (err) {
-      check(is_valid_utf8(*err), "a configuration error text is valid UTF-8");
+    if (!read) {
+      check(is_valid_utf8(read.error()), "a configuration error text is valid UTF-8");
       return;
     }
     if (config.theme) fuzz::check_theme(*config.theme);

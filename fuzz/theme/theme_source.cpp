@@ -13,7 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
+#include <expected>
 #include <string>
 
 #include "fuzz_check.h"
@@ -34,20 +34,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LuaEnv env("themes/fuzz.lua", fuzz::fuzz_lua_limits());
     if (!env.ok()) return;
     fuzz::enter_lua_sandbox(env);
-    if (const std::optional<std::string> err = env.eval_chunk(source, "themes/fuzz.lua")) {
-      check(is_valid_utf8(*err), "a Lua error text is valid UTF-8");
+    if (const auto ran = env.eval_chunk(source, "themes/fuzz.lua"); !ran) {
+      check(is_valid_utf8(ran.error()), "a Lua error text is valid UTF-8");
       check(env.top() == 0, "a failed chunk leaves nothing on the stack");
       return;
     }
     check(env.top() == 1, "a chunk leaves its one result");
     if (env.type_at(-1) != LUA_TTABLE) return;
-    const LuaOr<Theme> theme = theme_from_table(env, -1, Theme::fallback());
+    const std::expected<Theme, std::string> theme = theme_from_table(env, -1, Theme::fallback());
     check(env.top() == 1, "reading a theme leaves the stack as it was");
-    if (!theme.ok()) {
-      check(is_valid_utf8(theme.error), "a theme's error text is valid UTF-8");
+    if (!theme) {
+      check(is_valid_utf8(theme.error()), "a theme's error text is valid UTF-8");
       return;
     }
-    fuzz::check_theme(*theme.value);
+    fuzz::check_theme(*theme);
   });
   fuzz::check_warnings(warnings);
   return 0;

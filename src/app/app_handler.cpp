@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <utility>
 
 #include "app/actions/repo_tabs.h"
@@ -150,11 +149,11 @@ void App::start_main_window(ActiveEventLoop& loop) {
   if (services_.create_gpu) GlContext::set_window_attributes();
   trace_mark("session");
   CreatedWindow created = loop.create_window(attributes);
-  if (!created.window) {
-    std::fprintf(stderr, "tolvan: could not create the window: %s\n", created.error.c_str());
-    std::exit(1);
+  if (!created) {
+    end_with_error(loop, "could not create the window: " + created.error());
+    return;
   }
-  window_ = std::move(created.window);
+  window_ = std::move(*created);
   trace_mark("window");
 
   // The tabs and their first refresh come before the GL context and the fonts,
@@ -202,11 +201,14 @@ void App::start_main_window(ActiveEventLoop& loop) {
   trace_mark("tabs");
 
   if (services_.create_gpu) {
-    std::string error;
-    gpu_ = services_.create_gpu(*window_, error);
-    if (!gpu_ && services_.require_gpu) {
-      std::fprintf(stderr, "tolvan: could not set up drawing: %s\n", error.c_str());
-      std::exit(1);
+    std::expected<std::unique_ptr<GitWindowGpu>, std::string> gpu = services_.create_gpu(*window_);
+    if (gpu) {
+      gpu_ = std::move(*gpu);
+    } else if (services_.require_gpu) {
+      // The window never showed; without its state the loop's last calls find none.
+      state_.reset();
+      end_with_error(loop, "could not set up drawing: " + gpu.error());
+      return;
     }
   }
   trace_mark("gpu");
@@ -255,6 +257,13 @@ void App::plan_next_wake(ActiveEventLoop& loop) {
   loop.set_control_flow(plan.flow);
 }
 
+void App::end_with_error(ActiveEventLoop& loop, const std::string& message) {
+  std::fprintf(stderr, "tolvan: %s\n", message.c_str());
+  std::fflush(stderr);
+  exit_code_ = 1;
+  loop.exit();
+}
+
 void App::close_main_window(ActiveEventLoop& loop) {
   GitWindowState& w = *state_;
   if (w.config_editor) {
@@ -280,13 +289,18 @@ void App::handle_window_event(ActiveEventLoop& loop, WindowId window, const Wind
 void App::handle_editor_event(ActiveEventLoop& loop, const WindowEvent& event) {
   GitWindowState& w = *state_;
   const ConfigEditorHost h = host();
-  const EditorOutcome outcome =
+  const std::expected<EditorOutcome, std::string> outcome =
       w.config_editor->window_event(editor_context(w, h, std::chrono::steady_clock::now()), event);
+  if (!outcome) {
+    // The editor cannot draw; the Git window still can, so only the editor goes.
+    close_failed_config_editor(w, outcome.error());
+    return;
+  }
   if (std::holds_alternative<KeyboardInput>(event) || std::holds_alternative<MouseInput>(event)) {
     w.caret_visible = true;
     w.last_blink = w.ports.clock->now();
   }
-  switch (outcome) {
+  switch (*outcome) {
     case EditorOutcome::Nothing:
       break;
     case EditorOutcome::Saved:
@@ -360,10 +374,15 @@ void App::handle_git_window_event(ActiveEventLoop& loop, const WindowEvent& even
           set_git_text_scale(*text_, w.scale);
           request_redraw(w);
         } else if constexpr (std::is_same_v<E, RedrawRequested>) {
-          if (gpu_)
-            render_git_window(w, *text_, *gpu_, w.ports.clock->now());
-          else
+          if (!gpu_) {
             w.redraw_pending = false;
+          } else if (auto drawn = render_git_window(w, *text_, *gpu_, w.ports.clock->now());
+                     !drawn) {
+            // Nothing can be shown any more: the program ends, the session stored.
+            close_config_editor(w);
+            persist_session(w);
+            end_with_error(loop, drawn.error());
+          }
         } else if constexpr (std::is_same_v<E, HitTestPress>) {
           // The system took the press for a move or resize; it still counts as the
           // previous press, so a double press on the strip is seen.

@@ -3,6 +3,7 @@
 // the window on the first resume, drains the worker threads' UserEvents on every
 // wake, routes window events to the Git window or the configuration editor, and
 // plans each wait.
+#include <expected>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -33,9 +34,9 @@ struct AppServices {
   std::function<void(EventLoopProxy)> spawn_update_check;
   std::function<void(EventLoopProxy)> spawn_config_watcher;
   EnsureConfigFile ensure_config;
-  // The GPU side of a new window; none (or a null answer) runs the window without
-  // drawing, which only tests want. The error ends the program otherwise.
-  std::function<std::unique_ptr<GitWindowGpu>(Window&, std::string& error)> create_gpu;
+  // The GPU side of a new window; none runs the window without drawing, which
+  // only tests want. The error ends the program unless `require_gpu` is off.
+  std::function<std::expected<std::unique_ptr<GitWindowGpu>, std::string>(Window&)> create_gpu;
   bool require_gpu = true;
   // Text built with fixed-advance fonts when set (tests).
   bool fixed_advance_fonts = false;
@@ -79,6 +80,7 @@ class App final : public ApplicationHandler {
     handle_window_event(loop, window, event);
   }
   void about_to_wait(ActiveEventLoop& loop) override { plan_next_wake(loop); }
+  int exit_code() const override { return exit_code_; }
 
   // Only the first call does anything.
   void start_main_window(ActiveEventLoop& loop);
@@ -89,6 +91,10 @@ class App final : public ApplicationHandler {
   // The orderly shut-down: an editor with unsaved edits may keep both windows
   // open; otherwise the editor closes, the session is stored and the loop ends.
   void close_main_window(ActiveEventLoop& loop);
+  // The program cannot go on: `message` goes to standard error after "tolvan: ",
+  // the loop ends and the program's status is 1. Only App ends the program
+  // (besides main); whatever should be stored is stored by the caller first.
+  void end_with_error(ActiveEventLoop& loop, const std::string& message);
 
   // The Git window's state; null before the first resume.
   GitWindowState* git_window() { return state_.get(); }
@@ -108,6 +114,7 @@ class App final : public ApplicationHandler {
   std::optional<std::string> start_folder_;
   AppServices services_;
   bool started_ = false;
+  int exit_code_ = 0;
 
   // Real ports where the services lend none.
   std::unique_ptr<Clock> own_clock_;

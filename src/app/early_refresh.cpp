@@ -1,7 +1,6 @@
 #include "app/early_refresh.h"
 
-#include <system_error>
-#include <thread>
+#include <memory>
 #include <utility>
 
 #include "app/actions/start_tabs.h"
@@ -9,6 +8,7 @@
 #include "app/session/session.h"
 #include "config/load_config.h"
 #include "git/refresh.h"
+#include "platform/thread_start.h"
 
 namespace tolvan {
 
@@ -51,15 +51,16 @@ std::optional<EarlyRefresh::Request> first_refresh_request(std::optional<std::st
 std::shared_ptr<EarlyRefresh> EarlyRefresh::start(std::optional<std::string> start_folder,
                                                   PendingConfig config) {
   auto early = std::make_shared<EarlyRefresh>();
-  try {
-    std::thread([early, start_folder = std::move(start_folder), config = std::move(config)] {
-      early->run(
-          [&] { return first_refresh_request(start_folder, config.wait().config); },
-          [](const Request& r) { return run_repository_refresh(r.folder, r.all_branches, 0); });
-    }).detach();
-  } catch (const std::system_error&) {
+  // Without a thread the start goes on without the early refresh.
+  if (!spawn_detached(
+          [early, start_folder = std::move(start_folder), config = std::move(config)] {
+            early->run([&] { return first_refresh_request(start_folder, config.wait().config); },
+                       [](const Request& r) {
+                         return run_repository_refresh(r.folder, r.all_branches, 0);
+                       });
+          },
+          ThreadFailure::Report))
     return nullptr;
-  }
   return early;
 }
 

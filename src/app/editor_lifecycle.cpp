@@ -1,15 +1,29 @@
 #include "app/editor_lifecycle.h"
 
+#include <cstdio>
+#include <expected>
 #include <memory>
+#include <string>
 #include <utility>
 
-#include "app/session/session.h"
 #include "app/actions/worker_jobs.h"
+#include "app/session/session.h"
 #include "config/load_config.h"
 #include "editor/config_editor.h"
 #include "platform/shell/event_loop.h"
 
 namespace tolvan {
+namespace {
+
+// An editor failure the Git window survives: the line a fatal error would have
+// written, and the same text in the status line.
+void report_editor_failure(GitWindowState& w, std::string error) {
+  std::fprintf(stderr, "tolvan: %s\n", error.c_str());
+  std::fflush(stderr);
+  show_message(w, std::move(error));
+}
+
+}  // namespace
 
 void ConfigEditorDeleter::operator()(ConfigEditor* editor) const noexcept { delete editor; }
 
@@ -40,15 +54,21 @@ void open_config_editor(GitWindowState& w, ActiveEventLoop& loop, const ConfigEd
     show_message(w, "no config directory available");
     return;
   }
-  if (std::optional<std::string> error = ensure_config(*path)) {
-    show_message(w, std::move(*error));
+  if (std::expected<void, std::string> ensured = ensure_config(*path); !ensured) {
+    show_message(w, std::move(ensured.error()));
     return;
   }
   const Session session = load_session(w.session_file);
   const Instant now = w.ports.clock ? w.ports.clock->now() : std::chrono::steady_clock::now();
   EditorContext context = editor_context(w, host, now);
   context.caret_visible = true;
-  w.config_editor = ConfigEditor::open(loop, context, *path, session.config_window);
+  std::expected<std::unique_ptr<ConfigEditor>, std::string> editor =
+      ConfigEditor::open(loop, context, *path, session.config_window);
+  if (!editor) {
+    report_editor_failure(w, std::move(editor.error()));
+    return;
+  }
+  w.config_editor = std::move(*editor);
 }
 
 void close_config_editor(GitWindowState& w) {
@@ -59,6 +79,11 @@ void close_config_editor(GitWindowState& w) {
     session.config_window = *geometry;
     save_session(session, w.session_file);
   }
+}
+
+void close_failed_config_editor(GitWindowState& w, std::string error) {
+  close_config_editor(w);
+  report_editor_failure(w, std::move(error));
 }
 
 }  // namespace tolvan

@@ -58,14 +58,14 @@ std::optional<KeyChord> parse_chord(std::string_view text, KeyAction action) {
   return chord;
 }
 
-std::optional<std::string> read_keys(LuaEnv& env, int table, std::vector<KeyChord>& chords) {
+std::expected<void, std::string> read_keys(LuaEnv& env, int table, std::vector<KeyChord>& chords) {
   for (std::size_t i = 0; i < kKeyActionCount; ++i) {
     const auto action = static_cast<KeyAction>(i);
     const std::string name(kActionNames[i]);
     auto text = env.read_text(table, name.c_str(), "keys." + name);
-    if (!text.ok()) return std::move(text.error);
-    if (!*text.value) continue;
-    const std::string& written = **text.value;
+    if (!text) return std::unexpected(std::move(text.error()));
+    if (!*text) continue;
+    const std::string& written = **text;
     auto chord = parse_chord(written, action);
     if (!chord) {
       write_warning("tolvan: bad key chord '" + written + "' for " + name + "\n");
@@ -75,7 +75,7 @@ std::optional<std::string> read_keys(LuaEnv& env, int table, std::vector<KeyChor
                   [&](const KeyChord& k) { return k.action == action || same_chord(k, *chord); });
     chords.push_back(*chord);
   }
-  return std::nullopt;
+  return {};
 }
 
 KeyAction lookup_key_chord(std::span<const KeyChord> chords, char32_t key, bool ctrl, bool shift,

@@ -36,62 +36,62 @@ std::string unknown_builtin_message(const std::string& name) {
 
 // Reads the `theme` key of the returned table into `config`; the Lua error text
 // on failure.
-std::optional<std::string> read_theme(LuaEnv& env, int table, Config& config) {
+std::expected<void, std::string> read_theme(LuaEnv& env, int table, Config& config) {
   LuaStackGuard guard(env);
-  if (auto err = env.push_field(table, "theme")) return err;
+  if (auto pushed = env.push_field(table, "theme"); !pushed) return pushed;
   const int value = env.top();
   if (env.type_at(value) == LUA_TSTRING) {
     auto name = env.to_text(value, "theme");
-    if (!name.ok()) return std::move(name.error);
-    if (auto theme = builtin_theme(*name.value))
+    if (!name) return std::unexpected(std::move(name.error()));
+    if (auto theme = builtin_theme(*name))
       config.theme = std::move(*theme);
     else
-      write_warning(unknown_builtin_message(*name.value));
+      write_warning(unknown_builtin_message(*name));
   } else if (env.type_at(value) == LUA_TTABLE) {
     auto base_name = env.read_text(value, "base", "theme.base");
-    if (!base_name.ok()) return std::move(base_name.error);
-    const std::string base_text = base_name.value->value_or("eink");
+    if (!base_name) return std::unexpected(std::move(base_name.error()));
+    const std::string base_text = base_name->value_or("eink");
     std::optional<Theme> base = builtin_theme(base_text);
     if (!base) {
       write_warning("tolvan: unknown theme base '" + base_text + "', using eink\n");
       base = builtin_theme("eink");
     }
     auto theme = theme_from_table(env, value, *base, "theme.");
-    if (!theme.ok()) return std::move(theme.error);
-    config.theme = std::move(*theme.value);
+    if (!theme) return std::unexpected(std::move(theme.error()));
+    config.theme = std::move(*theme);
   }
   // Any other type is not a theme and is ignored.
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace
 
-std::optional<std::string> read_config(LuaEnv& env, int table, Config& config) {
-  if (auto err = read_theme(env, table, config)) return err;
+std::expected<void, std::string> read_config(LuaEnv& env, int table, Config& config) {
+  if (auto read = read_theme(env, table, config); !read) return read;
 
   auto ui_font = env.read_text(table, "ui_font", "ui_font");
-  if (!ui_font.ok()) return std::move(ui_font.error);
-  config.ui_font = std::move(*ui_font.value);
+  if (!ui_font) return std::unexpected(std::move(ui_font.error()));
+  config.ui_font = std::move(*ui_font);
 
   auto cursor_blink = env.read_bool(table, "cursor_blink");
-  if (!cursor_blink.ok()) return std::move(cursor_blink.error);
-  config.cursor_blink = *cursor_blink.value;
+  if (!cursor_blink) return std::unexpected(std::move(cursor_blink.error()));
+  config.cursor_blink = *cursor_blink;
 
   auto blink_ms = env.read_unsigned(table, "cursor_blink_ms", "cursor_blink_ms");
-  if (!blink_ms.ok()) return std::move(blink_ms.error);
-  config.cursor_blink_ms = *blink_ms.value;
+  if (!blink_ms) return std::unexpected(std::move(blink_ms.error()));
+  config.cursor_blink_ms = *blink_ms;
 
   auto all_branches = env.read_bool(table, "git_history_all_branches");
-  if (!all_branches.ok()) return std::move(all_branches.error);
-  config.git_history_all_branches = *all_branches.value;
+  if (!all_branches) return std::unexpected(std::move(all_branches.error()));
+  config.git_history_all_branches = *all_branches;
 
   auto width = env.read_number(table, "tab_bar_width", "tab_bar_width");
-  if (!width.ok()) return std::move(width.error);
-  config.tab_bar_width = *width.value;
+  if (!width) return std::unexpected(std::move(width.error()));
+  config.tab_bar_width = *width;
 
   auto height = env.read_number(table, "tab_bar_height", "tab_bar_height");
-  if (!height.ok()) return std::move(height.error);
-  config.tab_bar_height = *height.value;
+  if (!height) return std::unexpected(std::move(height.error()));
+  config.tab_bar_height = *height;
 
   struct Flag {
     const char* key;
@@ -102,15 +102,14 @@ std::optional<std::string> read_config(LuaEnv& env, int table, Config& config) {
                                     {"restore_tabs", &Config::restore_tabs}};
   for (const auto& f : kFlags) {
     auto v = env.read_bool(table, f.key);
-    if (!v.ok()) return std::move(v.error);
-    config.*f.slot = *v.value;
+    if (!v) return std::unexpected(std::move(v.error()));
+    config.*f.slot = *v;
   }
 
   LuaStackGuard guard(env);
-  if (auto err = env.push_field(table, "keys")) return err;
-  if (env.type_at(-1) == LUA_TTABLE)
-    if (auto err = read_keys(env, -1, config.keys)) return err;
-  return std::nullopt;
+  if (auto pushed = env.push_field(table, "keys"); !pushed) return pushed;
+  if (env.type_at(-1) == LUA_TTABLE) return read_keys(env, -1, config.keys);
+  return {};
 }
 
 std::optional<std::filesystem::path> config_path() {
@@ -146,13 +145,13 @@ ConfigLoad load_config_file(const std::filesystem::path& given, const LuaLimits&
   LuaEnv env("init.lua", limits);
   if (!env.ok()) return fail(env.setup_error());
   // init.lua's folder as Lua sees it: forward slashes, no trailing slash.
-  if (auto err = env.set_module_folder(path_text_with_slashes(file.parent_path())))
-    return fail(std::move(*err));
-  if (auto err = env.eval_chunk(*text, "init.lua")) return fail(std::move(*err));
+  if (auto set = env.set_module_folder(path_text_with_slashes(file.parent_path())); !set)
+    return fail(std::move(set.error()));
+  if (auto ran = env.eval_chunk(*text, "init.lua"); !ran) return fail(std::move(ran.error()));
   if (env.type_at(-1) != LUA_TTABLE) return {};
 
   Config config;
-  if (auto err = read_config(env, -1, config)) return fail(std::move(*err));
+  if (auto read = read_config(env, -1, config); !read) return fail(std::move(read.error()));
   return ConfigLoad{std::move(config), std::nullopt};
 }
 

@@ -2,6 +2,7 @@
 // Reading init.lua into a Config. The file is a Lua 5.4 chunk that returns a table
 // of options, key chords and a theme; it may require Lua modules kept next to it.
 #include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -74,6 +75,6 @@ std::string config_error_line(const std::filesystem::path& file, std::string_vie
 // Reads every known key of the table init.lua returned (at stack index `table`
 // of `env`) into `config`, in a fixed order; the Lua error text on failure, when
 // the load falls back to the defaults. load_config_file runs it on its state.
-std::optional<std::string> read_config(LuaEnv& env, int table, Config& config);
+std::expected<void, std::string> read_config(LuaEnv& env, int table, Config& config);
 
 }  // namespace tolvan

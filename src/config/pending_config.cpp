@@ -1,15 +1,12 @@
 #include "config/pending_config.h"
 
 #include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
 #include <mutex>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
+#include "platform/thread_start.h"
 #include "platform/whole_file.h"
 #include "theme/warnings.h"
 
@@ -80,24 +77,20 @@ PendingConfig PendingConfig::start(std::optional<std::filesystem::path> file,
   // Lua code stopped by its own limit unwinds in well under this, so its error
   // (with the line it was on) is what the waiters get.
   limits.deadline = shared.deadline - limit / 10;
-  try {
-    std::thread([shared = pending.shared_, limits] {
-      ThreadWarnings collected;
-      ConfigLoad load = load_config_file(shared->file, limits);
-      {
-        std::lock_guard lock(shared->mutex);
-        shared->running = false;
-        if (shared->load) return;  // too late: the waiters went on without it
-        shared->load = std::move(load);
-        shared->warnings = collected.take();
-      }
-      shared->done.notify_all();
-    }).detach();
-  } catch (const std::system_error&) {
-    std::fputs("failed to spawn thread\n", stderr);
-    std::fflush(stderr);
-    std::abort();
-  }
+  spawn_detached(
+      [shared = pending.shared_, limits] {
+        ThreadWarnings collected;
+        ConfigLoad load = load_config_file(shared->file, limits);
+        {
+          std::lock_guard lock(shared->mutex);
+          shared->running = false;
+          if (shared->load) return;  // too late: the waiters went on without it
+          shared->load = std::move(load);
+          shared->warnings = collected.take();
+        }
+        shared->done.notify_all();
+      },
+      ThreadFailure::EndProgram);
   return pending;
 }
 

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -19,12 +17,6 @@
 
 namespace tolvan {
 namespace {
-
-[[noreturn]] void fatal(const std::string& what) {
-  std::fprintf(stderr, "tolvan: %s\n", what.c_str());
-  std::fflush(stderr);
-  std::exit(1);
-}
 
 // The document over `path`, in the editor's type at the window's scale.
 Document editor_document(const EditorContext& context, const Window& window,
@@ -52,26 +44,31 @@ WindowAttributes config_editor_window_attributes(WindowAttributes base,
   return base;
 }
 
-std::unique_ptr<ConfigEditor> ConfigEditor::open(ActiveEventLoop& loop,
-                                                 const EditorContext& context,
-                                                 const std::filesystem::path& path,
-                                                 const std::optional<WindowState>& stored) {
+std::expected<std::unique_ptr<ConfigEditor>, std::string> ConfigEditor::open(
+    ActiveEventLoop& loop, const EditorContext& context, const std::filesystem::path& path,
+    const std::optional<WindowState>& stored) {
   CreatedWindow created = loop.create_window(fit_to_displays(
       config_editor_window_attributes(window_attributes_with_icons(WindowAttributes{}), stored),
       loop.scale_factor(), loop.usable_display_areas()));
-  if (!created.window) fatal("failed to create the configuration editor window: " + created.error);
+  if (!created) {
+    return std::unexpected("failed to create the configuration editor window: " + created.error());
+  }
   std::unique_ptr<EditorGpu> gpu;
-  auto* sdl_window = static_cast<SDL_Window*>(created.window->native_handle());
+  auto* sdl_window = static_cast<SDL_Window*>((*created)->native_handle());
   if (sdl_window && context.gl) {
     if (!context.gl->make_current(sdl_window)) {
-      fatal(std::string("failed to create the configuration editor's surface: ") + SDL_GetError());
+      return std::unexpected(std::string("failed to create the configuration editor's surface: ") +
+                             SDL_GetError());
     }
-    std::string error;
-    gpu = create_editor_gpu(error);
-    if (!gpu) fatal("failed to create the configuration editor's renderer: " + error);
+    std::expected<std::unique_ptr<EditorGpu>, std::string> created_gpu = create_editor_gpu();
+    if (!created_gpu) {
+      return std::unexpected("failed to create the configuration editor's renderer: " +
+                             created_gpu.error());
+    }
+    gpu = std::move(*created_gpu);
     gpu->surface.emplace(sdl_window);
   }
-  auto editor = std::make_unique<ConfigEditor>(context, std::move(created.window), path);
+  auto editor = std::make_unique<ConfigEditor>(context, std::move(*created), path);
   editor->gpu_ = std::move(gpu);
   return editor;
 }
@@ -97,9 +94,10 @@ ConfigEditor::~ConfigEditor() {
   if (window_) window_->set_hit_test(nullptr);
 }
 
-EditorOutcome ConfigEditor::window_event(const EditorContext& context, const WindowEvent& event) {
+std::expected<EditorOutcome, std::string> ConfigEditor::window_event(const EditorContext& context,
+                                                                     const WindowEvent& event) {
   if (std::holds_alternative<RedrawRequested>(event)) {
-    draw(context);
+    if (auto drawn = draw(context); !drawn) return std::unexpected(std::move(drawn.error()));
     return EditorOutcome::Nothing;
   }
   return handle_editor_event(state, text, context, event);
@@ -145,26 +143,28 @@ EditorFrame ConfigEditor::build_frame(const EditorContext& context) {
   return build_editor_frame(state, text, context);
 }
 
-void ConfigEditor::draw(const EditorContext& context) {
+std::expected<void, std::string> ConfigEditor::draw(const EditorContext& context) {
   EditorFrame frame = build_frame(context);
-  if (!gpu_ || !gpu_->surface || !context.gl || !context.glyph_cache) return;
+  if (!gpu_ || !gpu_->surface || !context.gl || !context.glyph_cache) return {};
   // A minimised window has nothing to draw into; the frame after restoring draws.
-  if (window_->is_minimized()) return;
+  if (window_->is_minimized()) return {};
   auto* sdl_window = static_cast<SDL_Window*>(window_->native_handle());
-  if (!sdl_window || !context.gl->make_current(sdl_window)) return;
-  if (TextResult r = prepare_editor_frame(*gpu_, *context.glyph_cache, frame); !r) {
-    fatal("configuration editor text could not be prepared: " + r.error);
+  if (!sdl_window || !context.gl->make_current(sdl_window)) return {};
+  if (std::expected<void, std::string> r = prepare_editor_frame(*gpu_, *context.glyph_cache, frame);
+      !r) {
+    return std::unexpected("configuration editor text could not be prepared: " + r.error());
   }
   {
     RenderPass pass =
         gpu_->surface->begin_frame(kConfigEditorPassLabel, static_cast<int>(frame.width),
                                    static_cast<int>(frame.height), frame.clear);
-    if (TextResult r = render_editor_frame(*gpu_, frame, pass); !r) {
-      fatal("configuration editor text could not be drawn: " + r.error);
+    if (std::expected<void, std::string> r = render_editor_frame(*gpu_, frame, pass); !r) {
+      return std::unexpected("configuration editor text could not be drawn: " + r.error());
     }
   }
   gpu_->surface->present();
   trim_editor_atlas(*gpu_);
+  return {};
 }
 
 }  // namespace tolvan

@@ -6,6 +6,7 @@
 // between frames is editor_state.h, where things lie editor_layout.h, what
 // events do editor_input.h, what it does with its file editor_actions.h, and a
 // frame's lists editor_draw.h, none of which needs a window system or GL.
+#include <expected>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -34,13 +35,14 @@ struct EditorGpu;
 
 class ConfigEditor {
  public:
-  // Creates the window with the program icons (the program ends with a
-  // diagnostic when it cannot), its GL surface and renderers when the context
-  // lends a GL context and the window has a system window, and the editor over
-  // `path`. The GL context is left current on the editor's window.
-  static std::unique_ptr<ConfigEditor> open(ActiveEventLoop& loop, const EditorContext& context,
-                                            const std::filesystem::path& path,
-                                            const std::optional<WindowState>& stored);
+  // Creates the window with the program icons, its GL surface and renderers
+  // when the context lends a GL context and the window has a system window, and
+  // the editor over `path`. The GL context is left current on the editor's
+  // window. The error says which of the window, its surface or its renderer
+  // could not be made.
+  static std::expected<std::unique_ptr<ConfigEditor>, std::string> open(
+      ActiveEventLoop& loop, const EditorContext& context, const std::filesystem::path& path,
+      const std::optional<WindowState>& stored);
 
   // The plain editor over an existing window, without a GPU side: nothing is
   // drawn, frames are only assembled (tests).
@@ -51,8 +53,10 @@ class ConfigEditor {
   ConfigEditor& operator=(const ConfigEditor&) = delete;
 
   // The one entry point for the window's events (editor_input.h); a redraw
-  // request draws the frame.
-  EditorOutcome window_event(const EditorContext& context, const WindowEvent& event);
+  // request draws the frame. The error of a frame whose text could not be
+  // prepared or drawn.
+  std::expected<EditorOutcome, std::string> window_event(const EditorContext& context,
+                                                         const WindowEvent& event);
 
   // What the application asks of the editor; see editor_actions.h.
   EditorOutcome request_close(EditorOutcome outcome);
@@ -83,7 +87,7 @@ class ConfigEditor {
   EditorText text;
 
  private:
-  void draw(const EditorContext& context);
+  std::expected<void, std::string> draw(const EditorContext& context);
 
   std::unique_ptr<Window> window_;
   std::unique_ptr<EditorGpu> gpu_;

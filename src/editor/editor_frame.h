@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <expected>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,14 +34,16 @@ struct EditorFrame {
 // The GPU side of the editor: its atlas, viewport, two text renderers (base and
 // prompt layer) and quad pipeline. Needs the GL context current.
 struct EditorGpu;
-std::unique_ptr<EditorGpu> create_editor_gpu(std::string& error);
+std::expected<std::unique_ptr<EditorGpu>, std::string> create_editor_gpu();
 
 // Uploads the quads and prepares both text layers; an error when the text
 // cannot be prepared.
-TextResult prepare_editor_frame(EditorGpu& gpu, GlyphCache& cache, const EditorFrame& frame);
+std::expected<void, std::string> prepare_editor_frame(EditorGpu& gpu, GlyphCache& cache,
+                                                      const EditorFrame& frame);
 // Draws a prepared frame into `pass`, layer by layer: quads under the text, the
 // base text, quads over it, the prompt text.
-TextResult render_editor_frame(EditorGpu& gpu, const EditorFrame& frame, const RenderPass& pass);
+std::expected<void, std::string> render_editor_frame(EditorGpu& gpu, const EditorFrame& frame,
+                                                     const RenderPass& pass);
 // Ends a drawn frame: glyphs unused since the last trim may be evicted.
 void trim_editor_atlas(EditorGpu& gpu);
 

@@ -21,21 +21,17 @@ void GlContext::set_window_attributes() {
   SDL_GL_SetAttribute(SDL_GL_FRAMEBUFFER_SRGB_CAPABLE, 1);
 }
 
-std::optional<GlContext> GlContext::create(SDL_Window* window, std::string& error) {
+std::expected<GlContext, std::string> GlContext::create(SDL_Window* window) {
   SDL_GLContext context = SDL_GL_CreateContext(window);
   if (!context) {
-    error = std::string("cannot create an OpenGL 3.3 context: ") + SDL_GetError();
-    return std::nullopt;
+    return std::unexpected(std::string("cannot create an OpenGL 3.3 context: ") + SDL_GetError());
   }
   GlContext result(context);
   if (SDL_GL_MakeCurrent(window, context) != 0) {
-    error = std::string("cannot make the OpenGL context current: ") + SDL_GetError();
-    return std::nullopt;
+    return std::unexpected(std::string("cannot make the OpenGL context current: ") +
+                           SDL_GetError());
   }
-  if (epoxy_gl_version() < 33) {
-    error = "OpenGL 3.3 is not available";
-    return std::nullopt;
-  }
+  if (epoxy_gl_version() < 33) return std::unexpected("OpenGL 3.3 is not available");
   return result;
 }
 

@@ -5,6 +5,7 @@
 #include <epoxy/gl.h>
 
 #include <array>
+#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,9 +23,9 @@ class GlContext {
   static void set_window_attributes();
 
   // Creates the context on a window made with SDL_WINDOW_OPENGL and makes it
-  // current. None, with an error text, when SDL cannot make one or the driver
-  // gives less than OpenGL 3.3.
-  static std::optional<GlContext> create(SDL_Window* window, std::string& error);
+  // current. An error text when SDL cannot make one or the driver gives less
+  // than OpenGL 3.3.
+  static std::expected<GlContext, std::string> create(SDL_Window* window);
 
   GlContext(GlContext&& other) noexcept;
   GlContext& operator=(GlContext&& other) noexcept;

@@ -17,8 +17,9 @@ std::string info_log(GLuint object, GetInteger get_integer, GetLog get_log) {
   return log;
 }
 
-GlShader compile(GLenum stage, std::string_view define, std::span<const unsigned char> source,
-                 std::string_view name, std::string& error) {
+std::expected<GlShader, std::string> compile(GLenum stage, std::string_view define,
+                                             std::span<const unsigned char> source,
+                                             std::string_view name) {
   // The define starts on a line of its own even if the prelude's last line has
   // no line end; the #line after it makes the driver's log count the shader
   // file's own lines.
@@ -35,9 +36,8 @@ GlShader compile(GLenum stage, std::string_view define, std::span<const unsigned
   GLint ok = GL_FALSE;
   glGetShaderiv(shader.get(), GL_COMPILE_STATUS, &ok);
   if (ok != GL_TRUE) {
-    error = std::string(name) + " " + std::string(define) +
-            " shader: " + info_log(shader.get(), glGetShaderiv, glGetShaderInfoLog);
-    return {};
+    return std::unexpected(std::string(name) + " " + std::string(define) +
+                           " shader: " + info_log(shader.get(), glGetShaderiv, glGetShaderInfoLog));
   }
   gl_label(GL_SHADER, shader.get(), std::string(name) + ".shader");
   return shader;
@@ -45,25 +45,25 @@ GlShader compile(GLenum stage, std::string_view define, std::span<const unsigned
 
 }  // namespace
 
-GlProgram build_program(std::span<const unsigned char> source, std::string_view name,
-                        std::string& error) {
-  const GlShader vs = compile(GL_VERTEX_SHADER, "VERTEX", source, name, error);
-  if (!vs) return {};
-  const GlShader fs = compile(GL_FRAGMENT_SHADER, "FRAGMENT", source, name, error);
-  if (!fs) return {};
+std::expected<GlProgram, std::string> build_program(std::span<const unsigned char> source,
+                                                    std::string_view name) {
+  const std::expected<GlShader, std::string> vs = compile(GL_VERTEX_SHADER, "VERTEX", source, name);
+  if (!vs) return std::unexpected(vs.error());
+  const std::expected<GlShader, std::string> fs =
+      compile(GL_FRAGMENT_SHADER, "FRAGMENT", source, name);
+  if (!fs) return std::unexpected(fs.error());
   GlProgram program(glCreateProgram());
-  glAttachShader(program.get(), vs.get());
-  glAttachShader(program.get(), fs.get());
+  glAttachShader(program.get(), vs->get());
+  glAttachShader(program.get(), fs->get());
   glLinkProgram(program.get());
   // The program keeps what it needs; the shader objects go once it is linked.
-  glDetachShader(program.get(), vs.get());
-  glDetachShader(program.get(), fs.get());
+  glDetachShader(program.get(), vs->get());
+  glDetachShader(program.get(), fs->get());
   GLint ok = GL_FALSE;
   glGetProgramiv(program.get(), GL_LINK_STATUS, &ok);
   if (ok != GL_TRUE) {
-    error = std::string(name) +
-            " program: " + info_log(program.get(), glGetProgramiv, glGetProgramInfoLog);
-    return {};
+    return std::unexpected(std::string(name) + " program: " +
+                           info_log(program.get(), glGetProgramiv, glGetProgramInfoLog));
   }
   gl_label(GL_PROGRAM, program.get(), std::string(name) + ".pipeline");
   // Every shader reads the surface size from the Globals block at binding 0.

@@ -2,6 +2,7 @@
 // Compiling the embedded GLSL texts into GL programs.
 #include <epoxy/gl.h>
 
+#include <expected>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,9 +15,9 @@ namespace tolvan {
 // compiled twice, after shaders/prelude.glsl (the version line, Globals and
 // pixel_to_clip) and a VERTEX or FRAGMENT define.
 // Both shader objects are labelled "<name>.shader" and the program
-// "<name>.pipeline". Gives none and fills error with the driver's log on failure.
-GlProgram build_program(std::span<const unsigned char> source, std::string_view name,
-                        std::string& error);
+// "<name>.pipeline". The driver's log on failure.
+std::expected<GlProgram, std::string> build_program(std::span<const unsigned char> source,
+                                                    std::string_view name);
 
 // The fixed-function state every pipeline draws with: straight-alpha blending
 // (colour: src × src.a + dst × (1 − src.a); alpha: src + dst × (1 − src.a)), all

@@ -62,13 +62,15 @@ GlBuffer make_instance_buffer(std::uint64_t capacity) {
 }  // namespace
 
 template <typename Instance>
-std::optional<InstancedPipeline<Instance>> InstancedPipeline<Instance>::create(std::string& error) {
+std::expected<InstancedPipeline<Instance>, std::string> InstancedPipeline<Instance>::create() {
   constexpr const Recipe& kThisRecipe = kRecipe<Instance>;
   static_assert(kThisRecipe.layout.stride == sizeof(Instance));
   const std::string name(kThisRecipe.name);
   InstancedPipeline p;
-  p.program_ = build_program(kThisRecipe.shader(), kThisRecipe.name, error);
-  if (!p.program_) return std::nullopt;
+  std::expected<GlProgram, std::string> program =
+      build_program(kThisRecipe.shader(), kThisRecipe.name);
+  if (!program) return std::unexpected(std::move(program.error()));
+  p.program_ = std::move(*program);
   if (kThisRecipe.texture) {
     glUseProgram(p.program_.get());
     glUniform1i(glGetUniformLocation(p.program_.get(), kThisRecipe.texture), 0);

@@ -10,7 +10,7 @@
 #include <epoxy/gl.h>
 
 #include <cstdint>
-#include <optional>
+#include <expected>
 #include <span>
 #include <string>
 
@@ -27,8 +27,8 @@ namespace tolvan {
 template <typename Instance>
 class InstancedPipeline {
  public:
-  // Gives none with an error text when the shader does not build.
-  static std::optional<InstancedPipeline> create(std::string& error);
+  // An error text when the shader does not build.
+  static std::expected<InstancedPipeline, std::string> create();
 
   // Writes the surface size into Globals (always) and the instances into the
   // instance buffer in one write, growing the buffer to the next power of two

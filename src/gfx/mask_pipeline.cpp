@@ -4,9 +4,9 @@
 
 namespace tolvan {
 
-std::optional<MaskPipeline> MaskPipeline::create(std::string& error) {
-  auto core = InstancedPipeline<MaskInstance>::create(error);
-  if (!core) return std::nullopt;
+std::expected<MaskPipeline, std::string> MaskPipeline::create() {
+  auto core = InstancedPipeline<MaskInstance>::create();
+  if (!core) return std::unexpected(std::move(core.error()));
 
   // Clamped, linear within a level, nearest between levels; the texture has
   // one level, so only the first two matter.

@@ -4,7 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <cstdint>
-#include <optional>
+#include <expected>
 #include <span>
 #include <string>
 #include <utility>
@@ -20,7 +20,7 @@ namespace tolvan {
 // current for every call, destruction included.
 class MaskPipeline {
  public:
-  static std::optional<MaskPipeline> create(std::string& error);
+  static std::expected<MaskPipeline, std::string> create();
 
   // Makes an RGBA8 image (rows top to bottom, 4 × width bytes each) the mask,
   // replacing any earlier one. An image whose byte count is not

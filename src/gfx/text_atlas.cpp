@@ -34,14 +34,13 @@ std::optional<AtlasSlot> TextAtlas::Packer::place(int width, int height) {
   return slot;
 }
 
-std::optional<TextAtlas> TextAtlas::create(std::string& error, int initial_side, int max_side) {
+std::expected<TextAtlas, std::string> TextAtlas::create(int initial_side, int max_side) {
   GLint gl_max = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &gl_max);
   TextAtlas atlas;
   atlas.max_side_ = std::min({max_side, kMaxSide, static_cast<int>(gl_max)});
   if (atlas.max_side_ <= 0 || initial_side <= 0) {
-    error = "no texture size available for the glyph atlas";
-    return std::nullopt;
+    return std::unexpected("no texture size available for the glyph atlas");
   }
   atlas.texture_ = GlTexture::generate();
   atlas.allocate_texture(std::min(initial_side, atlas.max_side_));

@@ -6,6 +6,7 @@
 #include <epoxy/gl.h>
 
 #include <cstdint>
+#include <expected>
 #include <map>
 #include <optional>
 #include <string>
@@ -30,8 +31,8 @@ class TextAtlas {
 
   // Needs a current GL context. `initial_side` and `max_side` are for tests; the
   // largest side is also held to GL_MAX_TEXTURE_SIZE.
-  static std::optional<TextAtlas> create(std::string& error, int initial_side = 256,
-                                         int max_side = kMaxSide);
+  static std::expected<TextAtlas, std::string> create(int initial_side = 256,
+                                                      int max_side = kMaxSide);
 
   // Puts the glyph in the atlas (when it is not there yet) and marks it used
   // since the last trim. False when it cannot fit even after evicting every

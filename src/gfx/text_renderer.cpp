@@ -26,14 +26,14 @@ std::array<float, 4> argb_to_linear(std::uint32_t argb) {
           srgb_channel_to_linear(argb & 0xFF), static_cast<float>(argb >> 24) / 255.0f};
 }
 
-std::optional<TextRenderer> TextRenderer::create(std::string& error) {
-  auto core = InstancedPipeline<TextInstance>::create(error);
-  if (!core) return std::nullopt;
+std::expected<TextRenderer, std::string> TextRenderer::create() {
+  auto core = InstancedPipeline<TextInstance>::create();
+  if (!core) return std::unexpected(std::move(core.error()));
   return TextRenderer(std::move(*core));
 }
 
-TextResult TextRenderer::prepare(TextAtlas& atlas, GlyphCache& cache,
-                                 std::span<const TextArea> areas) {
+std::expected<void, std::string> TextRenderer::prepare(TextAtlas& atlas, GlyphCache& cache,
+                                                       std::span<const TextArea> areas) {
   glyphs_.clear();
   for (const TextArea& area : areas) {
     if (!area.buffer) continue;
@@ -67,8 +67,8 @@ TextResult TextRenderer::prepare(TextAtlas& atlas, GlyphCache& cache,
         const GlyphKey key = GlyphCache::key_for(*g.face, g.glyph_id, size, step);
         if (!atlas.insert(key, *image)) {
           glyphs_.clear();
-          return {false, "the glyphs of this frame do not fit the largest text atlas (" +
-                             std::to_string(atlas.max_side()) + " pixels a side)"};
+          return std::unexpected("the glyphs of this frame do not fit the largest text atlas (" +
+                                 std::to_string(atlas.max_side()) + " pixels a side)");
         }
         glyphs_.push_back({key, cx0, cy0, cx1 - cx0, cy1 - cy0, cx0 - x0, cy0 - y0,
                            argb_to_linear(g.color.value_or(area.default_color))});
@@ -78,15 +78,16 @@ TextResult TextRenderer::prepare(TextAtlas& atlas, GlyphCache& cache,
   return {};
 }
 
-TextResult TextRenderer::render(const TextAtlas& atlas, const TextViewport& viewport,
-                                const RenderPass& pass) {
+std::expected<void, std::string> TextRenderer::render(const TextAtlas& atlas,
+                                                      const TextViewport& viewport,
+                                                      const RenderPass& pass) {
   instances_.clear();
   instances_.reserve(glyphs_.size());
   for (const PreparedGlyph& g : glyphs_) {
     // Looked up now rather than at prepare: another renderer preparing on the
     // same atlas may have repacked it since.
     const std::optional<AtlasSlot> slot = atlas.slot(g.key);
-    if (!slot) return {false, "a prepared glyph is no longer in the text atlas"};
+    if (!slot) return std::unexpected("a prepared glyph is no longer in the text atlas");
     instances_.push_back(
         {{static_cast<float>(g.x), static_cast<float>(g.y), static_cast<float>(g.width),
           static_cast<float>(g.height)},

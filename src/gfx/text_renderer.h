@@ -2,7 +2,7 @@
 // Drawing laid-out text: a list of text areas becomes glyph quads that sample
 // the window's atlas, drawn in one draw inside the frame's render pass.
 #include <cstdint>
-#include <optional>
+#include <expected>
 #include <span>
 #include <string>
 #include <vector>
@@ -51,25 +51,21 @@ struct TextArea {
   std::uint32_t default_color = 0xFF000000;
 };
 
-struct TextResult {
-  bool ok = true;
-  std::string error;
-  explicit operator bool() const { return ok; }
-};
-
 class TextRenderer {
  public:
-  static std::optional<TextRenderer> create(std::string& error);
+  static std::expected<TextRenderer, std::string> create();
 
   // Turns the areas into glyph quads (areas in list order, glyphs in layout
   // order, so later ones cover earlier ones) and puts their glyphs in the
   // atlas. Each buffer must be laid out (Buffer::shape_until_scroll) first. An
   // error when the glyphs cannot fit the largest atlas.
-  TextResult prepare(TextAtlas& atlas, GlyphCache& cache, std::span<const TextArea> areas);
+  std::expected<void, std::string> prepare(TextAtlas& atlas, GlyphCache& cache,
+                                           std::span<const TextArea> areas);
 
   // Draws what the last prepare made, in one draw. The atlas must not have been
   // trimmed and refilled since (an error: a glyph is gone).
-  TextResult render(const TextAtlas& atlas, const TextViewport& viewport, const RenderPass& pass);
+  std::expected<void, std::string> render(const TextAtlas& atlas, const TextViewport& viewport,
+                                          const RenderPass& pass);
 
   std::size_t glyph_count() const { return glyphs_.size(); }
 

@@ -32,24 +32,30 @@ void run_diff_job(GitEventSink sink, DiffRequest request) {
 
 void spawn_git_command_job(GitEventSink sink, CommandLine line, std::string folder,
                            std::uint64_t job_id) {
-  spawn_detached([sink = std::move(sink), line = std::move(line), folder = std::move(folder),
-                  job_id]() mutable {
-    run_git_command_job(std::move(sink), std::move(line), std::move(folder), job_id);
-  });
+  spawn_detached(
+      [sink = std::move(sink), line = std::move(line), folder = std::move(folder),
+       job_id]() mutable {
+        run_git_command_job(std::move(sink), std::move(line), std::move(folder), job_id);
+      },
+      ThreadFailure::EndProgram);
 }
 
 void spawn_git_commands_job(GitEventSink sink, std::vector<CommandLine> lines, std::string folder,
                             std::uint64_t job_id) {
-  spawn_detached([sink = std::move(sink), lines = std::move(lines), folder = std::move(folder),
-                  job_id]() mutable {
-    run_git_commands_job(std::move(sink), std::move(lines), std::move(folder), job_id);
-  });
+  spawn_detached(
+      [sink = std::move(sink), lines = std::move(lines), folder = std::move(folder),
+       job_id]() mutable {
+        run_git_commands_job(std::move(sink), std::move(lines), std::move(folder), job_id);
+      },
+      ThreadFailure::EndProgram);
 }
 
 void spawn_diff_job(GitEventSink sink, DiffRequest request) {
-  spawn_detached([sink = std::move(sink), request = std::move(request)]() mutable {
-    run_diff_job(std::move(sink), std::move(request));
-  });
+  spawn_detached(
+      [sink = std::move(sink), request = std::move(request)]() mutable {
+        run_diff_job(std::move(sink), std::move(request));
+      },
+      ThreadFailure::EndProgram);
 }
 
 }  // namespace tolvan

@@ -226,7 +226,8 @@ void spawn_refresh(GitEventSink sink, std::string folder, bool all_branches,
   spawn_detached(
       [sink = std::move(sink), folder = std::move(folder), all_branches, sequence]() mutable {
         refresh_repository(std::move(sink), std::move(folder), all_branches, sequence);
-      });
+      },
+      ThreadFailure::EndProgram);
 }
 
 }  // namespace tolvan

@@ -31,14 +31,14 @@ std::string_view default_init_lua() {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-std::optional<std::string> ensure_default_config(const std::filesystem::path& path) {
+std::expected<void, std::string> ensure_default_config(const std::filesystem::path& path) {
   std::error_code ec;
   auto status = std::filesystem::status(path, ec);
-  if (!ec && std::filesystem::exists(status)) return std::nullopt;  // never touched
+  if (!ec && std::filesystem::exists(status)) return {};  // never touched
   return create_default_config(path);
 }
 
-std::optional<std::string> create_default_config(const std::filesystem::path& path) {
+std::expected<void, std::string> create_default_config(const std::filesystem::path& path) {
   // A folder that cannot be made shows up as the error of the file's creation.
   std::error_code ignored;
   std::filesystem::create_directories(path.parent_path(), ignored);
@@ -48,9 +48,9 @@ std::optional<std::string> create_default_config(const std::filesystem::path& pa
   // configuration and never be completed.
   if (const std::error_code error = create_new_file(path, default_init_lua());
       error && error != std::errc::file_exists) {
-    return create_error(error);
+    return std::unexpected(create_error(error));
   }
-  return std::nullopt;
+  return {};
 }
 
 void watch_file(const std::optional<std::filesystem::path>& path, const EventLoopProxy& proxy,
@@ -166,14 +166,16 @@ void watch_config_file(const EventLoopProxy& proxy, const WatchTiming& timing) {
 }
 
 void spawn_config_watcher(EventLoopProxy proxy) {
-  spawn_detached([proxy = std::move(proxy)] { watch_config_file(proxy); });
+  spawn_detached([proxy = std::move(proxy)] { watch_config_file(proxy); },
+                 ThreadFailure::EndProgram);
 }
 
 void spawn_config_watcher_with(const ThreadStarter& start, EventLoopProxy proxy,
                                WatchTiming timing) {
-  spawn_detached_with(start, [proxy = std::move(proxy), timing = std::move(timing)] {
-    watch_config_file(proxy, timing);
-  });
+  spawn_detached_with(
+      start,
+      [proxy = std::move(proxy), timing = std::move(timing)] { watch_config_file(proxy, timing); },
+      ThreadFailure::EndProgram);
 }
 
 }  // namespace tolvan

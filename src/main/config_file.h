@@ -3,6 +3,7 @@
 // configuration editor opens and there is none, and the watcher thread that
 // notices when another program (or the editor) changes, creates or deletes it.
 #include <chrono>
+#include <expected>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -24,10 +25,10 @@ std::string_view default_init_lua();
 // itself). When the file's metadata can be read, nothing is touched. Otherwise
 // the missing folders are created (an error there surfaces as the write's
 // error) and the default text is written with create_default_config.
-// None: the file exists now and the editor may open it. Otherwise the status
+// Success: the file exists now and the editor may open it. Otherwise the status
 // message "could not create config: <error>" for the Git window; the editor
 // then stays closed.
-std::optional<std::string> ensure_default_config(const std::filesystem::path& path);
+std::expected<void, std::string> ensure_default_config(const std::filesystem::path& path);
 
 // The write alone: creates the folders, then creates the file exclusively and
 // writes the default text. A file that is already there, even one that appeared
@@ -35,7 +36,7 @@ std::optional<std::string> ensure_default_config(const std::filesystem::path& pa
 // a user's configuration is never replaced by the default. When the write
 // fails part-way, the half-written file is removed again, so the next attempt
 // starts afresh instead of opening a truncated default.
-std::optional<std::string> create_default_config(const std::filesystem::path& path);
+std::expected<void, std::string> create_default_config(const std::filesystem::path& path);
 
 // How the watcher learns of changes. Where the system reports changes to a
 // folder (inotify) the watcher sleeps until one comes, so an idle program never

@@ -2,39 +2,44 @@
 
 #include <chrono>
 #include <cstdio>
-#include <system_error>
-#include <thread>
+#include <expected>
+#include <memory>
 
 #include "platform/process.h"
 #include "platform/shell/sdl_event_loop.h"
+#include "platform/thread_start.h"
 #include "platform/trace.h"
 
 namespace tolvan {
 
 int run_first_instance(UniqueFd listener, std::optional<std::string> start_folder,
                        const MakeApplication& make_application) {
-  std::string error;
-  std::unique_ptr<SdlEventLoop> loop = SdlEventLoop::create(&error);
-  if (!loop) {
-    std::fprintf(stderr, "tolvan: cannot create the event loop: %s\n", error.c_str());
+  std::expected<std::unique_ptr<SdlEventLoop>, std::string> created = SdlEventLoop::create();
+  if (!created) {
+    std::fprintf(stderr, "tolvan: cannot create the event loop: %s\n", created.error().c_str());
     return 1;
   }
+  std::unique_ptr<SdlEventLoop> loop = std::move(*created);
   trace_mark("event_loop");
   loop->set_control_flow(ControlFlow::wait());
   UserEventChannel channel = loop->make_channel<UserEvent>();
   EventLoopProxy proxy(channel);
   // Without a listener (another program holds the port) the window runs alone.
   if (listener) {
-    try {
-      std::thread(
-          listen_for_instances, std::move(listener),
-          [proxy](std::optional<std::string> folder) {
-            return proxy.post(UserEvent{UserEvent::OpenFolder{std::move(folder)}});
-          },
-          ListenerLimits{})
-          .detach();
-    } catch (const std::system_error&) {
-      std::fputs("failed to spawn thread\n", stderr);
+    // Shared, as the thread's body is copyable; the listener thread takes it over.
+    auto held = std::make_shared<UniqueFd>(std::move(listener));
+    const std::expected<void, std::string> started = spawn_detached(
+        [held, proxy] {
+          listen_for_instances(
+              std::move(*held),
+              [proxy](std::optional<std::string> folder) {
+                return proxy.post(UserEvent{UserEvent::OpenFolder{std::move(folder)}});
+              },
+              ListenerLimits{});
+        },
+        ThreadFailure::Report);
+    if (!started) {
+      std::fprintf(stderr, "%s\n", started.error().c_str());
       return 1;
     }
   }
@@ -46,6 +51,7 @@ int run_first_instance(UniqueFd listener, std::optional<std::string> start_folde
   // after the window is gone. SIGTERM first, so git removes its lock files.
   const auto kill_at = std::chrono::steady_clock::now() + kStopGrace;
   terminate_running_processes();
+  const int status = app->exit_code();
   // The application's windows go before SDL does, and before the wait below, so
   // the window is gone at once.
   app.reset();
@@ -54,7 +60,7 @@ int run_first_instance(UniqueFd listener, std::optional<std::string> start_folde
   // is up; nobody would send it once this process has ended. Groups that end at
   // once, as git does, end the wait at once.
   kill_remaining_processes(kill_at);
-  return 0;
+  return status;
 }
 
 }  // namespace tolvan

@@ -18,7 +18,7 @@ using MakeApplication = std::function<std::unique_ptr<ApplicationHandler>(
 
 // Creates the event loop (waiting for events), starts the detached listener with
 // a clone of the proxy (none without a listener), builds the application and
-// runs it until the loop ends.
+// runs it until the loop ends; the status is then the application's exit code.
 // Failing to create the loop or the thread ends with a diagnostic and status 1.
 int run_first_instance(UniqueFd listener, std::optional<std::string> start_folder,
                        const MakeApplication& make_application);

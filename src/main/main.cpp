@@ -29,8 +29,8 @@ std::unique_ptr<tolvan::ApplicationHandler> make_application(
     tolvan::spawn_config_watcher(std::move(proxy));
   };
   services.ensure_config = tolvan::ensure_default_config;
-  services.create_gpu = [](tolvan::Window& window, std::string& error) {
-    return tolvan::create_git_window_gpu(window, error);
+  services.create_gpu = [](tolvan::Window& window) {
+    return tolvan::create_git_window_gpu(window);
   };
   return std::make_unique<tolvan::App>(std::move(channel), std::move(start_folder),
                                        std::move(services));

@@ -8,7 +8,7 @@
 //   numeric.h        saturating float-to-integer conversion
 //   path.h           folder keys, names and joins under Windows or POSIX rules, path texts
 //   process.h        child processes with captured output, never through a shell
-//   thread_start.h   detached worker threads; a thread that cannot start ends the program
+//   thread_start.h   detached worker threads, each with its policy for a thread that cannot start
 //   trace.h          start-up timing marks, written only when TOLVAN_TRACE names a file
 //   unicode.h        lossy UTF-8, character boundaries, white-space trimming, counting by
 //                    characters, lower-casing

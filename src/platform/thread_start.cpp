@@ -4,22 +4,29 @@
 #include <cstdlib>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace tolvan {
 
-void spawn_detached_with(const ThreadStarter& start, std::function<void()> body) {
+std::expected<void, std::string> spawn_detached_with(const ThreadStarter& start,
+                                                     std::function<void()> body,
+                                                     ThreadFailure on_failure) {
+  constexpr const char* kNoThread = "failed to spawn thread";
   try {
     start(std::move(body));
   } catch (const std::system_error&) {
-    std::fputs("failed to spawn thread\n", stderr);
+    if (on_failure == ThreadFailure::Report) return std::unexpected(kNoThread);
+    std::fprintf(stderr, "%s\n", kNoThread);
     std::fflush(stderr);
     std::abort();
   }
+  return {};
 }
 
-void spawn_detached(std::function<void()> body) {
-  spawn_detached_with([](std::function<void()> b) { std::thread(std::move(b)).detach(); },
-                      std::move(body));
+std::expected<void, std::string> spawn_detached(std::function<void()> body,
+                                                ThreadFailure on_failure) {
+  return spawn_detached_with([](std::function<void()> b) { std::thread(std::move(b)).detach(); },
+                             std::move(body), on_failure);
 }
 
 }  // namespace tolvan

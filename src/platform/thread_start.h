@@ -1,17 +1,36 @@
 #pragma once
-// Starting detached worker threads: git's jobs and refreshes, the update check
-// and the init.lua watcher.
+// Starting detached worker threads: git's jobs and refreshes, init.lua's load,
+// the early first refresh, the update check, the init.lua watcher, the
+// single-instance listener and launches of other programs. Every one starts
+// here, and says what a failure to get a thread means to it. A thread its
+// starter waits for (the refresh's eleven queries) is a std::jthread the
+// starter holds instead (git/refresh.h).
+#include <expected>
 #include <functional>
+#include <string>
 
 namespace tolvan {
 
-// Starts `body` on a detached thread. When no thread can be created the program
-// cannot do its work at all: it ends at once with "failed to spawn thread" on
-// standard error.
-void spawn_detached(std::function<void()> body);
+// What the program does when the system gives no thread.
+enum class ThreadFailure {
+  // The program cannot do its work at all: it ends at once with "failed to
+  // spawn thread" on standard error.
+  EndProgram,
+  // The caller goes on without the thread: the error comes back to it.
+  Report,
+};
 
-// The same with the thread creation supplied (tests make it fail).
+// Starts `body` on a detached thread. Success once it runs; under Report, the
+// error "failed to spawn thread" when no thread could be created (`body` is
+// dropped then, never run).
+std::expected<void, std::string> spawn_detached(std::function<void()> body,
+                                                ThreadFailure on_failure);
+
+// The same with the thread creation supplied (tests make it fail). A starter
+// signals that no thread could be created by throwing std::system_error.
 using ThreadStarter = std::function<void(std::function<void()>)>;
-void spawn_detached_with(const ThreadStarter& start, std::function<void()> body);
+std::expected<void, std::string> spawn_detached_with(const ThreadStarter& start,
+                                                     std::function<void()> body,
+                                                     ThreadFailure on_failure);
 
 }  // namespace tolvan

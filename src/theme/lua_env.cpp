@@ -280,10 +280,10 @@ LuaEnv::LuaEnv(std::string_view name, LuaLimits limits) : budget_(std::make_uniq
   // Threads made later by coroutine.create take the hook over.
   lua_sethook(L_, time_hook, LUA_MASKCALL | LUA_MASKCOUNT, kHookEvery);
   lua_pushcfunction(L_, p_open);
-  if (auto err = protected_call(0, 0)) {
+  if (auto opened = protected_call(0, 0); !opened) {
     lua_close(L_);
     L_ = nullptr;
-    setup_error_ = *err;
+    setup_error_ = std::move(opened.error());
   }
 }
 
@@ -313,40 +313,40 @@ std::string LuaEnv::error_text(int status) {
   }
 }
 
-std::optional<std::string> LuaEnv::protected_call(int nargs, int nresults) {
+std::expected<void, std::string> LuaEnv::protected_call(int nargs, int nresults) {
   const int fn = lua_gettop(L_) - nargs;
   if (!lua_checkstack(L_, 4)) {
     lua_settop(L_, fn - 1);
-    return "memory error: Lua stack overflow";
+    return std::unexpected("memory error: Lua stack overflow");
   }
   lua_pushcfunction(L_, message_handler);
   lua_insert(L_, fn);  // the handler goes below the function
   const int status = lua_pcall(L_, nargs, nresults, fn);
   lua_remove(L_, fn);
-  if (status == LUA_OK) return std::nullopt;
-  return error_text(status);
+  if (status == LUA_OK) return {};
+  return std::unexpected(error_text(status));
 }
 
-std::optional<std::string> LuaEnv::set_module_folder(std::string_view folder) {
+std::expected<void, std::string> LuaEnv::set_module_folder(std::string_view folder) {
   Bytes bytes{folder.data(), folder.size()};
   lua_pushcfunction(L_, p_set_folder);
   lua_pushlightuserdata(L_, &bytes);
   return protected_call(1, 0);
 }
 
-std::optional<std::string> LuaEnv::eval_chunk(std::string_view text, const char* chunk_name) {
+std::expected<void, std::string> LuaEnv::eval_chunk(std::string_view text, const char* chunk_name) {
   // lua_load runs the parser in protected mode itself, so it is safe to call here.
   const std::string as_expression = "return " + std::string(text);
   int status = luaL_loadbufferx(L_, as_expression.data(), as_expression.size(), chunk_name, "t");
   if (status != LUA_OK) {
     lua_pop(L_, 1);
     status = luaL_loadbufferx(L_, text.data(), text.size(), chunk_name, "t");
-    if (status != LUA_OK) return error_text(status);
+    if (status != LUA_OK) return std::unexpected(error_text(status));
   }
   return protected_call(0, 1);
 }
 
-std::optional<std::string> LuaEnv::push_field(int table, const char* key) {
+std::expected<void, std::string> LuaEnv::push_field(int table, const char* key) {
   table = lua_absindex(L_, table);
   lua_pushcfunction(L_, p_get_field);
   lua_pushvalue(L_, table);
@@ -354,7 +354,7 @@ std::optional<std::string> LuaEnv::push_field(int table, const char* key) {
   return protected_call(2, 1);
 }
 
-std::optional<std::string> LuaEnv::push_index(int table, std::int64_t i) {
+std::expected<void, std::string> LuaEnv::push_index(int table, std::int64_t i) {
   table = lua_absindex(L_, table);
   lua_pushcfunction(L_, p_get_index);
   lua_pushvalue(L_, table);
@@ -362,33 +362,33 @@ std::optional<std::string> LuaEnv::push_index(int table, std::int64_t i) {
   return protected_call(2, 1);
 }
 
-LuaOr<std::string> LuaEnv::to_text(int index, std::string_view field) {
+std::expected<std::string, std::string> LuaEnv::to_text(int index, std::string_view field) {
   index = lua_absindex(L_, index);
   switch (lua_type(L_, index)) {
     case LUA_TSTRING: {
       std::string s = copy_string(L_, index);
       if (!is_valid_utf8(s))
-        return LuaOr<std::string>::failed(
+        return std::unexpected(
             conversion_error("string", "text", field, "the string is not valid UTF-8"));
-      return LuaOr<std::string>::ok_with(std::move(s));
+      return s;
     }
     case LUA_TNUMBER: {
       LuaStackGuard guard(*this);
       lua_pushcfunction(L_, p_to_string);
       lua_pushvalue(L_, index);
-      if (auto err = protected_call(1, 1)) return LuaOr<std::string>::failed(std::move(*err));
-      return LuaOr<std::string>::ok_with(copy_string(L_, -1));
+      if (auto called = protected_call(1, 1); !called)
+        return std::unexpected(std::move(called.error()));
+      return copy_string(L_, -1);
     }
     default:
-      return LuaOr<std::string>::failed(conversion_error(luaL_typename(L_, index), "text", field,
-                                                         "expected a string or a number"));
+      return std::unexpected(conversion_error(luaL_typename(L_, index), "text", field,
+                                              "expected a string or a number"));
   }
 }
 
 bool LuaEnv::to_bool(int index) const { return lua_toboolean(L_, index) != 0; }
 
-LuaOr<std::uint64_t> LuaEnv::to_unsigned(int index, std::string_view field) {
-  using R = LuaOr<std::uint64_t>;
+std::expected<std::uint64_t, std::string> LuaEnv::to_unsigned(int index, std::string_view field) {
   index = lua_absindex(L_, index);
   const std::string_view from = luaL_typename(L_, index);
   LuaStackGuard guard(*this);
@@ -399,80 +399,79 @@ LuaOr<std::uint64_t> LuaEnv::to_unsigned(int index, std::string_view field) {
     // lua_stringtonumber reads a C string: a string with a NUL inside stops
     // early and is not a number.
     if (lua_stringtonumber(L_, s) != len + 1)
-      return R::failed(conversion_error(from, "unsigned integer", field, "not a number"));
+      return std::unexpected(conversion_error(from, "unsigned integer", field, "not a number"));
     number = lua_gettop(L_);
   } else if (lua_type(L_, index) != LUA_TNUMBER) {
-    return R::failed(
+    return std::unexpected(
         conversion_error(from, "unsigned integer", field, "expected a number or a numeric string"));
   }
   if (lua_isinteger(L_, number)) {
     lua_Integer v = lua_tointeger(L_, number);
-    if (v < 0) return R::failed(conversion_error(from, "unsigned integer", field, "negative"));
-    return R::ok_with(static_cast<std::uint64_t>(v));
+    if (v < 0)
+      return std::unexpected(conversion_error(from, "unsigned integer", field, "negative"));
+    return static_cast<std::uint64_t>(v);
   }
   const double v = lua_tonumber(L_, number);
   // 2^64 exactly is the first float past the range; NaN fails both comparisons.
   if (!(v > -1.0 && v < 18446744073709551616.0))
-    return R::failed(conversion_error(from, "unsigned integer", field, "out of range"));
-  return R::ok_with(v <= 0.0 ? 0 : static_cast<std::uint64_t>(v));
+    return std::unexpected(conversion_error(from, "unsigned integer", field, "out of range"));
+  return v <= 0.0 ? 0 : static_cast<std::uint64_t>(v);
 }
 
-LuaOr<float> LuaEnv::to_number(int index, std::string_view field) {
+std::expected<float, std::string> LuaEnv::to_number(int index, std::string_view field) {
   index = lua_absindex(L_, index);
   const std::string_view from = luaL_typename(L_, index);
-  if (lua_type(L_, index) == LUA_TNUMBER)
-    return LuaOr<float>::ok_with(to_f32(lua_tonumber(L_, index)));
+  if (lua_type(L_, index) == LUA_TNUMBER) return to_f32(lua_tonumber(L_, index));
   if (lua_type(L_, index) == LUA_TSTRING) {
     LuaStackGuard guard(*this);
     std::size_t len = 0;
     const char* s = lua_tolstring(L_, index, &len);
-    if (lua_stringtonumber(L_, s) == len + 1)
-      return LuaOr<float>::ok_with(to_f32(lua_tonumber(L_, -1)));
-    return LuaOr<float>::failed(conversion_error(from, "number", field, "not a number"));
+    if (lua_stringtonumber(L_, s) == len + 1) return to_f32(lua_tonumber(L_, -1));
+    return std::unexpected(conversion_error(from, "number", field, "not a number"));
   }
-  return LuaOr<float>::failed(
+  return std::unexpected(
       conversion_error(from, "number", field, "expected a number or a numeric string"));
 }
 
-LuaOr<std::optional<std::string>> LuaEnv::read_text(int table, const char* key,
-                                                    std::string_view field) {
-  using R = LuaOr<std::optional<std::string>>;
+std::expected<std::optional<std::string>, std::string> LuaEnv::read_text(int table, const char* key,
+                                                                         std::string_view field) {
   LuaStackGuard guard(*this);
-  if (auto err = push_field(table, key)) return R::failed(std::move(*err));
-  if (lua_isnil(L_, -1)) return R::ok_with(std::nullopt);
+  if (auto pushed = push_field(table, key); !pushed)
+    return std::unexpected(std::move(pushed.error()));
+  if (lua_isnil(L_, -1)) return std::nullopt;
   auto text = to_text(-1, field);
-  if (!text.ok()) return R::failed(std::move(text.error));
-  return R::ok_with(std::move(text.value));
+  if (!text) return std::unexpected(std::move(text.error()));
+  return std::move(*text);
 }
 
-LuaOr<std::optional<bool>> LuaEnv::read_bool(int table, const char* key) {
-  using R = LuaOr<std::optional<bool>>;
+std::expected<std::optional<bool>, std::string> LuaEnv::read_bool(int table, const char* key) {
   LuaStackGuard guard(*this);
-  if (auto err = push_field(table, key)) return R::failed(std::move(*err));
-  if (lua_isnil(L_, -1)) return R::ok_with(std::nullopt);
-  return R::ok_with(to_bool(-1));
+  if (auto pushed = push_field(table, key); !pushed)
+    return std::unexpected(std::move(pushed.error()));
+  if (lua_isnil(L_, -1)) return std::nullopt;
+  return to_bool(-1);
 }
 
-LuaOr<std::optional<std::uint64_t>> LuaEnv::read_unsigned(int table, const char* key,
-                                                          std::string_view field) {
-  using R = LuaOr<std::optional<std::uint64_t>>;
+std::expected<std::optional<std::uint64_t>, std::string> LuaEnv::read_unsigned(
+    int table, const char* key, std::string_view field) {
   LuaStackGuard guard(*this);
-  if (auto err = push_field(table, key)) return R::failed(std::move(*err));
-  if (lua_isnil(L_, -1)) return R::ok_with(std::nullopt);
+  if (auto pushed = push_field(table, key); !pushed)
+    return std::unexpected(std::move(pushed.error()));
+  if (lua_isnil(L_, -1)) return std::nullopt;
   auto v = to_unsigned(-1, field);
-  if (!v.ok()) return R::failed(std::move(v.error));
-  return R::ok_with(*v.value);
+  if (!v) return std::unexpected(std::move(v.error()));
+  return *v;
 }
 
-LuaOr<std::optional<float>> LuaEnv::read_number(int table, const char* key,
-                                                std::string_view field) {
-  using R = LuaOr<std::optional<float>>;
+std::expected<std::optional<float>, std::string> LuaEnv::read_number(int table, const char* key,
+                                                                     std::string_view field) {
   LuaStackGuard guard(*this);
-  if (auto err = push_field(table, key)) return R::failed(std::move(*err));
-  if (lua_isnil(L_, -1)) return R::ok_with(std::nullopt);
+  if (auto pushed = push_field(table, key); !pushed)
+    return std::unexpected(std::move(pushed.error()));
+  if (lua_isnil(L_, -1)) return std::nullopt;
   auto v = to_number(-1, field);
-  if (!v.ok()) return R::failed(std::move(v.error));
-  return R::ok_with(*v.value);
+  if (!v) return std::unexpected(std::move(v.error()));
+  return *v;
 }
 
 }  // namespace tolvan

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <expected>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,17 +21,6 @@
 struct lua_State;
 
 namespace tolvan {
-
-// A value read from Lua, or the text of the Lua error that stopped the read.
-template <class T>
-struct LuaOr {
-  std::optional<T> value;
-  std::string error;
-
-  static LuaOr ok_with(T v) { return LuaOr{std::move(v), {}}; }
-  static LuaOr failed(std::string e) { return LuaOr{std::nullopt, std::move(e)}; }
-  bool ok() const { return value.has_value(); }
-};
 
 // What configuration code may use. Code that never ends, ends the process or
 // eats memory would take the whole program with it: past its time the code stops
@@ -74,14 +64,14 @@ class LuaEnv {
 
   // package.path becomes "<folder>/?.lua;<folder>/?/init.lua;" followed by its
   // previous value, and the global config_dir holds `folder`. Error text on failure.
-  std::optional<std::string> set_module_folder(std::string_view folder);
+  std::expected<void, std::string> set_module_folder(std::string_view folder);
 
   // Compiles `text` (text chunks only) first as an expression ("return " followed
   // by the text), so a file holding only a table constructor works, then as an
   // ordinary chunk; runs it and leaves its first result on the stack. On failure
   // nothing is pushed and the error text begins "syntax error: " or
   // "runtime error: " (followed by Lua's message and a stack traceback).
-  std::optional<std::string> eval_chunk(std::string_view text, const char* chunk_name);
+  std::expected<void, std::string> eval_chunk(std::string_view text, const char* chunk_name);
 
   int top() const;
   void set_top(int index);
@@ -91,8 +81,8 @@ class LuaEnv {
 
   // Pushes table[key] or table[i] by ordinary indexing (metamethods honoured).
   // On error nothing is pushed and the error text is returned.
-  std::optional<std::string> push_field(int table, const char* key);
-  std::optional<std::string> push_index(int table, std::int64_t i);
+  std::expected<void, std::string> push_field(int table, const char* key);
+  std::expected<void, std::string> push_index(int table, std::int64_t i);
 
   // The conversion rules of configuration values, applied to the value at
   // `index`. `field` names the value in error texts, which read "error converting
@@ -103,22 +93,25 @@ class LuaEnv {
   //             string that Lua converts to such a number.
   //   number: a number or numeric string, as a 32-bit float with no range check
   //           (finite values beyond the float range become infinities).
-  LuaOr<std::string> to_text(int index, std::string_view field);
+  // Each gives the value, or the text of the Lua error that stopped the read.
+  std::expected<std::string, std::string> to_text(int index, std::string_view field);
   bool to_bool(int index) const;
-  LuaOr<std::uint64_t> to_unsigned(int index, std::string_view field);
-  LuaOr<float> to_number(int index, std::string_view field);
+  std::expected<std::uint64_t, std::string> to_unsigned(int index, std::string_view field);
+  std::expected<float, std::string> to_number(int index, std::string_view field);
 
   // table[key] read and converted; nil gives an empty optional.
-  LuaOr<std::optional<std::string>> read_text(int table, const char* key, std::string_view field);
-  LuaOr<std::optional<bool>> read_bool(int table, const char* key);
-  LuaOr<std::optional<std::uint64_t>> read_unsigned(int table, const char* key,
-                                                    std::string_view field);
-  LuaOr<std::optional<float>> read_number(int table, const char* key, std::string_view field);
+  std::expected<std::optional<std::string>, std::string> read_text(int table, const char* key,
+                                                                   std::string_view field);
+  std::expected<std::optional<bool>, std::string> read_bool(int table, const char* key);
+  std::expected<std::optional<std::uint64_t>, std::string> read_unsigned(int table, const char* key,
+                                                                         std::string_view field);
+  std::expected<std::optional<float>, std::string> read_number(int table, const char* key,
+                                                               std::string_view field);
 
  private:
   // Calls the C function pushed below its `nargs` arguments in protected mode;
   // the error text on failure (nothing left on the stack then).
-  std::optional<std::string> protected_call(int nargs, int nresults);
+  std::expected<void, std::string> protected_call(int nargs, int nresults);
   std::string error_text(int status);
 
   std::unique_ptr<LuaBudget> budget_;

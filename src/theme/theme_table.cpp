@@ -18,53 +18,46 @@ std::string field_name(std::string_view prefix, std::string_view key) {
   return s;
 }
 
-// Reads one colour key into `slot`; false with `error` set on a Lua error.
-bool read_color(LuaEnv& env, int table, const char* key, std::string_view prefix, Rgb& slot,
-                std::string& error) {
+// Reads one colour key into `slot`; the error of a Lua error.
+std::expected<void, std::string> read_color(LuaEnv& env, int table, const char* key,
+                                            std::string_view prefix, Rgb& slot) {
   auto text = env.read_text(table, key, field_name(prefix, key));
-  if (!text.ok()) {
-    error = std::move(text.error);
-    return false;
-  }
-  if (!*text.value) return true;
-  if (auto c = parse_color(**text.value))
+  if (!text) return std::unexpected(std::move(text.error()));
+  if (!*text) return {};
+  if (auto c = parse_color(**text))
     slot = *c;
   else
-    write_warning("tolvan: bad color for '" + std::string(key) +
-                  "': " + quoted_literal(**text.value) + "\n");
-  return true;
+    write_warning("tolvan: bad color for '" + std::string(key) + "': " + quoted_literal(**text) +
+                  "\n");
+  return {};
 }
 
 // Reads one size through its clamp (std::fmax / std::fmin, so NaN takes the
 // bound). A width has no upper bound, so an infinite one would reach geometry:
 // it keeps `slot` instead. The bounded node scale clamps infinities like any value.
-bool read_size(LuaEnv& env, int table, const char* key, std::string_view prefix, float& slot,
-               std::string& error, float (*clamp)(float), bool bounded = false) {
+std::expected<void, std::string> read_size(LuaEnv& env, int table, const char* key,
+                                           std::string_view prefix, float& slot,
+                                           float (*clamp)(float), bool bounded = false) {
   auto v = env.read_number(table, key, field_name(prefix, key));
-  if (!v.ok()) {
-    error = std::move(v.error);
-    return false;
-  }
-  if (!*v.value) return true;
-  float x = **v.value;
-  if (std::isinf(x) && !bounded) return true;
+  if (!v) return std::unexpected(std::move(v.error()));
+  if (!*v) return {};
+  float x = **v;
+  if (std::isinf(x) && !bounded) return {};
   slot = clamp(x);
-  return true;
+  return {};
 }
 
 }  // namespace
 
-LuaOr<Theme> theme_from_table(LuaEnv& env, int table, const Theme& base,
-                              std::string_view field_prefix) {
-  using R = LuaOr<Theme>;
+std::expected<Theme, std::string> theme_from_table(LuaEnv& env, int table, const Theme& base,
+                                                   std::string_view field_prefix) {
   LuaStackGuard guard(env);
   table = lua_absindex(env.state(), table);
   Theme t = base;
-  std::string error;
 
   auto name = env.read_text(table, "name", field_name(field_prefix, "name"));
-  if (!name.ok()) return R::failed(std::move(name.error));
-  t.name = name.value->value_or("custom");
+  if (!name) return std::unexpected(std::move(name.error()));
+  t.name = name->value_or("custom");
 
   struct ColorKey {
     const char* key;
@@ -84,44 +77,47 @@ LuaOr<Theme> theme_from_table(LuaEnv& env, int table, const Theme& base,
       {"diff_hunk", &Theme::diff_hunk}, {"conflict", &Theme::conflict},
   };
 
+  std::expected<void, std::string> read;
   for (const auto& c : kFirstColors)
-    if (!read_color(env, table, c.key, field_prefix, t.*c.slot, error))
-      return R::failed(std::move(error));
-  if (!read_size(env, table, "border_width", field_prefix, t.border_width, error,
-                 [](float v) { return std::fmax(v, 0.0f); }))
-    return R::failed(std::move(error));
+    if (!(read = read_color(env, table, c.key, field_prefix, t.*c.slot)))
+      return std::unexpected(std::move(read.error()));
+  if (!(read = read_size(env, table, "border_width", field_prefix, t.border_width,
+                         [](float v) { return std::fmax(v, 0.0f); })))
+    return std::unexpected(std::move(read.error()));
   for (const auto& c : kMoreColors)
-    if (!read_color(env, table, c.key, field_prefix, t.*c.slot, error))
-      return R::failed(std::move(error));
-  if (!read_size(env, table, "graph_lane_width", field_prefix, t.graph_lane_width, error,
-                 [](float v) { return std::fmax(v, 4.0f); }) ||
-      !read_size(env, table, "graph_line_width", field_prefix, t.graph_line_width, error,
-                 [](float v) { return std::fmax(v, 0.5f); }) ||
-      !read_size(
-          env, table, "graph_node_scale", field_prefix, t.graph_node_scale, error,
-          [](float v) { return std::fmin(std::fmax(v, 0.3f), 3.0f); }, true))
-    return R::failed(std::move(error));
+    if (!(read = read_color(env, table, c.key, field_prefix, t.*c.slot)))
+      return std::unexpected(std::move(read.error()));
+  if (!(read = read_size(env, table, "graph_lane_width", field_prefix, t.graph_lane_width,
+                         [](float v) { return std::fmax(v, 4.0f); })) ||
+      !(read = read_size(env, table, "graph_line_width", field_prefix, t.graph_line_width,
+                         [](float v) { return std::fmax(v, 0.5f); })) ||
+      !(read = read_size(
+            env, table, "graph_node_scale", field_prefix, t.graph_node_scale,
+            [](float v) { return std::fmin(std::fmax(v, 0.3f), 3.0f); }, true)))
+    return std::unexpected(std::move(read.error()));
 
   const std::string graph_field = field_name(field_prefix, "graph_colors");
-  if (auto err = env.push_field(table, "graph_colors")) return R::failed(std::move(*err));
+  if (auto pushed = env.push_field(table, "graph_colors"); !pushed)
+    return std::unexpected(std::move(pushed.error()));
   const int list = env.top();
   if (env.type_at(list) != LUA_TNIL) {
     if (env.type_at(list) != LUA_TTABLE)
-      return R::failed("error converting Lua " + std::string(env.type_name_at(list)) +
-                       " to table (" + graph_field + ": expected a table of colours)");
+      return std::unexpected("error converting Lua " + std::string(env.type_name_at(list)) +
+                             " to table (" + graph_field + ": expected a table of colours)");
     std::vector<std::string> texts;
     for (std::int64_t i = 1;; ++i) {
       LuaStackGuard item_guard(env);
-      if (auto err = env.push_index(list, i)) return R::failed(std::move(*err));
+      if (auto pushed = env.push_index(list, i); !pushed)
+        return std::unexpected(std::move(pushed.error()));
       if (env.type_at(-1) == LUA_TNIL) break;
       auto text = env.to_text(-1, graph_field + "[" + std::to_string(i) + "]");
-      if (!text.ok()) return R::failed(std::move(text.error));
-      texts.push_back(std::move(*text.value));
+      if (!text) return std::unexpected(std::move(text.error()));
+      texts.push_back(std::move(*text));
     }
     auto colors = parse_graph_colors(texts);
     if (!colors.empty()) t.graph_colors = std::move(colors);
   }
-  return R::ok_with(std::move(t));
+  return t;
 }
 
 Theme theme_from_source(std::string_view name, std::string_view source) {
@@ -133,12 +129,12 @@ Theme theme_from_source(std::string_view name, std::string_view source) {
   const std::string chunk = "themes/" + std::string(name) + ".lua";
   LuaEnv env(chunk);
   if (!env.ok()) return fail(env.setup_error());
-  if (auto err = env.eval_chunk(source, chunk.c_str())) return fail(*err);
+  if (auto ran = env.eval_chunk(source, chunk.c_str()); !ran) return fail(ran.error());
   if (env.type_at(-1) != LUA_TTABLE)
     return fail("the source gave a " + std::string(env.type_name_at(-1)) + ", not a table");
   auto theme = theme_from_table(env, -1, Theme::fallback());
-  if (!theme.ok()) return fail(theme.error);
-  return std::move(*theme.value);
+  if (!theme) return fail(theme.error());
+  return std::move(*theme);
 }
 
 }  // namespace tolvan

@@ -1,6 +1,8 @@
 #pragma once
 // Reading a Lua theme table over a base theme: the built-in theme sources and
 // the `theme` table of init.lua are read the same way.
+#include <expected>
+#include <string>
 #include <string_view>
 
 #include "theme/lua_env.h"
@@ -16,8 +18,8 @@ namespace tolvan {
 // bound and an infinite width keeps the base value). A value of the wrong type
 // is an error and the theme is lost as a whole. `field_prefix` goes before the
 // key names in error texts (for example "theme.").
-LuaOr<Theme> theme_from_table(LuaEnv& env, int table, const Theme& base,
-                              std::string_view field_prefix = {});
+std::expected<Theme, std::string> theme_from_table(LuaEnv& env, int table, const Theme& base,
+                                                   std::string_view field_prefix = {});
 
 // Runs a theme source the way the built-in themes run: its own Lua state with
 // the limits of LuaLimits, the chunk named "themes/<name>.lua", which must give

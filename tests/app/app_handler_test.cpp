@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <expected>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/actions/selected_diff.h"
 #include "app/actions/start_tabs.h"
+#include "app/draw/git_window_gpu.h"
 #include "app/input/dialogs.h"
 #include "app/input/job_results.h"
 #include "app/input/left_press.h"
@@ -46,6 +49,7 @@ struct AppFixture {
   RecordingEventLoop loop;
   std::shared_ptr<EventChannel<UserEvent>> channel = std::make_shared<EventChannel<UserEvent>>();
   std::vector<std::string> spawned;
+  std::function<std::expected<std::unique_ptr<GitWindowGpu>, std::string>(Window&)> create_gpu;
   fs::path folders = config.root() / "repos";
 
   AppFixture() { fs::create_directories(folders); }
@@ -65,6 +69,7 @@ struct AppFixture {
     s.git = &git;
     s.folder_picker = &picker;
     s.launcher = &launcher;
+    s.create_gpu = create_gpu;
     return std::make_unique<App>(channel, std::move(start), std::move(s));
   }
 
@@ -439,6 +444,41 @@ TEST(AppStart, AFolderWithANulByteNamesNoFolder) {
   EXPECT_EQ(tab_folders(w), std::vector<std::string>{a});
   EXPECT_EQ(folder_to_open(b_and_more), std::nullopt);
   EXPECT_EQ(folder_to_open(b), b);
+}
+
+// A window that cannot be made, or drawing that cannot be set up, ends the
+// program the ordinary way: the reason on standard error, the loop asked to
+// end, status 1, and no window left to take the loop's last calls.
+TEST(AppStart, AWindowThatCannotOpenEndsTheLoopWithStatusOne) {
+  struct Case {
+    const char* name;
+    bool window_fails;
+    const char* stderr_text;
+  };
+  const Case cases[] = {
+      {"no window", true, "tolvan: could not create the window: window creation failed\n"},
+      {"no drawing", false, "tolvan: could not set up drawing: no OpenGL 3.3 here\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AppFixture f;
+    f.loop.fail_windows = c.window_fails;
+    f.create_gpu = [](Window&) -> std::expected<std::unique_ptr<GitWindowGpu>, std::string> {
+      return std::unexpected("no OpenGL 3.3 here");
+    };
+    auto app = f.make(f.folder("beta"));
+
+    ::testing::internal::CaptureStderr();
+    app->resumed(f.loop);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.stderr_text);
+
+    EXPECT_TRUE(f.loop.exit_requested);
+    EXPECT_EQ(app->exit_code(), 1);
+    EXPECT_EQ(app->git_window(), nullptr);
+    // What the loop may still deliver before it ends finds no window.
+    app->user_wake(f.loop);
+    app->about_to_wait(f.loop);
+  }
 }
 
 TEST(AppUserEvents, DroppedBeforeTheWindowAndDrainedInOrderAfter) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <expected>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -31,11 +32,11 @@ struct FakeDefaultWriter {
   std::vector<std::filesystem::path> asked;
 
   EnsureConfigFile fn() {
-    return [this](const std::filesystem::path& path) -> std::optional<std::string> {
+    return [this](const std::filesystem::path& path) -> std::expected<void, std::string> {
       asked.push_back(path);
-      if (error) return error;
+      if (error) return std::unexpected(*error);
       if (!std::filesystem::exists(path)) testing::write_file(path, text);
-      return std::nullopt;
+      return {};
     };
   }
 };
@@ -158,6 +159,53 @@ TEST(OpenConfigEditor, AnOpenEditorIsOnlyBroughtForward) {
   }
 }
 
+// An editor whose window cannot be made, or that cannot draw its frame, is no
+// reason to lose the Git window: the editor is closed, the Git window says why
+// (as standard error does), and nothing ends the program.
+TEST(ConfigEditorFailure, LeavesTheGitWindowAndTheSessionAndSaysWhy) {
+  struct Case {
+    const char* name;
+    bool opening;  // the window cannot be made; else an open editor cannot draw
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"window cannot be made", true,
+       "failed to create the configuration editor window: window creation failed"},
+      {"frame cannot be drawn", false,
+       "configuration editor text could not be drawn: a prepared glyph is no longer in the text "
+       "atlas"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ConfigEnv env;
+    env.write_init("return {}");
+    Session before;
+    before.git_window = WindowState{5, 6, 1000, 700};
+    before.tabs = {"/a", "/b"};
+    before.active_tab = 1;
+    save_session(before, env.h.w.session_file);
+    RecordingEventLoop loop;
+    loop.fail_windows = c.opening;
+    FakeDefaultWriter writer;
+    if (!c.opening) env.put_editor();
+
+    ::testing::internal::CaptureStderr();
+    if (c.opening)
+      open_config_editor(env.h.w, loop, env.host, writer.fn());
+    else
+      close_failed_config_editor(env.h.w, c.message);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_FALSE(env.h.w.config_editor);
+    EXPECT_EQ(env.h.w.status_message, c.message);
+    EXPECT_EQ(err, "tolvan: " + c.message + "\n");
+    EXPECT_FALSE(loop.exit_requested);
+    Session after = load_session(env.h.w.session_file);
+    after.config_window = before.config_window;  // a closed editor stores its own
+    EXPECT_EQ(after, before);
+  }
+}
+
 TEST(CloseConfigEditor, StoresANormalGeometryOnlyAndKeepsTheOtherKeys) {
   const WindowState earlier{1, 2, 300, 200};
   struct Case {
@@ -228,7 +276,7 @@ TEST(ConfigEditorLifecycle, AnOutsideChangeIsReplacedOnlyAfterTheSavePromptAsks)
   ASSERT_TRUE(env.h.w.config_editor);
   ConfigEditor& editor = *env.h.w.config_editor;
   auto send = [&](const WindowEvent& event) {
-    return editor.window_event(editor_context(env.h.w, env.host, EditorInstant{}), event);
+    return editor.window_event(editor_context(env.h.w, env.host, EditorInstant{}), event).value();
   };
   auto press = [&](KeyEvent key, std::uint32_t mods = 0) {
     send(ModifiersChanged{Modifiers{mods}});

@@ -83,7 +83,9 @@ class EditorTest : public ::testing::Test {
                          .now = now};
   }
 
-  EditorOutcome send(const WindowEvent& event) { return editor->window_event(context(), event); }
+  EditorOutcome send(const WindowEvent& event) {
+    return editor->window_event(context(), event).value();
+  }
   EditorOutcome press(KeyEvent key, std::uint32_t mods = 0) {
     send(ModifiersChanged{Modifiers{mods}});
     return send(KeyboardInput{std::move(key)});

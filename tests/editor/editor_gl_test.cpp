@@ -51,9 +51,9 @@ TEST_F(ConfigEditorGlTest, DrawsAFrameWithThePromptOverTheText) {
   ASSERT_EQ(editor.request_close(EditorOutcome::Close), EditorOutcome::Nothing);
 
   const EditorFrame frame = editor.build_frame(ctx);
-  std::string error;
-  auto gpu = create_editor_gpu(error);
-  ASSERT_TRUE(gpu) << error;
+  auto created_gpu = create_editor_gpu();
+  ASSERT_TRUE(created_gpu) << created_gpu.error();
+  std::unique_ptr<EditorGpu> gpu = std::move(*created_gpu);
   auto target = RenderTarget::create(800, 600, "editor frame");
   ASSERT_TRUE(target);
   GlyphCache cache;

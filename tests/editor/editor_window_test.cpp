@@ -44,7 +44,9 @@ TEST(ConfigEditorOpen, CreatesItsWindowOnTheLoop) {
                     .ui_font = "x",
                     .key_chords = chords,
                     .title_bar_height = 41};
-  auto editor = ConfigEditor::open(loop, ctx, folder.path() / "init.lua", std::nullopt);
+  auto opened = ConfigEditor::open(loop, ctx, folder.path() / "init.lua", std::nullopt);
+  ASSERT_TRUE(opened) << opened.error();
+  std::unique_ptr<ConfigEditor> editor = std::move(*opened);
   ASSERT_EQ(loop.created.size(), 1u);
   EXPECT_EQ(loop.created[0].title, "tolvan - init.lua");
   EXPECT_TRUE(loop.created[0].large_icon);

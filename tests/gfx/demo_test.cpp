@@ -45,11 +45,12 @@ class DemoTest : public test::GlTest {};
 
 TEST_F(DemoTest, SavesAScreenshotOfAllThreePipelines) {
   constexpr int kW = 960, kH = 600;
-  std::string error;
-  auto quads = QuadPipeline::create(error);
-  auto lines = LinePipeline::create(error);
-  auto masks = MaskPipeline::create(error);
-  ASSERT_TRUE(quads && lines && masks) << error;
+  auto quads = QuadPipeline::create();
+  ASSERT_TRUE(quads) << quads.error();
+  auto lines = LinePipeline::create();
+  ASSERT_TRUE(lines) << lines.error();
+  auto masks = MaskPipeline::create();
+  ASSERT_TRUE(masks) << masks.error();
   auto target = RenderTarget::create(kW, kH, "demo");
   ASSERT_TRUE(target);
   ASSERT_TRUE(masks->set_texture(three_dots(), 128, 128));

@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <cstdlib>
+#include <expected>
 #include <memory>
 #include <optional>
 
@@ -46,8 +47,12 @@ struct Harness {
       error = std::string("SDL window: ") + SDL_GetError();
       return;
     }
-    context = GlContext::create(window, error);
-    if (!context) return;
+    std::expected<GlContext, std::string> created = GlContext::create(window);
+    if (!created) {
+      error = std::move(created.error());
+      return;
+    }
+    context.emplace(std::move(*created));
     glEnable(GL_DEBUG_OUTPUT);
     glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
     glDebugMessageCallback(on_debug_message, nullptr);

@@ -31,13 +31,15 @@ class PipelineTest : public test::GlTest {
   void SetUp() override {
     test::GlTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    std::string error;
-    quads_ = QuadPipeline::create(error);
-    ASSERT_TRUE(quads_) << error;
-    lines_ = LinePipeline::create(error);
-    ASSERT_TRUE(lines_) << error;
-    masks_ = MaskPipeline::create(error);
-    ASSERT_TRUE(masks_) << error;
+    auto quads = QuadPipeline::create();
+    ASSERT_TRUE(quads) << quads.error();
+    quads_.emplace(std::move(*quads));
+    auto lines = LinePipeline::create();
+    ASSERT_TRUE(lines) << lines.error();
+    lines_.emplace(std::move(*lines));
+    auto masks = MaskPipeline::create();
+    ASSERT_TRUE(masks) << masks.error();
+    masks_.emplace(std::move(*masks));
     target_ = RenderTarget::create(kW, kH, "test.target");
     ASSERT_TRUE(target_);
   }
@@ -98,11 +100,12 @@ TEST_F(PipelineTest, UploadGrowsToThePowerOfTwoAndNeverShrinks) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string error;
-    auto quads = QuadPipeline::create(error);
-    auto lines = LinePipeline::create(error);
-    auto masks = MaskPipeline::create(error);
-    ASSERT_TRUE(quads && lines && masks) << error;
+    auto quads = QuadPipeline::create();
+    ASSERT_TRUE(quads) << quads.error();
+    auto lines = LinePipeline::create();
+    ASSERT_TRUE(lines) << lines.error();
+    auto masks = MaskPipeline::create();
+    ASSERT_TRUE(masks) << masks.error();
     for (std::size_t n : c.uploads) {
       switch (c.kind) {
         case Kind::Quad:
@@ -482,9 +485,8 @@ TEST_F(PipelineTest, RefusedTextureKeepsThePreviousMask) {
     EXPECT_EQ(pixel(read(), 20, 20)[0], 255);
   }
   // Refused before any mask was set: still nothing to draw with.
-  std::string error;
-  auto fresh = MaskPipeline::create(error);
-  ASSERT_TRUE(fresh);
+  auto fresh = MaskPipeline::create();
+  ASSERT_TRUE(fresh) << fresh.error();
   EXPECT_FALSE(fresh->set_texture(std::vector<std::uint8_t>(3, 0), 1, 1));
   EXPECT_FALSE(fresh->has_texture());
 }

@@ -26,9 +26,8 @@ TEST_F(SurfaceTest, BothPathsStoreLinearColoursSrgbEncoded) {
   SDL_GL_GetDrawableSize(test::gl_window(), &w, &h);
   ASSERT_GE(w, 32);
   ASSERT_GE(h, 32);
-  std::string error;
-  auto quads = QuadPipeline::create(error);
-  ASSERT_TRUE(quads) << error;
+  auto quads = QuadPipeline::create();
+  ASSERT_TRUE(quads) << quads.error();
   for (bool force_offscreen : {false, true}) {
     SCOPED_TRACE(force_offscreen ? "offscreen fallback" : "default framebuffer");
     WindowSurface surface(test::gl_window(), force_offscreen);
@@ -56,9 +55,8 @@ TEST_F(SurfaceTest, BothPathsStoreLinearColoursSrgbEncoded) {
 TEST_F(SurfaceTest, OneContextDrawsToASecondWindow) {
   // The configuration editor's window shares the Git window's context; a
   // pipeline made on one window draws on the other.
-  std::string error;
-  auto quads = QuadPipeline::create(error);
-  ASSERT_TRUE(quads) << error;
+  auto quads = QuadPipeline::create();
+  ASSERT_TRUE(quads) << quads.error();
   SDL_Window* second =
       SDL_CreateWindow("tolvan gfx test 2", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 48,
                        40, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);

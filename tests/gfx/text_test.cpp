@@ -58,13 +58,14 @@ class TextTest : public test::GlTest {
   void SetUp() override {
     test::GlTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    std::string error;
     target_ = RenderTarget::create(kW, kH, "test.text");
     ASSERT_TRUE(target_);
-    renderer_ = TextRenderer::create(error);
-    ASSERT_TRUE(renderer_) << error;
-    atlas_ = TextAtlas::create(error);
-    ASSERT_TRUE(atlas_) << error;
+    auto renderer = TextRenderer::create();
+    ASSERT_TRUE(renderer) << renderer.error();
+    renderer_.emplace(std::move(*renderer));
+    auto atlas = TextAtlas::create();
+    ASSERT_TRUE(atlas) << atlas.error();
+    atlas_.emplace(std::move(*atlas));
     viewport_.update(kW, kH);
   }
   void TearDown() override {
@@ -99,19 +100,18 @@ class TextTest : public test::GlTest {
   RgbaImage draw(const std::vector<std::vector<TextArea>>& layers, TextAtlas* atlas = nullptr) {
     if (!atlas) atlas = &*atlas_;
     std::vector<TextRenderer> renderers;
-    std::string error;
     for (std::size_t i = 0; i < layers.size(); ++i) {
-      auto r = TextRenderer::create(error);
-      EXPECT_TRUE(r) << error;
+      auto r = TextRenderer::create();
+      EXPECT_TRUE(r) << r.error();
       renderers.push_back(std::move(*r));
-      const TextResult prepared = renderers.back().prepare(*atlas, cache_, layers[i]);
-      EXPECT_TRUE(prepared) << prepared.error;
+      const auto prepared = renderers.back().prepare(*atlas, cache_, layers[i]);
+      EXPECT_TRUE(prepared) << prepared.error();
     }
     {
       RenderPass pass(target_->framebuffer(), kW, kH, "tolvan.frame", {{0, 0, 0, 1}});
       for (TextRenderer& r : renderers) {
-        const TextResult rendered = r.render(*atlas, viewport_, pass);
-        EXPECT_TRUE(rendered) << rendered.error;
+        const auto rendered = r.render(*atlas, viewport_, pass);
+        EXPECT_TRUE(rendered) << rendered.error();
       }
     }
     atlas->trim();
@@ -295,10 +295,10 @@ std::string ascii_lines() {
 }
 
 TEST_F(TextTest, AtlasGrowsForManyGlyphsAndDrawsThemAsAFreshOneWould) {
-  std::string error;
-  auto small = TextAtlas::create(error, 64);
-  auto roomy = TextAtlas::create(error, 2048);
-  ASSERT_TRUE(small && roomy) << error;
+  auto small = TextAtlas::create(64);
+  ASSERT_TRUE(small) << small.error();
+  auto roomy = TextAtlas::create(2048);
+  ASSERT_TRUE(roomy) << roomy.error();
   const Buffer* text = buffer(ascii_lines(), 22);
   const RgbaImage reference = draw({{area(text, 4, 0)}}, &*roomy);
   const RgbaImage grown = draw({{area(text, 4, 0)}}, &*small);
@@ -310,18 +310,18 @@ TEST_F(TextTest, AtlasGrowsForManyGlyphsAndDrawsThemAsAFreshOneWould) {
 
 TEST_F(TextTest, TrimLetsNewGlyphsReplaceUnusedOnes) {
   // An atlas that holds one set of glyphs but not two.
-  std::string error;
-  auto tight = TextAtlas::create(error, 96, 96);
-  auto roomy = TextAtlas::create(error, 1024);
-  ASSERT_TRUE(tight && roomy) << error;
+  auto tight = TextAtlas::create(96, 96);
+  ASSERT_TRUE(tight) << tight.error();
+  auto roomy = TextAtlas::create(1024);
+  ASSERT_TRUE(roomy) << roomy.error();
   const Buffer* upper = buffer("ABCDEFGHIJ", 40);
   const Buffer* lower = buffer("abcdefghij", 40);
   const RgbaImage want_upper = draw({{area(upper, 4, 4)}}, &*roomy);
   const RgbaImage want_lower = draw({{area(lower, 4, 4)}}, &*roomy);
 
   // Both at once do not fit.
-  auto r = TextRenderer::create(error);
-  ASSERT_TRUE(r) << error;
+  auto r = TextRenderer::create();
+  ASSERT_TRUE(r) << r.error();
   const TextArea both[] = {area(upper, 4, 4), area(lower, 4, 50)};
   EXPECT_FALSE(r->prepare(*tight, cache_, both));
   tight->trim();
@@ -336,10 +336,10 @@ TEST_F(TextTest, TrimLetsNewGlyphsReplaceUnusedOnes) {
 TEST_F(TextTest, RepackingForOneLayerKeepsTheOtherLayerRight) {
   // The overlay's glyphs fill the atlas, so it is repacked after the base layer
   // was prepared; the base layer must still draw its own glyphs.
-  std::string error;
-  auto tight = TextAtlas::create(error, 128, 256);
-  auto roomy = TextAtlas::create(error, 1024);
-  ASSERT_TRUE(tight && roomy) << error;
+  auto tight = TextAtlas::create(128, 256);
+  ASSERT_TRUE(tight) << tight.error();
+  auto roomy = TextAtlas::create(1024);
+  ASSERT_TRUE(roomy) << roomy.error();
   const Buffer* base = buffer("0123", 30);
   const Buffer* overlay = buffer(ascii_lines(), 14);
   const std::vector<std::vector<TextArea>> layers = {{area(base, 4, 110)},
@@ -349,14 +349,13 @@ TEST_F(TextTest, RepackingForOneLayerKeepsTheOtherLayerRight) {
 }
 
 TEST_F(TextTest, GlyphsBeyondTheLargestAtlasAreAnError) {
-  std::string error;
-  auto tiny = TextAtlas::create(error, 32, 64);
-  ASSERT_TRUE(tiny) << error;
+  auto tiny = TextAtlas::create(32, 64);
+  ASSERT_TRUE(tiny) << tiny.error();
   const Buffer* huge = buffer(kBlock, 120);
   const TextArea areas[] = {area(huge, 0, 0)};
-  const TextResult result = renderer_->prepare(*tiny, cache_, areas);
-  EXPECT_FALSE(result);
-  EXPECT_NE(result.error.find("atlas"), std::string::npos);
+  const auto result = renderer_->prepare(*tiny, cache_, areas);
+  ASSERT_FALSE(result);
+  EXPECT_NE(result.error().find("atlas"), std::string::npos);
 }
 
 TEST_F(TextTest, SavesASampleFrameOfUiText) {

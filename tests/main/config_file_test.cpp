@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdlib>
+#include <expected>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -46,6 +47,12 @@ using testing::write_file;
 // never matches it by accident.
 const fs::file_time_type kOldTime = fs::file_time_type::clock::now() - 240h;
 
+// The status message of a failed creation; none when the file is there.
+std::optional<std::string> failure(const std::expected<void, std::string>& created) {
+  if (created) return std::nullopt;
+  return created.error();
+}
+
 TEST(DefaultInitLua, ThirtyTwoLinesEachEndedByCrLf) {
   std::string_view text = default_init_lua();
   ASSERT_TRUE(text.ends_with("\r\n"));
@@ -72,7 +79,7 @@ TEST(DefaultInitLua, ThirtyTwoLinesEachEndedByCrLf) {
 // options it sets are the ones the program uses when they are unset.
 TEST(DefaultInitLua, LoadsCleanlyToTheProgramsDefaults) {
   ConfigFolder folder;
-  ASSERT_EQ(ensure_default_config(folder.init_lua()), std::nullopt);
+  ASSERT_EQ(failure(ensure_default_config(folder.init_lua())), std::nullopt);
   CapturedWarnings warnings;
   ConfigLoad got = load_config_file(folder.init_lua());
   EXPECT_EQ(got.error, std::nullopt);
@@ -118,7 +125,7 @@ TEST(DefaultConfig, WrittenOnlyWhenThereIsNoFile) {
       fs::last_write_time(path, kOldTime);
     }
 
-    EXPECT_EQ(ensure_default_config(path), std::nullopt);
+    EXPECT_EQ(failure(ensure_default_config(path)), std::nullopt);
     ASSERT_TRUE(fs::is_regular_file(path));
     EXPECT_EQ(read_file(path), c.prior.value_or(std::string(default_init_lua())));
     if (c.prior) {
@@ -128,7 +135,7 @@ TEST(DefaultConfig, WrittenOnlyWhenThereIsNoFile) {
     // A second opening finds the file and leaves it, whatever it now holds.
     write_file(path, "-- mine\n");
     fs::last_write_time(path, kOldTime);
-    EXPECT_EQ(ensure_default_config(path), std::nullopt);
+    EXPECT_EQ(failure(ensure_default_config(path)), std::nullopt);
     EXPECT_EQ(read_file(path), "-- mine\n");
     EXPECT_EQ(fs::last_write_time(path), kOldTime);
   }
@@ -139,7 +146,7 @@ TEST(DefaultConfig, WrittenOnlyWhenThereIsNoFile) {
 TEST(DefaultConfig, FileThatAppearsBeforeTheWriteIsKept) {
   ConfigFolder folder;
   write_file(folder.init_lua(), "return { cursor_blink = false }\n");
-  EXPECT_EQ(create_default_config(folder.init_lua()), std::nullopt);
+  EXPECT_EQ(failure(create_default_config(folder.init_lua())), std::nullopt);
   EXPECT_EQ(read_file(folder.init_lua()), "return { cursor_blink = false }\n");
 }
 
@@ -149,7 +156,7 @@ TEST(DefaultConfig, DanglingLinkIsLeftAlone) {
   ConfigFolder folder;
   fs::path target = folder.root() / "elsewhere" / "init.lua";
   fs::create_symlink(target, folder.init_lua());
-  EXPECT_EQ(ensure_default_config(folder.init_lua()), std::nullopt);
+  EXPECT_EQ(failure(ensure_default_config(folder.init_lua())), std::nullopt);
   EXPECT_TRUE(fs::is_symlink(folder.init_lua()));
   EXPECT_FALSE(fs::exists(folder.root() / "elsewhere"));
 }
@@ -171,7 +178,7 @@ TEST(DefaultConfig, FailureGivesTheStatusMessage) {
     SCOPED_TRACE(c.name);
     ConfigFolder folder;
     write_file(folder.root() / c.blocker, "in the way");
-    EXPECT_EQ(ensure_default_config(folder.root() / c.relative), c.message);
+    EXPECT_EQ(failure(ensure_default_config(folder.root() / c.relative)), c.message);
     EXPECT_EQ(read_file(folder.root() / c.blocker), "in the way");
   }
 }
@@ -182,7 +189,7 @@ TEST(DefaultConfig, FailureGivesTheStatusMessage) {
   std::signal(SIGXFSZ, SIG_IGN);
   rlimit limit{100, 100};
   setrlimit(RLIMIT_FSIZE, &limit);
-  auto message = ensure_default_config(path);
+  auto message = failure(ensure_default_config(path));
   bool ok = message == "could not create config: File too large" && !fs::exists(path);
   std::_Exit(ok ? 0 : 1);
 }
@@ -197,7 +204,7 @@ TEST(DefaultConfigDeathTest, WriteCutShortLeavesNoFile) {
   EXPECT_EXIT(write_under_size_limit(path), ::testing::ExitedWithCode(0), "");
   EXPECT_FALSE(fs::exists(path));
   // Without the limit the next opening writes the whole file.
-  EXPECT_EQ(ensure_default_config(path), std::nullopt);
+  EXPECT_EQ(failure(ensure_default_config(path)), std::nullopt);
   EXPECT_EQ(read_file(path), default_init_lua());
 }
 
@@ -502,7 +509,7 @@ TEST(WatchConfigFile, ThreadReportsTheNewDefaultFileAndEndsWithTheLoop) {
     ASSERT_TRUE(changed.wait_for(lock, 10s, [&] { return ready; }));
   }
 
-  ASSERT_EQ(ensure_default_config(path), std::nullopt);
+  ASSERT_EQ(failure(ensure_default_config(path)), std::nullopt);
   std::deque<UserEvent> events;
   {
     std::unique_lock lock(mutex);

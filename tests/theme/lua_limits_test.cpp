@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <expected>
 #include <filesystem>
 #include <string>
 
@@ -59,13 +60,13 @@ TEST(LuaLimits, RunawayChunksEndWithAnErrorAndTheStateStaysUsable) {
     LuaEnv env("t.lua", c.limits);
     ASSERT_TRUE(env.ok()) << env.setup_error();
     const auto start = std::chrono::steady_clock::now();
-    const std::optional<std::string> error = env.eval_chunk(c.chunk, "t.lua");
+    const std::expected<void, std::string> ran = env.eval_chunk(c.chunk, "t.lua");
     // Far below the slower limit: the limit meant for the case stopped it, and a
     // stopped chunk does not linger.
     EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
-    ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(error->rfind(c.error_starts, 0), 0u) << *error;
-    EXPECT_NE(error->find(c.error_has), std::string::npos) << *error;
+    ASSERT_FALSE(ran.has_value());
+    EXPECT_EQ(ran.error().rfind(c.error_starts, 0), 0u) << ran.error();
+    EXPECT_NE(ran.error().find(c.error_has), std::string::npos) << ran.error();
     EXPECT_EQ(env.top(), 0);
   }
 }
@@ -75,15 +76,15 @@ TEST(LuaLimits, ChunksWithinTheLimitsRun) {
   ASSERT_TRUE(env.ok());
   // Memory freed along the way is given back to the budget: 64 MiB in all,
   // never more than a few at once.
-  const auto error = env.eval_chunk(
+  const auto ran = env.eval_chunk(
       "local n = 0\n"
       "for i = 1, 64 do n = n + #string.rep('x', 1 << 20) end\n"
       "return n",
       "t.lua");
-  ASSERT_FALSE(error.has_value()) << *error;
+  ASSERT_TRUE(ran.has_value()) << ran.error();
   auto n = env.to_unsigned(-1, "n");
-  ASSERT_TRUE(n.ok());
-  EXPECT_EQ(*n.value, 64u << 20);
+  ASSERT_TRUE(n.has_value());
+  EXPECT_EQ(*n, 64u << 20);
 }
 
 // Work done inside one C function cannot be stopped by the time limit, so
@@ -92,16 +93,16 @@ TEST(LuaLimits, RepeatingNothingEndsAtOnce) {
   LuaEnv env("t.lua", LuaLimits{.time = 10s});
   ASSERT_TRUE(env.ok());
   const auto start = std::chrono::steady_clock::now();
-  const auto error = env.eval_chunk(
+  const auto ran = env.eval_chunk(
       "return #string.rep('', 1e15) + #(''):rep(1e15, '') + #string.rep('ab', 3, '')", "t.lua");
   EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
-  ASSERT_FALSE(error.has_value()) << *error;
+  ASSERT_TRUE(ran.has_value()) << ran.error();
   auto n = env.to_unsigned(-1, "n");
-  ASSERT_TRUE(n.ok());
-  EXPECT_EQ(*n.value, 6u);
+  ASSERT_TRUE(n.has_value());
+  EXPECT_EQ(*n, 6u);
   // Repeating something that many times is refused before any copying.
   const auto big = env.eval_chunk("return string.rep('x', 1e15)", "t.lua");
-  EXPECT_TRUE(big.has_value());
+  EXPECT_FALSE(big.has_value());
   EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
 }
 
@@ -114,12 +115,12 @@ TEST(LuaLimits, NothingIsCalledOnceTheTimeIsUp) {
   std::filesystem::remove(marker);
   LuaEnv env("t.lua", LuaLimits{.time = 300ms});
   ASSERT_TRUE(env.ok());
-  const auto error = env.eval_chunk(
+  const auto ran = env.eval_chunk(
       "os.execute('sleep 0.6')\nos.execute('touch " + marker.string() + "')", "t.lua");
-  ASSERT_TRUE(error.has_value());
-  EXPECT_EQ(error->rfind("runtime error: [string \"t.lua\"]:2: t.lua ran longer than 300 ms", 0),
-            0u)
-      << *error;
+  ASSERT_FALSE(ran.has_value());
+  EXPECT_EQ(
+      ran.error().rfind("runtime error: [string \"t.lua\"]:2: t.lua ran longer than 300 ms", 0), 0u)
+      << ran.error();
   EXPECT_FALSE(std::filesystem::exists(marker)) << "a command ran after the time was up";
   std::filesystem::remove(marker);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <expected>
 #include <functional>
 #include <limits>
 #include <string>
@@ -20,12 +21,12 @@ Theme base_theme() {
 }
 
 // Runs `source` (an expression giving the theme table) and reads it over `base`.
-LuaOr<Theme> read(const std::string& source, const Theme& base) {
+std::expected<Theme, std::string> read(const std::string& source, const Theme& base) {
   LuaEnv env;
   EXPECT_TRUE(env.ok());
-  auto err = env.eval_chunk(source, "test");
-  EXPECT_FALSE(err.has_value()) << *err;
-  if (err) return LuaOr<Theme>::failed(*err);
+  auto ran = env.eval_chunk(source, "test");
+  EXPECT_TRUE(ran.has_value()) << ran.error();
+  if (!ran) return std::unexpected(ran.error());
   return theme_from_table(env, -1, base, "theme.");
 }
 
@@ -78,10 +79,10 @@ TEST(ThemeFromTable, LaysValuesOverTheBase) {
     SCOPED_TRACE(c.source);
     CapturedWarnings warnings;
     auto got = read(c.source, base);
-    ASSERT_TRUE(got.ok()) << got.error;
+    ASSERT_TRUE(got.has_value()) << got.error();
     Theme want = base;
     c.change(want);
-    EXPECT_EQ(*got.value, want);
+    EXPECT_EQ(*got, want);
     EXPECT_EQ(warnings.text(), c.warnings);
   }
 }
@@ -115,8 +116,8 @@ TEST(ThemeFromTable, ClampsSizes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.key) + "=" + c.value);
     auto got = read(std::string("{ ") + c.key + " = " + c.value + " }", base);
-    ASSERT_TRUE(got.ok()) << got.error;
-    const Theme& t = *got.value;
+    ASSERT_TRUE(got.has_value()) << got.error();
+    const Theme& t = *got;
     float v = std::string(c.key) == "border_width"       ? t.border_width
               : std::string(c.key) == "graph_lane_width" ? t.graph_lane_width
               : std::string(c.key) == "graph_line_width" ? t.graph_line_width
@@ -151,16 +152,16 @@ TEST(ThemeFromTable, WrongTypesAreErrors) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);
     auto got = read(c.source, base_theme());
-    EXPECT_FALSE(got.ok());
-    EXPECT_EQ(got.error, c.error);
+    ASSERT_FALSE(got.has_value());
+    EXPECT_EQ(got.error(), c.error);
   }
 }
 
 TEST(ThemeFromTable, ErrorInsideAMetamethodIsCaught) {
   auto got =
       read("setmetatable({}, { __index = function(_, k) error('no ' .. k) end })", base_theme());
-  EXPECT_FALSE(got.ok());
-  EXPECT_EQ(got.error.rfind("runtime error: [string \"test\"]:1: no name", 0), 0u) << got.error;
+  ASSERT_FALSE(got.has_value());
+  EXPECT_EQ(got.error().rfind("runtime error: [string \"test\"]:1: no name", 0), 0u) << got.error();
 }
 
 }  // namespace

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -92,54 +90,49 @@ GitFrame build_git_frame(GitWindowState& w, GitWindowText& text, Instant now) {
   return f;
 }
 
-TextResult prepare_git_frame(GitWindowGpu& gpu, const GitFrame& frame) {
+std::expected<void, std::string> prepare_git_frame(GitWindowGpu& gpu, const GitFrame& frame) {
   gpu.quad_pipeline.upload(frame.width, frame.height, frame.quads);
   gpu.line_pipeline.upload(frame.width, frame.height, frame.lines);
   gpu.mask_pipeline.upload(frame.width, frame.height, frame.masks);
   gpu.viewport.update(frame.width, frame.height);
-  TextResult r = gpu.text_renderer.prepare(gpu.text_atlas, gpu.glyph_cache, frame.base_areas);
+  std::expected<void, std::string> r =
+      gpu.text_renderer.prepare(gpu.text_atlas, gpu.glyph_cache, frame.base_areas);
   if (!r) return r;
   return gpu.overlay_text_renderer.prepare(gpu.text_atlas, gpu.glyph_cache, frame.overlay_areas);
 }
 
-TextResult draw_git_frame(GitWindowGpu& gpu, const GitFrame& frame, const RenderPass& pass) {
+std::expected<void, std::string> draw_git_frame(GitWindowGpu& gpu, const GitFrame& frame,
+                                                const RenderPass& pass) {
   const auto k = static_cast<std::uint32_t>(frame.quad_split);
   const auto m = static_cast<std::uint32_t>(frame.line_split);
   gpu.quad_pipeline.draw(pass, 0, k);
   gpu.line_pipeline.draw(pass, 0, m);
   gpu.mask_pipeline.draw(pass);
-  TextResult r = gpu.text_renderer.render(gpu.text_atlas, gpu.viewport, pass);
+  std::expected<void, std::string> r = gpu.text_renderer.render(gpu.text_atlas, gpu.viewport, pass);
   if (!r) return r;
   gpu.quad_pipeline.draw(pass, k, static_cast<std::uint32_t>(frame.quads.size()));
   gpu.line_pipeline.draw(pass, m, static_cast<std::uint32_t>(frame.lines.size()));
   return gpu.overlay_text_renderer.render(gpu.text_atlas, gpu.viewport, pass);
 }
 
-namespace {
-[[noreturn]] void fatal(const std::string& what) {
-  std::fprintf(stderr, "tolvan: %s\n", what.c_str());
-  std::fflush(stderr);
-  std::exit(1);
-}
-}  // namespace
-
-void render_git_window(GitWindowState& w, GitWindowText& text, GitWindowGpu& gpu, Instant now) {
+std::expected<void, std::string> render_git_window(GitWindowState& w, GitWindowText& text,
+                                                   GitWindowGpu& gpu, Instant now) {
   trace_mark("frame_begin");
   const GitFrame frame = build_git_frame(w, text, now);
   Window* window = w.ports.window;
-  if (window == nullptr) return;
+  if (window == nullptr) return {};
   // A minimised window has nothing to draw into; the frame after restoring draws.
-  if (window->is_minimized()) return;
+  if (window->is_minimized()) return {};
   auto* sdl_window = static_cast<SDL_Window*>(window->native_handle());
-  if (sdl_window == nullptr || !gpu.gl.make_current(sdl_window)) return;
-  if (TextResult r = prepare_git_frame(gpu, frame); !r) {
-    fatal("Git window text could not be prepared: " + r.error);
+  if (sdl_window == nullptr || !gpu.gl.make_current(sdl_window)) return {};
+  if (std::expected<void, std::string> r = prepare_git_frame(gpu, frame); !r) {
+    return std::unexpected("Git window text could not be prepared: " + r.error());
   }
   {
     RenderPass pass = gpu.surface.begin_frame(kGitWindowPassLabel, static_cast<int>(frame.width),
                                               static_cast<int>(frame.height), frame.clear);
-    if (TextResult r = draw_git_frame(gpu, frame, pass); !r) {
-      fatal("Git window text could not be drawn: " + r.error);
+    if (std::expected<void, std::string> r = draw_git_frame(gpu, frame, pass); !r) {
+      return std::unexpected("Git window text could not be drawn: " + r.error());
     }
   }
   gpu.surface.present();
@@ -147,6 +140,7 @@ void render_git_window(GitWindowState& w, GitWindowText& text, GitWindowGpu& gpu
   trace_mark_once("first_frame");
   if (w.view.view_mode == ViewMode::History && !w.view.commits.empty())
     trace_mark_once("history_frame");
+  return {};
 }
 
 }  // namespace tolvan

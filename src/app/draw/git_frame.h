@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <expected>
 #include <optional>
 #include <string>
 #include <vector>
@@ -67,15 +68,18 @@ GitFrame build_git_frame(GitWindowState& w, GitWindowText& text, Instant now);
 
 // Uploads the lists and prepares both text layers (base, then overlay); an error
 // when the text cannot be prepared.
-TextResult prepare_git_frame(GitWindowGpu& gpu, const GitFrame& frame);
+std::expected<void, std::string> prepare_git_frame(GitWindowGpu& gpu, const GitFrame& frame);
 
 // Draws a prepared frame into `pass`: base quads, base lines, the mask, the base
 // text, overlay quads, overlay lines, the overlay text.
-TextResult draw_git_frame(GitWindowGpu& gpu, const GitFrame& frame, const RenderPass& pass);
+std::expected<void, std::string> draw_git_frame(GitWindowGpu& gpu, const GitFrame& frame,
+                                                const RenderPass& pass);
 
 // Draws one frame onto the window and presents it, then trims the atlas. A
-// minimised window skips the frame (nothing to draw into). Text that cannot be
-// prepared or drawn ends the program with a diagnostic.
-void render_git_window(GitWindowState& w, GitWindowText& text, GitWindowGpu& gpu, Instant now);
+// minimised window skips the frame (nothing to draw into). The error of text that
+// could not be prepared or drawn: the window cannot show anything then, and the
+// caller ends the program with it.
+std::expected<void, std::string> render_git_window(GitWindowState& w, GitWindowText& text,
+                                                   GitWindowGpu& gpu, Instant now);
 
 }  // namespace tolvan

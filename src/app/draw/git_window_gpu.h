@@ -3,8 +3,8 @@
 // configuration editor), the window's surface, the quad, line and mask pipelines,
 // the glyph cache shared by both windows, the window's glyph atlas and viewport,
 // and the two text renderers (base layer and overlay layer).
+#include <expected>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "gfx/gl_context.h"
@@ -40,11 +40,11 @@ struct GitWindowGpu {
 
 // Creates the GL context on `window` (an SDL window made with OpenGL after
 // GlContext::set_window_attributes), makes it current and builds everything else
-// on it. None, with an error text, when the context, a pipeline, the atlas or a
-// text renderer cannot be made; the caller ends the program with that diagnostic.
+// on it. An error text when the context, a pipeline, the atlas or a text
+// renderer cannot be made; the caller ends the program with that diagnostic.
 // `force_offscreen` draws through an offscreen sRGB target even when the window's
 // framebuffer is sRGB (tests).
-std::unique_ptr<GitWindowGpu> create_git_window_gpu(Window& window, std::string& error,
-                                                    bool force_offscreen = false);
+std::expected<std::unique_ptr<GitWindowGpu>, std::string> create_git_window_gpu(
+    Window& window, bool force_offscreen = false);
 
 }  // namespace tolvan

@@ -5,22 +5,19 @@
 #include <optional>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform/launch/open_rules.h"
+#include "platform/thread_start.h"
 
 namespace fs = std::filesystem;
 
 namespace tolvan {
 
 void start_launch_thread(std::function<void()> launch) {
-  try {
-    std::thread(std::move(launch)).detach();
-  } catch (const std::system_error&) {
-    // No thread: the launch is dropped like any other failure to start.
-  }
+  // No thread: the launch is dropped like any other failure to start.
+  (void)spawn_detached(std::move(launch), ThreadFailure::Report);
 }
 
 }  // namespace tolvan
@@ -186,8 +183,8 @@ void SystemLauncher::open_address(const std::string& address) {
 namespace tolvan {
 namespace {
 
-using win::widen;
 using win::append_quoted;
+using win::widen;
 
 // Starts the program and lets it go: both handles are closed at once, so
 // nothing of the process stays with us.

@@ -9,6 +9,7 @@
 //   about_to_wait   when the queue is empty and the loop is about to sleep; the
 //                   application sets the control flow here
 #include <chrono>
+#include <expected>
 #include <memory>
 #include <string>
 
@@ -35,10 +36,8 @@ struct ControlFlow {
   bool operator==(const ControlFlow&) const = default;
 };
 
-struct CreatedWindow {
-  std::unique_ptr<Window> window;  // null on failure
-  std::string error;
-};
+// A new window, or the system's reason why there is none.
+using CreatedWindow = std::expected<std::unique_ptr<Window>, std::string>;
 
 // The loop while it runs, handed to each call of the application.
 class ActiveEventLoop {
@@ -65,6 +64,9 @@ class ApplicationHandler {
   virtual void user_wake(ActiveEventLoop& loop) = 0;
   virtual void window_event(ActiveEventLoop& loop, WindowId window, const WindowEvent& event) = 0;
   virtual void about_to_wait(ActiveEventLoop& loop) = 0;
+  // The status the program ends with once the loop has returned: 0 unless the
+  // application ended it on a failure.
+  virtual int exit_code() const { return 0; }
 };
 
 }  // namespace tolvan

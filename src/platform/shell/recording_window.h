@@ -95,12 +95,12 @@ class RecordingEventLoop final : public ActiveEventLoop {
   std::shared_ptr<RecordingClipboard> recording_clipboard = std::make_shared<RecordingClipboard>();
 
   CreatedWindow create_window(const WindowAttributes& a) override {
-    if (fail_windows) return {nullptr, "window creation failed"};
+    if (fail_windows) return std::unexpected("window creation failed");
     created.push_back(a);
     auto w = std::make_unique<RecordingWindow>(static_cast<WindowId>(created.size()));
     w->title = a.title;
     windows.push_back(w.get());
-    return {std::move(w), {}};
+    return w;
   }
   void set_control_flow(ControlFlow f) override { flow = f; }
   ControlFlow control_flow() const override { return flow; }

@@ -291,10 +291,9 @@ bool SdlClipboard::set_text(const std::string& text) {
 // ----------------------------------------------------------------------------
 // SdlEventLoop
 
-std::unique_ptr<SdlEventLoop> SdlEventLoop::create(std::string* error) {
+std::expected<std::unique_ptr<SdlEventLoop>, std::string> SdlEventLoop::create() {
   if (g_loop_alive.exchange(true)) {
-    if (error) *error = "an event loop already exists in this process";
-    return nullptr;
+    return std::unexpected("an event loop already exists in this process");
   }
   // SIGINT and SIGTERM end the program as usual instead of becoming SDL_QUIT.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -308,9 +307,9 @@ std::unique_ptr<SdlEventLoop> SdlEventLoop::create(std::string* error) {
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    if (error) *error = SDL_GetError();
+    std::string why = SDL_GetError();
     g_loop_alive = false;
-    return nullptr;
+    return std::unexpected(std::move(why));
   }
   const char* requested = std::getenv("SDL_VIDEODRIVER");
   auto usable = [&](const char* driver) {
@@ -329,9 +328,8 @@ std::unique_ptr<SdlEventLoop> SdlEventLoop::create(std::string* error) {
       SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     }
     if (!x11) {
-      if (error) *error = refused;
       g_loop_alive = false;
-      return nullptr;
+      return std::unexpected(refused);
     }
   }
   // SDL's wake of a waiting loop can fail harmlessly, and must not end the program.
@@ -417,7 +415,7 @@ CreatedWindow SdlEventLoop::create_window(const WindowAttributes& a) {
   if (a.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (!a.decorations) flags |= SDL_WINDOW_BORDERLESS;
   SDL_Window* raw = SDL_CreateWindow(a.title.c_str(), x, y, w, h, flags);
-  if (!raw) return {nullptr, SDL_GetError()};
+  if (!raw) return std::unexpected(SDL_GetError());
   std::unique_ptr<SdlWindow> window(new SdlWindow(this, raw));
   windows_[window->id()] = window.get();
   if (a.large_icon)
@@ -425,7 +423,7 @@ CreatedWindow SdlEventLoop::create_window(const WindowAttributes& a) {
   else if (a.small_icon)
     window->set_icon(*a.small_icon);
   if (a.visible) SDL_ShowWindow(raw);
-  return {std::move(window), {}};
+  return window;
 }
 
 void SdlEventLoop::run(ApplicationHandler& app) {

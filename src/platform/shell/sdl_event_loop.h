@@ -25,6 +25,7 @@
 
 #include <array>
 #include <condition_variable>
+#include <expected>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -102,7 +103,7 @@ class SdlEventLoop final : public ActiveEventLoop {
  public:
   // Initialises SDL's video. Fails (with SDL's message) when there is no display
   // or another loop is alive in this process.
-  static std::unique_ptr<SdlEventLoop> create(std::string* error);
+  static std::expected<std::unique_ptr<SdlEventLoop>, std::string> create();
   ~SdlEventLoop() override;
 
   // A thread-safe function that wakes the loop and makes it call user_wake; it

@@ -45,18 +45,19 @@ int differing(const RgbaImage& image, int x0, int y0, int x1, int y1, Rgb c) {
 
 TEST(GitWindowGl, DrawsAFrameWithTwoTabs) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X display (DISPLAY is unset)";
-  std::string error;
-  auto loop = SdlEventLoop::create(&error);
-  ASSERT_TRUE(loop) << error;
+  auto loop = SdlEventLoop::create();
+  ASSERT_TRUE(loop) << loop.error();
   GlContext::set_window_attributes();
   WindowAttributes attributes;
   attributes.title = "tolvan frame test";
   attributes.inner_size = std::pair<double, double>{1000, 640};
   attributes.visible = false;
-  CreatedWindow created = loop->create_window(attributes);
-  ASSERT_TRUE(created.window) << created.error;
-  auto gpu = create_git_window_gpu(*created.window, error);
-  ASSERT_TRUE(gpu) << error;
+  CreatedWindow created = (*loop)->create_window(attributes);
+  ASSERT_TRUE(created) << created.error();
+  std::unique_ptr<Window> window = std::move(*created);
+  auto created_gpu = create_git_window_gpu(*window);
+  ASSERT_TRUE(created_gpu) << created_gpu.error();
+  std::unique_ptr<GitWindowGpu> gpu = std::move(*created_gpu);
   EXPECT_TRUE(gpu->mask_pipeline.has_texture());
 
   GitWindowText text(FontSystem{}, "JetBrains Mono", 1.0f);
@@ -109,9 +110,10 @@ TEST(GitWindowGl, DrawsAFrameWithTwoTabs) {
   EXPECT_TRUE(near(image, 500, 639, th.border));
 
   // The same state drawn onto the window itself and presented.
-  w.ports.window = created.window.get();
+  w.ports.window = window.get();
   w.redraw_pending = true;
-  render_git_window(w, text, *gpu, Instant{});
+  const auto drawn = render_git_window(w, text, *gpu, Instant{});
+  ASSERT_TRUE(drawn) << drawn.error();
   EXPECT_FALSE(w.redraw_pending);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
@@ -121,18 +123,19 @@ TEST(GitWindowGl, DrawsAFrameWithTwoTabs) {
 // its diff; each saved as a PNG in the build folder for a person to look at.
 TEST(GitWindowGl, DrawsSidePanelHistoryAndFileStatus) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X display (DISPLAY is unset)";
-  std::string error;
-  auto loop = SdlEventLoop::create(&error);
-  ASSERT_TRUE(loop) << error;
+  auto loop = SdlEventLoop::create();
+  ASSERT_TRUE(loop) << loop.error();
   GlContext::set_window_attributes();
   WindowAttributes attributes;
   attributes.title = "tolvan views test";
   attributes.inner_size = std::pair<double, double>{1000, 640};
   attributes.visible = false;
-  CreatedWindow created = loop->create_window(attributes);
-  ASSERT_TRUE(created.window) << created.error;
-  auto gpu = create_git_window_gpu(*created.window, error);
-  ASSERT_TRUE(gpu) << error;
+  CreatedWindow created = (*loop)->create_window(attributes);
+  ASSERT_TRUE(created) << created.error();
+  std::unique_ptr<Window> window = std::move(*created);
+  auto created_gpu = create_git_window_gpu(*window);
+  ASSERT_TRUE(created_gpu) << created_gpu.error();
+  std::unique_ptr<GitWindowGpu> gpu = std::move(*created_gpu);
 
   GitWindowText text(FontSystem{}, "JetBrains Mono", 1.0f);
   GitWindowState w = testing::layout_window(1, 1000, 640);

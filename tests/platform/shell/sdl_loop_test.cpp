@@ -50,10 +50,9 @@ struct Hooks : ApplicationHandler {
 };
 
 std::unique_ptr<SdlEventLoop> make_loop() {
-  std::string error;
-  auto loop = SdlEventLoop::create(&error);
-  EXPECT_TRUE(loop) << error;
-  return loop;
+  auto loop = SdlEventLoop::create();
+  EXPECT_TRUE(loop) << loop.error();
+  return loop ? std::move(*loop) : nullptr;
 }
 
 bool have_display() { return std::getenv("DISPLAY") != nullptr; }
@@ -108,7 +107,7 @@ TEST(SdlLoop, APostWakesAWaitingLoopAndFailsAfterItEnds) {
     std::vector<int> got;
     Hooks app;
     app.on_resumed = [&](ActiveEventLoop& l) {
-      if (with_window) window = l.create_window(plain_window()).window;
+      if (with_window) window = l.create_window(plain_window()).value();
       poster = std::thread([&] {
         wait_until_asleep(waited);
         posted = Clock::now().time_since_epoch().count();
@@ -137,11 +136,13 @@ TEST(SdlLoop, OneLoopAtATime) {
   if (!have_display()) GTEST_SKIP() << "needs DISPLAY";
   auto loop = make_loop();
   ASSERT_TRUE(loop);
-  std::string error;
-  EXPECT_EQ(SdlEventLoop::create(&error), nullptr);
-  EXPECT_FALSE(error.empty());
+  auto second = SdlEventLoop::create();
+  ASSERT_FALSE(second);
+  EXPECT_FALSE(second.error().empty());
   loop.reset();
-  EXPECT_NE(SdlEventLoop::create(&error), nullptr);
+  auto again = SdlEventLoop::create();
+  ASSERT_TRUE(again) << again.error();
+  EXPECT_NE(*again, nullptr);
 }
 
 TEST(SdlLoop, AnIdleLoopSleeps) {
@@ -157,7 +158,7 @@ TEST(SdlLoop, AnIdleLoopSleeps) {
     std::chrono::nanoseconds used{};
     Hooks app;
     app.on_resumed = [&](ActiveEventLoop& l) {
-      if (with_window) window = l.create_window(plain_window()).window;
+      if (with_window) window = l.create_window(plain_window()).value();
       poster = std::thread([&, sender = EventSender<int>(channel)] {
         wait_until_asleep(waited);  // past the window's first events
         auto start = cpu_time();
@@ -194,7 +195,7 @@ TEST(SdlLoop, RedrawRequestsBecomeOneRedrawAfterTheQueuedEvents) {
   std::atomic<bool> waited{false}, busy{false}, queued{false};
   Hooks app;
   app.on_resumed = [&](ActiveEventLoop& l) {
-    window = l.create_window(plain_window()).window;
+    window = l.create_window(plain_window()).value();
     id = window->id();
     poster = std::thread([&, sender = EventSender<int>(channel)] {
       wait_until_asleep(waited);
@@ -270,7 +271,7 @@ TEST(SdlLoop, ARedrawAskedBeforeWaitingIsDeliveredBeforeTheSleep) {
     Clock::time_point asked{}, drawn{};
     Hooks app;
     app.on_resumed = [&](ActiveEventLoop& l) {
-      window = l.create_window(plain_window()).window;
+      window = l.create_window(plain_window()).value();
       stepper = std::thread([&, sender = EventSender<int>(steps)] {
         wait_until_asleep(waited);
         sender.post(0);
@@ -327,7 +328,7 @@ TEST(SdlLoop, AWorkersResultIsDrawnWithoutWaitingForTheAnimationTick) {
   Clock::time_point woke{};
   std::vector<Clock::duration> delays;
   Hooks app;
-  app.on_resumed = [&](ActiveEventLoop& l) { window = l.create_window(plain_window()).window; };
+  app.on_resumed = [&](ActiveEventLoop& l) { window = l.create_window(plain_window()).value(); };
   app.on_wake = [&](ActiveEventLoop&) {
     wakes->drain();
     woke = Clock::now();
@@ -358,7 +359,7 @@ TEST(SdlLoop, ControlFlowTimesThePasses) {
   ASSERT_TRUE(loop);
   std::unique_ptr<Window> window;
   Hooks app;
-  app.on_resumed = [&](ActiveEventLoop& l) { window = l.create_window(plain_window()).window; };
+  app.on_resumed = [&](ActiveEventLoop& l) { window = l.create_window(plain_window()).value(); };
   // Let the window's first events pass, then wait until a time, then poll for a
   // second.
   Clock::time_point start{}, deadline{}, woke{};
@@ -461,8 +462,8 @@ struct Session {
     Hooks app;
     app.on_resumed = [&](ActiveEventLoop& l) {
       CreatedWindow created = l.create_window(attributes);
-      ASSERT_TRUE(created.window) << created.error;
-      window = std::move(created.window);
+      ASSERT_TRUE(created) << created.error();
+      window = std::move(*created);
       window->set_hit_test(hit_test);
     };
     app.on_wake = [&](ActiveEventLoop&) {
@@ -669,7 +670,7 @@ TEST(SdlWindowManager, MinimiseAndMaximiseStates) {
   std::optional<Clock::time_point> act_at;
   Hooks app;
   app.on_resumed = [&](ActiveEventLoop& l) {
-    window = l.create_window(plain_window(PhysicalPosition{100, 100})).window;
+    window = l.create_window(plain_window(PhysicalPosition{100, 100})).value();
   };
   app.on_wait = [&](ActiveEventLoop& l) {
     const auto now = Clock::now();
@@ -789,12 +790,13 @@ TEST(SdlWindowManager, ScaleFromXftDpiOrTheOverride) {
     auto loop = make_loop();
     ASSERT_TRUE(loop);
     // Logical 400 by 300 becomes physical pixels at the scale.
-    CreatedWindow w = loop->create_window(plain_window());
-    ASSERT_TRUE(w.window) << w.error;
-    EXPECT_DOUBLE_EQ(w.window->scale_factor(), c.scale);
-    EXPECT_EQ(SDL_GetWindowID(static_cast<SDL_Window*>(w.window->native_handle())), w.window->id());
-    EXPECT_EQ(w.window->inner_size().width, c.width);
-    w.window.reset();
+    CreatedWindow created = loop->create_window(plain_window());
+    ASSERT_TRUE(created) << created.error();
+    std::unique_ptr<Window> w = std::move(*created);
+    EXPECT_DOUBLE_EQ(w->scale_factor(), c.scale);
+    EXPECT_EQ(SDL_GetWindowID(static_cast<SDL_Window*>(w->native_handle())), w->id());
+    EXPECT_EQ(w->inner_size().width, c.width);
+    w.reset();
   }
 }
 
@@ -822,7 +824,7 @@ TEST(SdlWindowManager, ClipboardRoundTripWithXclip) {
   Hooks app;
   const std::string ours = "tolvan \xE2\x9C\x93 clipboard";
   app.on_resumed = [&](ActiveEventLoop& l) {
-    window = l.create_window(plain_window()).window;
+    window = l.create_window(plain_window()).value();
     ASSERT_TRUE(l.clipboard()->set_text(ours));
     // xclip asks while our loop runs and serves the selection.
     reader = std::thread([sender = EventSender<std::string>(done)] {
