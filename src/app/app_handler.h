@@ -23,7 +23,7 @@ class EarlyRefresh;
 class EarlyRefreshJobs;
 
 struct GitWindowGpu;
-class GitWindowText;
+struct GitWindowText;
 class GitWindowUiFont;
 class Launcher;
 

@@ -80,8 +80,12 @@ bool TextAtlas::repack(int side) {
   // Tallest first packs shelves tightly.
   std::vector<std::pair<const GlyphKey*, Entry*>> order;
   for (auto& [key, entry] : entries_) order.emplace_back(&key, &entry);
-  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
-    return a.second->slot.height > b.second->slot.height;
+  // Equal heights stay in the map's order, as a stable sort would keep them
+  // (libstdc++ 12's stable sort calls a buffer function clang marks deprecated).
+  std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+    if (a.second->slot.height != b.second->slot.height)
+      return a.second->slot.height > b.second->slot.height;
+    return std::less<GlyphKey>{}(*a.first, *b.first);
   });
   Packer packer;
   packer.side = side;

@@ -24,7 +24,6 @@ using test::pixel;
 using test::srgb_byte;
 
 constexpr std::array<float, 4> kBlack = {0, 0, 0, 1};
-constexpr std::array<float, 4> kWhite = {1, 1, 1, 1};
 
 class PipelineTest : public test::GlTest {
  protected:
