@@ -155,7 +155,8 @@ void pointer_moved(EditorState& e, EditorText& text, const EditorContext& contex
 
 void wheel(EditorState& e, FontSystem& fonts, float dy) {
   if (e.save_prompt) return;
-  e.document.apply_action(fonts, Action::scroll(-dy * kLinesPerWheelNotch * kEditorMetrics.line_height * e.scale));
+  e.document.apply_action(
+      fonts, Action::scroll(-dy * kLinesPerWheelNotch * kEditorMetrics.line_height * e.scale));
 }
 
 EditorOutcome mouse_press(EditorState& e, EditorText& text, const EditorContext& context) {

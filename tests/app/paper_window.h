@@ -10,9 +10,9 @@
 
 #include "app/end_to_end.h"
 #include "app/input/job_results.h"
-#include "ui/layout_rect.h"
 #include "app/window_harness.h"
 #include "git/refresh.h"
+#include "ui/layout_rect.h"
 
 namespace tolvan::testing {
 

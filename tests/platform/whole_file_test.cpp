@@ -87,8 +87,8 @@ TEST(ReadRegularFile, RefusedLinksAndTheSizeOfWhatIsTooLarge) {
     fs::create_symlink(p.string() + ".real", p);
   };
   const Case cases[] = {
-      {"a file", [](const fs::path& p) { write_file(p, "abc"); }, Symlinks::Refuse, FileReadStatus::Ok,
-       "abc", 0},
+      {"a file", [](const fs::path& p) { write_file(p, "abc"); }, Symlinks::Refuse,
+       FileReadStatus::Ok, "abc", 0},
       {"a link to a file, followed", link_to_file, Symlinks::Follow, FileReadStatus::Ok, "via link",
        0},
       {"a link to a file, refused", link_to_file, Symlinks::Refuse, FileReadStatus::NotRegular, "",
@@ -100,8 +100,8 @@ TEST(ReadRegularFile, RefusedLinksAndTheSizeOfWhatIsTooLarge) {
        Symlinks::Refuse, FileReadStatus::NotRegular, "", 0},
       {"nothing, refused", [](const fs::path&) {}, Symlinks::Refuse, FileReadStatus::Missing, "",
        0},
-      {"over the cap", [](const fs::path& p) { write_file(p, std::string(40, 'x')); }, Symlinks::Refuse,
-       FileReadStatus::TooLarge, "", 40},
+      {"over the cap", [](const fs::path& p) { write_file(p, std::string(40, 'x')); },
+       Symlinks::Refuse, FileReadStatus::TooLarge, "", 40},
       {"over the cap through a link",
        [](const fs::path& p) {
          write_file(p.string() + ".real", std::string(41, 'x'));
