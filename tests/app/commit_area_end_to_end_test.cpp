@@ -292,8 +292,7 @@ TEST(CommitAreaEndToEnd, TheHistorySelectionStaysOnItsCommit) {
   EXPECT_EQ(row, 2u) << "the highlight stays where the commit was";
   ASSERT_TRUE(row);
 
-  s.program.press(x, row_y(*row));
-  s.program.press(x + 3, row_y(*row));  // within the double-press distance
+  s.program.double_press(x, row_y(*row), x + 3);  // within the double-press distance
   const auto head = [&] { return repo.head_short(); };
   EXPECT_TRUE(testing::poll_until([&] { return head() == topic; }, 5s)) << "HEAD is " << head();
   s.shot("history-checked-out");

@@ -331,6 +331,18 @@ class RunningProgram {
     run("xdotool mouseup " + std::to_string(button));
   }
 
+  // A double press: a press at (x, y), then one at (second_x, y), sent by one
+  // xdotool run. Between separate runs, the window's geometry and the pointer's
+  // place are asked of the server by more processes, which on a busy machine
+  // took longer than the half second a double press allows.
+  void double_press(int x, int y, int second_x) const {
+    const WindowGeometry g = geometry();
+    move_to(g.x + x, g.y + y);
+    const std::string second = std::to_string(g.x + second_x) + " " + std::to_string(g.y + y);
+    run("xdotool mousedown 1 sleep 0.08 mouseup 1 mousemove " + second +
+        " mousedown 1 sleep 0.08 mouseup 1");
+  }
+
   // Moves the pointer to (x, y) on the screen and waits until the server has it
   // there. (xdotool's own --sync waits for a motion, which never comes when the
   // pointer is already at the place.)

@@ -237,12 +237,13 @@ TEST(HungGitEndToEnd, PressesAfterADiffThatNeverReturnsAreDrawnAtOnce) {
   ASSERT_TRUE(testing::poll_until([&] { return hung_gits(seconds) == 1; }, 3s))
       << "the diff of a.txt never started";
 
-  // The second row, pressed while a.txt's diff hangs, is drawn selected.
-  const auto pressed = std::chrono::steady_clock::now();
+  // The second row, pressed while a.txt's diff hangs, is drawn selected. The
+  // diff hangs for days, and it still hangs after the picture: a window that
+  // waited for it could not have drawn the selection, however slowly the
+  // machine took the picture.
   program.press(row_x, row_y(1));
   std::this_thread::sleep_for(250ms);
   std::optional<RgbaImage> shot = shoot("hung-diff-second-row");
-  EXPECT_LT(std::chrono::steady_clock::now() - pressed, 2s);
   ASSERT_TRUE(shot);
   const std::uint32_t background = colour_at(*shot, g, blank_x, row_y(3));
   EXPECT_NE(colour_at(*shot, g, blank_x, row_y(1)), background) << "b.txt is not drawn selected";

@@ -134,8 +134,7 @@ TEST(NamesEndToEnd, StageDiscardAndCheckoutActOnWhatWasPressed) {
   ASSERT_TRUE(tag_row);
   const int tag_y = static_cast<int>(main.side_list.y + (static_cast<float>(*tag_row) + 0.5f) *
                                                             kGitMetrics.row_height);
-  program.press(40, tag_y);
-  program.press(43, tag_y);  // within the double-press distance, not at the same point
+  program.double_press(40, tag_y, 43);  // within the double-press distance, not at the same point
   const auto head = [&] { return repo.git({"rev-parse", "--short", "HEAD"}).out; };
   EXPECT_TRUE(testing::poll_until([&] { return head() == tag_commit + "\n"; }, 5s))
       << "HEAD is " << head();
