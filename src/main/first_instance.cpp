@@ -51,6 +51,7 @@ int run_first_instance(UniqueFd listener, std::optional<std::string> start_folde
   // after the window is gone. SIGTERM first, so git removes its lock files.
   const auto kill_at = std::chrono::steady_clock::now() + kStopGrace;
   terminate_running_processes();
+  trace_mark("processes_stopping");
   const int status = app->exit_code();
   // The application's windows go before SDL does, and before the wait below, so
   // the window is gone at once.
@@ -60,6 +61,7 @@ int run_first_instance(UniqueFd listener, std::optional<std::string> start_folde
   // is up; nobody would send it once this process has ended. Groups that end at
   // once, as git does, end the wait at once.
   kill_remaining_processes(kill_at);
+  trace_mark("processes_ended");
   return status;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Timing marks for measuring start-up: when the environment variable
+// Timing marks for measuring start-up (and for the end-to-end tests, which wait
+// for marks and time the exit by them): when the environment variable
 // TOLVAN_TRACE names a file, each mark appends one line to it,
 //   <name> <monotonic ns> <own CPU µs> <children's CPU µs>
 // and bench/startup reads them. Without the variable (the normal case) a mark

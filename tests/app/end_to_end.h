@@ -157,7 +157,9 @@ struct WindowGeometry {
 // It writes its timing marks (TOLVAN_TRACE, platform/trace.h) to a file of the
 // harness's, so a test can wait for what the program has done instead of
 // sleeping: "first_frame" (the Git window is drawn), "history_frame" (a History
-// with commits is drawn: the first refresh has arrived).
+// with commits is drawn: the first refresh has arrived), and time what it did:
+// "processes_stopping" and "processes_ended" enclose the exit's wait for the
+// gits it started.
 class RunningProgram {
  public:
   RunningProgram() = default;
@@ -235,6 +237,22 @@ class RunningProgram {
       at = end + 1;
     }
     return names;
+  }
+
+  // When the program last wrote the mark `name`, on the monotonic clock the
+  // program reads (comparable only with its other marks).
+  std::optional<std::chrono::nanoseconds> mark_time(std::string_view name) const {
+    std::optional<std::chrono::nanoseconds> found;
+    const std::string text = read_file(trace_);
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t end = text.find('\n', at);
+      if (end == std::string::npos) break;
+      const std::size_t blank = text.find(' ', at);
+      if (blank < end && std::string_view(text).substr(at, blank - at) == name)
+        found = std::chrono::nanoseconds(std::atoll(text.c_str() + blank + 1));
+      at = end + 1;
+    }
+    return found;
   }
 
   // Waits until, after the first `skip` marks, the marks `sequence` have been

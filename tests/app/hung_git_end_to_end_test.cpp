@@ -164,9 +164,15 @@ TEST(HungGitEndToEnd, ClosingTheWindowEndsAHungCommitWithItsHook) {
   const auto asked = std::chrono::steady_clock::now();
   program.close();
   EXPECT_EQ(program.wait_exit(5s), 0) << "the close request did not end the program";
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, 5s);
   // git and the hook end at SIGTERM, so the exit does not wait the 2 s a group
-  // that ignores it would get.
-  EXPECT_LT(std::chrono::steady_clock::now() - asked, 2s);
+  // that ignores it would get. Timed between the program's own marks, so what a
+  // busy machine adds around them (delivering the close, a sanitizer's leak
+  // check at exit) does not count.
+  const std::optional<std::chrono::nanoseconds> stopping = program.mark_time("processes_stopping");
+  const std::optional<std::chrono::nanoseconds> ended = program.mark_time("processes_ended");
+  ASSERT_TRUE(stopping && ended) << "the exit wrote no marks around its wait";
+  EXPECT_LT(*ended - *stopping, 2s);
   EXPECT_TRUE(testing::poll_until([&] { return testing::running_in_group(group) == 0; }, 3s))
       << testing::running_in_group(group) << " processes of the commit outlived the program";
   // Past the time the hook would have finished: nothing of it ran on.
