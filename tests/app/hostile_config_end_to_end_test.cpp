@@ -120,7 +120,18 @@ TEST(HostileConfigEndToEnd, AnInitLuaStuckInACallStillShowsTheWindowAndTakesAHan
     std::printf("the window showed after %lld ms\n",
                 static_cast<long long>(
                     std::chrono::duration_cast<std::chrono::milliseconds>(shown).count()));
-    EXPECT_LT(shown, 6s);
+    // init.lua is waited for at most 2 s: from its start to its event loop (that
+    // wait, then SDL's start-up) the program takes a few seconds, not the 30 s or
+    // more the call would. Timed by the program's own marks, so what a busy
+    // machine adds in starting a process and mapping a window does not count.
+    const std::optional<std::chrono::nanoseconds> began = program.mark_time("main");
+    const std::optional<std::chrono::nanoseconds> looping = program.mark_time("event_loop");
+    ASSERT_TRUE(began && looping) << "the program wrote no start-up marks";
+    std::printf(
+        "init.lua and SDL took %lld ms\n",
+        static_cast<long long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(*looping - *began).count()));
+    EXPECT_LT(*looping - *began, 4s);
 
     // The status message and the default theme's page, for a person to look at.
     EXPECT_TRUE(program.wait_for_mark("history_frame")) << "the first refresh was never drawn";
