@@ -183,9 +183,10 @@ RepoSnapshot assemble_snapshot(const RefreshResults& results) {
   return s;
 }
 
-GitEvent run_repository_refresh(const std::string& folder, bool all_branches,
-                                std::uint64_t sequence, std::chrono::milliseconds time_limit) {
-  trace_mark("refresh_begin");
+namespace {
+
+GitEvent refresh_outcome(const std::string& folder, bool all_branches, std::uint64_t sequence,
+                         std::chrono::milliseconds time_limit) {
   const GitResult test = run_git(folder, {"rev-parse", "--show-toplevel"}, {time_limit});
   if (!test.ok) {
     if (!test.started) return GitEvent{GitEvent::GitMissing{}};
@@ -210,8 +211,19 @@ GitEvent run_repository_refresh(const std::string& folder, bool all_branches,
   const std::string gitmodules = top ? join_path(*top, kGitmodules) : std::string(kGitmodules);
   const RefreshResults results = refresh_fan_out(folder, log_args, gitmodules, time_limit);
   RepoSnapshot snapshot = assemble_snapshot(results);
-  trace_mark("refresh_end");
   return GitEvent{GitEvent::RepoLoaded{folder, std::move(snapshot), sequence}};
+}
+
+}  // namespace
+
+GitEvent run_repository_refresh(const std::string& folder, bool all_branches,
+                                std::uint64_t sequence, std::chrono::milliseconds time_limit) {
+  trace_mark("refresh_begin");
+  GitEvent event = refresh_outcome(folder, all_branches, sequence, time_limit);
+  // Every end is marked, a folder's refusal and a crashed git's too, so whoever
+  // waits for a refresh to end sees it end.
+  trace_mark("refresh_end");
+  return event;
 }
 
 void refresh_repository(GitEventSink sink, std::string folder, bool all_branches,

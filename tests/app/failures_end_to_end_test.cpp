@@ -136,6 +136,11 @@ TEST(FailuresEndToEnd, EachFailureIsSaidWhereTheDataWouldBe) {
                         static_cast<int>(main.x + main.w) - 12, line_top + 21);
       return width > 0.85f * expected;
     };
+    // Pictures are taken only once a refresh has ended: each costs the machine
+    // a screen's worth of encoding and decoding, which on a busy one held back
+    // the very refresh they were waiting for.
+    EXPECT_TRUE(program.wait_for_marks({"refresh_end", "frame_begin"}))
+        << "no refresh ended and was followed by a frame within 20 s";
     testing::poll_until(measure, 10s, 250ms);
     std::printf("saved %s\n", shot_path.c_str());
     EXPECT_GT(width, 0.85f * expected) << "\"" << text << "\" is not in the main area";
