@@ -225,33 +225,40 @@ class RunningProgram {
     return true;
   }
 
-  // The names of the timing marks written so far, in order (a line being
-  // written is left out).
-  std::vector<std::string> marks() const {
-    std::vector<std::string> names;
+  // A timing mark: its name and when the program wrote it, on the monotonic
+  // clock the program reads (comparable only with its other marks).
+  struct Mark {
+    std::string name;
+    std::chrono::nanoseconds at{};
+  };
+
+  // The timing marks written so far, in order (a line being written is left out).
+  std::vector<Mark> mark_lines() const {
+    std::vector<Mark> found;
     const std::string text = read_file(trace_);
     for (std::size_t at = 0; at < text.size();) {
       const std::size_t end = text.find('\n', at);
       if (end == std::string::npos) break;
-      names.push_back(text.substr(at, text.find(' ', at) - at));
+      const std::size_t blank = std::min(text.find(' ', at), end);
+      found.push_back({text.substr(at, blank - at),
+                       std::chrono::nanoseconds(std::atoll(text.c_str() + blank))});
       at = end + 1;
     }
+    return found;
+  }
+
+  // The names of the timing marks written so far, in order.
+  std::vector<std::string> marks() const {
+    std::vector<std::string> names;
+    for (Mark& mark : mark_lines()) names.push_back(std::move(mark.name));
     return names;
   }
 
-  // When the program last wrote the mark `name`, on the monotonic clock the
-  // program reads (comparable only with its other marks).
+  // When the program last wrote the mark `name`.
   std::optional<std::chrono::nanoseconds> mark_time(std::string_view name) const {
     std::optional<std::chrono::nanoseconds> found;
-    const std::string text = read_file(trace_);
-    for (std::size_t at = 0; at < text.size();) {
-      const std::size_t end = text.find('\n', at);
-      if (end == std::string::npos) break;
-      const std::size_t blank = text.find(' ', at);
-      if (blank < end && std::string_view(text).substr(at, blank - at) == name)
-        found = std::chrono::nanoseconds(std::atoll(text.c_str() + blank + 1));
-      at = end + 1;
-    }
+    for (const Mark& mark : mark_lines())
+      if (mark.name == name) found = mark.at;
     return found;
   }
 
