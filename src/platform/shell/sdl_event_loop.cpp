@@ -306,6 +306,9 @@ std::expected<std::unique_ptr<SdlEventLoop>, std::string> SdlEventLoop::create()
   // which SDL does for games by default.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // SDL's wake of a waiting loop can fail harmlessly, and must not end the
+  // program; the handler that drops it goes in before SDL's (see x11_errors.h).
+  if (std::getenv("DISPLAY") != nullptr) tolerate_lost_x11_wakeups();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::string why = SDL_GetError();
     g_loop_alive = false;
@@ -332,9 +335,6 @@ std::expected<std::unique_ptr<SdlEventLoop>, std::string> SdlEventLoop::create()
       return std::unexpected(refused);
     }
   }
-  // SDL's wake of a waiting loop can fail harmlessly, and must not end the program.
-  if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::string_view(driver) == "x11")
-    tolerate_lost_x11_wakeups();
   std::unique_ptr<SdlEventLoop> loop(new SdlEventLoop());
   loop->wake_->event_type = SDL_RegisterEvents(1);
   loop->scale_ = system_scale_factor();

@@ -26,16 +26,18 @@ int lost_wakeups_tolerated(Display* display, XErrorEvent* error) {
 }  // namespace
 
 void tolerate_lost_x11_wakeups() {
-  // libX11 is already loaded by SDL; it is looked up at run time so the program
-  // does not link X11 itself. The handle stays open while the handler may run.
-  static void* const lib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD);
+  // Loaded here, before SDL loads it, and looked up at run time, so the program
+  // does not link X11 itself; the handle stays open while the handler may run.
+  static void* const lib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
   if (!lib) return;
   using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
   auto set = reinterpret_cast<SetErrorHandler>(dlsym(lib, "XSetErrorHandler"));
   if (!set) return;
-  // SDL puts its own handler in at each start and the previous one back when it
-  // quits, so this runs after each start; once in place it is not chained to
-  // itself.
+  // In place before SDL starts, this is the handler SDL's own passes errors on
+  // to, and the one SDL puts back when it quits: SDL closes its connections
+  // after that, and an error read then (a wake to a window already destroyed)
+  // still meets this handler. Put in front of SDL's instead, it would be lost
+  // at the quit, and chaining to SDL's, which chains to it, would never end.
   const ErrorHandler previous = set(lost_wakeups_tolerated);
   if (previous != lost_wakeups_tolerated) g_previous = previous;
 }

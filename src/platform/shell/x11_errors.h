@@ -10,8 +10,9 @@
 // place.
 namespace tolvan {
 
-// Puts the handler in front of the one in place; called after each SDL start on
-// X11 (SDL sets its own handler then). Does nothing without X11.
+// Puts the handler in place; called before SDL starts, so SDL's handler passes
+// errors on to it and SDL puts it back when it quits. Does nothing without
+// libX11.
 void tolerate_lost_x11_wakeups();
 
 }  // namespace tolvan

@@ -742,6 +742,11 @@ TEST(SdlLoop, AWakeSentToAWindowTheServerDoesNotKnowEndsNothing) {
     event.message.format = 32;
     send(d, gone, 0, 0, &event);
     sync(d, 0);  // the error comes back here
+    // Once more with the error read only after SDL has quit, as when SDL closes
+    // its own connections at the end: the handler SDL puts back must keep it.
+    send(d, gone, 0, 0, &event);
+    loop.reset();
+    sync(d, 0);
     std::_Exit(0);
   };
   EXPECT_EXIT(body(), ::testing::ExitedWithCode(0), "");
