@@ -167,8 +167,11 @@ TEST(HostileConfigEndToEnd, AnInitLuaStuckInACallStillShowsTheWindowAndTakesAHan
     EXPECT_TRUE(testing::RunningProgram::screenshot(handed).has_value());
     std::printf("saved %s\n", handed.c_str());
 
+    // Well short of the 30 s the abandoned command sleeps: the exit does not wait
+    // for it. (A sanitizer build's leak check at exit, beside other test
+    // programs, has taken over 5 s.)
     program.close();
-    EXPECT_EQ(program.wait_exit(5s), 0) << "a close request did not end the program";
+    EXPECT_EQ(program.wait_exit(10s), 0) << "a close request did not end the program";
     // The user's command of the abandoned load would sleep on; not this test's.
     kill(-program.pid(), SIGKILL);
   }
