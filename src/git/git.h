@@ -8,6 +8,7 @@
 //   remote_ref.h  a remote-tracking ref split into its remote and branch
 //   jobs.h        operation jobs and the diff of one file on worker threads
 //   diff_load.h   one file's diff as the diff pane shows it, untracked files read whole
+//   toplevel.h    the repository a folder belongs to, asked off the UI thread
 //   classify.h    staged, unstaged, conflicted and new files
 //   git_event.h   GitEvent, what a worker reports, and the sink it reports to
 #include "git/classify.h"
@@ -19,3 +20,4 @@
 #include "git/remote_ref.h"
 #include "git/runner.h"
 #include "git/snapshot.h"
+#include "git/toplevel.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/actions/repo_tabs.h"
 #include "app/draw/drawing_helpers.h"
 #include "app/layout/dialog_layout.h"
 #include "app/layout/file_status_layout.h"
@@ -119,9 +120,10 @@ void push_toolbar_icon(GitFrame& f, ToolbarAction action, float cx, float cy, fl
   }
 }
 
-// The status line's text: the running job, else the status message, else
-// "Loading…" while a refresh runs.
+// The status line's text: a folder being opened, else the running job, else the
+// status message, else "Loading…" while a refresh runs.
 std::optional<std::string> status_line_text(const GitWindowState& w) {
+  if (std::optional<std::string> opening = opening_message(w)) return opening;
   if (w.view.busy_label) return *w.view.busy_label;
   if (w.status_message) return *w.status_message;
   if (w.view.refreshing) return std::string("Loading…");
