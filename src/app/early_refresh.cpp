@@ -93,9 +93,10 @@ std::shared_ptr<EarlyRefresh> EarlyRefresh::start(std::optional<std::string> sta
 void EarlyRefresh::run(const std::function<std::optional<Request>()>& choose,
                        const std::function<GitEvent(const Request&)>& run) {
   std::optional<Request> request = choose();
-  // What the window asked for meanwhile, carried out once the lock is let go.
-  std::vector<std::function<void()>> answers;
   {
+    // What the window asked for meanwhile is answered under the lock, so a
+    // window that is gone (forget_waiting) is never answered.
+    std::vector<std::function<void()>> answers;
     std::lock_guard lock(mutex_);
     request_ = request;
     chosen_ = true;
@@ -119,8 +120,8 @@ void EarlyRefresh::run(const std::function<std::optional<Request>()>& choose,
         answers.push_back(std::move(waiting.otherwise));
       }
     }
+    for (const std::function<void()>& answer : answers) answer();
   }
-  for (const std::function<void()>& answer : answers) answer();
   if (!request) return;
   GitEvent result = run(*request);
   std::lock_guard lock(mutex_);
@@ -143,6 +144,12 @@ bool EarlyRefresh::adopt(const GitEventSink& sink, std::string_view folder, bool
   taker_.emplace(sink, sequence);
   deliver();
   return true;
+}
+
+void EarlyRefresh::forget_waiting() {
+  std::lock_guard lock(mutex_);
+  waiting_refresh_.reset();
+  waiting_lookups_.clear();
 }
 
 void EarlyRefresh::record_lookup(std::string folder, TopLevel answer) {
@@ -211,6 +218,10 @@ void EarlyRefreshJobs::release() {
   Held h = std::move(*held_);
   held_.reset();
   inner_.start_refresh(std::move(h.sink), std::move(h.folder), h.all_branches, h.sequence);
+}
+
+EarlyRefreshJobs::~EarlyRefreshJobs() {
+  if (early_) early_->forget_waiting();
 }
 
 void EarlyRefreshJobs::start_toplevel(GitEventSink sink, TopLevelRequest request) {

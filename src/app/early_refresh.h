@@ -54,6 +54,10 @@ class EarlyRefresh {
   // lookup of its own on a worker) and is true; false when the thread has chosen
   // without looking that folder up (the caller asks git itself).
   void record_lookup(std::string folder, TopLevel answer);
+  // The window is going: what it asked for and the thread has not answered yet
+  // is dropped (an `otherwise` would start a refresh through a job starter that
+  // is gone). Waits for an answer being given at the moment.
+  void forget_waiting();
   std::optional<TopLevel> take_lookup(std::string_view folder);
   bool adopt_lookup(const GitEventSink& sink, const TopLevelRequest& request);
 
@@ -120,6 +124,9 @@ class EarlyRefreshJobs final : public JobStarter {
 
   EarlyRefreshJobs(JobStarter& inner, std::shared_ptr<EarlyRefresh> early)
       : inner_(inner), early_(std::move(early)) {}
+  ~EarlyRefreshJobs() override;
+  EarlyRefreshJobs(const EarlyRefreshJobs&) = delete;
+  EarlyRefreshJobs& operator=(const EarlyRefreshJobs&) = delete;
   void start_refresh(GitEventSink sink, std::string folder, bool all_branches,
                      std::uint64_t sequence) override;
   void start_command(GitEventSink sink, CommandLine line, std::string folder,

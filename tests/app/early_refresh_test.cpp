@@ -227,6 +227,31 @@ TEST(EarlyRefreshJobs, ARefreshAskedForOnceTheResultIsOutWaitsForTheRelease) {
   EXPECT_EQ(inner.refreshed, (std::vector<std::string>{"/r/a", "/r/b"}));
 }
 
+// A window that goes before the thread has chosen is never answered: no refresh
+// is started through its job starter, nothing is looked up or posted for it.
+TEST(EarlyRefresh, AWindowThatIsGoneIsNotAnswered) {
+  auto channel = std::make_shared<EventChannel<UserEvent>>();
+  const GitEventSink sink = git_event_sink(EventLoopProxy(channel));
+  EarlyRefresh early;
+  Gate choose;
+  std::thread thread([&] {
+    early.run(
+        [&]() -> std::optional<EarlyRefresh::Request> {
+          choose.wait();
+          return EarlyRefresh::Request{"/r/a", true};
+        },
+        [](const EarlyRefresh::Request& r) { return loaded(r.folder, 0); });
+  });
+  int otherwise = 0;
+  EXPECT_TRUE(early.adopt(sink, "/r/b", true, 1, [&] { ++otherwise; }));
+  EXPECT_TRUE(early.adopt_lookup(sink, {"/r/c", 2}));
+  early.forget_waiting();
+  choose.open();
+  thread.join();
+  EXPECT_EQ(otherwise, 0);
+  EXPECT_TRUE(git_events(*channel).empty());
+}
+
 // Only the window's start-up takes the thread's lookups: a later open of the same
 // folder asks git afresh (a repository may have been made there since).
 TEST(EarlyRefreshJobs, OnlyTheStartTakesTheThreadsLookups) {
