@@ -12,13 +12,13 @@
 #include "app/actions/worker_jobs.h"
 #include "app/input/ref_navigation.h"
 #include "app/layout/scrollbars.h"
-#include "app/model/display_name.h"
 #include "app/model/file_selection.h"
 #include "app/model/graph_lanes.h"
 #include "git/classify.h"
 #include "git/runner.h"
 #include "platform/chrome_text.h"
 #include "platform/path.h"
+#include "platform/unicode.h"
 
 namespace tolvan {
 namespace {
@@ -253,7 +253,8 @@ void handle_git_event(GitWindowState& w, GitEvent event) {
   if (w.status_message &&
       (w.status_message != message_before || w.status_message_at != message_at_before)) {
     // The one-line status line names the tab as its label does.
-    w.status_message = display_name(folder_name(w.tabs[*target].folder)) + ": " + *w.status_message;
+    w.status_message =
+        escape_for_display(folder_name(w.tabs[*target].folder)) + ": " + *w.status_message;
   }
   request_redraw(w);
 }
