@@ -532,7 +532,8 @@ void push_view_texts(FrameContext& c) {
   const LayoutRect& diff = fs.diff_area;
   const DiffPaneContent pane = diff_pane_content(w);
   if (diff_text_shown(pane)) {
-    const float top = diff.y + 6 * s - w.view.diff_scroll + static_cast<float>(diff_skip(c)) * lh;
+    const float top =
+        diff.y + kDiffTextInset * s - w.view.diff_scroll + static_cast<float>(diff_skip(c)) * lh;
     areas.push_back({&text.file_texts[2], diff.x + 8 * s, top, 1, clip(diff), fg});
   } else {
     areas.push_back(
@@ -574,7 +575,7 @@ void draw_view_overlay(FrameContext& c) {
     if (a < b) add_quad(c.frame, 0, a, side, b - a, srgb_to_linear(w.theme.sel, 0.38f));
   }
   if (const auto thumb = side_panel_scrollbar(w))
-    push_thumb(c, side, *thumb, ScrollbarId::SidePanel);
+    push_thumb(c, side_panel_thumb_right(w), *thumb, ScrollbarId::SidePanel);
 
   if (file_status_shown(c) && diff_text_shown(diff_pane_content(w))) {
     const LayoutRect& diff = layout_file_status(w).diff_area;

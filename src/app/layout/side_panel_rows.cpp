@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/layout/ahead_behind_suffix.h"
+#include "app/layout/file_status_layout.h"
 #include "app/layout/git_window_metrics.h"
 #include "app/layout/main_layout.h"
 #include "app/model/stash_ref.h"
@@ -60,7 +61,7 @@ std::string local_branch_label(std::string_view name, bool current, std::string_
 
 std::vector<SidePanelRow> build_side_panel_rows(const GitWindowState& w) {
   const RepoView& v = w.view;
-  const std::size_t limit = side_panel_char_limit(w.side_panel_width);
+  const std::size_t limit = side_panel_char_limit(drawn_side_panel_width(w));
   std::vector<SidePanelRow> rows;
   const auto push = [&](std::string label, auto kind) {
     rows.push_back(SidePanelRow{std::move(label), SidePanelRowKind{std::move(kind)}});

@@ -490,13 +490,13 @@ TEST(FrameViews, HistoryThumbIsTheOneThatIsHit) {
   }
 }
 
-// The side panel's thumb is drawn hot (wide) only where a press would grab it:
-// in the part of its band left of the splitter's, not where the splitter wins.
+// The side panel's thumb lies left of the splitter's band and is drawn hot (wide)
+// only where a press grabs it: over its band, ending at 205, not on the splitter.
 TEST(FrameViews, SidePanelThumbIsHotOnlyWhereItIsGrabbed) {
   const struct {
     float x;
     bool hot;
-  } cases[] = {{203, true}, {208, false}, {215, false}};
+  } cases[] = {{195, false}, {197, true}, {204.5f, true}, {208, false}, {215, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.x);
     Fixture fx(1, 1000, 700);
@@ -506,8 +506,8 @@ TEST(FrameViews, SidePanelThumbIsHotOnlyWhereItIsGrabbed) {
     fx.w.pointer_x = c.x;
     fx.w.pointer_y = thumb->start + thumb->length / 2;
     const GitFrame f = fx.frame();
-    EXPECT_EQ(has_quad(f, {201, thumb->start, 9, thumb->length}, lin(fx.w.theme.dim, 0.7f)), c.hot);
-    EXPECT_EQ(has_quad(f, {206, thumb->start, 4, thumb->length}, lin(fx.w.theme.dim, 0.4f)),
+    EXPECT_EQ(has_quad(f, {196, thumb->start, 9, thumb->length}, lin(fx.w.theme.dim, 0.7f)), c.hot);
+    EXPECT_EQ(has_quad(f, {201, thumb->start, 4, thumb->length}, lin(fx.w.theme.dim, 0.4f)),
               !c.hot);
   }
 }
