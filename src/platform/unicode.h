@@ -75,10 +75,10 @@ struct DisplayEscapes {
 // `text` as drawn: each invalid UTF-8 sequence becomes one U+FFFD and each
 // character is_escaped_for_display picks becomes its escape (append_escape);
 // every other character is kept, right-to-left letters included (their own
-// direction is the text layer's business, not a hidden control's). Nothing in the
-// result is escaped again by a second call, so names escaped on their own can sit
-// inside a message that is escaped as a whole. A backslash is kept as it is
-// (unless `quote`): a literal "\u202e" in a name reads as the six characters it is.
+// direction is the text layer's business, not a hidden control's). With the default
+// options nothing in the result is escaped again by a second call, so names
+// escaped on their own can sit inside a message that is escaped as a whole. A backslash is kept as
+// it is (unless `quote`): a literal "\u202e" in a name reads as the six characters it is.
 std::string escape_for_display(std::string_view text, const DisplayEscapes& how = {});
 
 // The White_Space property (spaces, tabs, line ends, NEL, NBSP, the Unicode
