@@ -6,8 +6,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/model/diff_lines.h"
 #include "app/model/display_name.h"
+#include "git/diff_lines.h"
 #include "platform/chrome_text.h"
 #include "platform/unicode.h"
 

@@ -13,11 +13,11 @@
 #include "app/layout/scrollbars.h"
 #include "app/layout/side_panel_rows.h"
 #include "app/layout/tab_strip.h"
-#include "app/model/diff_lines.h"
 #include "app/model/file_selection.h"
 #include "app/model/session_persist.h"
 #include "field/text_field.h"
 #include "gfx/window_chrome.h"
+#include "git/diff_lines.h"
 #include "platform/shell/window.h"
 #include "ui/wheel_notch.h"
 
