@@ -154,7 +154,10 @@ INSTANTIATE_TEST_SUITE_P(
         CheckedCase{"crlf_removed", "printf 'word\\r\\n'", true, "word"},
         CheckedCase{"blanks_kept_first_blank_line_skipped", "printf ' \\t\\n  word  \\nnext\\n'",
                     true, "  word  "},
-        CheckedCase{"lone_cr_stays", "printf 'a\\rb\\n'", true, "a\rb"},
+        // A lone CR ends a line as it does where the message is drawn: one row.
+        CheckedCase{"lone_cr_ends_a_line", "printf ' \\ra\\rb\\n'", true, "a"},
+        CheckedCase{"error_line_after_a_cr", "printf 'remote: 50%%\\rerror: why\\n' >&2; exit 1",
+                    false, "error: why"},
         CheckedCase{"unicode_blank_line_skipped", "printf '\\342\\200\\203\\nx'", true, "x"},
         CheckedCase{"only_blank_lines", "printf '\\n  \\n\\t\\n'", true, ""},
         CheckedCase{"no_output", "true", true, ""},

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/model/diff_lines.h"
+#include "git/diff_lines.h"
 #include "platform/chrome_text.h"
 #include "platform/unicode.h"
 

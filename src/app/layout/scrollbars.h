@@ -7,8 +7,8 @@
 #include <optional>
 #include <string_view>
 
-#include "app/model/diff_lines.h"
 #include "app/model/git_window_state.h"
+#include "git/diff_lines.h"
 #include "ui/scrollbar_thumb.h"
 
 namespace tolvan {
