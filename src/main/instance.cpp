@@ -111,48 +111,13 @@ Reply read_reply(int fd, std::string_view expected, Clock::time_point deadline,
   }
 }
 
-// How often a sender looks again whether a listener has taken its connection
-// out of the queue.
-constexpr std::chrono::milliseconds kQueueLook{100};
-
-// Waits for the listener's greeting. Its time starts when the listener takes
-// the connection: our listener greets at once, but a first instance binds the
-// port before its listener thread runs, and until then a connection waits in
-// the queue (its peer socket has no inode yet).
+// Waits for the listener's greeting: whole, in time, and nothing else.
 HandOffResult await_greeting(int fd, const HandOffLimits& limits) {
   std::string received;
-  const Clock::time_point start = Clock::now();
-  const Clock::time_point queue_until = start + limits.queue;
-  Clock::time_point greet_by = start + limits.greeting;
-  bool was_queued = false;
-  for (;;) {
-    switch (read_reply(fd, kHandOffGreeting, greet_by, received)) {
-      case Reply::Complete:
-        return HandOffResult::Sent;
-      case Reply::Wrong:
-        return HandOffResult::NoGreeting;
-      case Reply::Silent:
-        break;
-    }
-    // Part of a greeting and then silence is no greeting either.
-    if (!received.empty()) return HandOffResult::NoGreeting;
-    const std::optional<TcpSocketOwner> owner = peer_owner(fd);
-    const Clock::time_point now = Clock::now();
-    if (owner && !owner->held) {
-      if (now >= queue_until) return HandOffResult::Unanswered;
-      was_queued = true;
-      greet_by = std::min(now + kQueueLook, queue_until);
-      continue;
-    }
-    // Taken since the last look: its time for the greeting starts now.
-    if (was_queued) {
-      was_queued = false;
-      greet_by = now + limits.greeting;
-      continue;
-    }
-    // Taken, and silent for the whole time.
-    return HandOffResult::NoGreeting;
-  }
+  return read_reply(fd, kHandOffGreeting, Clock::now() + limits.greeting, received) ==
+                 Reply::Complete
+             ? HandOffResult::Sent
+             : HandOffResult::NoGreeting;
 }
 
 enum class ConnectResult { Connected, Refused, TimedOut };

@@ -78,16 +78,16 @@ std::uint16_t bound_port(int fd);
 enum class HandOffResult {
   // The listener greeted, took the folder and acknowledged it.
   Sent,
-  // Ours, by all signs, but the folder was not taken: a listener of this user's
-  // left the connection in its queue (an instance still starting, or stopped),
-  // or greeted and then did not acknowledge the folder.
+  // Ours, by all signs, but the folder was not taken: our listener greeted and
+  // then did not acknowledge the folder, or the connection could not be made.
   Unanswered,
   // The listener belongs to another user (or cannot be told): nothing was sent.
   OtherUser,
   // The port is held, but nothing takes connections on it.
   NoListener,
-  // A program of this user's took the connection and did not greet: it closed,
-  // sent something else, or said nothing in time. Nothing was sent.
+  // A program of this user's did not greet: it closed, sent something else, or
+  // said nothing in time (a listener that never takes the connection says
+  // nothing either). Nothing was sent.
   NoGreeting,
 };
 
@@ -95,11 +95,9 @@ enum class HandOffResult {
 struct HandOffLimits {
   // For the connection to be made.
   std::chrono::milliseconds connect{5000};
-  // For the greeting, from when the listener took the connection.
+  // For the greeting, from the connection. Our listener runs from the moment
+  // its port is bound and greets at once.
   std::chrono::milliseconds greeting{2000};
-  // For a listener of this user's to take the connection from its queue at all
-  // (a first instance binds the port before its listener runs).
-  std::chrono::milliseconds queue{5000};
   // For the acknowledgement, once the folder is sent.
   std::chrono::milliseconds ack{5000};
 };

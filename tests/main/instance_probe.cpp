@@ -72,9 +72,12 @@ int main(int argc, char** argv) {
   return tolvan::run_program(
       argc, argv, static_cast<std::uint16_t>(std::stoi(port)),
       [loop, listen_after](tolvan::UniqueFd listener, std::optional<std::string> folder) {
-        if (loop)
-          return tolvan::run_first_instance(std::move(listener), std::move(folder),
+        if (loop) {
+          auto channel = std::make_shared<tolvan::EventChannel<tolvan::UserEvent>>();
+          if (listener && !tolvan::start_listener(std::move(listener), channel)) return 1;
+          return tolvan::run_first_instance(std::move(channel), std::move(folder),
                                             tolvan::make_placeholder_application);
+        }
         if (listen_after) {
           std::fputs("listening\n", stdout);
           std::fflush(stdout);

@@ -586,7 +586,7 @@ class FakeHolder {
 // nothing is an instance of ours that is not serving; a holder that does not
 // greet is not ours and never learns the folder.
 TEST(HandOff, TellsOurListenerFromOtherHoldersOfThePort) {
-  const HandOffLimits limits{.connect = 500ms, .greeting = 400ms, .queue = 700ms, .ack = 700ms};
+  const HandOffLimits limits{.connect = 500ms, .greeting = 400ms, .ack = 700ms};
   const Folder folder = "/srv/repo";
 
   {
@@ -601,9 +601,11 @@ TEST(HandOff, TellsOurListenerFromOtherHoldersOfThePort) {
     EXPECT_EQ(hand_off_folder(folder, bound_port(holder.get()), limits), HandOffResult::NoListener);
   }
   {
+    // Our listener takes every connection from the moment the port is bound, so
+    // one that never does is not ours: it is never sent the folder.
     SCOPED_TRACE("a listener of this user's that never accepts");
     UniqueFd holder = loopback_socket(16);
-    EXPECT_EQ(hand_off_folder(folder, bound_port(holder.get()), limits), HandOffResult::Unanswered);
+    EXPECT_EQ(hand_off_folder(folder, bound_port(holder.get()), limits), HandOffResult::NoGreeting);
   }
   {
     SCOPED_TRACE("a listener whose queue is full");
@@ -652,30 +654,6 @@ TEST(HandOff, TellsOurListenerFromOtherHoldersOfThePort) {
     // It learns nothing of the folder.
     EXPECT_EQ(theirs.next_received(), std::optional<std::uint32_t>(0));
   }
-}
-
-// A first instance binds the port before its listener runs; a later start
-// whose connection waits in the queue longer than the greeting's own time still
-// hands its folder over once the listener takes it.
-TEST(HandOff, WaitsForAListenerThatTakesTheConnectionLate) {
-  std::optional<UniqueFd> fd = bind_instance_port(0);
-  ASSERT_TRUE(fd);
-  const std::uint16_t port = bound_port(fd->get());
-  std::promise<Folder> posted;
-  std::thread late([&posted, fd = std::move(*fd)]() mutable {
-    std::this_thread::sleep_for(700ms);  // the point of the test: longer than the greeting's time
-    bool first = true;
-    // Takes the first folder; the second post (the test's wake-up) ends it.
-    listen_for_instances(std::move(fd), [&](Folder f) {
-      if (first) posted.set_value(std::move(f));
-      return std::exchange(first, false);
-    });
-  });
-  const HandOffLimits limits{.connect = 500ms, .greeting = 300ms, .queue = 3000ms, .ack = 2000ms};
-  EXPECT_EQ(hand_off_folder("/srv/late", port, limits), HandOffResult::Sent);
-  EXPECT_EQ(posted.get_future().get(), Folder("/srv/late"));
-  send_raw(port, "");
-  late.join();
 }
 
 // The exchange as the listener speaks it: the greeting before anything is read,
@@ -749,14 +727,14 @@ TEST(SecondStart, APortHeldByAProgramNotOursStartsAWindowOfItsOwn) {
   EXPECT_EQ(not_greeting.received(), "");
 }
 
-// An instance of ours that holds the port but does not take the hand-off (it
-// is still starting, or stopped): the later start cannot hand its folder over,
-// says so and ends with status 1, so whoever started it sees the failure.
+// An instance of ours that greets but does not take the hand-off (it is
+// ending): the later start cannot hand its folder over, says so and ends with
+// status 1, so whoever started it sees the failure.
 TEST(SecondStart, WhenOurInstanceDoesNotTakeTheFolderEndsWithStatusOne) {
   OpenScratchDir scratch;
-  UniqueFd silent = loopback_socket(16);
+  FakeHolder ours_not_answering(FakeHolder::Act::GreetNoAck);
   ProcessResult r = run_process({TOLVAN_INSTANCE_PROBE, "/tmp"}, scratch.path(),
-                                bound_port(silent.get()), scratch.path());
+                                ours_not_answering.port(), scratch.path());
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "tolvan is already running (couldn't reach it to open the folder).\n");
