@@ -84,7 +84,7 @@ struct RemoteWindow {
   bool confirm_delete(const std::string& ref) {
     const std::vector<ContextMenuItem> items =
         side_panel_menu_items(SideSelection{SideKind::RemoteBranch, ref},
-                              paper.w.view.current_branch, paper.w.view.remotes);
+                              paper.w.view.current_branch, paper.w.view.fetch_refspecs);
     if (items.size() != 2) return false;
     const auto* confirm = std::get_if<MenuAction::Confirm>(&items[1].action.value);
     if (confirm == nullptr) return false;

@@ -131,6 +131,7 @@ void apply_repo_loaded(GitWindowState& w, GitEvent::RepoLoaded loaded) {
   if (answered(RefreshSlot::Stashes)) v.stashes = std::move(snap.stashes);
   if (answered(RefreshSlot::Submodules)) v.submodules = std::move(snap.submodules);
   if (answered(RefreshSlot::Remotes)) v.remotes = std::move(snap.remotes);
+  if (answered(RefreshSlot::FetchRefspecs)) v.fetch_refspecs = std::move(snap.fetch_refspecs);
   if (answered(RefreshSlot::Upstream)) v.upstream = std::move(snap.upstream);
   if (answered(RefreshSlot::AheadBehind)) {
     v.ahead = snap.ahead;
