@@ -510,6 +510,46 @@ INSTANTIATE_TEST_SUITE_P(
         RoutingCase{"closed_tab", PathStyle::Posix, "/r/a", "/r/gone", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A job's message tells of its own tab: after a switch to another tab it does
+// not stand beside that tab's spinner as if that tab were fetching, and it is
+// back when its tab is. A background tab's result names its tab and shows on
+// any tab, as does a message of the window's own.
+TEST(StatusLine, ATabsMessageStaysWithItsTab) {
+  WindowHarness h;
+  h.add_tabs({"/r/small", "/r/curl"});
+  h.finish_refreshes();
+  run_git_command(h.w, {"fetch", "--all"});
+  EXPECT_EQ(status_line_text(h.w), "Fetching…");
+  handle_git_event(h.w, done("/r/small", true, "Fetching origin"));
+  h.finish_refreshes();
+  EXPECT_EQ(status_line_text(h.w), "Fetching origin");
+
+  cycle_tab(h.w, false);  // Ctrl+Tab to curl, whose first refresh runs
+  ASSERT_EQ(h.w.folder, "/r/curl");
+  ASSERT_TRUE(h.w.view.refreshing);
+  EXPECT_EQ(status_line_text(h.w), "Loading…");
+  h.finish_refreshes();
+  EXPECT_EQ(status_line_text(h.w), std::nullopt);
+
+  cycle_tab(h.w, false);
+  h.finish_refreshes();
+  EXPECT_EQ(status_line_text(h.w), "Fetching origin");
+
+  // small fetches again; curl is shown when it ends.
+  run_git_command(h.w, {"fetch", "--all"});
+  cycle_tab(h.w, false);
+  h.finish_refreshes();
+  EXPECT_EQ(status_line_text(h.w), std::nullopt) << "small's busy label stays with small";
+  handle_git_event(h.w, done("/r/small", true, "Fetching origin"));
+  EXPECT_EQ(status_line_text(h.w), "small: Fetching origin");
+  cycle_tab(h.w, false);
+  EXPECT_EQ(status_line_text(h.w), "small: Fetching origin");
+
+  show_window_message(h.w, "init.lua: bad");
+  cycle_tab(h.w, false);
+  EXPECT_EQ(status_line_text(h.w), "init.lua: bad");
+}
+
 // The message's prefix names a tab whose folder holds a line feed as the tab's
 // label does, so the status line stays one line.
 TEST(BackgroundResult, ThePrefixShowsControlCharactersAsEscapes) {
