@@ -304,7 +304,7 @@ TEST(RemoteEndToEnd, AGitmodulesPathThatIsAFileIsNoSubmodule) {
 
   RemoteWindow win(repo);
   ASSERT_TRUE(win.start()) << "no window or no first refresh within 20 s";
-  ASSERT_EQ(win.paper.w.view.submodules, std::vector<std::string>{"lib"});
+  EXPECT_EQ(win.paper.w.view.submodules, std::vector<std::string>{"lib"});
   win.shot("remote-gitmodules-file");
 
   // Where the row would be, had .gitmodules been believed.
