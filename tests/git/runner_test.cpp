@@ -231,6 +231,16 @@ TEST(RepoToplevel, PosixFolderNameEndingInABlankIsKept) {
   EXPECT_EQ(repo_toplevel(parent.str() + "/repo", PathStyle::Posix), parent.str() + "/repo");
 }
 
+// git prints the top folder as its bytes; they are the folder's name, so they
+// are kept as they are, never made valid UTF-8.
+TEST(RepoToplevel, PosixFolderNameThatIsNotUtf8IsKept) {
+  ScratchDir parent;
+  const std::string top = parent.str() + "/bad\xFFname";
+  ASSERT_TRUE(run_git_checked(parent.str(), {"init", "-q", top}).ok);
+  std::filesystem::create_directories(top + "/sub\xC3\x28");
+  EXPECT_EQ(repo_toplevel(top + "/sub\xC3\x28", PathStyle::Posix), top);
+}
+
 TEST(DiffPath, ArgumentsAndNoExternalDiff) {
   EXPECT_EQ(diff_path_args("a b", false),
             (std::vector<std::string>{"diff", "--no-color", "--no-ext-diff", "--", "a b"}));

@@ -7,13 +7,13 @@
 
 #include "app/actions/worker_jobs.h"
 #include "app/layout/tab_strip.h"
-#include "app/model/display_name.h"
 #include "app/model/session_persist.h"
 #include "git/runner.h"
 #include "platform/chrome_text.h"
 #include "platform/launch/folder_picker.h"
 #include "platform/path.h"
 #include "platform/shell/window.h"
+#include "platform/unicode.h"
 
 namespace tolvan {
 namespace {
@@ -70,7 +70,7 @@ std::string window_title(const GitWindowState& w) {
   if (!w.active_tab) return "tolvan";
   // The title is one line like the tab's label: a folder named with a line feed
   // shows it as an escape instead of ending the title there.
-  return "tolvan - " + display_name(folder_name(w.folder));
+  return "tolvan - " + escape_for_display(folder_name(w.folder));
 }
 
 void after_tab_change(GitWindowState& w) {

@@ -168,8 +168,9 @@ void prepare_toolbar_texts(FrameContext& c, ChromeFrame& chrome) {
     const double room = (static_cast<double>(c.g.window.width) - toolbar_end - 48.0 * s) /
                         (kGitMetrics.char_advance * s);
     const auto limit = saturating_cast<std::size_t>(std::max(8.0, room));
+    // Cut after the escapes, so the line counts the characters it draws.
     set_label_text(text.status_text, text.font_system,
-                   truncate_with_ellipsis(*chrome.status, limit), w.ui_font);
+                   truncate_with_ellipsis(escape_for_display(*chrome.status), limit), w.ui_font);
     chrome.status_width = text.status_text.first_line_width();
   }
   chrome.badges = {{{0, 2, w.view.status.size()}, {2, 0, w.view.behind}, {3, 1, w.view.ahead}}};
@@ -308,7 +309,8 @@ ChromeFrame prepare_chrome(FrameContext& c) {
   const bool file_status = w.active_tab && w.view.view_mode == ViewMode::FileStatus;
   chrome.empty_text = file_status ? std::nullopt : empty_state(w);
   if (chrome.empty_text)
-    set_label_text(text.empty_state_text, text.font_system, *chrome.empty_text, w.ui_font);
+    set_label_text(text.empty_state_text, text.font_system, escape_for_display(*chrome.empty_text),
+                   w.ui_font);
   prepare_toolbar_texts(c, chrome);
   chrome.caption = hit_caption_button(w.tab_bar_height, c.g.window.scale, w.surface_width,
                                       c.g.pointer.x, c.g.pointer.y);

@@ -14,9 +14,9 @@
 #include "app/layout/file_status_layout.h"
 #include "app/layout/main_layout.h"
 #include "app/layout/side_panel_rows.h"
-#include "app/model/display_name.h"
 #include "git/remote_ref.h"
 #include "platform/shell/window.h"
+#include "platform/unicode.h"
 
 namespace tolvan {
 namespace {
@@ -29,7 +29,9 @@ template <class... F>
 Overloaded(F...) -> Overloaded<F...>;
 
 // A name inside a confirmation line: quoted, and drawn on that one line.
-std::string in_double_quotes(std::string_view text) { return "\"" + display_name(text) + "\""; }
+std::string in_double_quotes(std::string_view text) {
+  return "\"" + escape_for_display(text) + "\"";
+}
 
 template <class Action>
 ContextMenuItem item(std::string label, Action action) {
@@ -132,7 +134,7 @@ std::vector<ContextMenuItem> side_panel_menu_items(
                           delete_tag_lines(name))};
     case SideKind::Stash:
       return {item("Apply", MenuAction::ApplyStash{name}),
-              delete_item("Delete stash", "Drop " + display_name(name) + "?",
+              delete_item("Delete stash", "Drop " + escape_for_display(name) + "?",
                           delete_stash_lines(name))};
     case SideKind::Submodule:
       return {item("Open", MenuAction::OpenSubmodule{name}),

@@ -12,13 +12,13 @@
 #include "app/actions/worker_jobs.h"
 #include "app/input/ref_navigation.h"
 #include "app/layout/scrollbars.h"
-#include "app/model/display_name.h"
 #include "app/model/file_selection.h"
 #include "app/model/graph_lanes.h"
 #include "git/classify.h"
 #include "git/runner.h"
 #include "platform/chrome_text.h"
 #include "platform/path.h"
+#include "platform/unicode.h"
 
 namespace tolvan {
 namespace {
@@ -257,7 +257,8 @@ void handle_git_event(GitWindowState& w, GitEvent event) {
   if (w.status_message) {
     // The one-line status line names the tab as its label does, so the message
     // reads right on whichever tab is shown.
-    w.status_message = display_name(folder_name(w.tabs[*target].folder)) + ": " + *w.status_message;
+    w.status_message =
+        escape_for_display(folder_name(w.tabs[*target].folder)) + ": " + *w.status_message;
     w.status_message_tab.reset();
   } else {
     w.status_message = std::move(message_before);

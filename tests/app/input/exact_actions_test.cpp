@@ -354,7 +354,8 @@ TEST(ExactActions, DiffWithLoneCarriageReturnsScrollsToItsEnd) {
 
   const std::optional<DiffContentExtent> extent = diff_content_extent(r.w());
   ASSERT_TRUE(extent);
-  EXPECT_FLOAT_EQ(extent->content_height, static_cast<float>(lines) * 22 * r.w().scale);
+  // Every line a row, and the text's inset above and below them.
+  EXPECT_FLOAT_EQ(extent->content_height, (static_cast<float>(lines) * 22 + 12) * r.w().scale);
   const std::vector<TextSpan> last = collect_diff_lines(diff, lines - 1, 1, {});
   ASSERT_EQ(last.size(), 1u);
   EXPECT_EQ(last[0].text, "LINE 59\n");
