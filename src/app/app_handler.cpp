@@ -221,7 +221,7 @@ void App::start_main_window(ActiveEventLoop& loop) {
   // A load error has gone to standard error; at start it shows no message (the
   // editor and every later apply still report it). A load that did not end in
   // time is told in the window too: nothing else would explain the defaults.
-  if (config.timed_out) show_message(w, "init.lua: " + *config.error);
+  if (config.timed_out) show_window_message(w, "init.lua: " + *config.error);
   window_->set_hit_test([this](double x, double y) { return git_window_hit_test(*state_, x, y); });
   sync_minimum_size(loop);
   if (services_.spawn_update_check) services_.spawn_update_check(proxy_);

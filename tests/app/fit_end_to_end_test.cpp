@@ -147,7 +147,7 @@ TEST(FitEndToEnd, TheRemoteBranchDeleteWarningIsShownWhole) {
 
   // The dialog the menu's Delete opens, on paper.
   const std::vector<ContextMenuItem> items =
-      side_panel_menu_items(remote, std::string("main"), paper.w.view.remotes);
+      side_panel_menu_items(remote, std::string("main"), paper.w.view.fetch_refspecs);
   ASSERT_EQ(items.size(), 2u);
   const auto* confirm = std::get_if<MenuAction::Confirm>(&items[1].action.value);
   ASSERT_TRUE(confirm);

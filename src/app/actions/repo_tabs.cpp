@@ -154,7 +154,7 @@ void open_relative_folder(GitWindowState& w, std::string_view relative) {
 
 void open_folder_dialog(GitWindowState& w) {
   if (w.ports.folder_picker == nullptr) {
-    show_message(w, std::string(kNoFolderPickerMessage));
+    show_window_message(w, std::string(kNoFolderPickerMessage));
     return;
   }
   std::optional<std::string> start;
@@ -166,7 +166,7 @@ void open_folder_dialog(GitWindowState& w) {
       open_repository(w, pick.folder);
       break;
     case FolderPickOutcome::NoPicker:
-      show_message(w, std::string(kNoFolderPickerMessage));
+      show_window_message(w, std::string(kNoFolderPickerMessage));
       break;
     case FolderPickOutcome::Cancelled:
       break;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/actions/worker_jobs.h"
 #include "app/draw/drawing_helpers.h"
 #include "app/layout/dialog_layout.h"
 #include "app/layout/file_status_layout.h"
@@ -117,15 +118,6 @@ void push_toolbar_icon(GitFrame& f, ToolbarAction action, float cx, float cy, fl
       break;
     }
   }
-}
-
-// The status line's text: the running job, else the status message, else
-// "Loading…" while a refresh runs.
-std::optional<std::string> status_line_text(const GitWindowState& w) {
-  if (w.view.busy_label) return *w.view.busy_label;
-  if (w.status_message) return *w.status_message;
-  if (w.view.refreshing) return std::string("Loading…");
-  return std::nullopt;
 }
 
 // The tabs' places and hover, and one title buffer per tab.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <expected>
 #include <utility>
 #include <variant>
 
@@ -89,14 +90,14 @@ std::vector<ContextMenuItem> press_side_row(GitWindowState& w, float y) {
   std::optional<SideSelection> selection = side_selection_of(rows[index]);
   if (!selection) return {};  // a header or a stash line without a reference
   w.view.side_selection = selection;
-  return side_panel_menu_items(*selection, w.view.current_branch, w.view.remotes);
+  return side_panel_menu_items(*selection, w.view.current_branch, w.view.fetch_refspecs);
 }
 
 }  // namespace
 
-std::vector<ContextMenuItem> side_panel_menu_items(const SideSelection& selection,
-                                                   const std::optional<std::string>& current_branch,
-                                                   const std::vector<std::string>& remotes) {
+std::vector<ContextMenuItem> side_panel_menu_items(
+    const SideSelection& selection, const std::optional<std::string>& current_branch,
+    const std::vector<RemoteRefspecs>& fetch_refspecs) {
   const std::string& name = selection.name;
   switch (selection.kind) {
     case SideKind::LocalBranch:
@@ -109,13 +110,19 @@ std::vector<ContextMenuItem> side_panel_menu_items(const SideSelection& selectio
               delete_item("Delete branch", "Delete branch " + in_double_quotes(name) + "?",
                           delete_branch_lines(name))};
     case SideKind::RemoteBranch: {
-      const std::optional<RemoteBranchParts> parts = split_remote_ref(name, remotes);
+      const std::expected<RemoteBranchParts, std::string> parts =
+          remote_branch_of(name, fetch_refspecs);
       if (!parts) {
-        MenuAction::Checkout refused{name};
-        refused.refusal = unknown_remote_message(name);
-        return {item("Checkout", std::move(refused))};
+        // Both items stay, and say why neither can act: the ref stands for no one
+        // branch of one server, and a guess could delete another server's branch.
+        MenuAction::Checkout checkout{name};
+        checkout.refusal = parts.error();
+        ActionLines refused;
+        refused.message = parts.error();
+        return {item("Checkout", std::move(checkout)),
+                delete_item("Delete remote branch", {}, std::move(refused))};
       }
-      return {item("Checkout", MenuAction::Checkout{parts->branch, false, parts->remote}),
+      return {item("Checkout", MenuAction::Checkout{parts->branch, false, parts->remote, name}),
               delete_item("Delete remote branch",
                           "Delete " + in_double_quotes(parts->branch) + " on remote " +
                               in_double_quotes(parts->remote) + "? This deletes it on the server.",
@@ -206,7 +213,9 @@ void run_menu_action(GitWindowState& w, const MenuAction& action, MenuTools tool
             } else if (a.tag) {
               start_action(w, checkout_tag_lines(a.name));
             } else if (!a.remote.empty()) {
-              start_action(w, checkout_remote_branch_lines(a.remote, a.name, w.view.branches));
+              // The local branches as they are now: their upstreams decide.
+              start_action(
+                  w, checkout_remote_branch_lines(a.tracking, {a.remote, a.name}, w.view.branches));
             } else {
               start_action(w, checkout_lines(a.name));
             }

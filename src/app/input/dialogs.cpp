@@ -41,7 +41,7 @@ DialogState push_dialog(const RepoView& view) {
   d.lines = {"Branch: " + branch_text(view), std::move(tracking)};
   d.options = {{"Set as upstream (-u)", !view.upstream.has_value()}};
   d.choices = view.remotes;
-  if (const std::optional<std::string> remote = default_push_remote(view.upstream, view.remotes)) {
+  if (const std::optional<std::string> remote = default_push_remote(view)) {
     for (std::size_t i = 0; i < d.choices.size(); ++i) {
       if (d.choices[i] == *remote) {
         d.selected_choice = i;
