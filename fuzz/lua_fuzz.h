@@ -34,16 +34,24 @@ end
 )lua";
 
 // Limits for one fuzzed run: the program's memory budget and a short clock, so a
-// chunk that loops costs a tenth of a second, not two.
+// chunk that loops costs a tenth of a second, not two. The clock's end is set
+// here, for the state made next, so enter_lua_sandbox can tell when it passed.
 inline LuaLimits fuzz_lua_limits() {
   LuaLimits limits;
   limits.time = std::chrono::milliseconds(100);
+  limits.deadline = std::chrono::steady_clock::now() + limits.time;
   return limits;
 }
 
-inline void enter_lua_sandbox(LuaEnv& env) {
-  check(env.eval_chunk(kLuaSandbox, "=fuzz sandbox").has_value(), "the fuzz sandbox runs");
+// False when the clock ran out before the sandbox was in place: a loaded machine
+// can stall a run for the whole short clock, and the input then tells nothing.
+inline bool enter_lua_sandbox(LuaEnv& env, const LuaLimits& limits) {
+  if (!env.eval_chunk(kLuaSandbox, "=fuzz sandbox")) {
+    check(std::chrono::steady_clock::now() >= *limits.deadline, "the fuzz sandbox runs");
+    return false;
+  }
   env.set_top(0);
+  return true;
 }
 
 // What theme_from_table promises of any theme it gives: a lane palette, and

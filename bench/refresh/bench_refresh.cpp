@@ -1,4 +1,4 @@
-// Measures a whole repository refresh (the eleven parallel queries and the
+// Measures a whole repository refresh (the twelve parallel queries and the
 // snapshot assembly) against each query run alone. Because the queries run at the
 // same time, a refresh should take about as long as its slowest query.
 //

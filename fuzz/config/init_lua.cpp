@@ -49,9 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!is_valid_utf8(text)) return 0;
   CapturedWarnings warnings;
   fuzz::no_throw("init.lua", [&] {
-    LuaEnv env("init.lua", fuzz::fuzz_lua_limits());
+    const LuaLimits limits = fuzz::fuzz_lua_limits();
+    LuaEnv env("init.lua", limits);
     if (!env.ok()) return;
-    fuzz::enter_lua_sandbox(env);
+    if (!fuzz::enter_lua_sandbox(env, limits)) return;
     if (const auto set = env.set_module_folder(g_module_folder); !set) {
       check(is_valid_utf8(set.error()), "a Lua error text is valid UTF-8");
       return;

@@ -1,16 +1,18 @@
-// The eleven outputs of a refresh assembled into one snapshot, as the refresh
+// The twelve outputs of a refresh assembled into one snapshot, as the refresh
 // thread does. The input holds the outputs in slot order (current branch,
 // status, log, ahead/behind counts, local branches, remote branches, tags,
-// stashes, submodules, remotes, upstream), separated by the byte 0x1E; slots
-// the input does not reach are failed queries.
+// stashes, submodules, remotes, upstream, fetch refspecs), separated by the byte
+// 0x1E; slots the input does not reach are failed queries.
 //
 // Invariants: assembling never throws; a failed status query is never a clean
 // work tree (its list is empty and it carries a message); names shown as rows
 // (branches, tags, remotes, current branch, upstream) are never empty and carry
 // no white space at either end; local branches come before remote ones, a
 // remote's HEAD is no branch, and only a local branch named like the current
-// branch is current; stashes are single lines; submodule paths are never empty;
-// the counts read back from their own written form.
+// branch is current, and only a local branch has an upstream, one line without
+// white space at either end; stashes are single lines; submodule paths are never
+// empty; each remote with fetch refspecs has a name and one entry; the counts
+// read back from their own written form.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -61,7 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_name(b.name, "a branch is a trimmed name");
     check(!remote_seen || b.is_remote, "local branches come before remote ones");
     remote_seen = remote_seen || b.is_remote;
+    check(b.upstream.find('\n') == std::string::npos &&
+              trim_white_space(b.upstream).size() == b.upstream.size(),
+          "an upstream is one trimmed line");
     if (b.is_remote) {
+      check(b.upstream.empty(), "a remote branch has no upstream");
       check(!b.name.ends_with("/HEAD"), "a remote's HEAD is not a branch");
       check(!b.is_current, "a remote branch is never the current one");
     } else {
@@ -76,6 +82,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (const std::string& m : s.submodules) {
     check(!m.empty() && m.find('\0') == std::string::npos, "a submodule path is one record");
+  }
+
+  for (std::size_t i = 0; i < s.fetch_refspecs.size(); ++i) {
+    check(!s.fetch_refspecs[i].remote.empty(), "a remote with fetch refspecs has a name");
+    for (std::size_t j = i + 1; j < s.fetch_refspecs.size(); ++j)
+      check(s.fetch_refspecs[i].remote != s.fetch_refspecs[j].remote, "each remote is one entry");
   }
 
   const std::string counts = std::to_string(s.behind) + "\t" + std::to_string(s.ahead) + "\n";

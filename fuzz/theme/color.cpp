@@ -64,16 +64,18 @@ std::optional<std::string> unquote(std::string_view q) {
       case '0':
         out += '\0';
         break;
-      case 'u': {
-        if (++i == q.size() || q[i] != '{') return std::nullopt;
+      case 'x':
+      case 'u':
+      case 'U': {
+        // A fixed number of digits: 2, 4 or 8.
+        const std::size_t digits = q[i] == 'x' ? 2 : q[i] == 'u' ? 4 : 8;
+        if (q.size() - i - 1 < digits) return std::nullopt;
         char32_t code = 0;
-        std::size_t digits = 0;
-        while (++i < q.size() && q[i] != '}') {
-          const int d = hex_value(q[i]);
-          if (d < 0 || ++digits > 6) return std::nullopt;
+        for (std::size_t k = 0; k < digits; ++k) {
+          const int d = hex_value(q[++i]);
+          if (d < 0) return std::nullopt;
           code = code * 16 + static_cast<char32_t>(d);
         }
-        if (i == q.size() || digits == 0) return std::nullopt;
         append_utf8(out, code);
         break;
       }

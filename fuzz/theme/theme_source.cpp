@@ -31,9 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view source = fuzz::as_text(data, size);
   CapturedWarnings warnings;
   fuzz::no_throw("theme source", [&] {
-    LuaEnv env("themes/fuzz.lua", fuzz::fuzz_lua_limits());
+    const LuaLimits limits = fuzz::fuzz_lua_limits();
+    LuaEnv env("themes/fuzz.lua", limits);
     if (!env.ok()) return;
-    fuzz::enter_lua_sandbox(env);
+    if (!fuzz::enter_lua_sandbox(env, limits)) return;
     if (const auto ran = env.eval_chunk(source, "themes/fuzz.lua"); !ran) {
       check(is_valid_utf8(ran.error()), "a Lua error text is valid UTF-8");
       check(env.top() == 0, "a failed chunk leaves nothing on the stack");

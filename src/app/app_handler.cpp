@@ -92,10 +92,7 @@ PhysicalSize git_window_minimum(const GitWindowState& w, std::span<const ScreenA
 }
 
 void App::sync_minimum_size(ActiveEventLoop& loop) {
-  // While the splitter is held the side panel changes with every motion; the
-  // drag already keeps the lists their room, and the new minimum follows on
-  // release.
-  if (!state_ || !window_ || state_->splitter_drag) return;
+  if (!state_ || !window_) return;
   const PhysicalSize size = git_window_minimum(*state_, loop.usable_display_areas());
   if (minimum_size_ == size) return;
   minimum_size_ = size;
@@ -148,13 +145,12 @@ void App::start_main_window(ActiveEventLoop& loop) {
     stored_size = {record->w, record->h};
     attributes.position = PhysicalPosition{record->x, record->y};
   }
-  // Never smaller than the window's minimum size (from the stored side panel and
-  // the default title band; a configured band is applied once the window
-  // exists), then fitted to the displays, which win where the two disagree.
+  // Never smaller than the window's minimum size (from the default title band; a
+  // configured band is applied once the window exists), then fitted to the
+  // displays, which win where the two disagree.
   const double start_scale = loop.scale_factor() > 0 ? loop.scale_factor() : 1.0;
   const WindowMinimum least =
-      minimum_window_size(static_cast<float>(start_scale), GitWindowState{}.tab_bar_height,
-                          stored_side_panel_width(session));
+      minimum_window_size(static_cast<float>(start_scale), GitWindowState{}.tab_bar_height);
   attributes.inner_size =
       std::pair<double, double>{std::max(stored_size.first, least.width / start_scale),
                                 std::max(stored_size.second, least.height / start_scale)};
@@ -242,7 +238,7 @@ void App::start_main_window(ActiveEventLoop& loop) {
   // A load error has gone to standard error; at start it shows no message (the
   // editor and every later apply still report it). A load that did not end in
   // time is told in the window too: nothing else would explain the defaults.
-  if (config.timed_out) show_message(w, "init.lua: " + *config.error);
+  if (config.timed_out) show_window_message(w, "init.lua: " + *config.error);
   window_->set_hit_test([this](double x, double y) { return git_window_hit_test(*state_, x, y); });
   sync_minimum_size(loop);
   if (services_.spawn_update_check) services_.spawn_update_check(proxy_);
@@ -299,7 +295,7 @@ void App::handle_window_event(ActiveEventLoop& loop, WindowId window, const Wind
   } else if (state_->config_editor && state_->config_editor->window().id() == window) {
     handle_editor_event(loop, event);
   }
-  // A new scale, a splitter released, a saved init.lua: each may move the minimum.
+  // A new scale or a saved init.lua may move the minimum.
   sync_minimum_size(loop);
 }
 

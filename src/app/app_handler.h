@@ -66,9 +66,9 @@ void handle_user_event(GitWindowState& w, const ConfigEditorHost& host, UserEven
 HitTestResult git_window_hit_test(const GitWindowState& w, double x, double y);
 
 // The minimum size the Git window is given: the least size at which the layout
-// shows every File Status header button (for the window's scale, title band and
-// side panel), but never more than the largest display's usable area, so the
-// window always fits a display (a huge title band or scale gives way).
+// shows every File Status header button (for the window's scale and title band,
+// with the side panel giving way to its narrowest), but never more than the largest display's
+// usable area, so the window always fits a display (a huge title band or scale gives way).
 PhysicalSize git_window_minimum(const GitWindowState& w, std::span<const ScreenArea> displays);
 
 // How long the exit waits for session.json's last write, once the window is
@@ -121,8 +121,7 @@ class App final : public ApplicationHandler {
   void handle_git_window_event(ActiveEventLoop& loop, const WindowEvent& event);
   void handle_editor_event(ActiveEventLoop& loop, const WindowEvent& event);
   // Gives the window the minimum size the layout needs now (it changes with the
-  // scale, the title band and the side panel), when that differs from the one it
-  // has.
+  // scale and the title band), when that differs from the one it has.
   void sync_minimum_size(ActiveEventLoop& loop);
   ConfigEditorHost host();
 

@@ -32,7 +32,8 @@ std::chrono::milliseconds blink_period(const Config& config) {
 
 void apply_status_message(GitWindowState& w, const ConfigLoad& load) {
   if (load.error) {
-    show_message(w, std::string(kMessagePrefix) + std::string(first_error_line(*load.error)));
+    show_window_message(w,
+                        std::string(kMessagePrefix) + std::string(first_error_line(*load.error)));
     return;
   }
   if (w.status_message && w.status_message->starts_with(kMessagePrefix)) {

@@ -186,8 +186,9 @@ void EarlyRefresh::deliver() {
   if (!result_ || !taker_) return;
   if (auto* loaded = std::get_if<GitEvent::RepoLoaded>(&result_->value))
     loaded->sequence = taker_->second;
-  taker_->first.post(std::move(*result_));
+  GitEvent event = std::move(*result_);
   result_.reset();
+  taker_->first.post(std::move(event));
   taker_.reset();
   delivered_ = true;
 }

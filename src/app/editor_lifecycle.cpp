@@ -22,7 +22,7 @@ namespace {
 void report_editor_failure(GitWindowState& w, std::string error) {
   std::fprintf(stderr, "tolvan: %s\n", error.c_str());
   std::fflush(stderr);
-  show_message(w, std::move(error));
+  show_window_message(w, std::move(error));
 }
 
 }  // namespace
@@ -53,11 +53,11 @@ void open_config_editor(GitWindowState& w, ActiveEventLoop& loop, const ConfigEd
   }
   const std::optional<std::filesystem::path> path = config_path();
   if (!path) {
-    show_message(w, "no config directory available");
+    show_window_message(w, "no config directory available");
     return;
   }
   if (std::expected<void, std::string> ensured = ensure_config(*path); !ensured) {
-    show_message(w, std::move(ensured.error()));
+    show_window_message(w, std::move(ensured.error()));
     return;
   }
   // The writer's view includes what it has not written yet (the editor's own

@@ -8,6 +8,7 @@
 #include "gfx/window_chrome.h"
 #include "platform/chrome_text.h"
 #include "platform/numeric.h"
+#include "platform/unicode.h"
 #include "text/helpers.h"
 #include "theme/theme.h"
 #include "ui/char_advance.h"
@@ -91,7 +92,10 @@ EditorFrame build_editor_frame(EditorState& e, EditorText& text, const EditorCon
   const auto max_chars = static_cast<std::size_t>(std::max(
       8.0, std::trunc((static_cast<double>(width) - 2.0 * kEditorMetrics.chrome_text_inset * s) /
                       (kCharAdvance * s))));
-  text.status_buffer.set_text(truncate_with_ellipsis(first_line(e.status_text), max_chars), plain);
+  // A Lua error quotes the file's own text, which may hold a bidi control: shown
+  // as an escape like everything from outside, and cut after the escapes.
+  text.status_buffer.set_text(
+      truncate_with_ellipsis(escape_for_display(first_line(e.status_text)), max_chars), plain);
   text.status_buffer.shape_until_scroll(fonts);
 
   // The caption button the pointer is over; none while the prompt shows.

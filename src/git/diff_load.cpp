@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "git/diff_lines.h"
 #include "platform/unicode.h"
 #include "platform/whole_file.h"
 
@@ -10,17 +11,12 @@ namespace tolvan {
 std::string added_lines(std::string_view text) {
   std::string out;
   out.reserve(text.size() + text.size() / 16 + 1);
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    const bool has_end = end != std::string_view::npos;
-    if (!has_end) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    if (has_end && !line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (start > 0) out += '\n';
+  std::size_t pos = 0;
+  std::string_view line;
+  while (next_diff_line(text, pos, line)) {
+    if (!out.empty()) out += '\n';
     out += '+';
     out += line;
-    start = has_end ? end + 1 : text.size();
   }
   return out;
 }
@@ -28,11 +24,12 @@ std::string added_lines(std::string_view text) {
 std::string diff_pane_text(std::string diff, bool cut) {
   std::string out;
   bool rebuilt = false;
-  std::size_t start = 0;
-  while (start < diff.size()) {
-    const std::size_t feed = diff.find('\n', start);
-    const std::size_t end = feed == std::string::npos ? diff.size() : feed;
-    const std::string_view line = std::string_view(diff).substr(start, end - start);
+  std::size_t pos = 0;
+  std::string_view line;
+  const std::string_view all(diff);
+  while (true) {
+    const std::size_t start = pos;
+    if (!next_diff_line(all, pos, line)) break;
     // Never more characters than bytes: only a long line is counted.
     const std::size_t at =
         line.size() > kMaxDiffLineChars ? char_offset(line, kMaxDiffLineChars) : line.size();
@@ -45,11 +42,11 @@ std::string diff_pane_text(std::string diff, bool cut) {
       out.append(line.substr(0, at));
       out += '\n';
       out.append(kLineCutNote);
-      if (feed != std::string::npos) out += '\n';
+      // The line's own end, whichever it was.
+      out.append(all.substr(start + line.size(), pos - start - line.size()));
     } else if (rebuilt) {
-      out.append(diff, start, feed == std::string::npos ? end - start : end - start + 1);
+      out.append(all.substr(start, pos - start));
     }
-    start = feed == std::string::npos ? diff.size() : feed + 1;
   }
   if (!rebuilt) out = std::move(diff);
   if (cut) {

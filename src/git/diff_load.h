@@ -32,14 +32,16 @@ inline constexpr std::string_view kDiffCutNote = "… diff cut at 8 MiB";
 // kGitTookTooLong.
 inline constexpr std::chrono::milliseconds kDiffTimeLimit{10000};
 
-// The diff pane's text from a diff: a line longer than kMaxDiffLineChars keeps its
-// first characters and is followed by a line holding kLineCutNote; with `cut` (the
-// diff was longer than what was read) a last line holding kDiffCutNote follows.
+// The diff pane's text from a diff, its lines as next_diff_line splits them: a line
+// longer than kMaxDiffLineChars keeps its first characters and is followed by a
+// line holding kLineCutNote (then the line's own end); with `cut` (the diff was
+// longer than what was read) a last line holding kDiffCutNote follows.
 std::string diff_pane_text(std::string diff, bool cut);
 
-// A file's text as added lines: "+" before every line, a "\r" before a line end
-// dropped, a final line feed starting no empty line, lines joined by "\n" with no
-// line feed after the last. An empty text gives an empty text.
+// A file's text as added lines: "+" before every line as next_diff_line splits
+// them (a line ends at LF, CR LF or a lone CR), a final line end starting no empty
+// line, lines joined by "\n" with no line feed after the last. An empty text
+// gives an empty text.
 std::string added_lines(std::string_view text);
 
 // What reading an untracked file gave: its whole text, or nothing to show. A

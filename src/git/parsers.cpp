@@ -176,6 +176,16 @@ std::vector<std::string> collect_submodule_paths(std::string_view text) {
   return out;
 }
 
+std::vector<std::string> gitlink_paths(std::string_view text) {
+  std::vector<std::string> out;
+  for (std::string_view record : split_at(text, '\0')) {
+    const std::size_t tab = record.find('\t');
+    if (tab == std::string_view::npos || !starts_with(record, "160000 ")) continue;
+    out.emplace_back(record.substr(tab + 1));
+  }
+  return out;
+}
+
 std::vector<std::string> collect_words(std::string_view text) {
   std::vector<std::string> out;
   for (std::string_view w : words(text)) out.emplace_back(w);
@@ -186,9 +196,13 @@ std::vector<BranchRef> parse_local_branches(std::string_view text,
                                             const std::optional<std::string>& current_branch) {
   std::vector<BranchRef> out;
   for (std::string_view line : split_lines(text)) {
-    line = trim_white_space(line);
-    if (line.empty()) continue;
-    out.push_back({std::string(line), current_branch && *current_branch == line, false});
+    const std::size_t nul = line.find('\0');
+    const std::string_view name = trim_white_space(line.substr(0, nul));
+    if (name.empty()) continue;
+    const std::string_view upstream =
+        nul == std::string_view::npos ? std::string_view() : line.substr(nul + 1);
+    out.push_back({std::string(name), current_branch && *current_branch == name, false,
+                   std::string(trim_white_space(upstream))});
   }
   return out;
 }

@@ -43,6 +43,9 @@ struct BranchRef {
   std::string name;  // "x" for a local branch, "origin/x" for a remote one
   bool is_current = false;
   bool is_remote = false;
+  // A local branch's upstream as a full ref name ("refs/remotes/origin/x"), exact,
+  // so that it can be compared with a remote branch's ref; empty without one.
+  std::string upstream = {};
 
   friend bool operator==(const BranchRef&, const BranchRef&) = default;
 };
@@ -66,10 +69,16 @@ std::vector<std::string> collect_trimmed_lines(std::string_view text);
 // key, LF, value, NUL. The value is the path, exact; records without a value, or
 // whose value is only white space, are skipped.
 std::vector<std::string> collect_submodule_paths(std::string_view text);
+// "ls-files --stage -z": records of mode, object, stage, a tab and the path, NUL.
+// The paths of the records whose mode is 160000, a gitlink: what the index
+// records as a submodule.
+std::vector<std::string> gitlink_paths(std::string_view text);
 std::vector<std::string> collect_words(std::string_view text);
 std::vector<std::string> collect_decoration_names(std::string_view text);
 
-// "for-each-ref --format=%(refname:lstrip=2)" of refs/heads and of refs/remotes.
+// "for-each-ref --format=%(refname:lstrip=2)%00%(upstream)" of refs/heads (a name,
+// NUL and the upstream's full name on each line) and
+// "for-each-ref --format=%(refname:lstrip=2)" of refs/remotes.
 std::vector<BranchRef> parse_local_branches(std::string_view text,
                                             const std::optional<std::string>& current_branch);
 std::vector<BranchRef> parse_remote_branches(std::string_view text);

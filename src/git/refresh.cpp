@@ -42,7 +42,8 @@ std::vector<std::string> query_arguments(RefreshSlot slot, const std::vector<std
     case RefreshSlot::AheadBehind:
       return {"rev-list", "--left-right", "--count", "@{u}...HEAD"};
     case RefreshSlot::LocalBranches:
-      return {"for-each-ref", "--format=%(refname:lstrip=2)", "refs/heads"};
+      // Each branch's upstream in full, so a remote branch's ref compares exactly.
+      return {"for-each-ref", "--format=%(refname:lstrip=2)%00%(upstream)", "refs/heads"};
     case RefreshSlot::RemoteBranches:
       return {"for-each-ref", "--format=%(refname:lstrip=2)", "refs/remotes"};
     case RefreshSlot::Tags:
@@ -56,18 +57,79 @@ std::vector<std::string> query_arguments(RefreshSlot slot, const std::vector<std
       return {"remote"};
     case RefreshSlot::Upstream:
       return {"rev-parse", "--abbrev-ref", "--symbolic-full-name", "@{u}"};
+    case RefreshSlot::FetchRefspecs:
+      // Keys are read by their fixed "remote." and ".fetch" ends: the remote's
+      // name between them may hold "." and "/".
+      return {"config", "-z", "--get-regexp", "^remote\\..*\\.fetch$"};
   }
   return {};
+}
+
+namespace {
+
+const std::vector<std::string> kNoLogArgs;
+
+// The folder .gitmodules lies in, which its paths are relative to: the top folder
+// when the refresh named the file from there.
+std::string gitmodules_folder(std::string_view folder, std::string_view gitmodules) {
+  if (gitmodules.size() <= kGitmodules.size() || !gitmodules.ends_with(kGitmodules))
+    return std::string(folder);
+  return std::string(gitmodules.substr(0, gitmodules.size() - kGitmodules.size() - 1));
+}
+
+// Whether `path` has the form of a path the index holds: relative, with no empty,
+// "." or ".." part. Any other would make git refuse the whole listing ("outside
+// repository") or list the whole tree, and can be no gitlink anyway.
+bool index_path_form(std::string_view path) {
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t slash = path.find('/', start);
+    const std::string_view part = path.substr(start, slash - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    if (slash == std::string_view::npos) return true;
+    start = slash + 1;
+  }
+}
+
+}  // namespace
+
+GitResult confirm_submodules(GitResult gitmodules_paths, std::string_view top,
+                             std::chrono::milliseconds time_limit) {
+  if (!gitmodules_paths.ok) return gitmodules_paths;
+  std::vector<std::string> args = {"ls-files", "--stage", "-z", "--"};
+  for (std::string& path : collect_submodule_paths(gitmodules_paths.output)) {
+    if (index_path_form(path)) args.push_back(std::move(path));
+  }
+  if (args.size() == 4) return GitResult::success({});
+  GitResult index = run_git(top, args, {time_limit});
+  if (!index.ok) return index;
+  const std::vector<std::string> links = gitlink_paths(index.output);
+  // The records of .gitmodules whose path the index holds as a gitlink, exactly
+  // (not a file, not a folder with a gitlink somewhere inside).
+  std::string kept;
+  std::string_view rest = gitmodules_paths.output;
+  while (!rest.empty()) {
+    const std::size_t nul = rest.find('\0');
+    const std::string_view record = rest.substr(0, nul);
+    rest = nul == std::string_view::npos ? std::string_view() : rest.substr(nul + 1);
+    const std::size_t lf = record.find('\n');
+    if (lf == std::string_view::npos) continue;
+    if (std::find(links.begin(), links.end(), record.substr(lf + 1)) == links.end()) continue;
+    kept.append(record);
+    kept.push_back('\0');
+  }
+  return GitResult::success(std::move(kept));
 }
 
 GitResult run_refresh_query(RefreshSlot slot, std::string_view folder,
                             const std::vector<std::string>& log_args, std::string_view gitmodules,
                             std::chrono::milliseconds time_limit) {
-  return run_git(folder, query_arguments(slot, log_args, gitmodules), {time_limit});
-}
-
-namespace {
-const std::vector<std::string> kNoLogArgs;
+  GitResult result = run_git(folder, query_arguments(slot, log_args, gitmodules), {time_limit});
+  if (slot == RefreshSlot::Submodules) {
+    result =
+        confirm_submodules(std::move(result), gitmodules_folder(folder, gitmodules), time_limit);
+  }
+  return result;
 }
 
 GitResult query_current_branch(std::string_view folder) {
@@ -180,6 +242,7 @@ RepoSnapshot assemble_snapshot(const RefreshResults& results) {
   s.submodules = collect_submodule_paths(out(RefreshSlot::Submodules));
   s.remotes = collect_trimmed_lines(out(RefreshSlot::Remotes));
   s.upstream = parse_optional_name(out(RefreshSlot::Upstream));
+  s.fetch_refspecs = parse_fetch_refspecs(out(RefreshSlot::FetchRefspecs));
   return s;
 }
 

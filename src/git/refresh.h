@@ -1,5 +1,5 @@
 #pragma once
-// Repository refresh: eleven git queries run at the same time on a worker thread,
+// Repository refresh: twelve git queries run at the same time on a worker thread,
 // assembled into one RepoSnapshot and posted to the sink the refresh was given.
 #include <array>
 #include <chrono>
@@ -47,13 +47,22 @@ GitResult query_local_branches(std::string_view folder);
 GitResult query_tags(std::string_view folder);
 GitResult query_submodules(std::string_view folder, std::string_view gitmodules = kGitmodules);
 
-// Runs one query by slot, stopped past `time_limit`.
+// The submodule query's answer: of the .gitmodules records in
+// `gitmodules_paths` (its "config -z --get-regexp" output), those whose path the
+// index in `top` (the folder .gitmodules lies in) records as a gitlink, in the
+// same form. A .gitmodules may name any path; only the index says which are
+// submodules. A failed listing of the index is the answer's failure.
+GitResult confirm_submodules(GitResult gitmodules_paths, std::string_view top,
+                             std::chrono::milliseconds time_limit = kRefreshQueryTimeLimit);
+
+// Runs one query by slot, stopped past `time_limit`. The submodule query also
+// asks the index (confirm_submodules).
 GitResult run_refresh_query(RefreshSlot slot, std::string_view folder,
                             const std::vector<std::string>& log_args,
                             std::string_view gitmodules = kGitmodules,
                             std::chrono::milliseconds time_limit = kRefreshQueryTimeLimit);
 
-// Runs the eleven queries, each on a thread of its own, and returns their results
+// Runs the twelve queries, each on a thread of its own, and returns their results
 // in slot order once all have ended. A query whose thread fails with an exception
 // gives a failure (started) in its slot; a query whose thread cannot be created
 // runs on the calling thread instead. `gitmodules` names the top folder's
@@ -70,7 +79,7 @@ RefreshResults refresh_fan_out_with(const QueryThreadStarter& start_thread, std:
                                     std::string_view gitmodules = kGitmodules,
                                     std::chrono::milliseconds time_limit = kRefreshQueryTimeLimit);
 
-// The snapshot from eleven results. A query git refused reads as empty output (no
+// The snapshot from twelve results. A query git refused reads as empty output (no
 // upstream, no .gitmodules); a failed status or log query also sets status_error
 // or log_error to its message (not the log of a branch without commits); a query
 // without an answer is marked unanswered.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "git/parsers.h"
+#include "git/diff_lines.h"
 #include "platform/unicode.h"
 
 namespace tolvan {
@@ -102,8 +102,22 @@ GitResult run_git(std::string_view folder, const std::vector<std::string>& args,
   return GitResult::success(std::move(r.out));
 }
 
+namespace {
+
+// A message's lines are the lines it is drawn in: a lone CR ends one too (git
+// relays a remote's progress with CRs), so a message is never two rows.
+std::vector<std::string_view> message_lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t pos = 0;
+  std::string_view line;
+  while (next_diff_line(text, pos, line)) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
+
 std::string first_non_blank_line(std::string_view text) {
-  for (std::string_view line : split_lines(text)) {
+  for (std::string_view line : message_lines(text)) {
     if (!trim_white_space(line).empty()) return std::string(line);
   }
   return {};
@@ -111,7 +125,7 @@ std::string first_non_blank_line(std::string_view text) {
 
 std::string last_non_blank_line(std::string_view text) {
   std::string found;
-  for (std::string_view line : split_lines(text)) {
+  for (std::string_view line : message_lines(text)) {
     if (!trim_white_space(line).empty()) found = line;
   }
   return found;
@@ -119,7 +133,7 @@ std::string last_non_blank_line(std::string_view text) {
 
 std::string outcome_message(bool ok, std::string_view out, std::string_view err) {
   if (ok) return first_non_blank_line(out);
-  for (std::string_view line : split_lines(err)) {
+  for (std::string_view line : message_lines(err)) {
     if (starts_with(line, "error:") || starts_with(line, "fatal:")) return std::string(line);
   }
   std::string found = first_non_blank_line(err);

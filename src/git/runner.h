@@ -110,7 +110,8 @@ GitOutcome run_git_checked(std::string_view folder, const std::vector<std::strin
 std::string outcome_message(bool ok, std::string_view out, std::string_view err);
 
 // The first line whose content, trimmed of Unicode white space, is not empty;
-// taken untrimmed, without its line end (a line feed, or CR LF). Empty when none.
+// taken untrimmed, without its line end. Lines end as the diff pane's do (a line
+// feed, CR LF or a lone CR), so a message is one line as drawn. Empty when none.
 std::string first_non_blank_line(std::string_view text);
 // The same for the last such line.
 std::string last_non_blank_line(std::string_view text);

@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "git/parsers.h"
+#include "git/remote_ref.h"
 
 namespace tolvan {
 
-inline constexpr std::size_t kRefreshQueryCount = 11;
+inline constexpr std::size_t kRefreshQueryCount = 12;
 
 // The queries of a refresh, in slot order.
 enum class RefreshSlot : std::size_t {
@@ -26,6 +27,7 @@ enum class RefreshSlot : std::size_t {
   Submodules,
   Remotes,
   Upstream,
+  FetchRefspecs,
 };
 
 struct RepoSnapshot {
@@ -50,8 +52,13 @@ struct RepoSnapshot {
   std::vector<BranchRef> branches;   // local branches, then remote ones
   std::vector<std::string> tags;     // newest first
   std::vector<std::string> stashes;  // one per stash line
+  // The paths that .gitmodules names and the index records as gitlinks: a path
+  // .gitmodules names that is a file or a folder of the work tree is no submodule.
   std::vector<std::string> submodules;
   std::vector<std::string> remotes;
+  // Each remote's fetch refspecs: what tells which remote a remote branch belongs
+  // to and which branch of its server it stands for.
+  std::vector<RemoteRefspecs> fetch_refspecs;
   std::optional<std::string> current_branch;
   std::optional<std::string> upstream;  // "remote/branch"
   std::uint32_t ahead = 0;              // commits on HEAD that the upstream lacks

@@ -38,7 +38,7 @@ int run_program(int argc, char** argv, std::uint16_t port, const RunFirstInstanc
         return first(std::move(*listener), std::move(start_folder));
       break;
     case HandOffResult::OtherUser:
-    case HandOffResult::NotAnswering:
+    case HandOffResult::NoGreeting:
       break;
   }
   // Someone else's program holds the port: the user still gets a window.

@@ -20,7 +20,7 @@ using RunFirstInstance =
 // `first` or hands the folder to the running instance (status 0). An instance of
 // ours that does not take the hand-off gets the refusal line and status 1; a
 // port held by a program that is not ours (another user's, one that takes no
-// connections or does not answer) gets a line saying so, and `first` runs
+// connections or does not greet as ours does) gets a line saying so, and `first` runs
 // without a listener: a start never ends without a window and with status 0
 // unless its folder was handed over.
 int run_program(int argc, char** argv, std::uint16_t port, const RunFirstInstance& first);

@@ -12,7 +12,24 @@
 
 namespace tolvan {
 
-int run_first_instance(UniqueFd listener, std::optional<std::string> start_folder,
+std::expected<void, std::string> start_listener(UniqueFd listener, UserEventChannel channel) {
+  // Shared, as the thread's body is copyable; the listener thread takes it over.
+  auto held = std::make_shared<UniqueFd>(std::move(listener));
+  EventLoopProxy proxy(std::move(channel));
+  return spawn_detached(
+      [held, proxy] {
+        trace_mark("listening");
+        listen_for_instances(
+            std::move(*held),
+            [proxy](std::optional<std::string> folder) {
+              return proxy.post(UserEvent{UserEvent::OpenFolder{std::move(folder)}});
+            },
+            ListenerLimits{});
+      },
+      ThreadFailure::Report);
+}
+
+int run_first_instance(UserEventChannel channel, std::optional<std::string> start_folder,
                        const MakeApplication& make_application) {
   std::expected<std::unique_ptr<SdlEventLoop>, std::string> created = SdlEventLoop::create();
   if (!created) {
@@ -22,27 +39,7 @@ int run_first_instance(UniqueFd listener, std::optional<std::string> start_folde
   std::unique_ptr<SdlEventLoop> loop = std::move(*created);
   trace_mark("event_loop");
   loop->set_control_flow(ControlFlow::wait());
-  UserEventChannel channel = loop->make_channel<UserEvent>();
-  EventLoopProxy proxy(channel);
-  // Without a listener (another program holds the port) the window runs alone.
-  if (listener) {
-    // Shared, as the thread's body is copyable; the listener thread takes it over.
-    auto held = std::make_shared<UniqueFd>(std::move(listener));
-    const std::expected<void, std::string> started = spawn_detached(
-        [held, proxy] {
-          listen_for_instances(
-              std::move(*held),
-              [proxy](std::optional<std::string> folder) {
-                return proxy.post(UserEvent{UserEvent::OpenFolder{std::move(folder)}});
-              },
-              ListenerLimits{});
-        },
-        ThreadFailure::Report);
-    if (!started) {
-      std::fprintf(stderr, "%s\n", started.error().c_str());
-      return 1;
-    }
-  }
+  loop->adopt_channel(channel);
   std::unique_ptr<ApplicationHandler> app = make_application(channel, std::move(start_folder));
   // The loop ends after the session has been stored (the window's close).
   loop->run(*app);

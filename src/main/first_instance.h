@@ -1,6 +1,7 @@
 #pragma once
-// What the first instance runs: the event loop with the application, and the
-// listener thread that turns hand-offs into UserEvent::OpenFolder.
+// What the first instance runs: the listener thread that turns hand-offs into
+// UserEvent::OpenFolder, and the event loop with the application.
+#include <expected>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,11 +17,17 @@ namespace tolvan {
 using MakeApplication = std::function<std::unique_ptr<ApplicationHandler>(
     UserEventChannel channel, std::optional<std::string> start_folder)>;
 
-// Creates the event loop (waiting for events), starts the detached listener with
-// a clone of the proxy (none without a listener), builds the application and
-// runs it until the loop ends; the status is then the application's exit code.
-// Failing to create the loop or the thread ends with a diagnostic and status 1.
-int run_first_instance(UniqueFd listener, std::optional<std::string> start_folder,
+// Starts the detached listener on `listener`, posting each hand-off to
+// `channel`. It runs from the moment the port is bound, before init.lua and the
+// window, so a later start is greeted at once: what it hands over waits in the
+// channel until the loop runs. Fails when the thread cannot start.
+std::expected<void, std::string> start_listener(UniqueFd listener, UserEventChannel channel);
+
+// Creates the event loop (waiting for events), makes `channel` wake it, builds
+// the application and runs it until the loop ends; the status is then the
+// application's exit code. Failing to create the loop ends with a diagnostic and
+// status 1.
+int run_first_instance(UserEventChannel channel, std::optional<std::string> start_folder,
                        const MakeApplication& make_application);
 
 }  // namespace tolvan

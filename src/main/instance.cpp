@@ -8,13 +8,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <thread>
 #include <vector>
-
-#include "platform/unicode.h"
 
 namespace tolvan {
 
@@ -26,12 +25,12 @@ std::optional<std::string> start_folder_from_args(std::span<const std::string> a
   std::filesystem::path path(arg);
   if (path.is_relative()) {
     // Only a relative path needs the current folder.
-    if (base.empty()) return utf8_lossy(arg);
+    if (base.empty()) return arg;
     path = base / path;
   }
   std::string text = path.lexically_normal().string();
   while (text.size() > 1 && text.back() == '/') text.pop_back();
-  return utf8_lossy(text);
+  return text;
 }
 
 namespace {
@@ -77,24 +76,48 @@ std::string endpoint_hex(const sockaddr_in& addr) {
   return buf;
 }
 
-// Waits until the other end closes the connection (or resets it): true; or
-// until the time runs out: false. Whatever it sends is read and dropped.
-bool wait_for_peer_close(int fd, std::chrono::milliseconds limit) {
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point deadline = Clock::now() + limit;
-  char buf[256];
+using Clock = std::chrono::steady_clock;
+
+enum class Reply { Complete, Wrong, Silent };
+
+// Reads from `fd` until the bytes read (gathered in `received`) are the line
+// `expected` (Complete), cannot become it (Wrong: other bytes, or the end of the
+// stream or an error first), or `deadline` passes (Silent). Never reads past the
+// line, so what follows it stays unread.
+Reply read_reply(int fd, std::string_view expected, Clock::time_point deadline,
+                 std::string& received) {
+  char buf[64];
   for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0) return false;
+    switch (match_reply(received, expected)) {
+      case ReplyMatch::Complete:
+        return Reply::Complete;
+      case ReplyMatch::Wrong:
+        return Reply::Wrong;
+      case ReplyMatch::Partial:
+        break;
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) return Reply::Silent;
     pollfd p{fd, POLLIN, 0};
-    int ready = ::poll(&p, 1, static_cast<int>(left.count()));
+    const int ready = ::poll(&p, 1, static_cast<int>(left.count()));
     if (ready < 0 && errno == EINTR) continue;
-    if (ready < 0) return true;
-    if (ready == 0) return false;
-    ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+    if (ready < 0) return Reply::Wrong;
+    if (ready == 0) continue;  // the time is checked above
+    const std::size_t want = std::min(sizeof buf, expected.size() - received.size());
+    const ssize_t n = ::recv(fd, buf, want, 0);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (n <= 0) return true;
+    if (n <= 0) return Reply::Wrong;
+    received.append(buf, static_cast<std::size_t>(n));
   }
+}
+
+// Waits for the listener's greeting: whole, in time, and nothing else.
+HandOffResult await_greeting(int fd, const HandOffLimits& limits) {
+  std::string received;
+  return read_reply(fd, kHandOffGreeting, Clock::now() + limits.greeting, received) ==
+                 Reply::Complete
+             ? HandOffResult::Sent
+             : HandOffResult::NoGreeting;
 }
 
 enum class ConnectResult { Connected, Refused, TimedOut };
@@ -125,25 +148,65 @@ ConnectResult connect_within(int fd, const sockaddr_in& addr, std::chrono::milli
 // One accepted connection being read.
 struct OpenConnection {
   UniqueFd fd;
-  std::chrono::steady_clock::time_point deadline;
+  Clock::time_point deadline;
   std::string bytes;
 };
 
 enum class ReadStep { More, Done, Drop };
 
 // Reads what the connection has now without waiting. Done at the end of the
-// stream, and after a read error (what came before it is kept); Drop past the
-// cap.
+// stream (the sender's half-close ends its folder); Drop past the cap, and
+// after a read error: the sender is gone, and what came may be a folder cut
+// short, which would name another folder.
 ReadStep read_available(OpenConnection& c, const ListenerLimits& limits) {
   char buf[8192];
   for (;;) {
     const ssize_t n = ::recv(c.fd.get(), buf, sizeof buf, MSG_DONTWAIT);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK ? ReadStep::More : ReadStep::Done;
+    if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK ? ReadStep::More : ReadStep::Drop;
     if (n == 0) return ReadStep::Done;
     if (c.bytes.size() + static_cast<std::size_t>(n) > limits.max_bytes) return ReadStep::Drop;
     c.bytes.append(buf, static_cast<std::size_t>(n));
   }
+}
+
+// Sends a short line on a connection without waiting: a peer that has not read
+// a line this short has gone, or is not one of ours.
+bool send_line(int fd, std::string_view line) {
+  ssize_t n;
+  do {
+    n = ::send(fd, line.data(), line.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+  } while (n < 0 && errno == EINTR);
+  return n == static_cast<ssize_t>(line.size());
+}
+
+bool all_digits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A decimal field of /proc/net/tcp that fits `T`; none for anything else (a
+// sign, a blank, a value too large: a uid of 2^32 must not read as 0).
+template <typename T>
+std::optional<T> decimal_field(std::string_view s) {
+  if (!all_digits(s)) return std::nullopt;
+  T value{};
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+  if (ec != std::errc{} || end != s.data() + s.size()) return std::nullopt;
+  return value;
+}
+
+// The blank-separated fields of one line, the first `count` of them.
+std::vector<std::string_view> split_fields(std::string_view line, std::size_t count) {
+  std::vector<std::string_view> fields;
+  std::size_t at = 0;
+  while (fields.size() < count) {
+    at = line.find_first_not_of(" \t", at);
+    if (at == std::string_view::npos) break;
+    const std::size_t end = std::min(line.find_first_of(" \t", at), line.size());
+    fields.push_back(line.substr(at, end - at));
+    at = end;
+  }
+  return fields;
 }
 
 }  // namespace
@@ -182,23 +245,33 @@ HandOffResult hand_off_folder(const std::optional<std::string>& folder, std::uin
   // The listener may not have accepted us yet: its end then has no inode but
   // already carries its owner's uid.
   if (!peer_is_same_user(fd.get(), false)) return HandOffResult::OtherUser;
+  // Nothing is sent to a program that does not greet as our listener does: it is
+  // not ours, and the folder is none of its business.
+  if (const HandOffResult greeted = await_greeting(fd.get(), limits);
+      greeted != HandOffResult::Sent)
+    return greeted;
   if (folder) write_all(fd.get(), *folder);
-  // End the message with a half-close and keep the socket until the listener has
-  // closed its end. A socket closed outright becomes a time-wait entry at once,
-  // which /proc/net/tcp lists under uid 0, so a listener that had not yet looked
-  // at us would take the hand-off for another user's and drop it.
+  // The half-close ends the folder; the socket stays ours until the answer.
   ::shutdown(fd.get(), SHUT_WR);
-  if (wait_for_peer_close(fd.get(), limits.linger)) return HandOffResult::Sent;
-  // Still open. Our listener closes what it took within its own time-out; a
-  // connection still waiting in the queue means nobody took it yet.
-  const std::optional<TcpSocketOwner> owner = peer_owner(fd.get());
-  return owner && owner->held ? HandOffResult::NotAnswering : HandOffResult::Unanswered;
+  std::string received;
+  if (read_reply(fd.get(), kHandOffAck, Clock::now() + limits.ack, received) == Reply::Complete)
+    return HandOffResult::Sent;
+  // Our listener greeted but did not take the folder (too long, too slow, or
+  // it is ending).
+  return HandOffResult::Unanswered;
+}
+
+ReplyMatch match_reply(std::string_view received, std::string_view expected) {
+  if (received == expected) return ReplyMatch::Complete;
+  if (received.size() < expected.size() && expected.starts_with(received))
+    return ReplyMatch::Partial;
+  return ReplyMatch::Wrong;
 }
 
 void write_refusal_line(int fd) { write_all(fd, kRefusalLine); }
 
 std::string port_held_line(std::uint16_t port, HandOffResult result) {
-  std::string_view who = "a program that does not answer the hand-off";
+  std::string_view who = "a program that does not greet as tolvan";
   if (result == HandOffResult::OtherUser) who = "another user's program";
   if (result == HandOffResult::NoListener) who = "a program that takes no connections";
   std::string line = "tolvan: 127.0.0.1:" + std::to_string(port) + " is held by ";
@@ -210,21 +283,20 @@ std::string port_held_line(std::uint16_t port, HandOffResult result) {
 }
 
 std::optional<std::string> folder_from_hand_off(std::string_view bytes) {
-  if (!is_valid_utf8(bytes)) return std::nullopt;
-  // The message ends where the connection ends; there is no line end or padding
-  // to strip. Every byte belongs to the folder: "twin " and "twin" are two
-  // folders, and trimming would open the wrong one. A message of nothing but
-  // white space is no folder.
-  if (trim_white_space(bytes).empty()) return std::nullopt;
+  // The message ends where the sender's stream ends; there is no line end or
+  // padding to strip. Every byte belongs to the folder: "twin " and "twin" are
+  // two folders, and so are a name and its repaired UTF-8 form.
   // Only the sender knows its current folder, so a relative path cannot be
   // resolved here.
-  if (bytes.front() != '/') return std::nullopt;
+  if (bytes.empty() || bytes.front() != '/') return std::nullopt;
+  // The system reads a path only up to a NUL byte: such a text names the folder
+  // before it, which is not what was sent.
+  if (bytes.find('\0') != std::string_view::npos) return std::nullopt;
   return std::string(bytes);
 }
 
 void listen_for_instances(UniqueFd listener, std::function<bool(std::optional<std::string>)> post,
                           ListenerLimits limits) {
-  using Clock = std::chrono::steady_clock;
   // Accepting must never wait: a connection that is reset between the poll and
   // the accept would otherwise block the whole listener.
   ::fcntl(listener.get(), F_SETFL, ::fcntl(listener.get(), F_GETFL) | O_NONBLOCK);
@@ -253,20 +325,28 @@ void listen_for_instances(UniqueFd listener, std::function<bool(std::optional<st
       continue;
     }
 
-    // Each connection is read as far as it has come; a finished one posts.
-    std::vector<std::optional<std::string>> finished;
+    // Each connection is read as far as it has come; a finished one posts, and
+    // is answered once its folder is on its way to the window.
+    struct Finished {
+      UniqueFd fd;
+      std::optional<std::string> folder;
+    };
+    std::vector<Finished> finished;
     std::vector<bool> closed(open.size(), false);
     for (std::size_t i = 0; i < open.size(); ++i) {
       if (fds[i].revents == 0) continue;
       const ReadStep step = read_available(open[i], limits);
       if (step == ReadStep::More) continue;
-      if (step == ReadStep::Done) finished.push_back(folder_from_hand_off(open[i].bytes));
+      if (step == ReadStep::Done)
+        finished.push_back({std::move(open[i].fd), folder_from_hand_off(open[i].bytes)});
       closed[i] = true;
     }
     for (std::size_t i = open.size(); i-- > 0;)
       if (closed[i]) open.erase(open.begin() + static_cast<std::ptrdiff_t>(i));
-    for (std::optional<std::string>& folder : finished)
-      if (!post(std::move(folder))) return;
+    for (Finished& f : finished) {
+      if (!post(std::move(f.folder))) return;
+      send_line(f.fd.get(), kHandOffAck);
+    }
 
     if (!accepting || (fds.back().revents & POLLIN) == 0) continue;
     UniqueFd conn(::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
@@ -277,9 +357,10 @@ void listen_for_instances(UniqueFd listener, std::function<bool(std::optional<st
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
       continue;
     }
-    // A sender keeps its socket until we close ours, so a peer that is gone
-    // already is not one of ours.
+    // A sender keeps its socket until we answer, so a peer that is gone already
+    // is not one of ours. Another user's peer is closed without a greeting.
     if (!peer_is_same_user(conn.get(), true)) continue;
+    if (!send_line(conn.get(), kHandOffGreeting)) continue;
     open.push_back(OpenConnection{std::move(conn), Clock::now() + limits.read_timeout, {}});
   }
 }
@@ -288,19 +369,22 @@ std::optional<TcpSocketOwner> tcp_socket_owner(std::string_view table, const soc
                                                const sockaddr_in& remote) {
   const std::string want_local = endpoint_hex(local);
   const std::string want_remote = endpoint_hex(remote);
-  std::istringstream lines{std::string(table)};
-  std::string line;
-  std::getline(lines, line);  // the header
   std::optional<TcpSocketOwner> found;
-  while (std::getline(lines, line)) {
-    std::istringstream fields(line);
-    std::string slot, loc, rem, state, queues, timer, retransmits;
-    unsigned long uid = 0, timeout = 0, inode = 0;
-    if (!(fields >> slot >> loc >> rem >> state >> queues >> timer >> retransmits >> uid >>
-          timeout >> inode))
+  std::size_t at = table.find('\n');  // past the header
+  while (at != std::string_view::npos && at < table.size()) {
+    const std::size_t start = at + 1;
+    at = table.find('\n', start);
+    const std::string_view line =
+        table.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start);
+    // sl local_address rem_address st tx:rx tr:when retrnsmt uid timeout inode ...
+    const std::vector<std::string_view> f = split_fields(line, 10);
+    if (f.size() < 10 || f[1] != want_local || f[2] != want_remote) continue;
+    if (f[0].size() < 2 || f[0].back() != ':' || !all_digits(f[0].substr(0, f[0].size() - 1)))
       continue;
-    if (loc != want_local || rem != want_remote) continue;
-    found = TcpSocketOwner{static_cast<uid_t>(uid), inode != 0};
+    const std::optional<uid_t> uid = decimal_field<uid_t>(f[7]);
+    const std::optional<unsigned long> inode = decimal_field<unsigned long>(f[9]);
+    if (!uid || !inode) continue;
+    found = TcpSocketOwner{*uid, *inode != 0};
     // A closed socket of the same two ends may linger beside the live one.
     if (found->held) break;
   }

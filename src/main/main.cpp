@@ -1,6 +1,7 @@
 // Program entry: the first start runs the event loop with the Git window's
 // application and keeps the single-instance port; a later start hands its folder
 // over and ends.
+#include <cstdio>
 #include <memory>
 #include <utility>
 
@@ -43,6 +44,16 @@ int main(int argc, char** argv) {
   return tolvan::run_program(
       argc, argv, tolvan::kInstancePort,
       [](tolvan::UniqueFd listener, std::optional<std::string> folder) {
+        // The listener greets from the moment the port is ours: a later start
+        // during the wait for init.lua or the window's set-up is answered at
+        // once, and its folder waits in the channel for the loop.
+        auto channel = std::make_shared<tolvan::EventChannel<tolvan::UserEvent>>();
+        if (listener) {
+          if (auto started = tolvan::start_listener(std::move(listener), channel); !started) {
+            std::fprintf(stderr, "%s\n", started.error().c_str());
+            return 1;
+          }
+        }
         // git starts on the first refresh while SDL, the window and the fonts are
         // set up. init.lua is read once, for both, on a thread of its own, and
         // waited for at most 2 s from here.
@@ -56,7 +67,7 @@ int main(int argc, char** argv) {
         // ends. After the wait, a load given up on starts no further command.
         config.wait();
         return tolvan::run_first_instance(
-            std::move(listener), std::move(folder),
+            std::move(channel), std::move(folder),
             [early, config = std::move(config)](tolvan::UserEventChannel channel,
                                                 std::optional<std::string> start_folder) {
               return make_application(std::move(channel), std::move(start_folder), early, config);

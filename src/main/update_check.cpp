@@ -28,26 +28,22 @@ std::optional<std::uint64_t> parse_piece(std::string_view piece) {
   return value;
 }
 
-// Body and header accounting of one transfer.
-struct Transfer {
-  std::string body;
-  // The next header line is a status line: at the start, and after the empty
-  // line that ends each response's header section (a redirect's response is
-  // followed by the next one's).
-  bool expect_status = true;
-  std::size_t header_bytes = 0;
-};
-
 std::size_t line_length_without_end(const char* data, std::size_t size) {
   if (size > 0 && data[size - 1] == '\n') --size;
   if (size > 0 && data[size - 1] == '\r') --size;
   return size;
 }
 
+struct EasyDeleter {
+  void operator()(CURL* curl) const { curl_library().easy_cleanup(curl); }
+};
+
+}  // namespace
+
 // libcurl fails the transfer when a callback consumes fewer bytes than it was
 // given; that is how an overlong status line or header section ends the request.
-std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
-  auto& t = *static_cast<Transfer*>(user);
+std::size_t on_version_header(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& t = *static_cast<VersionTransfer*>(user);
   const std::size_t n = size * count;
   const std::size_t content = line_length_without_end(data, n);
   if (t.expect_status) {
@@ -67,19 +63,13 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
 
 // A body longer than the cap ends the transfer (fewer bytes consumed than
 // given), so a server cannot make the check hold more than the cap.
-std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
-  auto& t = *static_cast<Transfer*>(user);
+std::size_t on_version_body(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& t = *static_cast<VersionTransfer*>(user);
   const std::size_t n = size * count;
   if (n > kMaxBodyBytes - t.body.size()) return 0;
   t.body.append(data, n);
   return n;
 }
-
-struct EasyDeleter {
-  void operator()(CURL* curl) const { curl_library().easy_cleanup(curl); }
-};
-
-}  // namespace
 
 std::optional<Version> parse_version(std::string_view text) {
   text = trim_white_space(text);
@@ -111,7 +101,7 @@ std::optional<std::string> fetch_latest_version(const FetchOptions& options) {
   std::unique_ptr<CURL, EasyDeleter> curl(lib.easy_init());
   if (!curl) return std::nullopt;
   CURL* c = curl.get();
-  Transfer transfer;
+  VersionTransfer transfer;
   bool ok = lib.easy_setopt(c, CURLOPT_URL, options.url.c_str()) == CURLE_OK;
   // Only HTTPS, also for every redirect: a hop to plain HTTP (or any other
   // scheme) would drop the verification the request relies on.
@@ -130,9 +120,9 @@ std::optional<std::string> fetch_latest_version(const FetchOptions& options) {
   // Signals cannot end a time-out on a worker thread; the threaded resolver
   // keeps name look-ups inside the time-out without them.
   ok = ok && lib.easy_setopt(c, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
-  ok = ok && lib.easy_setopt(c, CURLOPT_HEADERFUNCTION, &on_header) == CURLE_OK;
+  ok = ok && lib.easy_setopt(c, CURLOPT_HEADERFUNCTION, &on_version_header) == CURLE_OK;
   ok = ok && lib.easy_setopt(c, CURLOPT_HEADERDATA, &transfer) == CURLE_OK;
-  ok = ok && lib.easy_setopt(c, CURLOPT_WRITEFUNCTION, &on_body) == CURLE_OK;
+  ok = ok && lib.easy_setopt(c, CURLOPT_WRITEFUNCTION, &on_version_body) == CURLE_OK;
   ok = ok && lib.easy_setopt(c, CURLOPT_WRITEDATA, &transfer) == CURLE_OK;
   if (!ok) return std::nullopt;
 

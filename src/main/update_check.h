@@ -56,6 +56,26 @@ std::optional<Version> parse_version(std::string_view text);
 // as a version; otherwise none. The text is kept as the server wrote it.
 std::optional<std::string> version_text_from_body(std::string_view body);
 
+// What one transfer of the version file has read: the body, and the accounting
+// of the header lines of each response (a redirect's response is followed by the
+// next one's).
+struct VersionTransfer {
+  std::string body;
+  // The next header line is a status line: at the start, and after the empty
+  // line that ends each response's header section.
+  bool expect_status = true;
+  std::size_t header_bytes = 0;
+};
+
+// libcurl's header and write callbacks of the request, `user` a VersionTransfer.
+// Each consumes all it is given (size × count bytes), or nothing, which fails
+// the request: a status line longer than kMaxStatusLineBytes (without its line
+// end), a header section longer than kMaxHeaderSectionBytes (its field lines with
+// their line ends), or a body longer than kMaxBodyBytes in all. libcurl passes
+// each header line whole, the body in pieces of any size.
+std::size_t on_version_header(char* data, std::size_t size, std::size_t count, void* user);
+std::size_t on_version_body(char* data, std::size_t size, std::size_t count, void* user);
+
 // Where and how the version file is fetched. The program uses the defaults; tests
 // point the request at a local server with its own certificate and a short
 // time-out.

@@ -20,9 +20,16 @@ class EventChannel {
   // thread-safe (the SDL shell pushes an SDL event, tests notify a condition).
   explicit EventChannel(std::function<void()> wake = {}) : wake_(std::move(wake)) {}
 
+  // A channel may be made before its loop (the listener starts as soon as the
+  // port is bound): what was posted before the wake existed wakes the loop now.
   void set_wake(std::function<void()> wake) {
-    std::lock_guard lock(mutex_);
-    wake_ = std::move(wake);
+    std::function<void()> now;
+    {
+      std::lock_guard lock(mutex_);
+      wake_ = std::move(wake);
+      if (!queue_.empty()) now = wake_;
+    }
+    if (now) now();
   }
 
   // Queues `value`; false once the channel is closed.

@@ -55,7 +55,9 @@ std::optional<std::string> folder_from_output(std::string_view out, PathStyle st
     out.remove_suffix(1);
   }
   std::string folder(out);
-  if (folder.empty()) return std::nullopt;
+  // The system reads a path only up to a NUL byte: a folder text holding one
+  // would name the folder before it.
+  if (folder.empty() || folder.find('\0') != std::string::npos) return std::nullopt;
   if (style == PathStyle::Windows) {
     for (char& c : folder) {
       if (c == '/') c = '\\';

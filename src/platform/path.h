@@ -38,7 +38,8 @@ std::string join_path(std::string_view folder, std::string_view relative,
                       PathStyle style = kHostPathStyle);
 
 // The folder a program printed as its one line of output (git's
-// "rev-parse --show-toplevel"); none when nothing is left. Posix: only the line
+// "rev-parse --show-toplevel"); none when nothing is left or the text holds a
+// NUL byte (no folder has one in its name). Posix: only the line
 // end "\n" goes, since a folder's name may itself end in blanks or "\r", and
 // trimming them would name another folder. Windows trims white space and turns
 // the slashes git writes into backslashes.

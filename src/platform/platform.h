@@ -11,7 +11,8 @@
 //   thread_start.h   detached worker threads, each with its policy for a thread that cannot start
 //   trace.h          start-up timing marks, written only when TOLVAN_TRACE names a file
 //   unicode.h        lossy UTF-8, character boundaries, white-space trimming, counting by
-//                    characters, lower-casing
+//                    characters, lower-casing, and escape_for_display, the one escaping of
+//                    every text shown from outside
 //   whole_file.h     reading regular files only, replacing or creating files whole, and
 //                    their last-write times
 //   shell/shell.h    the window shell: event loop, windows, input events, clipboard

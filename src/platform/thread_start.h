@@ -3,7 +3,7 @@
 // the early first refresh, the update check, the init.lua watcher, the
 // single-instance listener and launches of other programs. Every one starts
 // here, and says what a failure to get a thread means to it. A thread its
-// starter waits for (the refresh's eleven queries) is a std::jthread the
+// starter waits for (the refresh's twelve queries) is a std::jthread the
 // starter holds instead (git/refresh.h).
 #include <expected>
 #include <functional>

@@ -227,6 +227,59 @@ std::string_view skip_chars(std::string_view text, std::size_t n) {
   return text.substr(char_offset(text, n));
 }
 
+bool is_escaped_for_display(char32_t c) {
+  if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return true;
+  return c >= 0xAD &&
+         in_ranges(unicode_data::kDisplayEscaped, unicode_data::kDisplayEscapedSize, c);
+}
+
+void append_escape(std::string& out, char32_t c) {
+  switch (c) {
+    case U'\0':
+      out += "\\0";
+      return;
+    case U'\t':
+      out += "\\t";
+      return;
+    case U'\n':
+      out += "\\n";
+      return;
+    case U'\r':
+      out += "\\r";
+      return;
+    default:
+      break;
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  const int digits = c < 0x100 ? 2 : c < 0x10000 ? 4 : 8;
+  out += '\\';
+  out += c < 0x100 ? 'x' : c < 0x10000 ? 'u' : 'U';
+  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out += kHex[(c >> shift) & 0xF];
+}
+
+std::string escape_for_display(std::string_view text, const DisplayEscapes& how) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t start = pos;
+    const char32_t c = next_char(text, pos);
+    if (c == U'\t' && how.keep_tabs) {
+      out += '\t';
+    } else if (how.quote && (c == U'"' || c == U'\\')) {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (is_escaped_for_display(c) || (how.also_escape && how.also_escape(c))) {
+      append_escape(out, c);
+    } else if (c == kReplacementChar) {
+      append_utf8(out, c);  // one for each broken sequence
+    } else {
+      out.append(text.substr(start, pos - start));
+    }
+  }
+  return out;
+}
+
 void append_lower(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);

@@ -42,6 +42,45 @@ bool is_char_boundary(std::string_view text, std::size_t i);
 std::size_t next_char_boundary(std::string_view text, std::size_t i);
 std::size_t prev_char_boundary(std::string_view text, std::size_t i);
 
+// Text from outside (file, ref, remote, stash and folder names, git's messages and
+// output, commit subjects and authors) is drawn through escape_for_display, the one
+// escaping policy of everything shown: each drawn character stands for itself, a
+// name stays one row, and no character can hide, reorder the text around it or
+// make one name look like another.
+//
+// Whether `c` is drawn as an escape: the control characters (U+0000 to U+001F,
+// U+007F to U+009F) and the invisible format characters (Default_Ignorable_Code_Point
+// less the variation selectors: the bidi embeddings, overrides, isolates and marks,
+// the zero-width characters, the byte-order mark, the soft hyphen, the Hangul
+// fillers, the tag characters ...).
+bool is_escaped_for_display(char32_t c);
+
+// Appends the visible escape of `c`: "\0", "\t", "\n", "\r"; "\xNN" below
+// U+0100 ("\x1b", "\x85"); "\uNNNN" in the Basic Multilingual Plane ("\u202e");
+// "\UNNNNNNNN" above it; hex digits in lower case.
+void append_escape(std::string& out, char32_t c);
+
+// How escape_for_display treats what is not in its one policy.
+struct DisplayEscapes {
+  // A tab stays a tab (the diff pane: file text is laid out with its tab stops).
+  bool keep_tabs = false;
+  // '"' and '\' are written with a backslash before them, so the result read
+  // between double quotes gives the text back (a warning's quoted value).
+  bool quote = false;
+  // Further characters written as escapes (a warning also shows combining marks
+  // and unassigned codes), or none.
+  bool (*also_escape)(char32_t) = nullptr;
+};
+
+// `text` as drawn: each invalid UTF-8 sequence becomes one U+FFFD and each
+// character is_escaped_for_display picks becomes its escape (append_escape);
+// every other character is kept, right-to-left letters included (their own
+// direction is the text layer's business, not a hidden control's). With the default
+// options nothing in the result is escaped again by a second call, so names
+// escaped on their own can sit inside a message that is escaped as a whole. A backslash is kept as
+// it is (unless `quote`): a literal "\u202e" in a name reads as the six characters it is.
+std::string escape_for_display(std::string_view text, const DisplayEscapes& how = {});
+
 // The White_Space property (spaces, tabs, line ends, NEL, NBSP, the Unicode
 // spaces and separators).
 bool is_white_space(char32_t c);

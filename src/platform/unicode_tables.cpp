@@ -602,6 +602,27 @@ const CodeRange kCaseIgnorable[] = {
 };
 const std::size_t kCaseIgnorableSize = sizeof(kCaseIgnorable) / sizeof(kCaseIgnorable[0]);
 
+const CodeRange kDisplayEscaped[] = {
+    {0x00AD, 0x00AD},
+    {0x034F, 0x034F},
+    {0x061C, 0x061C},
+    {0x115F, 0x1160},
+    {0x17B4, 0x17B5},
+    {0x180E, 0x180E},
+    {0x200B, 0x200F},
+    {0x202A, 0x202E},
+    {0x2060, 0x206F},
+    {0x3164, 0x3164},
+    {0xFEFF, 0xFEFF},
+    {0xFFA0, 0xFFA0},
+    {0xFFF0, 0xFFF8},
+    {0x1BCA0, 0x1BCA3},
+    {0x1D173, 0x1D17A},
+    {0xE0000, 0xE00FF},
+    {0xE01F0, 0xE0FFF},
+};
+const std::size_t kDisplayEscapedSize = sizeof(kDisplayEscaped) / sizeof(kDisplayEscaped[0]);
+
 const LowerRun kLowerRuns[] = {
     {0x0041, 26, 1, 32},
     {0x00C0, 23, 1, 32},

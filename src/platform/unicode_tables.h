@@ -31,6 +31,10 @@ extern const CodeRange kCased[];
 extern const std::size_t kCasedSize;
 extern const CodeRange kCaseIgnorable[];
 extern const std::size_t kCaseIgnorableSize;
+// Drawn as escapes by escape_for_display: Default_Ignorable_Code_Point less the
+// variation selectors.
+extern const CodeRange kDisplayEscaped[];
+extern const std::size_t kDisplayEscapedSize;
 extern const LowerRun kLowerRuns[];
 extern const std::size_t kLowerRunsSize;
 extern const LowerMulti kLowerMulti[];

@@ -76,42 +76,9 @@ std::vector<Rgb> parse_graph_colors(const std::vector<std::string>& texts) {
 }
 
 std::string quoted_literal(std::string_view text) {
-  std::string out = "\"";
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    char32_t c = next_char(text, pos);
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        continue;
-      case '\\':
-        out += "\\\\";
-        continue;
-      case '\t':
-        out += "\\t";
-        continue;
-      case '\r':
-        out += "\\r";
-        continue;
-      case '\n':
-        out += "\\n";
-        continue;
-      case '\0':
-        out += "\\0";
-        continue;
-      default:
-        break;
-    }
-    if (needs_code_escape(c)) {
-      char buf[16];
-      std::snprintf(buf, sizeof buf, "\\u{%x}", static_cast<unsigned>(c));
-      out += buf;
-    } else {
-      append_utf8(out, c);
-    }
-  }
-  out += '"';
-  return out;
+  // The one escaping policy of everything shown, between quotes, and a warning line
+  // also shows every other character that would not show as itself.
+  return "\"" + escape_for_display(text, {.quote = true, .also_escape = &needs_code_escape}) + "\"";
 }
 
 }  // namespace tolvan

@@ -20,11 +20,11 @@ std::optional<Rgb> parse_color(std::string_view text);
 // "tolvan: bad graph color: <quoted>" and is skipped.
 std::vector<Rgb> parse_graph_colors(const std::vector<std::string>& texts);
 
-// `text` in double quotes with a backslash before '"' and '\', the escapes \t \r
-// \n \0, and \u{hex} for other characters that would not show (controls, format
-// characters, separators and spaces other than U+0020, private-use and
-// unassigned codes) and for combining marks, so a warning shows exactly what
-// was written.
+// `text` in double quotes, escaped as everything shown is (escape_for_display:
+// "\t", "\x1b", "\u202e" ...) with a backslash before '"' and '\', and with the
+// other characters that would not show as themselves in a warning line written as
+// escapes too (separators and spaces other than U+0020, private-use and unassigned
+// codes, combining marks), so a warning shows exactly what was written.
 std::string quoted_literal(std::string_view text);
 
 }  // namespace tolvan

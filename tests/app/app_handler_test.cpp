@@ -24,6 +24,7 @@
 #include "app/input/left_press.h"
 #include "app/input/mouse_input.h"
 #include "app/input/pointer_input.h"
+#include "app/layout/main_layout.h"
 #include "app/layout/scrollbars.h"
 #include "app/session/session.h"
 #include "app/session/session_writer.h"
@@ -116,12 +117,13 @@ TEST(AppStart, OpensTheWindowWithStoredGeometryOrTheDefaultSize) {
        std::nullopt,
        {1000, 600},
        PhysicalPosition{10, 20}},
-      // Raised to the window's minimum size (the default side panel and title band).
-      {"too small", WindowState{0, 0, 100, 50}, std::nullopt, {947, 298}, PhysicalPosition{0, 0}},
+      // Raised to the window's minimum size (the default title band, the side panel
+      // giving way to its narrowest).
+      {"too small", WindowState{0, 0, 100, 50}, std::nullopt, {867, 298}, PhysicalPosition{0, 0}},
       {"narrower than the minimum",
        WindowState{0, 0, 520, 360},
        std::nullopt,
-       {947, 360},
+       {867, 360},
        PhysicalPosition{0, 0}},
       {"legacy only",
        std::nullopt,
@@ -239,9 +241,10 @@ TEST(AppStart, ADamagedNumberInTheSessionKeepsEverythingElse) {
   EXPECT_EQ(after.config_window, (WindowState{900, 100, 700, 500}));
 }
 
-// The window's minimum size is the layout's, for the stored side panel; a stored
-// window below it opens at it, but a display smaller than the
-// minimum wins: the window fits the display, and so does its minimum.
+// The window's minimum size is the layout's, whatever the stored side panel (the
+// panel gives way in a narrow window); a stored window below it opens at it, but
+// a display smaller than the minimum wins: the window fits the display, and so
+// does its minimum.
 TEST(AppStart, TheWindowGetsTheLayoutsMinimumSizeAndTheDisplayWins) {
   struct Case {
     const char* name;
@@ -251,18 +254,18 @@ TEST(AppStart, TheWindowGetsTheLayoutsMinimumSizeAndTheDisplayWins) {
     std::pair<double, double> size;
   };
   const Case cases[] = {
-      {"defaults", "{}", {0, 0, 1600, 1000}, {947, 298}, {1200, 800}},
+      {"defaults", "{}", {0, 0, 1600, 1000}, {867, 298}, {1200, 800}},
       {"a stored 520 x 360",
        R"({"git_window": {"x": 0, "y": 0, "w": 520, "h": 360}})",
        {0, 0, 1600, 1000},
-       {947, 298},
-       {947, 360}},
-      // The widest side panel needs a wider window.
+       {867, 298},
+       {867, 360}},
+      // The widest side panel does not widen the window: the panel gives way.
       {"side panel 420",
        R"({"git_window": {"x": 0, "y": 0, "w": 1000, "h": 600}, "git_side_w": 420})",
        {0, 0, 1600, 1000},
-       {1157, 298},
-       {1157, 600}},
+       {867, 298},
+       {1000, 600}},
       {"a display narrower than the minimum", "{}", {0, 0, 800, 600}, {800, 298}, {800, 600}},
   };
   for (const Case& c : cases) {
@@ -281,10 +284,11 @@ TEST(AppStart, TheWindowGetsTheLayoutsMinimumSizeAndTheDisplayWins) {
   }
 }
 
-// The minimum follows what it is made of: a splitter drag, once released, and a
-// new scale each give the window the minimum for the new numbers; the minimum is
-// not sent again while it stays the same, nor while the splitter is held.
-TEST(AppWindowEvents, TheMinimumSizeFollowsTheSidePanelAndTheScale) {
+// The minimum follows what it is made of: a new scale gives the window the
+// minimum for the new numbers; a splitter drag does not change it (the panel gives
+// way in a narrow window rather than holding it wide), and the minimum is not
+// sent again while it stays the same.
+TEST(AppWindowEvents, TheMinimumSizeFollowsTheScaleNotTheSidePanel) {
   AppFixture f;
   f.loop.usable_areas = {ScreenArea{0, 0, 3000, 2000}};
   auto app = f.make(std::nullopt);
@@ -295,25 +299,25 @@ TEST(AppWindowEvents, TheMinimumSizeFollowsTheSidePanelAndTheScale) {
     return std::count_if(window.calls.begin(), window.calls.end(),
                          [](const std::string& c) { return c.starts_with("set_minimum_size"); });
   };
-  ASSERT_EQ(window.minimum_size, (PhysicalSize{947, 298}));
+  ASSERT_EQ(window.minimum_size, (PhysicalSize{867, 298}));
   ASSERT_EQ(minimum_calls(), 1);
 
   app->window_event(f.loop, id, Resized{1200, 800});
   EXPECT_EQ(minimum_calls(), 1);  // nothing it depends on changed
 
-  // The splitter from 210 to 300: the minimum waits for the release.
+  // The splitter from 210 to 420: the minimum stays.
   app->window_event(f.loop, id, CursorMoved{210, 300});
   app->window_event(f.loop, id, MouseInput{MouseButton::Left, true});
   ASSERT_TRUE(app->git_window()->splitter_drag);
-  app->window_event(f.loop, id, CursorMoved{300, 300});
-  EXPECT_EQ(minimum_calls(), 1);
+  app->window_event(f.loop, id, CursorMoved{420, 300});
   app->window_event(f.loop, id, MouseInput{MouseButton::Left, false});
-  EXPECT_FLOAT_EQ(app->git_window()->side_panel_width, 300);
-  EXPECT_EQ(window.minimum_size, (PhysicalSize{1037, 298}));
+  EXPECT_FLOAT_EQ(app->git_window()->side_panel_width, 420);
+  EXPECT_EQ(window.minimum_size, (PhysicalSize{867, 298}));
+  EXPECT_EQ(minimum_calls(), 1);
 
   app->window_event(f.loop, id, ScaleFactorChanged{2});
-  EXPECT_EQ(window.minimum_size, (PhysicalSize{2073, 596}));
-  EXPECT_EQ(minimum_calls(), 3);
+  EXPECT_EQ(window.minimum_size, (PhysicalSize{1733, 596}));
+  EXPECT_EQ(minimum_calls(), 2);
 }
 
 TEST(AppStart, RestoresTabsAndOpensTheStartFolder) {
@@ -894,13 +898,13 @@ TEST(GitWindowHitTest, BorderResizesEmptyStripMovesTheRestIsTheProgramsOwn) {
   }
 }
 
-// The side panel's scrollbar thumb lies at the splitter, and their grab bands
-// overlap. There the splitter wins, and the press, the pointer's shape and the
-// system's hit test agree: a press drags the splitter, the pointer shows the
-// sideways resize shape, and the system leaves the press to the program. Left
-// of the splitter's band the thumb is still grabbed. In a window so narrow that
-// the splitter lies on its right border, the splitter wins over the border too.
-TEST(GrabBands, TheSplitterWinsOverTheSidePanelThumbForPressShapeAndHitTest) {
+// The side panel's scrollbar thumb lies inside the panel, left of the splitter's
+// grab band, so each is grabbed where it is drawn, and the press, the pointer's
+// shape and the system's hit test agree: on the thumb a press drags the thumb; on
+// the splitter's band it drags the splitter with the sideways resize shape; the
+// system leaves both presses to the program. In a window so narrow that the
+// splitter lies on its right border, the splitter wins over the border.
+TEST(GrabBands, TheSidePanelThumbAndTheSplitterEachTakeTheirOwnPress) {
   enum class Grab { Splitter, Thumb };
   struct Case {
     const char* name;
@@ -911,12 +915,15 @@ TEST(GrabBands, TheSplitterWinsOverTheSidePanelThumbForPressShapeAndHitTest) {
     CursorIcon cursor;
   };
   const Case cases[] = {
-      {"both bands, on the thumb", -2, false, 1000, Grab::Splitter, CursorIcon::EwResize},
-      {"the thumb's edge, on the splitter's band", -0.5f, false, 1000, Grab::Splitter,
+      {"the thumb as drawn", -7, false, 1000, Grab::Thumb, CursorIcon::Default},
+      {"the thumb's band, left end", -13.5f, false, 1000, Grab::Thumb, CursorIcon::Default},
+      {"the thumb's band, right end", -5.25f, false, 1000, Grab::Thumb, CursorIcon::Default},
+      {"the splitter beside the thumb", -2, false, 1000, Grab::Splitter, CursorIcon::EwResize},
+      {"the splitter's left end beside the thumb", -3.75f, false, 1000, Grab::Splitter,
        CursorIcon::EwResize},
-      {"the thumb's band only", -7, false, 1000, Grab::Thumb, CursorIcon::Default},
       {"the splitter below the thumb", -2, true, 1000, Grab::Splitter, CursorIcon::EwResize},
-      {"the splitter on the right border", 0, true, 213, Grab::Splitter, CursorIcon::EwResize},
+      // The panel given way to 130 in a window 136 wide: its edge lies on the border.
+      {"the splitter on the right border", 0, true, 136, Grab::Splitter, CursorIcon::EwResize},
   };
   for (const float s : {1.0f, 2.0f}) {
     for (const Case& c : cases) {
@@ -929,7 +936,7 @@ TEST(GrabBands, TheSplitterWinsOverTheSidePanelThumbForPressShapeAndHitTest) {
       for (int i = 0; i < 60; ++i) h.w.view.tags.push_back("t" + std::to_string(i));
       const std::optional<ScrollbarThumb> thumb = side_panel_scrollbar(h.w);
       ASSERT_TRUE(thumb);
-      const float x = (210 + c.dx) * s;
+      const float x = layout_metrics(h.w).side_width + c.dx * s;
       const float y =
           c.below_thumb ? thumb->start + thumb->length + 20 * s : thumb->start + thumb->length / 2;
 

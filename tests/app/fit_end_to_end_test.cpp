@@ -75,8 +75,8 @@ TEST(FitEndToEnd, TheWindowStopsAtItsMinimumAndStageAllStages) {
       << "no window within 20 s";
   ASSERT_TRUE(program.wait_for_mark("history_frame")) << "the first refresh never came";
 
-  // The default title band and side panel at scale 1: 947 x 298.
-  const WindowMinimum least = minimum_window_size(1, 30, 210);
+  // The default title band at scale 1: 867 x 298, the side panel giving way.
+  const WindowMinimum least = minimum_window_size(1, 30);
   const WindowGeometry g = resize_to(program, 520, 360);
   EXPECT_EQ(g.width, static_cast<int>(least.width));
   EXPECT_EQ(g.height, 360);
@@ -147,7 +147,7 @@ TEST(FitEndToEnd, TheRemoteBranchDeleteWarningIsShownWhole) {
 
   // The dialog the menu's Delete opens, on paper.
   const std::vector<ContextMenuItem> items =
-      side_panel_menu_items(remote, std::string("main"), paper.w.view.remotes);
+      side_panel_menu_items(remote, std::string("main"), paper.w.view.fetch_refspecs);
   ASSERT_EQ(items.size(), 2u);
   const auto* confirm = std::get_if<MenuAction::Confirm>(&items[1].action.value);
   ASSERT_TRUE(confirm);

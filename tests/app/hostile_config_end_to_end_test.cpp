@@ -177,6 +177,43 @@ TEST(HostileConfigEndToEnd, AnInitLuaStuckInACallStillShowsTheWindowAndTakesAHan
   }
 }
 
+// The listener serves from the moment the port is bound: a later start while
+// the first still waits for a stuck init.lua is greeted and answered before the
+// first has its event loop, and its folder opens once the window is up.
+TEST(HostileConfigEndToEnd, ALaterStartWhileInitLuaIsStuckIsAnsweredBeforeTheWindowExists) {
+  testing::EndToEnd e2e;
+  if (const auto& why = e2e.skip_reason()) GTEST_SKIP() << *why;
+  testing::ScratchRepo repo, other;
+  repo.commit_file("readme.txt", "hello\n", "first");
+  other.commit_file("other.txt", "other\n", "first");
+  testing::ConfigFolder config;
+  config.write("init.lua",
+               "local found = string.find(('a'):rep(200), ('a*'):rep(25) .. 'b')\n"
+               "return { theme = 'mars' }\n");
+  testing::RunningProgram program;
+  ASSERT_TRUE(program.start({.args = {repo.path()},
+                             .config_home = config.root(),
+                             .stderr_file = config.root() / "stderr.txt"}));
+  ASSERT_TRUE(program.wait_for_mark("listening")) << "the listener never started";
+
+  testing::RunningProgram later;
+  const fs::path later_err = config.root() / "later-stderr.txt";
+  ASSERT_TRUE(later.start({.args = {other.path()},
+                           .config_home = config.root(),
+                           .stderr_file = later_err,
+                           .network_of = program.pid()}));
+  EXPECT_EQ(later.wait_exit(10s), 0);
+  EXPECT_EQ(read_file(later_err), "");
+  // Answered while the first was still in its wait for init.lua.
+  EXPECT_FALSE(program.mark_time("event_loop").has_value())
+      << "the later start was answered only once the first had its event loop";
+
+  const std::string other_title = "^tolvan - " + fs::path(other.path()).filename().string() + "$";
+  EXPECT_TRUE(program.wait_for_window(other_title, 15s)) << "the handed folder did not open";
+  program.close();
+  EXPECT_EQ(program.wait_exit(10s), 0);
+}
+
 // Without a display the program ends with a message and status 1, instead of
 // running where nobody can see it while it holds the single-instance port.
 TEST(HostileConfigEndToEnd, WithoutADisplayTheProgramEnds) {

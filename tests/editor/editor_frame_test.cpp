@@ -71,6 +71,9 @@ TEST_F(ConfigEditorFrameTest, StatusLineShowsTheFirstLineCutToTheWindow) {
       {"cut to 48 on 400 pixels", 400, long_text, std::string(47, 'x') + "…"},
       {"at least 8 on a narrow window", 60, long_text, std::string(7, 'x') + "…"},
       {"short text unchanged", 400, "Saved and applied", "Saved and applied"},
+      {"a bidi override quoted from init.lua", 800,
+       "Lua error, using defaults: init.lua:1: unexpected symbol near 'a\u202eb'",
+       "Lua error, using defaults: init.lua:1: unexpected symbol near 'a\\u202eb'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -46,8 +46,15 @@ TEST(AddedLines, PrefixesEveryLineAndDropsCarriageReturnsBeforeLineEnds) {
     std::string shown;
   };
   const Case cases[] = {
-      {"a\r\nb\n", "+a\n+b"}, {"", ""}, {"a", "+a"}, {"\n", "+"}, {"a\n\nb", "+a\n+\n+b"},
-      {"a\rb\r", "+a\rb\r"},  // a carriage return not before a line feed is text
+      {"a\r\nb\n", "+a\n+b"},
+      {"", ""},
+      {"a", "+a"},
+      {"\n", "+"},
+      {"a\n\nb", "+a\n+\n+b"},
+      // A lone carriage return ends a line too, as the pane draws it: every
+      // line drawn is an added one.
+      {"a\rb\r", "+a\n+b"},
+      {"a\r\rb", "+a\n+\n+b"},
       {"x\r\n\r\n", "+x\n+"},
   };
   for (const Case& c : cases) {
@@ -139,6 +146,11 @@ TEST(DiffPaneText, CutsLongLinesAtTheirCharactersAndSaysSo) {
        "x\n" + a4096 + "\n" + note + "\ny\n"},
       {"characters, not bytes", e4096 + "\xc3\xa9\n", false, e4096 + "\n" + note + "\n"},
       {"multi-byte within the limit", e4096 + "\n", false, e4096 + "\n"},
+      // A file with old Mac line ends: each line is counted on its own.
+      {"lines ended by lone carriage returns", repeat("+ab\r", 3000), false, repeat("+ab\r", 3000)},
+      {"a long line keeps its lone carriage return", a4096 + "b\rc\n", false,
+       a4096 + "\n" + note + "\rc\n"},
+      {"a long line keeps its CR LF", a4096 + "b\r\nc", false, a4096 + "\n" + note + "\r\nc"},
       {"diff cut after a line end", "+a\n", true, "+a\n" + std::string(kDiffCutNote)},
       {"diff cut inside one long line", a4096 + "zz", true,
        a4096 + "\n" + note + "\n" + std::string(kDiffCutNote)},

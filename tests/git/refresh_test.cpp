@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <ostream>
 #include <system_error>
@@ -19,6 +20,7 @@
 namespace tolvan {
 namespace {
 
+using namespace std::string_literals;
 using testing::ScopedEnv;
 using testing::ScratchDir;
 using testing::ScratchRepo;
@@ -132,9 +134,14 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_EQ(s.ahead, 1u);
                       EXPECT_EQ(s.behind, 2u);
                       EXPECT_EQ(s.remotes, std::vector<std::string>{"origin"});
-                      // origin/HEAD is a pointer, not a branch.
-                      EXPECT_EQ(s.branches, (std::vector<BranchRef>{{"main", true, false},
-                                                                    {"origin/main", false, true}}));
+                      // origin/HEAD is a pointer, not a branch; main's upstream
+                      // is named in full.
+                      EXPECT_EQ(s.branches, (std::vector<BranchRef>{
+                                                {"main", true, false, "refs/remotes/origin/main"},
+                                                {"origin/main", false, true}}));
+                      EXPECT_EQ(s.fetch_refspecs,
+                                (std::vector<RemoteRefspecs>{
+                                    {"origin", {"+refs/heads/*:refs/remotes/origin/*"}}}));
                       EXPECT_TRUE(has_subject(s, "mine"));
                       EXPECT_FALSE(has_subject(s, "theirs 1"));
                     }},
@@ -238,6 +245,31 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const RepoSnapshot& s, const ScratchRepo&) {
                       EXPECT_EQ(s.commits.size(), 1u);
                       EXPECT_EQ(s.submodules, std::vector<std::string>{"mod"});
+                    }},
+        // .gitmodules may name any path: only the ones the index records as
+        // gitlinks are submodules. A tracked file, a folder (even one holding a
+        // gitlink), a path outside the tree and paths git would rewrite are not;
+        // none of them hides the real ones.
+        RefreshCase{"gitmodules_naming_files_and_folders", false,
+                    [](ScratchRepo& r, auto& others) {
+                      auto& inner = *others.emplace_back(std::make_unique<ScratchRepo>());
+                      inner.commit_file("in", "x", "inner");
+                      r.commit_file("src/main.c", "int main;\n", "one");
+                      r.git({"submodule", "add", "-q", inner.path(), "sub"});
+                      r.git({"submodule", "add", "-q", inner.path(), "deep/inner"});
+                      std::string hostile;
+                      for (const char* path : {"src/main.c", "src", "deep", "../outside", "/abs",
+                                               "./sub", "sub/", "sub//", "missing"}) {
+                        hostile += "[submodule \"" + std::string(path) + "\"]\n\tpath = " + path +
+                                   "\n\turl = ./x\n";
+                      }
+                      std::ofstream(r.sub(".gitmodules"), std::ios::app) << hostile;
+                      r.git({"add", ".gitmodules"});
+                      r.git({"commit", "-q", "-m", "hostile"});
+                      return std::string();
+                    },
+                    [](const RepoSnapshot& s, const ScratchRepo&) {
+                      EXPECT_EQ(s.submodules, (std::vector<std::string>{"sub", "deep/inner"}));
                     }},
         // One query failing (the stash list, on a broken stash ref) empties only
         // its own field.
@@ -589,6 +621,9 @@ TEST_P(FailedSlot, EmptiesOnlyItsField) {
     case RefreshSlot::Upstream:
       expected.upstream.reset();
       break;
+    case RefreshSlot::FetchRefspecs:
+      expected.fetch_refspecs.clear();
+      break;
   }
   ASSERT_NE(expected, full) << "slot " << slot << " had nothing to lose";
   // git refused the query.
@@ -619,6 +654,33 @@ TEST_P(FailedSlot, EmptiesOnlyItsField) {
 INSTANTIATE_TEST_SUITE_P(EverySlot, FailedSlot,
                          ::testing::Range<std::size_t>(0, kRefreshQueryCount));
 
+// The index is asked only for what .gitmodules names; an index git cannot list
+// is no answer that lists nothing.
+TEST(ConfirmSubmodules, ListsGitlinksOnlyAndPassesFailuresOn) {
+  ScratchRepo inner;
+  inner.commit_file("in", "x", "inner");
+  ScratchRepo repo;
+  repo.commit_file("f", "1", "one");
+  repo.git({"submodule", "add", "-q", inner.path(), "sub"});
+  const std::string records = "submodule.s.path\nsub\0submodule.f.path\nf\0"s;
+  EXPECT_EQ(confirm_submodules(GitResult::success(records), repo.path()).output,
+            "submodule.s.path\nsub\0"s);
+  // Nothing that could be an index path: the index is not asked.
+  const GitResult none =
+      confirm_submodules(GitResult::success("submodule.o.path\n../o\0"s), "/nonexistent");
+  EXPECT_TRUE(none.ok);
+  EXPECT_EQ(none.output, "");
+  // .gitmodules unread: its failure stands.
+  EXPECT_EQ(confirm_submodules(GitResult::failure(true, "fatal: x"), repo.path()).message,
+            "fatal: x");
+  // The index cannot be listed: that failure is the answer.
+  ScratchDir not_a_repository;
+  const GitResult refused =
+      confirm_submodules(GitResult::success(records), not_a_repository.path().string());
+  EXPECT_FALSE(refused.ok);
+  EXPECT_TRUE(refused.refused());
+}
+
 TEST(RefreshFanOut, SlotsHoldTheirOwnQueries) {
   ScratchRepo repo;
   repo.commit_file("f", "1", "one");
@@ -626,7 +688,9 @@ TEST(RefreshFanOut, SlotsHoldTheirOwnQueries) {
   const RefreshResults results = refresh_fan_out(repo.path(), log_arguments(false));
   EXPECT_EQ(results[static_cast<std::size_t>(RefreshSlot::CurrentBranch)].output, "main\n");
   EXPECT_EQ(results[static_cast<std::size_t>(RefreshSlot::Tags)].output, "v1\n");
-  EXPECT_EQ(results[static_cast<std::size_t>(RefreshSlot::LocalBranches)].output, "main\n");
+  // The branch, NUL and its upstream (none).
+  EXPECT_EQ(results[static_cast<std::size_t>(RefreshSlot::LocalBranches)].output,
+            std::string("main\0\n", 6));
   // No upstream: both upstream queries fail, as git started and refused.
   for (RefreshSlot slot : {RefreshSlot::AheadBehind, RefreshSlot::Upstream}) {
     const GitResult& r = results[static_cast<std::size_t>(slot)];
@@ -684,9 +748,9 @@ TEST_P(RefreshFanOutWithoutThreads, EverySlotIsStillFilled) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RefreshFanOutWithoutThreads,
-                         ::testing::Values(NoThreadCase{"first_middle_and_last", {0, 5, 10}},
+                         ::testing::Values(NoThreadCase{"first_middle_and_last", {0, 5, 11}},
                                            NoThreadCase{"none_at_all",
-                                                        {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}),
+                                                        {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

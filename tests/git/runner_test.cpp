@@ -154,7 +154,10 @@ INSTANTIATE_TEST_SUITE_P(
         CheckedCase{"crlf_removed", "printf 'word\\r\\n'", true, "word"},
         CheckedCase{"blanks_kept_first_blank_line_skipped", "printf ' \\t\\n  word  \\nnext\\n'",
                     true, "  word  "},
-        CheckedCase{"lone_cr_stays", "printf 'a\\rb\\n'", true, "a\rb"},
+        // A lone CR ends a line as it does where the message is drawn: one row.
+        CheckedCase{"lone_cr_ends_a_line", "printf ' \\ra\\rb\\n'", true, "a"},
+        CheckedCase{"error_line_after_a_cr", "printf 'remote: 50%%\\rerror: why\\n' >&2; exit 1",
+                    false, "error: why"},
         CheckedCase{"unicode_blank_line_skipped", "printf '\\342\\200\\203\\nx'", true, "x"},
         CheckedCase{"only_blank_lines", "printf '\\n  \\n\\t\\n'", true, ""},
         CheckedCase{"no_output", "true", true, ""},
@@ -229,6 +232,16 @@ TEST(RepoToplevel, PosixFolderNameEndingInABlankIsKept) {
   std::filesystem::create_directories(parent.str() + "/repo /sub");
   EXPECT_EQ(repo_toplevel(parent.str() + "/repo /sub", PathStyle::Posix), parent.str() + "/repo ");
   EXPECT_EQ(repo_toplevel(parent.str() + "/repo", PathStyle::Posix), parent.str() + "/repo");
+}
+
+// git prints the top folder as its bytes; they are the folder's name, so they
+// are kept as they are, never made valid UTF-8.
+TEST(RepoToplevel, PosixFolderNameThatIsNotUtf8IsKept) {
+  ScratchDir parent;
+  const std::string top = parent.str() + "/bad\xFFname";
+  ASSERT_TRUE(run_git_checked(parent.str(), {"init", "-q", top}).ok);
+  std::filesystem::create_directories(top + "/sub\xC3\x28");
+  EXPECT_EQ(repo_toplevel(top + "/sub\xC3\x28", PathStyle::Posix), top);
 }
 
 TEST(DiffPath, ArgumentsAndNoExternalDiff) {

@@ -2,8 +2,8 @@
 // never touch the real one. As the first instance it runs the program's loop
 // with a placeholder application (below) when TOLVAN_PROBE_LOOP is set; with
 // TOLVAN_PROBE_LISTEN_AFTER_MS it says "listening", waits that long before it
-// accepts anything, then serves the first hand-off with the program's listener
-// and prints what was handed over; else it says "first" (or, when another
+// accepts anything, then serves hand-offs with the program's listener, printing
+// what each handed over, until it is killed; else it says "first" (or, when another
 // program holds the port, "first, without the listener") and ends.
 #include <chrono>
 #include <cstdio>
@@ -72,16 +72,22 @@ int main(int argc, char** argv) {
   return tolvan::run_program(
       argc, argv, static_cast<std::uint16_t>(std::stoi(port)),
       [loop, listen_after](tolvan::UniqueFd listener, std::optional<std::string> folder) {
-        if (loop)
-          return tolvan::run_first_instance(std::move(listener), std::move(folder),
+        if (loop) {
+          auto channel = std::make_shared<tolvan::EventChannel<tolvan::UserEvent>>();
+          if (listener && !tolvan::start_listener(std::move(listener), channel)) return 1;
+          return tolvan::run_first_instance(std::move(channel), std::move(folder),
                                             tolvan::make_placeholder_application);
+        }
         if (listen_after) {
           std::fputs("listening\n", stdout);
           std::fflush(stdout);
           std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(listen_after)));
+          // Serves until the test ends it: a listener that stopped at its first
+          // post would never answer that hand-off.
           tolvan::listen_for_instances(std::move(listener), [](std::optional<std::string> f) {
             std::printf("handed over %s\n", f ? f->c_str() : "no folder");
-            return false;
+            std::fflush(stdout);
+            return true;
           });
           return 0;
         }

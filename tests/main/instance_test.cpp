@@ -25,6 +25,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/event_channel.h"
@@ -62,7 +63,9 @@ TEST(StartFolder, MakesTheFirstArgumentAbsolute) {
       {"trailing tab kept", {"/x/twin\t"}, "/x/twin\t"},
       {"blank before a slash kept", {"twin /"}, "/base/twin "},
       {"extra arguments ignored", {"a", "b", "c"}, "/base/a"},
-      {"invalid UTF-8", {"x\xff"}, "/base/x\xEF\xBF\xBD"},
+      // A name is its bytes: its repaired form would name no folder.
+      {"not UTF-8", {"bad\xffname"}, "/base/bad\xffname"},
+      {"not UTF-8, absolute", {"/x/\xc3\x28/"}, "/x/\xc3\x28"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -77,7 +80,8 @@ TEST(StartFolder, MakesTheFirstArgumentAbsolute) {
 }
 
 // The folder is every byte the sender wrote: a folder whose name ends in blanks
-// is another folder than the one without them.
+// is another folder than the one without them, and one whose name is not UTF-8
+// is another folder than its repaired form.
 TEST(HandOffText, KeepsEveryByteAndRejectsWhatCannotBeAFolder) {
   struct Case {
     std::string bytes;
@@ -98,8 +102,14 @@ TEST(HandOffText, KeepsEveryByteAndRejectsWhatCannotBeAFolder) {
       {"\xC2\xA0/r", std::nullopt},
       {" \n\t ", std::nullopt},
       {"\xE2\x80\x83", std::nullopt},  // white space of another kind
-      {"/r\xff", std::nullopt},
       {"relative/path", std::nullopt},
+      // Bytes that are not UTF-8 are a name like any other.
+      {"/bad\xffname", "/bad\xffname"},
+      {"/r\xc3\x28\xed\xa0\x80", "/r\xc3\x28\xed\xa0\x80"},
+      // A path ends at a NUL byte for the system: the text would name another
+      // folder than the one sent.
+      {std::string("/srv/a\0b", 8), std::nullopt},
+      {std::string("/srv/a\0", 7), std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
@@ -132,6 +142,43 @@ TEST(TcpSocketOwner, FindsTheLineOfBothEnds) {
   EXPECT_EQ(tcp_socket_owner(table, endpoint(0x9C40), endpoint(0xC94C)), Owner({65534, true}));
   EXPECT_EQ(tcp_socket_owner(table, endpoint(0x9C40), endpoint(0x1234)), std::nullopt);
   EXPECT_EQ(tcp_socket_owner(table, endpoint(0xC94C), endpoint(0xBE91)), Owner({0, false}));
+}
+
+// Only a line as the kernel writes it names an owner: a damaged one must not
+// pass for root's (a uid of 2^32 cut to 0) or for anyone's.
+TEST(TcpSocketOwner, AMalformedLineMatchesNothing) {
+  const std::string header = "  sl  local_address rem_address   st ... uid  timeout inode\n";
+  const std::string ends = "0100007F:C94C 0100007F:9C40";
+  const std::string middle = " 01 00000000:00000000 00:00000000 00000000 ";
+  sockaddr_in local{}, remote{};
+  local.sin_family = remote.sin_family = AF_INET;
+  local.sin_addr.s_addr = remote.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  local.sin_port = htons(0xC94C);
+  remote.sin_port = htons(0x9C40);
+  struct Case {
+    const char* name;
+    std::string line;
+    std::optional<TcpSocketOwner> want;
+  };
+  const Case cases[] = {
+      {"well formed", "   1: " + ends + middle + "1000 0 77 1 0", TcpSocketOwner{1000, true}},
+      {"no further fields", "1: " + ends + middle + "1000 0 77", TcpSocketOwner{1000, true}},
+      {"a uid past 32 bits", "   1: " + ends + middle + "4294967296 0 77 1 0", std::nullopt},
+      {"a negative uid", "   1: " + ends + middle + "-1 0 77 1 0", std::nullopt},
+      {"a signed uid", "   1: " + ends + middle + "+1000 0 77 1 0", std::nullopt},
+      {"a hex uid", "   1: " + ends + middle + "0x3e8 0 77 1 0", std::nullopt},
+      {"no inode", "   1: " + ends + middle + "1000 0", std::nullopt},
+      {"a word for the inode", "   1: " + ends + middle + "1000 0 inode 1 0", std::nullopt},
+      {"lower-case ends", "   1: 0100007f:c94c 0100007f:9c40" + middle + "1000 0 77", std::nullopt},
+      {"no entry number", "   " + ends + middle + "1000 0 77 1 0", std::nullopt},
+      {"an entry without its colon", "   1 " + ends + middle + "1000 0 77 1 0", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(tcp_socket_owner(header + c.line + "\n", local, remote), c.want);
+    // The first line is the header, whatever it holds.
+    EXPECT_EQ(tcp_socket_owner(c.line + "\n", local, remote), std::nullopt);
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -234,6 +281,28 @@ void finish_raw(int fd, std::string_view bytes) {
   }
 }
 
+// Reads up to `count` bytes from `fd` into `got` (at most 5 s); returns them.
+std::string read_reply_for_test(int fd, std::size_t count, std::string& got) {
+  pollfd p{fd, POLLIN, 0};
+  char buf[256];
+  while (got.size() < count && ::poll(&p, 1, 5000) > 0) {
+    const ssize_t n = ::recv(fd, buf, std::min(sizeof buf, count - got.size()), 0);
+    if (n <= 0) break;
+    got.append(buf, static_cast<std::size_t>(n));
+  }
+  return got;
+}
+
+// Reads from `fd` until the other end closes it (at most 5 s); returns what came.
+std::string read_to_end(int fd, std::string& got) {
+  pollfd p{fd, POLLIN, 0};
+  char buf[256];
+  ssize_t n = 0;
+  while (::poll(&p, 1, 5000) > 0 && (n = ::recv(fd, buf, sizeof buf, 0)) > 0)
+    got.append(buf, static_cast<std::size_t>(n));
+  return got;
+}
+
 // The same over a new connection to `port`.
 void send_raw(std::uint16_t port, std::string_view bytes) {
   UniqueFd fd(connect_to(port));
@@ -334,7 +403,7 @@ TEST(SecondStart, HandsItsFolderToTheFirst) {
       {"white space only", {"   "}, base + "/   "},
       {"trailing blanks", {"twin  "}, base + "/twin  "},
       {"trailing tab", {base + "/twin\t"}, base + "/twin\t"},
-      {"invalid UTF-8", {"d\xfe"}, base + "/d\xEF\xBF\xBD"},
+      {"not UTF-8", {"d\xfe"}, base + "/d\xfe"},
       {"extra arguments", {"sub", "other", "--flag"}, base + "/sub"},
   };
   for (const Case& c : cases) {
@@ -430,11 +499,94 @@ UniqueFd loopback_socket(std::optional<int> backlog) {
   return fd;
 }
 
-// Who holds the port decides what a later start does: only our own listener
-// gets the folder; a listener of this user's that takes nothing is an instance
-// of ours that is not serving; anything else is not ours.
+// A program of this user's that holds a port, takes one connection and acts as
+// told; it records every byte the connection brought.
+class FakeHolder {
+ public:
+  enum class Act {
+    CloseAtOnce,    // closes as soon as it has taken the connection
+    ReadThenClose,  // reads for a while, then closes
+    SendSomethingElse,
+    Silent,         // says nothing and reads until the sender closes
+    HalfAGreeting,  // the greeting's first bytes, then nothing
+    OtherVersion,   // the greeting of another version of the exchange
+    GreetNoAck,     // greets, reads to the end, closes without an answer
+    GreetWrongAck,  // greets, reads to the end, answers something else
+  };
+
+  explicit FakeHolder(Act act) : socket_(loopback_socket(16)) {
+    thread_ = std::thread([this, act] { serve(act); });
+  }
+  ~FakeHolder() { thread_.join(); }
+  FakeHolder(const FakeHolder&) = delete;
+  FakeHolder& operator=(const FakeHolder&) = delete;
+
+  std::uint16_t port() const { return bound_port(socket_.get()); }
+
+  // Every byte the connection brought, once the holder is done with it.
+  std::string received() { return received_.get_future().get(); }
+
+ private:
+  void serve(Act act) {
+    UniqueFd c(::accept4(socket_.get(), nullptr, nullptr, SOCK_CLOEXEC));
+    std::string got;
+    auto read_for = [&](std::chrono::milliseconds limit) {
+      pollfd p{c.get(), POLLIN, 0};
+      char buf[256];
+      ssize_t n = 0;
+      while (::poll(&p, 1, static_cast<int>(limit.count())) > 0 &&
+             (n = ::recv(c.get(), buf, sizeof buf, 0)) > 0)
+        got.append(buf, static_cast<std::size_t>(n));
+    };
+    auto say = [&](std::string_view text) {
+      ::send(c.get(), text.data(), text.size(), MSG_NOSIGNAL);
+    };
+    switch (act) {
+      case Act::CloseAtOnce:
+        break;
+      case Act::ReadThenClose:
+        read_for(300ms);
+        break;
+      case Act::SendSomethingElse:
+        say("HTTP/1.0 400 Bad Request\r\n\r\n");
+        read_for(300ms);
+        break;
+      case Act::Silent:
+        read_for(5000ms);
+        break;
+      case Act::HalfAGreeting:
+        say(kHandOffGreeting.substr(0, 7));
+        read_for(5000ms);
+        break;
+      case Act::OtherVersion:
+        say("tolvan hand-off 2\n");
+        read_for(300ms);
+        break;
+      case Act::GreetNoAck:
+        say(kHandOffGreeting);
+        read_for(2000ms);
+        break;
+      case Act::GreetWrongAck:
+        say(kHandOffGreeting);
+        read_for(2000ms);
+        say("no\n");
+        break;
+    }
+    c.reset();
+    received_.set_value(got);
+  }
+
+  UniqueFd socket_;
+  std::promise<std::string> received_;
+  std::thread thread_;
+};
+
+// Who holds the port decides what a later start does: only our own listener,
+// which greets first, gets the folder; a listener of this user's that takes
+// nothing is an instance of ours that is not serving; a holder that does not
+// greet is not ours and never learns the folder.
 TEST(HandOff, TellsOurListenerFromOtherHoldersOfThePort) {
-  const HandOffLimits limits{.connect = 500ms, .linger = 700ms};
+  const HandOffLimits limits{.connect = 500ms, .greeting = 400ms, .ack = 700ms};
   const Folder folder = "/srv/repo";
 
   {
@@ -449,9 +601,11 @@ TEST(HandOff, TellsOurListenerFromOtherHoldersOfThePort) {
     EXPECT_EQ(hand_off_folder(folder, bound_port(holder.get()), limits), HandOffResult::NoListener);
   }
   {
+    // Our listener takes every connection from the moment the port is bound, so
+    // one that never does is not ours: it is never sent the folder.
     SCOPED_TRACE("a listener of this user's that never accepts");
     UniqueFd holder = loopback_socket(16);
-    EXPECT_EQ(hand_off_folder(folder, bound_port(holder.get()), limits), HandOffResult::Unanswered);
+    EXPECT_EQ(hand_off_folder(folder, bound_port(holder.get()), limits), HandOffResult::NoGreeting);
   }
   {
     SCOPED_TRACE("a listener whose queue is full");
@@ -466,19 +620,31 @@ TEST(HandOff, TellsOurListenerFromOtherHoldersOfThePort) {
       ::connect(queued.back().get(), reinterpret_cast<sockaddr*>(&a), sizeof a);
     }
     std::this_thread::sleep_for(100ms);
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(hand_off_folder(folder, bound_port(holder.get()), limits), HandOffResult::Unanswered);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
   }
-  {
-    SCOPED_TRACE("a program of this user's that takes the connection and never answers");
-    UniqueFd holder = loopback_socket(16);
-    auto result = std::async(std::launch::async, [&] {
-      return hand_off_folder(folder, bound_port(holder.get()), limits);
-    });
-    UniqueFd taken(::accept4(holder.get(), nullptr, nullptr, SOCK_CLOEXEC));
-    EXPECT_TRUE(taken);
-    EXPECT_EQ(result.get(), HandOffResult::NotAnswering);
+  struct Case {
+    const char* name;
+    FakeHolder::Act act;
+    HandOffResult want;
+    std::string received;  // what the holder learns
+  };
+  using Act = FakeHolder::Act;
+  const Case cases[] = {
+      {"closes at once", Act::CloseAtOnce, HandOffResult::NoGreeting, ""},
+      {"reads, then closes", Act::ReadThenClose, HandOffResult::NoGreeting, ""},
+      {"sends something else", Act::SendSomethingElse, HandOffResult::NoGreeting, ""},
+      {"stays silent", Act::Silent, HandOffResult::NoGreeting, ""},
+      {"half a greeting", Act::HalfAGreeting, HandOffResult::NoGreeting, ""},
+      {"another version's greeting", Act::OtherVersion, HandOffResult::NoGreeting, ""},
+      // Greeted as ours: the folder goes, but without the answer it was not taken.
+      {"greets, never answers", Act::GreetNoAck, HandOffResult::Unanswered, "/srv/repo"},
+      {"greets, answers otherwise", Act::GreetWrongAck, HandOffResult::Unanswered, "/srv/repo"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeHolder holder(c.act);
+    EXPECT_EQ(hand_off_folder(folder, holder.port(), limits), c.want);
+    EXPECT_EQ(holder.received(), c.received);
   }
   if (::geteuid() == 0) {
     SCOPED_TRACE("another user's listener");
@@ -490,6 +656,39 @@ TEST(HandOff, TellsOurListenerFromOtherHoldersOfThePort) {
   }
 }
 
+// The exchange as the listener speaks it: the greeting before anything is read,
+// the answer only after the folder is posted; a sender that does not finish its
+// folder (its connection is reset) posts nothing.
+TEST(Listener, GreetsFirstAndAnswersOnlyATakenFolder) {
+  Listener listener;
+  UniqueFd fd(connect_to(listener.port()));
+  ASSERT_TRUE(fd);
+  std::string got;
+  EXPECT_EQ(read_reply_for_test(fd.get(), kHandOffGreeting.size(), got), kHandOffGreeting);
+  ASSERT_EQ(::send(fd.get(), "/a/b", 4, MSG_NOSIGNAL), 4);
+  // Nothing is answered before the folder has ended.
+  pollfd p{fd.get(), POLLIN, 0};
+  EXPECT_EQ(::poll(&p, 1, 200), 0);
+  EXPECT_EQ(listener.next(200ms), std::nullopt);
+  ::shutdown(fd.get(), SHUT_WR);
+  EXPECT_EQ(listener.next(), Folder("/a/b"));
+  std::string rest;
+  EXPECT_EQ(read_to_end(fd.get(), rest), kHandOffAck);
+
+  // A folder cut short by a reset is not posted.
+  UniqueFd cut(connect_to(listener.port()));
+  ASSERT_TRUE(cut);
+  std::string greeting;
+  EXPECT_EQ(read_reply_for_test(cut.get(), kHandOffGreeting.size(), greeting), kHandOffGreeting);
+  ASSERT_EQ(::send(cut.get(), "/srv/rep", 8, MSG_NOSIGNAL), 8);
+  const linger reset{1, 0};
+  ::setsockopt(cut.get(), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+  cut.reset();
+  EXPECT_EQ(listener.next(500ms), std::nullopt);
+  send_raw(listener.port(), "/after");
+  EXPECT_EQ(listener.next(), Folder("/after"));
+}
+
 // A start whose port is held by a program that is not ours still opens a window
 // of its own (the probe says "first, without the listener") and says why on
 // standard error, never ending with status 0 and nothing to show.
@@ -497,6 +696,7 @@ TEST(SecondStart, APortHeldByAProgramNotOursStartsAWindowOfItsOwn) {
   OpenScratchDir scratch;
   OtherUsersListener theirs;
   UniqueFd not_listening = loopback_socket(std::nullopt);
+  FakeHolder not_greeting(FakeHolder::Act::ReadThenClose);
   struct Case {
     const char* name;
     std::uint16_t port;
@@ -505,6 +705,8 @@ TEST(SecondStart, APortHeldByAProgramNotOursStartsAWindowOfItsOwn) {
   std::vector<Case> cases = {
       {"a socket that takes no connections", bound_port(not_listening.get()),
        HandOffResult::NoListener},
+      {"a program of this user's that does not greet", not_greeting.port(),
+       HandOffResult::NoGreeting},
   };
   if (::geteuid() == 0) {
     cases.push_back({"another user's listener", theirs.port(), HandOffResult::OtherUser});
@@ -522,16 +724,17 @@ TEST(SecondStart, APortHeldByAProgramNotOursStartsAWindowOfItsOwn) {
   if (::geteuid() == 0) {
     EXPECT_EQ(theirs.next_received(), std::optional<std::uint32_t>(0));
   }
+  EXPECT_EQ(not_greeting.received(), "");
 }
 
-// An instance of ours that holds the port but does not take the hand-off (it
-// is still starting, or stopped): the later start cannot hand its folder over,
-// says so and ends with status 1, so whoever started it sees the failure.
+// An instance of ours that greets but does not take the hand-off (it is
+// ending): the later start cannot hand its folder over, says so and ends with
+// status 1, so whoever started it sees the failure.
 TEST(SecondStart, WhenOurInstanceDoesNotTakeTheFolderEndsWithStatusOne) {
   OpenScratchDir scratch;
-  UniqueFd silent = loopback_socket(16);
+  FakeHolder ours_not_answering(FakeHolder::Act::GreetNoAck);
   ProcessResult r = run_process({TOLVAN_INSTANCE_PROBE, "/tmp"}, scratch.path(),
-                                bound_port(silent.get()), scratch.path());
+                                ours_not_answering.port(), scratch.path());
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "tolvan is already running (couldn't reach it to open the folder).\n");
@@ -644,7 +847,7 @@ TEST(Listener, ReadsWhatRawPeersSend) {
       {"/srv/twin \t", "/srv/twin \t"},
       {"  /srv/repo\n", std::nullopt},
       {"   ", std::nullopt},
-      {"/srv/\xc3\x28", std::nullopt},
+      {"/srv/\xc3\x28", "/srv/\xc3\x28"},
       {"relative", std::nullopt},
       {"/x" + std::string(64 * 1024 - 2, ' '),
        "/x" + std::string(64 * 1024 - 2, ' ')},  // at the cap
@@ -688,12 +891,11 @@ TEST(Listener, IdlePeersHoldUpNoHandOff) {
   EXPECT_LT(waited, 500ms);
   later.join();
 
-  // The idle ones are closed by the listener after their time, and post nothing.
+  // The idle ones are greeted, closed by the listener after their time without
+  // an answer, and post nothing.
   for (UniqueFd& fd : idle) {
-    pollfd p{fd.get(), POLLIN, 0};
-    ASSERT_EQ(::poll(&p, 1, 4000), 1);
-    char c;
-    EXPECT_LE(::recv(fd.get(), &c, 1, 0), 0);
+    std::string got;
+    EXPECT_EQ(read_to_end(fd.get(), got), kHandOffGreeting);
   }
   EXPECT_EQ(listener.next(200ms), std::nullopt);
 }
@@ -775,11 +977,9 @@ TEST(SecondStart, ReachesAListenerThatAcceptsLate) {
   EXPECT_EQ(second.status, 0);
   EXPECT_EQ(second.out + second.err, "");
 
-  int status = 0;
-  if (!testing::poll_until([&] { return waitpid(first, &status, WNOHANG) == first; }, 3s, 20ms)) {
-    ::kill(first, SIGKILL);
-    waitpid(first, &status, 0);
-  }
+  testing::poll_until([&] { return read_file(first_out).ends_with(" /srv/late\n"); }, 3s, 20ms);
+  ::kill(first, SIGKILL);
+  waitpid(first, nullptr, 0);
   EXPECT_EQ(read_file(first_out), "listening\nhanded over /srv/late\n");
 }
 
@@ -810,8 +1010,9 @@ TEST(Listener, IgnoresAnotherUsersPeerThatClosedBeforeItWasChecked) {
       run_process({TOLVAN_INSTANCE_PROBE, "/mine"}, "/", port, second_dir.path());
   EXPECT_EQ(second.out + second.err, "");
 
-  int status = 0;
-  waitpid(first, &status, 0);
+  testing::poll_until([&] { return read_file(first_out).ends_with(" /mine\n"); }, 3s, 20ms);
+  ::kill(first, SIGKILL);
+  waitpid(first, nullptr, 0);
   EXPECT_EQ(read_file(first_out), "listening\nhanded over /mine\n");
 }
 

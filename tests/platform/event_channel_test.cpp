@@ -35,5 +35,19 @@ TEST(EventChannel, PostFailsOnceClosedAndDoesNotWake) {
   EXPECT_FALSE(EventSender<int>().post(3));
 }
 
+// A channel made before its loop (the listener runs before the window): what
+// was posted meanwhile wakes the loop as soon as it takes the channel.
+TEST(EventChannel, PostsBeforeTheWakeExistsWakeWhenItIsSet) {
+  auto channel = std::make_shared<EventChannel<int>>();
+  EXPECT_TRUE(EventSender<int>(channel).post(1));
+  int wakes = 0;
+  channel->set_wake([&] { ++wakes; });
+  EXPECT_EQ(wakes, 1);
+  auto empty = std::make_shared<EventChannel<int>>();
+  empty->set_wake([&] { ++wakes; });
+  EXPECT_EQ(wakes, 1);
+  EXPECT_EQ(channel->drain().size(), 1u);
+}
+
 }  // namespace
 }  // namespace tolvan

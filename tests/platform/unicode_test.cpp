@@ -232,5 +232,70 @@ TEST(AsciiLower, LowersOnlyAsciiLetters) {
             "b\xCE\xA3\xFF");
 }
 
+// Everything drawn from outside goes through escape_for_display: controls and the
+// invisible format characters become escapes, everything else stays itself.
+TEST(EscapeForDisplay, EscapesControlsAndInvisibleFormatCharactersOnly) {
+  struct Case {
+    const char* name;
+    std::string in;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"plain", "dir/a b.txt", "dir/a b.txt"},
+      {"line feed", "a\nb", "a\\nb"},
+      {"carriage return", "a\rb", "a\\rb"},
+      {"tab", "a\tb", "a\\tb"},
+      {"nul", std::string("a\0b", 3), "a\\0b"},
+      {"escape", "\x1b[31mred", "\\x1b[31mred"},
+      {"other C0 controls and DEL", std::string("\x01\x1f\x7f", 3), "\\x01\\x1f\\x7f"},
+      {"C1 controls: NEL and CSI", "\u0085\u009b", "\\x85\\x9b"},
+      {"left-to-right embedding", "a\u202ab", "a\\u202ab"},
+      {"right-to-left embedding", "a\u202bb", "a\\u202bb"},
+      {"pop directional formatting", "a\u202cb", "a\\u202cb"},
+      {"left-to-right override", "a\u202db", "a\\u202db"},
+      {"right-to-left override", "txt\u202eexe.sh", "txt\\u202eexe.sh"},
+      {"left-to-right isolate", "\u2066", "\\u2066"},
+      {"right-to-left isolate", "\u2067", "\\u2067"},
+      {"first strong isolate", "\u2068", "\\u2068"},
+      {"pop directional isolate", "\u2069", "\\u2069"},
+      {"left-to-right mark", "\u200e", "\\u200e"},
+      {"right-to-left mark", "\u200f", "\\u200f"},
+      {"arabic letter mark", "\u061c", "\\u061c"},
+      {"zero-width space", "ma\u200bin", "ma\\u200bin"},
+      {"zero-width non-joiner", "\u200c", "\\u200c"},
+      {"zero-width joiner", "\u200d", "\\u200d"},
+      {"word joiner", "\u2060", "\\u2060"},
+      {"byte-order mark", "\ufeffmain", "\\ufeffmain"},
+      {"soft hyphen", "ma\u00adin", "ma\\xadin"},
+      {"hangul filler", "\u3164", "\\u3164"},
+      {"tag character", "\U000e0041", "\\U000e0041"},
+      {"invalid byte", "new\xE9.txt", "new\uFFFD.txt"},
+      {"truncated sequence", "a\xE2\x82", "a\uFFFD"},
+      {"encoded surrogate", "\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},
+      {"hebrew letters", "\u05e2\u05d1\u05e8\u05d9\u05ea", "\u05e2\u05d1\u05e8\u05d9\u05ea"},
+      {"arabic letters", "\u0641\u0631\u0639", "\u0641\u0631\u0639"},
+      {"hebrew with a vowel point", "\u05e9\u05c1", "\u05e9\u05c1"},
+      {"decomposed accent", "cafe\u0301", "cafe\u0301"},
+      {"no-break space", "a\u00a0b", "a\u00a0b"},
+      {"emoji with its variation selector", "\u267b\ufe0f", "\u267b\ufe0f"},
+      {"line separator (not a line end here)", "a\u2028b", "a\u2028b"},
+      {"a backslash is the name's own", "a\\u202eb", "a\\u202eb"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(escape_for_display(c.in), c.out);
+    // A second pass changes nothing, so an escaped name inside an escaped
+    // message is shown once.
+    EXPECT_EQ(escape_for_display(escape_for_display(c.in)), c.out);
+  }
+}
+
+TEST(EscapeForDisplay, TabsKeptAndQuotes) {
+  EXPECT_EQ(escape_for_display("+\tx\u202e\n", {.keep_tabs = true}), "+\tx\\u202e\\n");
+  EXPECT_EQ(escape_for_display("say \"a\\b\"\t", {.quote = true}), "say \\\"a\\\\b\\\"\\t");
+  const auto digits = [](char32_t c) { return c >= U'0' && c <= U'9'; };
+  EXPECT_EQ(escape_for_display("a1\u202e", {.also_escape = +digits}), "a\\x31\\u202e");
+}
+
 }  // namespace
 }  // namespace tolvan

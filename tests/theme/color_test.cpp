@@ -64,22 +64,24 @@ TEST(QuotedLiteral, EscapesWhatWouldNotShow) {
       {"it's", "\"it's\""},
       {"\t\r\n", "\"\\t\\r\\n\""},
       {std::string("a\0b", 3), "\"a\\0b\""},
-      {"\x07\x1b\x7f", "\"\\u{7}\\u{1b}\\u{7f}\""},
-      {"\xc2\x85", "\"\\u{85}\""},                     // NEL, a C1 control
+      {"\x07\x1b\x7f", "\"\\x07\\x1b\\x7f\""},
+      {"\xc2\x85", "\"\\x85\""},                       // NEL, a C1 control
       {"\xc3\xa9t\xc3\xa9", "\"\xc3\xa9t\xc3\xa9\""},  // "été" unchanged
       {"\xe6\x97\xa5", "\"\xe6\x97\xa5\""},            // CJK unchanged
-      {"e\xcc\x81", "\"e\\u{301}\""},                  // combining acute accent
-      {"\xe2\x80\x8b", "\"\\u{200b}\""},               // zero-width space
-      {"\xef\xbb\xbf", "\"\\u{feff}\""},               // byte-order mark
-      {"\xe2\x80\xae", "\"\\u{202e}\""},               // right-to-left override
+      {"e\xcc\x81", "\"e\\u0301\""},                   // combining acute accent
+      {"\xe2\x80\x8b", "\"\\u200b\""},                 // zero-width space
+      {"\xef\xbb\xbf", "\"\\ufeff\""},                 // byte-order mark
+      {"\xe2\x80\xae", "\"\\u202e\""},                 // right-to-left override
       {"a b", "\"a b\""},
       {"a\xc2\xa0"
        "b",
-       "\"a\\u{a0}b\""},                                         // no-break space
-      {"\xcd\xb8", "\"\\u{378}\""},                              // unassigned
-      {"\xee\x80\x80", "\"\\u{e000}\""},                         // private use
-      {"\xe0\xa4\x95\xe0\xa4\x83", "\"\xe0\xa4\x95\\u{903}\""},  // a spacing combining mark
-      {"\xf0\x9f\x98\x80", "\"\xf0\x9f\x98\x80\""},              // emoji unchanged
+       "\"a\\xa0b\""},                                          // no-break space
+      {"\xcd\xb8", "\"\\u0378\""},                              // unassigned
+      {"\xee\x80\x80", "\"\\ue000\""},                          // private use
+      {"\xe0\xa4\x95\xe0\xa4\x83", "\"\xe0\xa4\x95\\u0903\""},  // a spacing combining mark
+      {"\xf0\x9f\x98\x80", "\"\xf0\x9f\x98\x80\""},             // emoji unchanged
+      {"\xf3\xa0\x80\x81", "\"\\U000e0001\""},                  // language tag
+      {"\xff", "\"\xef\xbf\xbd\""},                             // not UTF-8
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("text=" + c.text);

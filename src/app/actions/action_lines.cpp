@@ -36,6 +36,15 @@ std::optional<std::string_view> first_option_like(std::initializer_list<std::str
   return std::nullopt;
 }
 
+// A branch's name as the side panel lists it: without refs/heads/ or
+// refs/remotes/ (an upstream may be a local branch); any other ref in full.
+std::string_view short_ref_name(std::string_view ref) {
+  for (std::string_view prefix : {"refs/heads/", "refs/remotes/"}) {
+    if (ref.starts_with(prefix)) return ref.substr(prefix.size());
+  }
+  return ref;
+}
+
 CommandLine with_paths(CommandLine head, const std::vector<std::string>& paths) {
   head.insert(head.end(), paths.begin(), paths.end());
   return head;
@@ -47,10 +56,6 @@ bool reads_as_option(std::string_view name) { return !name.empty() && name.front
 
 std::string invalid_name_message(std::string_view name) {
   return "invalid name: " + utf8_lossy(name);
-}
-
-std::string unknown_remote_message(std::string_view ref) {
-  return "unknown remote: " + utf8_lossy(ref);
 }
 
 ActionLines fetch_lines() { return one({"fetch", "--all"}); }
@@ -200,18 +205,26 @@ ActionLines checkout_remote_ref_lines(std::string_view ref) {
   return one({"checkout", "refs/remotes/" + std::string(ref), "--"});
 }
 
-ActionLines checkout_remote_branch_lines(std::string_view remote, std::string_view branch,
+ActionLines checkout_remote_branch_lines(std::string_view name, const RemoteBranchParts& parts,
                                          const std::vector<BranchRef>& branches) {
-  if (auto bad = first_option_like({remote, branch})) return refused(invalid_name_message(*bad));
-  // A local branch of that name is what the user works on, ahead of any tag.
-  if (is_local_branch(branches, branch)) return checkout_lines(branch);
-  const std::string name(branch);
+  if (auto bad = first_option_like({parts.remote, parts.branch}))
+    return refused(invalid_name_message(*bad));
+  const std::string tracking = "refs/remotes/" + std::string(name);
+  const auto local = std::find_if(branches.begin(), branches.end(), [&](const BranchRef& b) {
+    return !b.is_remote && b.name == parts.branch;
+  });
+  if (local != branches.end()) {
+    if (local->upstream == tracking) return checkout_lines(parts.branch);
+    const std::string branch = "local branch " + utf8_lossy(parts.branch);
+    if (local->upstream.empty()) return refused(branch + " has no upstream");
+    return refused(branch + " tracks " + utf8_lossy(short_ref_name(local->upstream)));
+  }
+  const std::string& branch = parts.branch;
   ActionLines out;
   out.lines = {
-      {"checkout", "--no-track", "-b", name, "refs/remotes/" + std::string(remote) + "/" + name,
-       "--"},
-      {"config", "branch." + name + ".remote", std::string(remote)},
-      {"config", "branch." + name + ".merge", "refs/heads/" + name},
+      {"checkout", "--no-track", "-b", branch, tracking, "--"},
+      {"config", "branch." + branch + ".remote", parts.remote},
+      {"config", "branch." + branch + ".merge", "refs/heads/" + branch},
   };
   return out;
 }

@@ -14,6 +14,7 @@
 #include "app/model/file_selection.h"
 #include "git/jobs.h"
 #include "git/parsers.h"
+#include "git/remote_ref.h"
 
 namespace tolvan {
 
@@ -32,9 +33,6 @@ struct ActionLines {
 // reaches git; the action shows this message instead.
 bool reads_as_option(std::string_view name);
 std::string invalid_name_message(std::string_view name);
-// A remote-tracking ref that belongs to none of the repository's remotes: there
-// is no telling which server or which branch it stands for.
-std::string unknown_remote_message(std::string_view ref);
 
 // Toolbar.
 ActionLines fetch_lines();
@@ -88,16 +86,19 @@ ActionLines checkout_tag_lines(std::string_view tag);
 // refs/remotes/<ref>, named in full so that a local branch or a tag called
 // "origin/topic" is not what git finds.
 ActionLines checkout_remote_ref_lines(std::string_view ref);
-// The menu's checkout of `branch` of `remote`. A local branch of that name is
-// checked out when there is one. Otherwise a local branch of that name is made
-// from refs/remotes/<remote>/<branch> and set to track it. Both are named in
-// full: git's own guess from the bare name would take a tag of that name, or
-// give up when two remotes hold the branch. The tracking is written as two
-// config lines because git's "--track" cuts the local name at the ref's first
-// "/" ("stream/feature" for a remote "up/stream") and refuses to track at all
-// when two remotes' fetch patterns cover the same ref, as "up" and "up/stream"
-// always do.
-ActionLines checkout_remote_branch_lines(std::string_view remote, std::string_view branch,
+// The menu's checkout of the remote branch listed as `name` ("origin/x", the ref
+// refs/remotes/<name>), which is `parts.branch` on the server of `parts.remote`.
+// A local branch of the branch's name is checked out only when its upstream is
+// that very ref; one that tracks something else (or nothing) is left alone and
+// the message says what it tracks, since checking it out would move to another
+// commit than the one the user picked. Without such a local branch, one is made
+// from refs/remotes/<name> and set to track it. Both are named in full: git's
+// own guess from the bare name would take a tag of that name, or give up when
+// two remotes hold the branch. The tracking is written as two config lines
+// because git's "--track" cuts the local name at the ref's first "/"
+// ("stream/feature" for a remote "up/stream") and refuses to track at all when
+// two remotes' fetch patterns cover the same ref.
+ActionLines checkout_remote_branch_lines(std::string_view name, const RemoteBranchParts& parts,
                                          const std::vector<BranchRef>& branches);
 // The commit's ref names that name a local branch, in the commit's order.
 std::vector<std::string> local_branch_refs(const std::vector<std::string>& refs,

@@ -20,21 +20,36 @@ bool refuse_option_like(GitWindowState& w, const std::string& name) {
 
 }  // namespace
 
-std::optional<std::string> default_push_remote(const std::optional<std::string>& upstream,
+std::optional<std::string> default_push_remote(const std::optional<std::string>& upstream_ref,
+                                               const std::vector<RemoteRefspecs>& fetch_refspecs,
                                                const std::vector<std::string>& remotes) {
   if (remotes.empty()) return std::nullopt;
   const auto listed = [&](const std::string& name) {
     return std::find(remotes.begin(), remotes.end(), name) != remotes.end();
   };
-  // The upstream's remote is the longest listed one it begins with: for
-  // "up/stream/main" that is "up/stream", even with a remote "up" beside it.
-  if (upstream) {
-    if (std::optional<RemoteBranchParts> parts = split_remote_ref(*upstream, remotes)) {
-      return std::move(parts->remote);
-    }
+  // The upstream's remote is read the way git maps the ref, not from its name:
+  // "up/stream/main" may be up/stream's main or up's stream/main.
+  if (upstream_ref) {
+    std::optional<std::string> remote = sole_remote_of(*upstream_ref, fetch_refspecs);
+    if (remote && listed(*remote)) return remote;
   }
   if (listed("origin")) return std::string("origin");
   return remotes.front();
+}
+
+std::optional<std::string> current_upstream_ref(const RepoView& view) {
+  if (!view.current_branch) return std::nullopt;
+  for (const BranchRef& b : view.branches) {
+    if (!b.is_remote && b.name == *view.current_branch) {
+      if (b.upstream.empty()) return std::nullopt;
+      return b.upstream;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> default_push_remote(const RepoView& view) {
+  return default_push_remote(current_upstream_ref(view), view.fetch_refspecs, view.remotes);
 }
 
 void push_current_branch(GitWindowState& w, const std::optional<std::string>& remote,
@@ -43,7 +58,7 @@ void push_current_branch(GitWindowState& w, const std::optional<std::string>& re
   std::optional<std::string> target = remote;
   if (!w.view.upstream || set_upstream) {
     line.push_back("-u");
-    if (!target) target = default_push_remote(w.view.upstream, w.view.remotes);
+    if (!target) target = default_push_remote(w.view);
     if (!target) {
       show_message(w, "no remotes configured");
       return;

@@ -7,7 +7,6 @@
 
 #include "app/actions/worker_jobs.h"
 #include "app/layout/tab_strip.h"
-#include "app/model/display_name.h"
 #include "app/model/pending_open.h"
 #include "app/model/session_persist.h"
 #include "git/runner.h"
@@ -15,6 +14,7 @@
 #include "platform/launch/folder_picker.h"
 #include "platform/path.h"
 #include "platform/shell/window.h"
+#include "platform/unicode.h"
 
 namespace tolvan {
 namespace {
@@ -71,7 +71,7 @@ std::string window_title(const GitWindowState& w) {
   if (!w.active_tab) return "tolvan";
   // The title is one line like the tab's label: a folder named with a line feed
   // shows it as an escape instead of ending the title there.
-  return "tolvan - " + display_name(folder_name(w.folder));
+  return "tolvan - " + escape_for_display(folder_name(w.folder));
 }
 
 void after_tab_change(GitWindowState& w) {
@@ -119,7 +119,9 @@ bool show_repository(GitWindowState& w, std::string folder) {
 // What an answered open does, by what asked for it.
 void carry_out_open(GitWindowState& w, PendingOpen open) {
   const TopLevel& answer = *open.answer;
-  if (answer.timed_out) show_message(w, std::string(kGitTookTooLong));
+  // The open was the window's, not the active tab's work: its messages show on
+  // every tab.
+  if (answer.timed_out) show_window_message(w, std::string(kGitTookTooLong));
   switch (open.kind) {
     case PendingOpen::Kind::Folder:
     case PendingOpen::Kind::StartFolder: {
@@ -143,7 +145,7 @@ void carry_out_open(GitWindowState& w, PendingOpen open) {
         show_repository(w, *answer.folder);
         break;
       }
-      show_message(w, open.relative + " isn't checked out (git submodule update --init)");
+      show_window_message(w, open.relative + " isn't checked out (git submodule update --init)");
       break;
   }
 }
@@ -189,7 +191,7 @@ void take_toplevel_answer(GitWindowState& w, const TopLevelRequest& request, Top
 
 std::optional<std::string> opening_message(const GitWindowState& w) {
   if (w.opening.empty()) return std::nullopt;
-  return "Opening " + display_name(w.opening.front().folder) + "…";
+  return "Opening " + escape_for_display(w.opening.front().folder) + "…";
 }
 
 void close_repo_tab(GitWindowState& w, std::size_t index) {
@@ -224,7 +226,7 @@ void open_relative_folder(GitWindowState& w, std::string_view relative) {
 
 void open_folder_dialog(GitWindowState& w) {
   if (w.ports.folder_picker == nullptr) {
-    show_message(w, std::string(kNoFolderPickerMessage));
+    show_window_message(w, std::string(kNoFolderPickerMessage));
     return;
   }
   std::optional<std::string> start;
@@ -236,7 +238,7 @@ void open_folder_dialog(GitWindowState& w) {
       open_repository(w, pick.folder);
       break;
     case FolderPickOutcome::NoPicker:
-      show_message(w, std::string(kNoFolderPickerMessage));
+      show_window_message(w, std::string(kNoFolderPickerMessage));
       break;
     case FolderPickOutcome::Cancelled:
       break;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/actions/repo_tabs.h"
 #include "git/runner.h"
 #include "platform/path.h"
 
@@ -11,7 +12,27 @@ namespace tolvan {
 void show_message(GitWindowState& w, std::string text) {
   w.status_message = std::move(text);
   w.status_message_at = w.ports.clock->now();
+  // A tab's job says "Fetching origin" or "done" without naming the tab: beside
+  // another tab's spinner it would read as that tab's work.
+  w.status_message_tab =
+      w.active_tab ? std::optional(normalize_path(w.folder, w.path_style)) : std::nullopt;
   request_redraw(w);
+}
+
+void show_window_message(GitWindowState& w, std::string text) {
+  show_message(w, std::move(text));
+  w.status_message_tab.reset();
+}
+
+std::optional<std::string> status_line_text(const GitWindowState& w) {
+  if (std::optional<std::string> opening = opening_message(w)) return opening;
+  if (w.view.busy_label) return *w.view.busy_label;
+  if (w.status_message &&
+      (!w.status_message_tab ||
+       (w.active_tab && *w.status_message_tab == normalize_path(w.folder, w.path_style))))
+    return *w.status_message;
+  if (w.view.refreshing) return std::string("Loading…");
+  return std::nullopt;
 }
 
 std::string busy_label(const CommandLine& line) {

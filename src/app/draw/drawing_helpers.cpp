@@ -6,8 +6,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/model/diff_lines.h"
-#include "app/model/display_name.h"
+#include "git/diff_lines.h"
 #include "platform/chrome_text.h"
 #include "platform/unicode.h"
 
@@ -100,7 +99,9 @@ TextSpan diff_line_color(std::string_view line, const DiffColours& colours) {
   } else if (line.starts_with('-')) {
     colour = colours.removed;
   }
-  std::string text(line);
+  // File text is shown as everything from outside is, so a hidden bidi control or
+  // zero-width character in a change is there to see; its tabs keep their stops.
+  std::string text = escape_for_display(line, {.keep_tabs = true});
   text += '\n';
   return TextSpan{std::move(text), colour};
 }
@@ -126,7 +127,7 @@ TextSpan panel_row_labels(const ChangedFile& file, std::span<const std::string> 
   label += "  ";
   // One row per name: a line feed in a name must not push later labels below
   // the rows that are pressed for them.
-  label += display_name(file.path);
+  label += escape_for_display(file.path);
   std::string text = truncate_with_ellipsis(label, max_chars);
   text += '\n';
   const bool conflict =

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/actions/repo_tabs.h"
+#include "app/actions/worker_jobs.h"
 #include "app/draw/drawing_helpers.h"
 #include "app/layout/dialog_layout.h"
 #include "app/layout/file_status_layout.h"
@@ -120,16 +120,6 @@ void push_toolbar_icon(GitFrame& f, ToolbarAction action, float cx, float cy, fl
   }
 }
 
-// The status line's text: a folder being opened, else the running job, else the
-// status message, else "Loading…" while a refresh runs.
-std::optional<std::string> status_line_text(const GitWindowState& w) {
-  if (std::optional<std::string> opening = opening_message(w)) return opening;
-  if (w.view.busy_label) return *w.view.busy_label;
-  if (w.status_message) return *w.status_message;
-  if (w.view.refreshing) return std::string("Loading…");
-  return std::nullopt;
-}
-
 // The tabs' places and hover, and one title buffer per tab.
 void prepare_tab_strip(FrameContext& c, ChromeFrame& chrome) {
   const GitWindowState& w = c.w;
@@ -178,8 +168,9 @@ void prepare_toolbar_texts(FrameContext& c, ChromeFrame& chrome) {
     const double room = (static_cast<double>(c.g.window.width) - toolbar_end - 48.0 * s) /
                         (kGitMetrics.char_advance * s);
     const auto limit = saturating_cast<std::size_t>(std::max(8.0, room));
+    // Cut after the escapes, so the line counts the characters it draws.
     set_label_text(text.status_text, text.font_system,
-                   truncate_with_ellipsis(*chrome.status, limit), w.ui_font);
+                   truncate_with_ellipsis(escape_for_display(*chrome.status), limit), w.ui_font);
     chrome.status_width = text.status_text.first_line_width();
   }
   chrome.badges = {{{0, 2, w.view.status.size()}, {2, 0, w.view.behind}, {3, 1, w.view.ahead}}};
@@ -318,7 +309,8 @@ ChromeFrame prepare_chrome(FrameContext& c) {
   const bool file_status = w.active_tab && w.view.view_mode == ViewMode::FileStatus;
   chrome.empty_text = file_status ? std::nullopt : empty_state(w);
   if (chrome.empty_text)
-    set_label_text(text.empty_state_text, text.font_system, *chrome.empty_text, w.ui_font);
+    set_label_text(text.empty_state_text, text.font_system, escape_for_display(*chrome.empty_text),
+                   w.ui_font);
   prepare_toolbar_texts(c, chrome);
   chrome.caption = hit_caption_button(w.tab_bar_height, c.g.window.scale, w.surface_width,
                                       c.g.pointer.x, c.g.pointer.y);

@@ -276,7 +276,8 @@ void prepare_view_texts(FrameContext& c) {
       set_buffer_spans(text.file_texts[2], fonts,
                        collect_diff_lines(w.view.diff_text, diff_skip(c), take, colours), family);
     } else {
-      set_label_text(text.file_status_labels[NoDiff], fonts, pane.message, family);
+      set_label_text(text.file_status_labels[NoDiff], fonts, escape_for_display(pane.message),
+                     family);
     }
   }
 
@@ -285,7 +286,7 @@ void prepare_view_texts(FrameContext& c) {
                    family);
   }
   if (const auto& d = w.view.dialog) {
-    set_label_text(text.dialog_texts[0], fonts, d->title, family);
+    set_label_text(text.dialog_texts[0], fonts, escape_for_display(d->title), family);
     // The lines the layout broke to the box's width, so the text drawn is the
     // text the widgets below were placed under.
     if (const auto layout = layout_dialog(w))
@@ -293,7 +294,10 @@ void prepare_view_texts(FrameContext& c) {
     std::vector<std::string> options;
     for (const DialogOption& o : d->options) options.push_back(o.label);
     set_label_text(text.dialog_texts[2], fonts, join_lines(options), family);
-    set_label_text(text.dialog_texts[3], fonts, join_lines(d->choices), family);
+    // The choices are remote names, each one row beside its box.
+    std::vector<std::string> choices;
+    for (const std::string& choice : d->choices) choices.push_back(escape_for_display(choice));
+    set_label_text(text.dialog_texts[3], fonts, join_lines(choices), family);
     set_label_text(text.dialog_texts[4], fonts, d->ok_label, family);
     set_label_text(text.dialog_texts[5], fonts, "Cancel", family);
     if (d->picker) {
@@ -528,7 +532,8 @@ void push_view_texts(FrameContext& c) {
   const LayoutRect& diff = fs.diff_area;
   const DiffPaneContent pane = diff_pane_content(w);
   if (diff_text_shown(pane)) {
-    const float top = diff.y + 6 * s - w.view.diff_scroll + static_cast<float>(diff_skip(c)) * lh;
+    const float top =
+        diff.y + kDiffTextInset * s - w.view.diff_scroll + static_cast<float>(diff_skip(c)) * lh;
     areas.push_back({&text.file_texts[2], diff.x + 8 * s, top, 1, clip(diff), fg});
   } else {
     areas.push_back(
@@ -570,7 +575,7 @@ void draw_view_overlay(FrameContext& c) {
     if (a < b) add_quad(c.frame, 0, a, side, b - a, srgb_to_linear(w.theme.sel, 0.38f));
   }
   if (const auto thumb = side_panel_scrollbar(w))
-    push_thumb(c, side, *thumb, ScrollbarId::SidePanel);
+    push_thumb(c, side_panel_thumb_right(w), *thumb, ScrollbarId::SidePanel);
 
   if (file_status_shown(c) && diff_text_shown(diff_pane_content(w))) {
     const LayoutRect& diff = layout_file_status(w).diff_area;

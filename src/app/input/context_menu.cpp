@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <expected>
 #include <utility>
 #include <variant>
 
@@ -13,9 +14,9 @@
 #include "app/layout/file_status_layout.h"
 #include "app/layout/main_layout.h"
 #include "app/layout/side_panel_rows.h"
-#include "app/model/display_name.h"
 #include "git/remote_ref.h"
 #include "platform/shell/window.h"
+#include "platform/unicode.h"
 
 namespace tolvan {
 namespace {
@@ -28,7 +29,9 @@ template <class... F>
 Overloaded(F...) -> Overloaded<F...>;
 
 // A name inside a confirmation line: quoted, and drawn on that one line.
-std::string in_double_quotes(std::string_view text) { return "\"" + display_name(text) + "\""; }
+std::string in_double_quotes(std::string_view text) {
+  return "\"" + escape_for_display(text) + "\"";
+}
 
 template <class Action>
 ContextMenuItem item(std::string label, Action action) {
@@ -87,14 +90,14 @@ std::vector<ContextMenuItem> press_side_row(GitWindowState& w, float y) {
   std::optional<SideSelection> selection = side_selection_of(rows[index]);
   if (!selection) return {};  // a header or a stash line without a reference
   w.view.side_selection = selection;
-  return side_panel_menu_items(*selection, w.view.current_branch, w.view.remotes);
+  return side_panel_menu_items(*selection, w.view.current_branch, w.view.fetch_refspecs);
 }
 
 }  // namespace
 
-std::vector<ContextMenuItem> side_panel_menu_items(const SideSelection& selection,
-                                                   const std::optional<std::string>& current_branch,
-                                                   const std::vector<std::string>& remotes) {
+std::vector<ContextMenuItem> side_panel_menu_items(
+    const SideSelection& selection, const std::optional<std::string>& current_branch,
+    const std::vector<RemoteRefspecs>& fetch_refspecs) {
   const std::string& name = selection.name;
   switch (selection.kind) {
     case SideKind::LocalBranch:
@@ -107,13 +110,19 @@ std::vector<ContextMenuItem> side_panel_menu_items(const SideSelection& selectio
               delete_item("Delete branch", "Delete branch " + in_double_quotes(name) + "?",
                           delete_branch_lines(name))};
     case SideKind::RemoteBranch: {
-      const std::optional<RemoteBranchParts> parts = split_remote_ref(name, remotes);
+      const std::expected<RemoteBranchParts, std::string> parts =
+          remote_branch_of(name, fetch_refspecs);
       if (!parts) {
-        MenuAction::Checkout refused{name};
-        refused.refusal = unknown_remote_message(name);
-        return {item("Checkout", std::move(refused))};
+        // Both items stay, and say why neither can act: the ref stands for no one
+        // branch of one server, and a guess could delete another server's branch.
+        MenuAction::Checkout checkout{name};
+        checkout.refusal = parts.error();
+        ActionLines refused;
+        refused.message = parts.error();
+        return {item("Checkout", std::move(checkout)),
+                delete_item("Delete remote branch", {}, std::move(refused))};
       }
-      return {item("Checkout", MenuAction::Checkout{parts->branch, false, parts->remote}),
+      return {item("Checkout", MenuAction::Checkout{parts->branch, false, parts->remote, name}),
               delete_item("Delete remote branch",
                           "Delete " + in_double_quotes(parts->branch) + " on remote " +
                               in_double_quotes(parts->remote) + "? This deletes it on the server.",
@@ -125,7 +134,7 @@ std::vector<ContextMenuItem> side_panel_menu_items(const SideSelection& selectio
                           delete_tag_lines(name))};
     case SideKind::Stash:
       return {item("Apply", MenuAction::ApplyStash{name}),
-              delete_item("Delete stash", "Drop " + display_name(name) + "?",
+              delete_item("Delete stash", "Drop " + escape_for_display(name) + "?",
                           delete_stash_lines(name))};
     case SideKind::Submodule:
       return {item("Open", MenuAction::OpenSubmodule{name}),
@@ -204,7 +213,9 @@ void run_menu_action(GitWindowState& w, const MenuAction& action, MenuTools tool
             } else if (a.tag) {
               start_action(w, checkout_tag_lines(a.name));
             } else if (!a.remote.empty()) {
-              start_action(w, checkout_remote_branch_lines(a.remote, a.name, w.view.branches));
+              // The local branches as they are now: their upstreams decide.
+              start_action(
+                  w, checkout_remote_branch_lines(a.tracking, {a.remote, a.name}, w.view.branches));
             } else {
               start_action(w, checkout_lines(a.name));
             }

@@ -18,6 +18,7 @@
 #include "app/model/file_selection.h"
 #include "app/model/git_window_state.h"
 #include "app/model/repo_view.h"
+#include "git/remote_ref.h"
 #include "platform/launch/launcher.h"
 #include "platform/path.h"
 
@@ -26,11 +27,13 @@ namespace tolvan {
 // The items for a side-panel row that `selection` stands for. `current_branch` is
 // the view's; a local branch that is not it (or any, with HEAD detached) can be
 // checked out, merged, renamed and deleted, the current one only renamed. A
-// remote branch is split into remote and branch by `remotes`, the repository's
-// remote list; one of no listed remote offers a Checkout that says so.
-std::vector<ContextMenuItem> side_panel_menu_items(const SideSelection& selection,
-                                                   const std::optional<std::string>& current_branch,
-                                                   const std::vector<std::string>& remotes);
+// remote branch is mapped to its remote and its branch on that remote's server
+// through `fetch_refspecs`, as git maps it; when that mapping refuses (no remote
+// or two produce the ref, or it mirrors no branch) its Checkout and Delete say
+// why instead of acting.
+std::vector<ContextMenuItem> side_panel_menu_items(
+    const SideSelection& selection, const std::optional<std::string>& current_branch,
+    const std::vector<RemoteRefspecs>& fetch_refspecs);
 
 // The items for a file of the Staged (`selection.staged`) or Unstaged list: staging
 // and discarding act on every selected file, opening, showing and copying on the

@@ -12,7 +12,6 @@
 #include "app/actions/worker_jobs.h"
 #include "app/layout/git_window_metrics.h"
 #include "app/layout/history_table_layout.h"
-#include "app/model/display_name.h"
 #include "app/model/stash_ref.h"
 #include "field/text_field.h"
 #include "platform/unicode.h"
@@ -22,11 +21,11 @@ namespace {
 
 // The name the dialog lines give the current branch; a detached HEAD has none.
 std::string branch_text(const RepoView& view) {
-  return view.current_branch ? display_name(*view.current_branch) : std::string("HEAD");
+  return view.current_branch ? escape_for_display(*view.current_branch) : std::string("HEAD");
 }
 
 // A name inside a dialog line: quoted, and drawn on that one line.
-std::string in_quotes(const std::string& text) { return "\"" + display_name(text) + "\""; }
+std::string in_quotes(const std::string& text) { return "\"" + escape_for_display(text) + "\""; }
 
 void open_dialog(GitWindowState& w, DialogState dialog) {
   w.view.dialog = std::move(dialog);
@@ -38,11 +37,11 @@ DialogState push_dialog(const RepoView& view) {
   d.kind = DialogKind::Push;
   d.title = "Push";
   std::string tracking = "Tracking: nothing yet";
-  if (view.upstream) tracking = "Tracking: " + display_name(*view.upstream);
+  if (view.upstream) tracking = "Tracking: " + escape_for_display(*view.upstream);
   d.lines = {"Branch: " + branch_text(view), std::move(tracking)};
   d.options = {{"Set as upstream (-u)", !view.upstream.has_value()}};
   d.choices = view.remotes;
-  if (const std::optional<std::string> remote = default_push_remote(view.upstream, view.remotes)) {
+  if (const std::optional<std::string> remote = default_push_remote(view)) {
     for (std::size_t i = 0; i < d.choices.size(); ++i) {
       if (d.choices[i] == *remote) {
         d.selected_choice = i;
@@ -179,8 +178,8 @@ void open_apply_stash_dialog(GitWindowState& w, const std::string& reference) {
   DialogState d;
   d.kind = DialogKind::ApplyStash;
   d.title = "Apply stash";
-  d.lines = {"Apply " + display_name(reference) + " to your working tree?",
-             display_name(stash_description(w.view.stashes, reference))};
+  d.lines = {"Apply " + escape_for_display(reference) + " to your working tree?",
+             escape_for_display(stash_description(w.view.stashes, reference))};
   d.payload = reference;
   d.ok_label = "Apply";
   open_dialog(w, std::move(d));

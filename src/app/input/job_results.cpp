@@ -12,13 +12,13 @@
 #include "app/actions/worker_jobs.h"
 #include "app/input/ref_navigation.h"
 #include "app/layout/scrollbars.h"
-#include "app/model/display_name.h"
 #include "app/model/file_selection.h"
 #include "app/model/graph_lanes.h"
 #include "git/classify.h"
 #include "git/runner.h"
 #include "platform/chrome_text.h"
 #include "platform/path.h"
+#include "platform/unicode.h"
 
 namespace tolvan {
 namespace {
@@ -131,6 +131,7 @@ void apply_repo_loaded(GitWindowState& w, GitEvent::RepoLoaded loaded) {
   if (answered(RefreshSlot::Stashes)) v.stashes = std::move(snap.stashes);
   if (answered(RefreshSlot::Submodules)) v.submodules = std::move(snap.submodules);
   if (answered(RefreshSlot::Remotes)) v.remotes = std::move(snap.remotes);
+  if (answered(RefreshSlot::FetchRefspecs)) v.fetch_refspecs = std::move(snap.fetch_refspecs);
   if (answered(RefreshSlot::Upstream)) v.upstream = std::move(snap.upstream);
   if (answered(RefreshSlot::AheadBehind)) {
     v.ahead = snap.ahead;
@@ -246,8 +247,11 @@ void handle_git_event(GitWindowState& w, GitEvent event) {
   // the result starts (its refresh, the push after a commit) runs for that tab and
   // parks with it. The commit field is not touched: it keeps what the user types.
   const std::optional<std::size_t> previous = w.active_tab;
-  const std::optional<std::string> message_before = w.status_message;
+  // The message on screen is put aside, so that whatever the result says is told
+  // apart from it even when the words and the time are the same.
+  std::optional<std::string> message_before = std::exchange(w.status_message, std::nullopt);
   const std::optional<Instant> message_at_before = w.status_message_at;
+  std::optional<std::string> message_tab_before = w.status_message_tab;
   park_active_tab(w, std::string{});
   std::string draft = activate_tab(w, *target, false);
   std::optional<std::string> unsent = finish_commit_job(w.view, event);
@@ -255,10 +259,16 @@ void handle_git_event(GitWindowState& w, GitEvent event) {
   if (unsent && draft.empty()) draft = std::move(*unsent);
   park_active_tab(w, std::move(draft));
   if (previous) activate_tab(w, *previous, false);
-  if (w.status_message &&
-      (w.status_message != message_before || w.status_message_at != message_at_before)) {
-    // The one-line status line names the tab as its label does.
-    w.status_message = display_name(folder_name(w.tabs[*target].folder)) + ": " + *w.status_message;
+  if (w.status_message) {
+    // The one-line status line names the tab as its label does, so the message
+    // reads right on whichever tab is shown.
+    w.status_message =
+        escape_for_display(folder_name(w.tabs[*target].folder)) + ": " + *w.status_message;
+    w.status_message_tab.reset();
+  } else {
+    w.status_message = std::move(message_before);
+    w.status_message_at = message_at_before;
+    w.status_message_tab = std::move(message_tab_before);
   }
   request_redraw(w);
 }

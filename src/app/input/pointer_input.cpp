@@ -13,11 +13,11 @@
 #include "app/layout/scrollbars.h"
 #include "app/layout/side_panel_rows.h"
 #include "app/layout/tab_strip.h"
-#include "app/model/diff_lines.h"
 #include "app/model/file_selection.h"
 #include "app/model/session_persist.h"
 #include "field/text_field.h"
 #include "gfx/window_chrome.h"
+#include "git/diff_lines.h"
 #include "platform/shell/window.h"
 #include "ui/wheel_notch.h"
 
@@ -62,9 +62,6 @@ void move_dragged_tab(GitWindowState& w, double x) {
 float scrolled(float offset, float d, float content, float visible) {
   return std::clamp(offset + d, 0.0f, std::max(content - visible, 0.0f));
 }
-
-// Lines of a diff text, counted as they are drawn.
-float line_count(const std::string& text) { return static_cast<float>(diff_line_count(text)); }
 
 }  // namespace
 
@@ -129,7 +126,7 @@ void handle_wheel(GitWindowState& w, TextField& commit_field, FontSystem& fonts,
       v.dialog->picker_scroll =
           scrolled(v.dialog->picker_scroll, d, row * static_cast<float>(v.commits.size()), visible);
     }
-  } else if (px < w.side_panel_width * s) {
+  } else if (px < layout_metrics(w).side_width) {
     const auto rows = static_cast<float>(build_side_panel_rows(w).size());
     v.side_scroll = scrolled(v.side_scroll, d, row * rows, main_layout_rects(w).side_list.h);
   } else if (v.view_mode == ViewMode::History) {
@@ -144,7 +141,9 @@ void handle_wheel(GitWindowState& w, TextField& commit_field, FontSystem& fonts,
       const auto n = static_cast<float>(status_list_paths(v.status, false).size());
       v.unstaged_scroll = scrolled(v.unstaged_scroll, d, row * n, l.unstaged_list.h);
     } else if (l.diff_area.contains(px, py)) {
-      v.diff_scroll = scrolled(v.diff_scroll, d, row * line_count(v.diff_text), l.diff_area.h);
+      // The range the diff's scrollbar has, its insets included.
+      if (const std::optional<DiffContentExtent> e = diff_content_extent(w))
+        v.diff_scroll = scrolled(v.diff_scroll, d, e->content_height, e->area_height);
     } else if (l.commit_field.contains(px, py)) {
       commit_field.scroll_lines(fonts, d / row);
     }

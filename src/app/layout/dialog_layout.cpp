@@ -5,9 +5,9 @@
 #include "app/layout/file_status_layout.h"
 #include "app/layout/git_window_metrics.h"
 #include "app/layout/text_wrap.h"
-#include "app/model/display_name.h"
 #include "platform/chrome_text.h"
 #include "platform/numeric.h"
+#include "platform/unicode.h"
 
 namespace tolvan {
 namespace {
@@ -34,12 +34,16 @@ constexpr std::size_t kSubjectChars = 56;  // of the picked commit's subject
 
 std::vector<std::string> shown_dialog_lines(const DialogState& dialog,
                                             std::span<const CommitEntry> commits) {
-  std::vector<std::string> lines = dialog.lines;
+  // Each line as drawn: the names in it were escaped where the line was made, and
+  // escaping again changes nothing, so whatever else came from outside (git's
+  // words) is one row too, before the lines are broken to the box's width.
+  std::vector<std::string> lines;
+  for (const std::string& line : dialog.lines) lines.push_back(escape_for_display(line));
   if (dialog.picker && lines.size() >= 2) {
     if (const std::optional<std::size_t> row = commit_row(commits, dialog.picked_commit)) {
       const CommitEntry& c = commits[*row];
       lines[1] = "Merging: " + c.hash + " " +
-                 truncate_with_ellipsis(display_name(c.subject), kSubjectChars);
+                 truncate_with_ellipsis(escape_for_display(c.subject), kSubjectChars);
     } else {
       lines[1] = "Merging: select a commit below";
     }

@@ -30,9 +30,9 @@ struct DialogLayout {
   friend bool operator==(const DialogLayout&, const DialogLayout&) = default;
 };
 
-// The dialog's message lines as shown, before breaking: a Merge dialog's second
-// line names the picked commit among `commits` (or asks for one); the dialog's own
-// lines stay as they are.
+// The dialog's message lines as shown, before breaking: each escaped as all text
+// drawn from outside is (escape_for_display), and a Merge dialog's second line
+// naming the picked commit among `commits` (or asking for one).
 std::vector<std::string> shown_dialog_lines(const DialogState& dialog,
                                             std::span<const CommitEntry> commits);
 

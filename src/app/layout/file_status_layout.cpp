@@ -149,14 +149,15 @@ FileStatusLayout file_status_layout_of(const LayoutMetrics& m) {
   return l;
 }
 
-WindowMinimum minimum_window_size(float scale, float tab_bar_height, float side_panel_width) {
+WindowMinimum minimum_window_size(float scale, float tab_bar_height) {
   // Width and height are independent: the lists' width follows the window's
   // width only, their height the window's height only. Each is the least size at
   // which the header buttons are all there (and, for the height, each list shows
   // a row), found with the layout itself so that the minimum and the layout can
   // never disagree.
   const auto layout_at = [&](float W, float H) {
-    return file_status_layout_of(layout_metrics_of(scale, W, H, tab_bar_height, side_panel_width));
+    return file_status_layout_of(
+        layout_metrics_of(scale, W, H, tab_bar_height, kMinSidePanelWidth));
   };
   const float row = kGitMetrics.row_height * scale;
   WindowMinimum m;
@@ -169,14 +170,29 @@ WindowMinimum minimum_window_size(float scale, float tab_bar_height, float side_
 }
 
 WindowMinimum minimum_window_size(const GitWindowState& w) {
-  return minimum_window_size(w.scale, w.tab_bar_height, w.side_panel_width);
+  return minimum_window_size(w.scale, w.tab_bar_height);
+}
+
+namespace {
+
+// Whether a side panel `side` logical px wide leaves this window's lists room for
+// every header button (their height left aside: the window's height does not
+// depend on the panel).
+bool side_panel_fits(const GitWindowState& w, float side) {
+  return all_header_buttons(file_status_layout_of(layout_metrics_of(
+      w.scale, static_cast<float>(w.surface_width), kLimit, w.tab_bar_height, side)));
+}
+
+}  // namespace
+
+float drawn_side_panel_width(const GitWindowState& w) {
+  // Most windows have room for the user's width: one layout, no search.
+  if (side_panel_fits(w, w.side_panel_width)) return w.side_panel_width;
+  return std::fmin(w.side_panel_width, widest_side_panel(w));
 }
 
 float widest_side_panel(const GitWindowState& w) {
-  const auto fits = [&](float side) {
-    return all_header_buttons(file_status_layout_of(layout_metrics_of(
-        w.scale, static_cast<float>(w.surface_width), kLimit, w.tab_bar_height, side)));
-  };
+  const auto fits = [&](float side) { return side_panel_fits(w, side); };
   if (fits(kMaxSidePanelWidth)) return kMaxSidePanelWidth;
   if (!fits(kMinSidePanelWidth)) return kMinSidePanelWidth;
   // Fitting only gets harder as the side panel widens: halve the interval to a

@@ -54,20 +54,34 @@ inline constexpr char kUnstagedTitle[] = "Unstaged";
 // The smallest client area, in physical pixels, at which the File Status view
 // keeps every header button right of its title and inside its header, and each
 // list shows at least one file row under its header: the Git window's minimum
-// size for this scale, title band height and side-panel width (both logical px).
+// size for this scale and title band height (logical px). It is taken with the
+// narrowest side panel, whatever width the user gave the panel: in a window
+// narrower than that width leaves room for, the panel gives way
+// (drawn_side_panel_width), so a wide panel never holds the window wide.
 struct WindowMinimum {
   std::uint32_t width = 1;
   std::uint32_t height = 1;
 
   friend bool operator==(const WindowMinimum&, const WindowMinimum&) = default;
 };
-WindowMinimum minimum_window_size(float scale, float tab_bar_height, float side_panel_width);
+WindowMinimum minimum_window_size(float scale, float tab_bar_height);
 WindowMinimum minimum_window_size(const GitWindowState& w);
 
 // The widest side panel (logical px) that leaves the main area of this window
 // room for every header button, within the splitter's own limits; the narrowest
 // side panel when even that leaves too little room.
 float widest_side_panel(const GitWindowState& w);
+
+// The side panel's width as laid out and drawn (logical px): the user's
+// (side_panel_width, which is what session.json keeps), or less in a window too
+// narrow for it beside the lists' header buttons, down to kMinSidePanelWidth. The
+// panel takes the user's width back when the window widens again.
+float drawn_side_panel_width(const GitWindowState& w);
+
+// The diff's text starts this far below the pane's top, and the scroll range
+// keeps as much room under its last line, so the last line (a cut note included)
+// is wholly in view at the end of the range.
+inline constexpr float kDiffTextInset = 6;  // logical px
 
 // Labels of the two check boxes; both are 17 characters, which places the Amend
 // box and sizes each box's pressable label.

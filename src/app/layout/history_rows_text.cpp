@@ -1,7 +1,7 @@
 #include "app/layout/history_rows_text.h"
 
 #include "app/layout/ahead_behind_suffix.h"
-#include "app/model/display_name.h"
+#include "platform/unicode.h"
 
 namespace tolvan {
 
@@ -18,14 +18,16 @@ HistoryRowsText build_history_rows_text(const GitWindowState& w, const RepoView&
         palette.empty() ? 0xFF808080u : pack_argb(palette[counter % palette.size()]);
     for (const std::string& name : c.refs) {
       const bool current = view.current_branch && name == *view.current_branch;
-      out.description_spans.push_back({"[" + name + "]" + (current ? suffix : "") + " ", lane});
+      out.description_spans.push_back(
+          {"[" + escape_for_display(name) + "]" + (current ? suffix : "") + " ", lane});
     }
     // git keeps a carriage return or a tab inside a subject, and an author is
     // whatever was configured: shown as escapes, each commit stays one row in
-    // every column, under the row a press acts on.
-    out.description_spans.push_back({display_name(c.subject) + "\n", default_colour});
-    out.dates += c.date + "\n";
-    out.authors += display_name(c.author) + "\n";
+    // every column, under the row a press acts on, and a bidi control in a
+    // subject cannot reorder the row.
+    out.description_spans.push_back({escape_for_display(c.subject) + "\n", default_colour});
+    out.dates += escape_for_display(c.date) + "\n";
+    out.authors += escape_for_display(c.author) + "\n";
     out.ids += c.hash + "\n";
   }
   return out;

@@ -10,7 +10,6 @@ namespace {
 
 constexpr float kSelectorInset = 6;    // selectors sit this far inside the left column
 constexpr float kSelectorHeight = 25;  // logical px
-constexpr float kSplitterGrab = 4;     // logical px either side of the splitter
 
 // max(0, v) that also turns a NaN into 0.
 float non_negative(float v) { return std::fmax(0.0f, v); }
@@ -20,7 +19,7 @@ float non_negative(float v) { return std::fmax(0.0f, v); }
 LayoutMetrics layout_metrics(const GitWindowState& w) {
   return layout_metrics_of(w.scale, static_cast<float>(w.surface_width),
                            static_cast<float>(w.surface_height), w.tab_bar_height,
-                           w.side_panel_width);
+                           drawn_side_panel_width(w));
 }
 
 LayoutMetrics layout_metrics_of(float scale, float width, float height, float tab_bar_height,

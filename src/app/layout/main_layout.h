@@ -18,7 +18,7 @@ struct LayoutMetrics {
   // Where the side panel and the main area start: below the title band and the
   // toolbar.
   float content_top = 0;
-  float side_width = 0;  // the side panel: side_panel_width × scale
+  float side_width = 0;  // the side panel as drawn: drawn_side_panel_width × scale
 };
 LayoutMetrics layout_metrics(const GitWindowState& w);
 // The same from the numbers themselves: the surface's width × height (physical
@@ -38,15 +38,15 @@ struct MainLayout {
 };
 MainLayout main_layout_rects(const GitWindowState& w);
 
-// The splitter is a band 4 s either side of the side panel's right edge, over the
-// whole height below the toolbar.
+// The splitter is a band kSplitterGrab either side of the side panel's right
+// edge, over the whole height below the toolbar. The side panel's scrollbar lies
+// left of it (scrollbars.h), so each has its own place to be grabbed.
+inline constexpr float kSplitterGrab = 4;  // logical px
 bool hit_sidebar_splitter(const GitWindowState& w, float x, float y);
 
 // While the splitter is held: the side panel ends at the pointer, kept between the
 // narrowest and widest side panel that construction also allows, and never so
-// wide that the main area loses room for the lists' header buttons (the window's
-// minimum size follows the side panel, so widening it never has to grow the
-// window).
+// wide that the main area of this window loses room for the lists' header buttons.
 inline constexpr float kMinSidePanelWidth = 130;  // logical px
 inline constexpr float kMaxSidePanelWidth = 420;  // logical px
 void drag_sidebar_splitter(GitWindowState& w, float pointer_x);

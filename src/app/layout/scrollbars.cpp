@@ -35,7 +35,7 @@ std::optional<Track> track_of(const GitWindowState& w, ScrollbarId id) {
       const LayoutRect list = main_layout_rects(w).side_list;
       return Track{list.y, std::fmax(1.0f, list.h),
                    static_cast<float>(side_panel_row_count(v)) * kGitMetrics.row_height * s,
-                   v.side_scroll, list.right()};
+                   v.side_scroll, side_panel_thumb_right(w)};
     }
     case ScrollbarId::Diff: {
       const std::optional<DiffContentExtent> e = diff_content_extent(w);
@@ -69,6 +69,10 @@ float* scroll_field(RepoView& v, ScrollbarId id) {
 
 }  // namespace
 
+float side_panel_thumb_right(const GitWindowState& w) {
+  return main_layout_rects(w).side_list.right() - (kSplitterGrab + 1) * w.scale;
+}
+
 std::optional<ScrollbarThumb> history_scrollbar(const GitWindowState& w) {
   const std::optional<Track> t = track_of(w, ScrollbarId::History);
   return t ? thumb_of(w, *t) : std::nullopt;
@@ -90,9 +94,11 @@ std::optional<DiffContentExtent> diff_content_extent(const GitWindowState& w) {
     return std::nullopt;
   }
   const LayoutRect area = layout_file_status(w).diff_area;
-  return DiffContentExtent{
-      static_cast<float>(diff_line_count(v.diff_text)) * kGitMetrics.row_height * w.scale, area.y,
-      std::fmax(1.0f, area.h)};
+  // The text starts kDiffTextInset below the pane's top; as much room again under
+  // the last line ends the range with that line wholly in view.
+  const float lines = static_cast<float>(diff_line_count(v.diff_text));
+  return DiffContentExtent{(lines * kGitMetrics.row_height + 2 * kDiffTextInset) * w.scale, area.y,
+                           std::fmax(1.0f, area.h)};
 }
 
 std::size_t side_panel_row_count(const RepoView& view) {
@@ -112,10 +118,6 @@ std::optional<ScrollbarHit> scrollbar_at(const GitWindowState& w, float x, float
     if (!t) continue;
     const std::optional<ScrollbarThumb> thumb = thumb_of(w, *t);
     if (!thumb) continue;
-    // The side panel's thumb lies at the splitter; where the two grab bands
-    // overlap the splitter wins, so the splitter can be grabbed along its whole
-    // length and the thumb still has the band's left part.
-    if (id == ScrollbarId::SidePanel && hit_sidebar_splitter(w, x, y)) continue;
     if (t->right - band <= x && x <= t->right && thumb->start <= y &&
         y <= thumb->start + thumb->length) {
       return ScrollbarHit{id, thumb->start};

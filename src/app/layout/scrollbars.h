@@ -7,8 +7,8 @@
 #include <optional>
 #include <string_view>
 
-#include "app/model/diff_lines.h"
 #include "app/model/git_window_state.h"
+#include "git/diff_lines.h"
 #include "ui/scrollbar_thumb.h"
 
 namespace tolvan {
@@ -33,10 +33,14 @@ std::optional<DiffContentExtent> diff_content_extent(const GitWindowState& w);
 // entries of every section that is not folded.
 std::size_t side_panel_row_count(const RepoView& view);
 
+// The right edge of the side panel's scrollbar: inside the panel, left of the
+// splitter's grab band and 1 s clear of it, so a press on the thumb scrolls and
+// one on the splitter resizes, wherever along them it lands.
+float side_panel_thumb_right(const GitWindowState& w);
+
 // The thumb under (x, y): the history thumb (History view only), then the side
-// panel's, then the diff's; each is hit in the 9 s band that ends at its area's
-// right edge, from the thumb's top to its bottom. The side panel's thumb gives way
-// to the splitter's grab band where the two overlap.
+// panel's, then the diff's; each is hit in the 9 s band that ends at its track's
+// right edge, from the thumb's top to its bottom.
 struct ScrollbarHit {
   ScrollbarId id = ScrollbarId::None;
   float thumb_y = 0;  // the press keeps y − thumb_y as the grab offset

@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "app/layout/ahead_behind_suffix.h"
+#include "app/layout/file_status_layout.h"
 #include "app/layout/git_window_metrics.h"
 #include "app/layout/main_layout.h"
-#include "app/model/display_name.h"
 #include "app/model/stash_ref.h"
 #include "platform/chrome_text.h"
 #include "platform/numeric.h"
@@ -30,7 +30,7 @@ std::size_t minus(std::size_t a, std::size_t b) { return a > b ? a - b : 0; }
 // Names are drawn one row each, control characters escaped, before the cut.
 std::string indented(std::string_view text, std::size_t limit) {
   return std::string(kIndent) +
-         truncate_with_ellipsis(display_name(text), minus(limit, kPrefixChars));
+         truncate_with_ellipsis(escape_for_display(text), minus(limit, kPrefixChars));
 }
 
 }  // namespace
@@ -44,7 +44,7 @@ std::size_t side_panel_char_limit(float width) {
 std::string local_branch_label(std::string_view name, bool current, std::string_view suffix,
                                std::size_t limit) {
   std::string label(current ? kCurrentMark : kIndent);
-  const std::string shown = display_name(name);
+  const std::string shown = escape_for_display(name);
   if (suffix.empty()) {
     label += truncate_with_ellipsis(shown, minus(limit, kPrefixChars));
     return label;
@@ -61,7 +61,7 @@ std::string local_branch_label(std::string_view name, bool current, std::string_
 
 std::vector<SidePanelRow> build_side_panel_rows(const GitWindowState& w) {
   const RepoView& v = w.view;
-  const std::size_t limit = side_panel_char_limit(w.side_panel_width);
+  const std::size_t limit = side_panel_char_limit(drawn_side_panel_width(w));
   std::vector<SidePanelRow> rows;
   const auto push = [&](std::string label, auto kind) {
     rows.push_back(SidePanelRow{std::move(label), SidePanelRowKind{std::move(kind)}});

@@ -5,8 +5,8 @@
 
 #include "app/layout/git_window_metrics.h"
 #include "app/layout/main_layout.h"
-#include "app/model/display_name.h"
 #include "platform/chrome_text.h"
+#include "platform/unicode.h"
 #include "ui/caption_buttons.h"
 
 namespace tolvan {
@@ -86,7 +86,7 @@ std::string fit_tab_title(std::string_view folder, float width, float scale) {
                                            : static_cast<std::size_t>(fit);
   // Escapes before the cut, so the label counts the characters it draws and a
   // line feed in the name cannot end the label early.
-  return truncate_with_ellipsis(display_name(folder_name(folder)), chars);
+  return truncate_with_ellipsis(escape_for_display(folder_name(folder)), chars);
 }
 
 std::vector<std::string> collect_tab_titles(std::span<const RepoTab> tabs,

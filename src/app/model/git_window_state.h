@@ -120,6 +120,11 @@ struct GitWindowState {
   // Status, timers and the rest.
   std::optional<std::string> status_message;
   std::optional<Instant> status_message_at;  // unset while there is no message
+  // The normalize_path key of the tab whose work the message tells of (a job's
+  // outcome, a refusal); it shows only while that tab is the active one. None: a
+  // message of the window's own (init.lua, a background tab's result, which
+  // names its tab), shown on every tab.
+  std::optional<std::string> status_message_tab;
   std::optional<std::string> available_version;
   bool git_missing = false;
   std::shared_ptr<Clipboard> clipboard;

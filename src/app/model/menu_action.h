@@ -41,10 +41,13 @@ struct MenuAction {
     std::string name;
     bool tag = false;  // a tag is named refs/tags/<name>: a branch may share its name
     // For a remote branch, its remote ("up/stream"); `name` is then the branch's
-    // name on that remote.
+    // name on that remote's server, and `tracking` the row's own name (the ref
+    // refs/remotes/<tracking>).
     std::string remote{};
-    // Set when the row's remote is not among the repository's remotes: the click
-    // shows this status message, since no branch could be told apart from it.
+    std::string tracking{};
+    // Set when the row stands for no one branch of one remote (no remote's fetch
+    // refspecs produce it, two do, or its source is no branch): the click shows
+    // this status message instead of acting on a guess.
     std::optional<std::string> refusal{};
     friend bool operator==(const Checkout&, const Checkout&) = default;
   };

@@ -4,8 +4,6 @@
 //   config_editor_host.h  what the window lends the configuration editor and apply_config
 //   context_menu_item.h   ContextMenuItem, one row of the right-click menu
 //   dialog_state.h        DialogState, the one open modal dialog of a view
-//   diff_lines.h          diff text split into lines, the same way for drawing and scrolling
-//   display_name.h        a name from git as drawn: valid UTF-8, control characters escaped
 //   file_selection.h      FileSelection, the selected files of one File Status list
 //   git_window_state.h    the Git window's plain state, apart from its GPU side
 //   graph_lanes.h         the history graph's lane layout, computed once per snapshot
@@ -21,8 +19,6 @@
 #include "app/model/config_editor_host.h"
 #include "app/model/context_menu_item.h"
 #include "app/model/dialog_state.h"
-#include "app/model/diff_lines.h"
-#include "app/model/display_name.h"
 #include "app/model/file_selection.h"
 #include "app/model/git_window_state.h"
 #include "app/model/graph_lanes.h"

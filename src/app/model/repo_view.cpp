@@ -62,6 +62,7 @@ void clear_repository_data(RepoView& view) {
   view.stashes.clear();
   view.submodules.clear();
   view.remotes.clear();
+  view.fetch_refspecs.clear();
   view.load_error.reset();
   view.history_error.reset();
   view.staged_scroll = 0;

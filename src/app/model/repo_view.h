@@ -17,6 +17,7 @@
 #include "app/model/graph_lanes.h"
 #include "git/jobs.h"
 #include "git/parsers.h"
+#include "git/remote_ref.h"
 
 namespace tolvan {
 
@@ -68,6 +69,9 @@ struct RepoView {
   std::vector<std::string> stashes;
   std::vector<std::string> submodules;
   std::vector<std::string> remotes;
+  // Each remote's fetch refspecs: which remote, and which branch of its server, a
+  // remote branch stands for.
+  std::vector<RemoteRefspecs> fetch_refspecs;
   std::optional<std::string> current_branch;
   std::optional<std::string> upstream;  // "remote/branch"
   std::uint32_t ahead = 0;

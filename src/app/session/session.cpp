@@ -155,8 +155,9 @@ class TreeBuilder {
   }
 
  private:
-  // Containers opened at this many stored levels are kept as Deep only.
-  static constexpr std::size_t kMaxStoredLevels = 2;
+  // Containers opened at this many stored levels are kept as Deep only. The
+  // deepest a session reads is a folder record inside the tabs of an array root.
+  static constexpr std::size_t kMaxStoredLevels = 3;
 
   bool value(Node n) {
     add(std::move(n));
@@ -365,15 +366,54 @@ struct Reading {
   std::optional<std::vector<std::size_t>> tab_positions;
 };
 
-// Each tab is a record of its own: an entry that is not a text is left out and
+// The bytes that two hex digits each give, or none for anything else.
+std::optional<std::string> bytes_from_hex(std::string_view hex) {
+  if (hex.size() % 2 != 0) return std::nullopt;
+  std::string bytes;
+  bytes.reserve(hex.size() / 2);
+  for (std::size_t i = 0; i < hex.size(); i += 2) {
+    unsigned value = 0;
+    const auto [end, ec] = std::from_chars(hex.data() + i, hex.data() + i + 2, value, 16);
+    if (ec != std::errc{} || end != hex.data() + i + 2) return std::nullopt;
+    bytes.push_back(static_cast<char>(value));
+  }
+  return bytes;
+}
+
+// A folder: a text, or the record of one whose bytes are not UTF-8 (see
+// put_folder), {"hex": "..."}, its other keys skipped.
+FieldRead read_folder(const Node& n, std::string& out) {
+  if (n.kind == Kind::String) {
+    out = n.text;
+    return FieldRead::Taken;
+  }
+  if (n.kind != Kind::Object) return FieldRead::Dropped;
+  std::optional<std::string> bytes;
+  bool seen = false;
+  for (std::size_t i = 0; i < n.items.size(); ++i) {
+    if (n.keys[i] != "hex") continue;
+    if (seen) return FieldRead::Repeated;
+    seen = true;
+    const Node& hex = n.items[i];
+    if (hex.kind == Kind::String) bytes = bytes_from_hex(hex.text);
+  }
+  if (!bytes) return FieldRead::Dropped;
+  out = std::move(*bytes);
+  return FieldRead::Taken;
+}
+
+// Each tab is a record of its own: an entry that is not a folder is left out and
 // the other tabs still open.
 FieldRead read_tabs(const Node& n, Reading& r) {
   if (n.kind != Kind::Array) return FieldRead::Dropped;  // null too: tabs is a list
   std::vector<std::string> tabs;
   std::vector<std::size_t> positions;
   for (std::size_t i = 0; i < n.items.size(); ++i) {
-    if (n.items[i].kind != Kind::String) continue;
-    tabs.push_back(n.items[i].text);
+    std::string folder;
+    const FieldRead read = read_folder(n.items[i], folder);
+    if (read == FieldRead::Repeated) return read;
+    if (read != FieldRead::Taken) continue;
+    tabs.push_back(std::move(folder));
     positions.push_back(i);
   }
   if (positions.size() != n.items.size()) r.tab_positions = std::move(positions);
@@ -468,13 +508,26 @@ std::optional<Session> read_root(const Node& root) {
 
 // ---------------------------------------------------------------- writing
 
-// A folder as a JSON string. A byte sequence that is not UTF-8 is written as
-// U+FFFD, since one bad byte would otherwise make the whole file unreadable at
-// the next start. Only what JSON requires is escaped (the quote, the backslash,
-// control characters), so folders stay readable.
-void put_string(std::string& out, std::string_view s) {
-  out +=
-      nlohmann::json(utf8_lossy(s)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+// A folder. One whose bytes are UTF-8 is a JSON string with only what JSON
+// requires escaped (the quote, the backslash, control characters), so folders
+// stay readable. One that is not (a Linux name may be any bytes) cannot be a
+// JSON string without changing it, and a changed name names another folder or
+// none: it is a record of its bytes as lower-case hex, {"hex": "2f61ff"}, which
+// every JSON reader accepts and which restores the same bytes.
+void put_folder(std::string& out, std::string_view folder) {
+  if (is_valid_utf8(folder)) {
+    out += nlohmann::json(std::string(folder))
+               .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return;
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += "{\n      \"hex\": \"";
+  for (const char c : folder) {
+    const auto byte = static_cast<unsigned char>(c);
+    out += kHex[byte >> 4];
+    out += kHex[byte & 0xF];
+  }
+  out += "\"\n    }";
 }
 
 void put_window_state(std::string& out, const std::optional<WindowState>& ws) {
@@ -568,7 +621,7 @@ std::string format_session(const Session& s) {
     out += "null";
   }
   out += ",\n  \"tabs\": ";
-  put_array(out, s.tabs, [](std::string& o, const std::string& t) { put_string(o, t); });
+  put_array(out, s.tabs, [](std::string& o, const std::string& t) { put_folder(o, t); });
   out += ",\n  \"active_tab\": ";
   out += s.active_tab ? std::to_string(*s.active_tab) : "null";
   out += "\n}";

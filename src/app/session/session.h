@@ -31,7 +31,8 @@ struct Session {
   // Folded side-panel sections: branches, remotes, tags, stashes, submodules.
   // Written with five entries; a reader uses the first five.
   std::optional<std::vector<bool>> git_collapsed;
-  // The open tabs' folders in strip order, exactly as each tab was opened.
+  // The open tabs' folders in strip order, exactly as each tab was opened:
+  // their bytes, UTF-8 or not.
   std::vector<std::string> tabs;
   std::optional<std::size_t> active_tab;
   // Older single folder: read, never written; reopened when tabs is empty.
@@ -63,8 +64,10 @@ void save_session(const Session& session, const std::optional<std::filesystem::p
 // its field's range saturates into it (a width of -1e308 is the lowest float, an
 // x of 1e12 the largest int32, an active tab of -1 is 0; floats in integer
 // fields are truncated), and a value of the wrong type or shape leaves only its
-// field at the default (a tab that is not a text leaves out only that tab, the
-// active tab following its folder). Numbers beyond the double range, NaN and
+// field at the default (a tab that is not a folder leaves out only that tab, the
+// active tab following its folder). A tab is a text, or the record
+// {"hex": "..."} of a folder whose bytes are not UTF-8 (hex digits in either
+// case, two per byte; other keys skipped). Numbers beyond the double range, NaN and
 // Infinity count as numbers (saturated; NaN is 0).
 // None, so the file counts as empty, when the text is not valid UTF-8, not
 // JSON, followed by anything but JSON white space, when the root is neither an
@@ -77,7 +80,10 @@ std::optional<Session> parse_session(std::string_view text);
 // the closing brace. Floats take their shortest form that reads back as the
 // same 32-bit float ("0.1", "180.0"); a width list holding a non-finite number
 // is written as null as a whole, since a null inside the list would make the
-// whole file unreadable at the next start.
+// whole file unreadable at the next start. A folder whose bytes are UTF-8 is a
+// JSON string; one that is not is the record {"hex": "<its bytes, two
+// lower-case hex digits each>"}, so it restores the same bytes and the file
+// stays JSON that any reader accepts.
 std::string format_session(const Session& session);
 
 }  // namespace tolvan

@@ -113,12 +113,20 @@ class SdlEventLoop final : public ActiveEventLoop {
   // A channel whose posts wake this loop; closed when run() returns.
   template <class T>
   std::shared_ptr<EventChannel<T>> make_channel() {
-    auto channel = std::make_shared<EventChannel<T>>(waker());
+    auto channel = std::make_shared<EventChannel<T>>();
+    adopt_channel(channel);
+    return channel;
+  }
+
+  // Makes a channel made before this loop wake it from now on (at once when it
+  // already holds something) and close when run() returns.
+  template <class T>
+  void adopt_channel(const std::shared_ptr<EventChannel<T>>& channel) {
+    channel->set_wake(waker());
     std::weak_ptr<EventChannel<T>> weak = channel;
     closers_.push_back([weak] {
       if (auto c = weak.lock()) c->close();
     });
-    return channel;
   }
 
   // Runs until exit() is asked; calls `app` as event_loop.h describes.

@@ -225,45 +225,65 @@ TEST(ActionLines, CheckoutOfANameEndsWithDoubleDash) {
   });
 }
 
-// A remote branch from the menu: its local branch when there is one, otherwise a
-// new local branch of the branch's own name, started from the remote-tracking ref
-// named in full and set to track it; a double press detaches at that ref.
+// A remote branch from the menu: a local branch of its name only when that
+// branch tracks this very remote branch, otherwise nothing switches and the
+// message says why; without a local branch of the name, a new one of the server
+// branch's name, started from the listed ref named in full and set to track it;
+// a double press detaches at that ref.
 TEST(ActionLines, CheckoutOfARemoteBranchStartsFromItsRemoteTrackingRef) {
-  const std::vector<BranchRef> branches = {{"main", true, false},
-                                           {"topic", false, false},
+  const std::vector<BranchRef> branches = {{"main", true, false, "refs/remotes/up/stream/main"},
+                                           {"topic", false, false, "refs/remotes/origin/topic"},
+                                           {"loose", false, false},
+                                           {"dev", false, false, "refs/heads/base"},
                                            {"origin/feature/x", false, true},
                                            {"up/stream/feature/x", false, true}};
-  const auto tracking = [](std::string remote, std::string branch) {
-    return lines(
-        {{"checkout", "--no-track", "-b", branch, "refs/remotes/" + remote + "/" + branch, "--"},
-         {"config", "branch." + branch + ".remote", remote},
-         {"config", "branch." + branch + ".merge", "refs/heads/" + branch}});
+  const auto tracking = [](std::string ref, std::string remote, std::string branch) {
+    return lines({{"checkout", "--no-track", "-b", branch, "refs/remotes/" + ref, "--"},
+                  {"config", "branch." + branch + ".remote", remote},
+                  {"config", "branch." + branch + ".merge", "refs/heads/" + branch}});
   };
   check({
-      {"new_tracking_branch", checkout_remote_branch_lines("origin", "feature/x", branches),
-       tracking("origin", "feature/x")},
-      // The local branch is named for the part after the whole remote name.
-      {"remote_holding_a_slash", checkout_remote_branch_lines("up/stream", "feature/x", branches),
-       tracking("up/stream", "feature/x")},
-      {"local_branch_of_the_name_comes_first",
-       checkout_remote_branch_lines("origin", "topic", branches),
+      {"new_tracking_branch",
+       checkout_remote_branch_lines("origin/feature/x", {"origin", "feature/x"}, branches),
+       tracking("origin/feature/x", "origin", "feature/x")},
+      {"remote_holding_a_slash",
+       checkout_remote_branch_lines("up/stream/feature/x", {"up/stream", "feature/x"}, branches),
+       tracking("up/stream/feature/x", "up/stream", "feature/x")},
+      // A refspec stores the server's feature/x as origin/x: the new branch is
+      // named for the server's branch and starts from the listed ref.
+      {"branch_stored_under_another_name",
+       checkout_remote_branch_lines("origin/x", {"origin", "feature/x"}, {}),
+       tracking("origin/x", "origin", "feature/x")},
+      {"local_branch_tracking_this_ref",
+       checkout_remote_branch_lines("origin/topic", {"origin", "topic"}, branches),
        lines({{"checkout", "topic", "--"}})},
+      // main tracks up/stream's main: up's main is another commit, never
+      // reached by switching to main.
+      {"local_branch_tracking_another_ref",
+       checkout_remote_branch_lines("up/main", {"up", "main"}, branches),
+       message("local branch main tracks up/stream/main")},
+      {"local_branch_tracking_a_local_branch",
+       checkout_remote_branch_lines("origin/dev", {"origin", "dev"}, branches),
+       message("local branch dev tracks base")},
+      {"local_branch_without_upstream",
+       checkout_remote_branch_lines("origin/loose", {"origin", "loose"}, branches),
+       message("local branch loose has no upstream")},
       // A remote branch of the whole name is no local branch.
       {"remote_branch_is_not_a_local_one",
        checkout_remote_branch_lines(
-           "up", "stream/feature/x",
+           "up/stream/feature/x", {"up", "stream/feature/x"},
            {{"origin/feature/x", false, true}, {"stream/feature/x", false, true}}),
-       tracking("up", "stream/feature/x")},
-      {"branch_read_as_option", checkout_remote_branch_lines("origin", "-f", branches),
+       tracking("up/stream/feature/x", "up", "stream/feature/x")},
+      {"branch_read_as_option", checkout_remote_branch_lines("origin/-f", {"origin", "-f"}, {}),
        message("invalid name: -f")},
-      {"remote_read_as_option", checkout_remote_branch_lines("--upload-pack=x", "main", branches),
+      {"remote_read_as_option",
+       checkout_remote_branch_lines("x/main", {"--upload-pack=x", "main"}, {}),
        message("invalid name: --upload-pack=x")},
       {"double_press_detaches_at_the_ref", checkout_remote_ref_lines("up/stream/feature/x"),
        lines({{"checkout", "refs/remotes/up/stream/feature/x", "--"}})},
       {"double_press_name_read_as_option", checkout_remote_ref_lines("-x"),
        message("invalid name: -x")},
   });
-  EXPECT_EQ(unknown_remote_message("gone/main"), "unknown remote: gone/main");
 }
 
 // A History commit checks out its one local branch; otherwise the commit itself.

@@ -422,6 +422,10 @@ TEST(WindowTitle, NamesTheFolderOnOneLine) {
   WindowHarness h;
   h.add_tabs({"/w/line\nfeed"});
   EXPECT_EQ(h.window.title, "tolvan - line\\nfeed");
+  // A bidi override cannot turn the title around: "cod.exe" does not read as "exe.doc".
+  WindowHarness reversed;
+  reversed.add_tabs({"/w/cod\u202eexe.doc"});
+  EXPECT_EQ(reversed.window.title, "tolvan - cod\\u202eexe.doc");
 }
 
 TEST(OpenFolderDialog, OpensThePickedFolderAndStartsInTheActiveTabsFolder) {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/draw/git_window_text.h"
+#include "app/input/pointer_input.h"
 #include "app/layout/dialog_layout.h"
 #include "app/layout/file_status_layout.h"
 #include "app/layout/history_table_layout.h"
@@ -490,13 +491,13 @@ TEST(FrameViews, HistoryThumbIsTheOneThatIsHit) {
   }
 }
 
-// The side panel's thumb is drawn hot (wide) only where a press would grab it:
-// in the part of its band left of the splitter's, not where the splitter wins.
+// The side panel's thumb lies left of the splitter's band and is drawn hot (wide)
+// only where a press grabs it: over its band, ending at 205, not on the splitter.
 TEST(FrameViews, SidePanelThumbIsHotOnlyWhereItIsGrabbed) {
   const struct {
     float x;
     bool hot;
-  } cases[] = {{203, true}, {208, false}, {215, false}};
+  } cases[] = {{195, false}, {197, true}, {204.5f, true}, {208, false}, {215, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.x);
     Fixture fx(1, 1000, 700);
@@ -506,9 +507,112 @@ TEST(FrameViews, SidePanelThumbIsHotOnlyWhereItIsGrabbed) {
     fx.w.pointer_x = c.x;
     fx.w.pointer_y = thumb->start + thumb->length / 2;
     const GitFrame f = fx.frame();
-    EXPECT_EQ(has_quad(f, {201, thumb->start, 9, thumb->length}, lin(fx.w.theme.dim, 0.7f)), c.hot);
-    EXPECT_EQ(has_quad(f, {206, thumb->start, 4, thumb->length}, lin(fx.w.theme.dim, 0.4f)),
+    EXPECT_EQ(has_quad(f, {196, thumb->start, 9, thumb->length}, lin(fx.w.theme.dim, 0.7f)), c.hot);
+    EXPECT_EQ(has_quad(f, {201, thumb->start, 4, thumb->length}, lin(fx.w.theme.dim, 0.4f)),
               !c.hot);
+  }
+}
+
+// At the end of every scroll range the last line is wholly in view: each list is
+// scrolled as far as the wheel takes it, and its last line's row lies inside the
+// clip the frame draws it with (the diff's last line is its "cut" note).
+TEST(FrameViews, EachScrolledListEndsWithItsLastLineWhole) {
+  enum class List { Side, Staged, Unstaged, Diff, History, Picker };
+  struct Case {
+    const char* name;
+    List list;
+    float s;
+  };
+  const Case cases[] = {
+      {"side panel", List::Side, 1},
+      {"staged files", List::Staged, 1},
+      {"unstaged files", List::Unstaged, 1},
+      {"diff with its cut note", List::Diff, 1},
+      {"diff at scale 2", List::Diff, 2},
+      {"history", List::History, 1},
+      {"history at scale 1.5", List::History, 1.5f},
+      {"commit picker", List::Picker, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const float s = c.s, lh = 22 * s;
+    Fixture fx(s, static_cast<std::uint32_t>(1200 * s), static_cast<std::uint32_t>(707 * s));
+    RepoView& v = fx.w.view;
+    for (int i = 0; i < 300; ++i) v.tags.push_back("t" + std::to_string(i));
+    for (int i = 0; i < 120; ++i) {
+      v.status.push_back({"s" + std::to_string(i), U'M', U' '});
+      v.status.push_back({"u" + std::to_string(i), U' ', U'M'});
+    }
+    std::string diff;
+    for (int i = 0; i < 200; ++i) diff += "+line " + std::to_string(i) + "\n";
+    diff += "… diff cut at 8 MiB";
+    v.commits.resize(300);
+    for (std::size_t i = 0; i < v.commits.size(); ++i) v.commits[i].hash = std::to_string(i);
+    v.view_mode = c.list == List::History ? ViewMode::History : ViewMode::FileStatus;
+    if (c.list == List::Diff) {
+      v.file_selection = FileSelection{{"u0"}, "u0", 0, false};
+      v.diff_text = diff;
+    }
+    if (c.list == List::Picker) {
+      DialogState d;
+      d.kind = DialogKind::Merge;
+      d.lines = {"Into: main", ""};
+      d.picker = true;
+      v.dialog = d;
+    }
+    const FileStatusLayout fs = layout_file_status(fx.w);
+    const MainLayout main = main_layout_rects(fx.w);
+    LayoutPoint at{main.main_area.x + 100 * s, main.main_area.y + 100 * s};
+    const Buffer* buffer = &fx.text->history_columns[0];
+    std::size_t lines = v.commits.size();
+    switch (c.list) {
+      case List::Side:
+        at = {20 * s, main.side_list.y + 20 * s};
+        buffer = &fx.text->side_panel_text;
+        lines = build_side_panel_rows(fx.w).size();
+        break;
+      case List::Staged:
+        at = {fs.staged_list.x + 20 * s, fs.staged_list.y + 5 * s};
+        buffer = &fx.text->file_texts[0];
+        lines = 120;
+        break;
+      case List::Unstaged:
+        at = {fs.unstaged_list.x + 20 * s, fs.unstaged_list.y + 5 * s};
+        buffer = &fx.text->file_texts[1];
+        lines = 120;
+        break;
+      case List::Diff:
+        at = {fs.diff_area.x + 20 * s, fs.diff_area.y + 20 * s};
+        buffer = &fx.text->file_texts[2];
+        lines = 201;
+        break;
+      case List::Picker:
+        buffer = &fx.text->picker_columns[0];
+        break;
+      case List::History:
+        break;
+    }
+    fx.w.pointer_x = at.x;
+    fx.w.pointer_y = at.y;
+    for (int i = 0; i < 400; ++i)
+      handle_wheel(fx.w, fx.text->commit_field, fx.text->font_system, 0, -1);
+    const GitFrame f = fx.frame();
+    std::vector<const TextArea*> found = areas_of(f.base_areas, *buffer);
+    for (const TextArea* a : areas_of(f.overlay_areas, *buffer)) found.push_back(a);
+    ASSERT_EQ(found.size(), 1u);
+    const TextArea& area = *found[0];
+    // The buffer holds the rows in view; its last line is the list's last.
+    const std::size_t held = buffer->lines().size();
+    ASSERT_GE(held, 2u);
+    const std::size_t last_held = buffer->lines()[held - 1].text().empty() ? held - 2 : held - 1;
+    if (c.list == List::Diff) {
+      EXPECT_EQ(buffer->lines()[last_held].text(), "… diff cut at 8 MiB");
+    }
+    const float top = area.top + static_cast<float>(last_held) * lh;
+    EXPECT_GE(top, static_cast<float>(area.bounds.top));
+    EXPECT_LE(top + lh, static_cast<float>(area.bounds.bottom) + 1)
+        << "the last of " << lines << " lines ends " << top + lh - area.bounds.bottom
+        << " px below the clip";
   }
 }
 

@@ -106,6 +106,135 @@ TEST(TabStripDrawing, AFolderNameWithALineFeedIsOneLabelWithAnEscape) {
   EXPECT_EQ(text_of(fx.text->tab_title_buffers[1]), "plain");
 }
 
+// Everything from outside is drawn through the one escaping policy. With a
+// right-to-left override in every name, subject, author, date, message and diff
+// line, each place shows the escape, and no buffer of the frame holds a raw
+// control or invisible format character (the diff keeps its tabs).
+TEST(GitFrame, OutsideTextIsDrawnWithItsInvisibleCharactersEscaped) {
+  const std::string rlo = "\u202e";
+  const std::string shown = "\\u202e";
+  using Buffers = std::function<std::vector<const Buffer*>(GitWindowText&)>;
+  struct Case {
+    const char* name;
+    std::function<void(GitWindowState&)> set;
+    Buffers escaped;  // buffers that must show the escape
+  };
+  const auto names = [&](GitWindowState& w) {
+    RepoView& v = w.view;
+    v.branches = {{"ma" + rlo + "in", true, false}, {"origin/x" + rlo, false, true}};
+    v.tags = {"v" + rlo + "1"};
+    v.stashes = {"stash@{0}: On main: w" + rlo + "ip"};
+    v.submodules = {"sub" + rlo};
+    v.remotes = {"or" + rlo + "igin"};
+    v.current_branch = "ma" + rlo + "in";
+    w.status_message = "fatal: bad " + rlo + "ref";
+  };
+  const Case cases[] = {
+      {"File Status with a diff",
+       [&](GitWindowState& w) {
+         names(w);
+         RepoView& v = w.view;
+         v.view_mode = ViewMode::FileStatus;
+         v.status = {{"a" + rlo + "b.txt", U' ', U'M'}};
+         v.file_selection = FileSelection{{"a" + rlo + "b.txt"}, "a" + rlo + "b.txt", 0, false};
+         v.diff_text = "@@ -1 +1 @@\n+\tif (ok" + rlo + ") {\n";
+       },
+       [](GitWindowText& t) -> std::vector<const Buffer*> {
+         return {&t.tab_title_buffers[0], &t.side_panel_text, &t.file_texts[1], &t.file_texts[2],
+                 &t.status_text};
+       }},
+      {"File Status with git's message in the diff pane",
+       [&](GitWindowState& w) {
+         w.view.view_mode = ViewMode::FileStatus;
+         w.view.status = {{"a.txt", U' ', U'M'}};
+         w.view.file_selection = FileSelection{{"a.txt"}, "a.txt", 0, false};
+         w.view.diff_message = "fatal: " + rlo + "x";
+       },
+       [](GitWindowText& t) -> std::vector<const Buffer*> { return {&t.file_status_labels[6]}; }},
+      {"History",
+       [&](GitWindowState& w) {
+         names(w);
+         w.view.view_mode = ViewMode::History;
+         w.view.commits = {{"abc1234",
+                            "Mal" + rlo + "lory",
+                            "2 days" + rlo + " ago",
+                            "fix" + rlo + "es",
+                            {"ma" + rlo + "in"},
+                            {},
+                            true}};
+       },
+       [](GitWindowText& t) -> std::vector<const Buffer*> {
+         return {&t.history_columns[0], &t.history_columns[1], &t.history_columns[2]};
+       }},
+      {"a failed first refresh",
+       [&](GitWindowState& w) {
+         w.view.view_mode = ViewMode::History;
+         w.view.load_error = "fatal: " + rlo + "x";
+       },
+       [](GitWindowText& t) -> std::vector<const Buffer*> { return {&t.empty_state_text}; }},
+      {"the Push dialog",
+       [&](GitWindowState& w) {
+         names(w);
+         DialogState d;
+         d.kind = DialogKind::Push;
+         d.title = "Push";
+         d.lines = {"Tracking: or" + rlo + "igin/main"};
+         d.choices = w.view.remotes;
+         d.ok_label = "Push";
+         w.view.dialog = d;
+       },
+       [](GitWindowText& t) -> std::vector<const Buffer*> {
+         return {&t.dialog_texts[1], &t.dialog_texts[3]};
+       }},
+      {"the Merge dialog's picker",
+       [&](GitWindowState& w) {
+         w.view.commits = {{"abc1234", "Mal" + rlo + "lory", "now", "fix" + rlo + "es", {}, {}}};
+         DialogState d;
+         d.kind = DialogKind::Merge;
+         d.title = "Merge";
+         d.lines = {"Into: main", ""};
+         d.picker = true;
+         d.picked_commit = "abc1234";
+         d.ok_label = "Merge";
+         w.view.dialog = d;
+       },
+       [](GitWindowText& t) -> std::vector<const Buffer*> {
+         return {&t.dialog_texts[1], &t.picker_columns[0], &t.picker_columns[2]};
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture fx(1, 1200, 800);
+    fx.add_tabs({"/r/rev\u202egpj.exe"}, 0);
+    fx.w.view.refreshing = false;
+    c.set(fx.w);
+    const GitFrame f = fx.frame();
+    const auto all_text = [](const Buffer& b) {
+      std::string text;
+      for (const auto& line : b.lines()) text += line.text() + "\n";
+      return text;
+    };
+    for (const Buffer* b : c.escaped(*fx.text)) {
+      EXPECT_NE(all_text(*b).find(shown), std::string::npos) << all_text(*b);
+      EXPECT_EQ(all_text(*b).find(rlo), std::string::npos) << all_text(*b);
+    }
+    EXPECT_EQ(text_of(fx.text->tab_title_buffers[0]), "rev\\u202egpj.exe");
+    for (const auto* areas : {&f.base_areas, &f.overlay_areas}) {
+      for (const TextArea& a : *areas) {
+        for (const auto& line : a.buffer->lines()) {
+          const std::string& text = line.text();
+          for (std::size_t pos = 0; pos < text.size();) {
+            const char32_t ch = next_char(text, pos);
+            const bool diff_tab = ch == U'\t' && a.buffer == &fx.text->file_texts[2];
+            EXPECT_TRUE(!is_escaped_for_display(ch) || diff_tab)
+                << "U+" << std::hex << static_cast<unsigned>(ch) << " in \"" << text << "\"";
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(GitWindowText, FixedTextsFamiliesAndMetrics) {
   GitWindowText t(fixed_fonts(), "Some UI Font", 2.0f);
   struct Case {

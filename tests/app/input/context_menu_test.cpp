@@ -159,37 +159,50 @@ TEST(OpenContextMenu, SidePanelRowsOfferTheirItemsAndBecomeTheSelection) {
         item("Merge into current", MenuAction::MergeIntoCurrent{"-f"}),
         item("Rename", MenuAction::RenameBranch{"-f"}),
         confirm("Delete branch", "Delete branch \"-f\"?", {}, "invalid name: -f")}},
-      {"remote_branch_checks_out_the_part_after_its_remote",
+      {"remote_branch_checks_out_its_branch_on_the_server",
        "main",
        {SideKind::RemoteBranch, "origin/feature/x"},
-       {item("Checkout", MenuAction::Checkout{"feature/x", false, "origin"}),
+       {item("Checkout", MenuAction::Checkout{"feature/x", false, "origin", "origin/feature/x"}),
         confirm("Delete remote branch",
                 "Delete \"feature/x\" on remote \"origin\"? This deletes it on the server.",
                 {{"push", "origin", "--delete", "refs/heads/feature/x"}})}},
-      // "up/stream" is listed beside "up": the longer remote is the row's.
-      {"remote_named_with_a_slash",
+      // custom's refspec stores the server's feature/x as custom/x: the server's
+      // x is another branch.
+      {"remote_branch_stored_under_another_name",
+       "main",
+       {SideKind::RemoteBranch, "custom/x"},
+       {item("Checkout", MenuAction::Checkout{"feature/x", false, "custom", "custom/x"}),
+        confirm("Delete remote branch",
+                "Delete \"feature/x\" on remote \"custom\"? This deletes it on the server.",
+                {{"push", "custom", "--delete", "refs/heads/feature/x"}})}},
+      // "up/stream" beside "up": both remotes' refspecs store up/stream/feature
+      // (up/stream's feature, up's stream/feature), so neither item acts.
+      {"remote_branch_two_remotes_produce",
        "main",
        {SideKind::RemoteBranch, "up/stream/feature"},
-       {item("Checkout", MenuAction::Checkout{"feature", false, "up/stream"}),
-        confirm("Delete remote branch",
-                "Delete \"feature\" on remote \"up/stream\"? This deletes it on the server.",
-                {{"push", "up/stream", "--delete", "refs/heads/feature"}})}},
+       {item("Checkout",
+             MenuAction::Checkout{"up/stream/feature", false, "", "",
+                                  "ambiguous remote for up/stream/feature: up, up/stream"}),
+        confirm("Delete remote branch", "", {},
+                "ambiguous remote for up/stream/feature: up, up/stream")}},
       {"shorter_remote_keeps_its_own_branches",
        "main",
        {SideKind::RemoteBranch, "up/main"},
-       {item("Checkout", MenuAction::Checkout{"main", false, "up"}),
+       {item("Checkout", MenuAction::Checkout{"main", false, "up", "up/main"}),
         confirm("Delete remote branch",
                 "Delete \"main\" on remote \"up\"? This deletes it on the server.",
                 {{"push", "up", "--delete", "refs/heads/main"}})}},
-      // A ref of no listed remote names no server: Checkout only says so.
-      {"remote_branch_of_no_listed_remote",
+      // A ref no remote's refspecs produce names no server: both items say so.
+      {"remote_branch_of_no_remote",
        "main",
        {SideKind::RemoteBranch, "gone/x"},
-       {item("Checkout", MenuAction::Checkout{"gone/x", false, "", "unknown remote: gone/x"})}},
+       {item("Checkout", MenuAction::Checkout{"gone/x", false, "", "", "unknown remote: gone/x"}),
+        confirm("Delete remote branch", "", {}, "unknown remote: gone/x")}},
       {"remote_branch_without_slash",
        "main",
        {SideKind::RemoteBranch, "lonely"},
-       {item("Checkout", MenuAction::Checkout{"lonely", false, "", "unknown remote: lonely"})}},
+       {item("Checkout", MenuAction::Checkout{"lonely", false, "", "", "unknown remote: lonely"}),
+        confirm("Delete remote branch", "", {}, "unknown remote: lonely")}},
       {"tag",
        "main",
        {SideKind::Tag, "v1.0"},
@@ -220,8 +233,13 @@ TEST(OpenContextMenu, SidePanelRowsOfferTheirItemsAndBecomeTheSelection) {
                   {"up/main", false, true},
                   {"up/stream/feature", false, true},
                   {"gone/x", false, true},
-                  {"lonely", false, true}};
-    v.remotes = {"origin", "up", "up/stream"};
+                  {"lonely", false, true},
+                  {"custom/x", false, true}};
+    v.remotes = {"origin", "up", "up/stream", "custom"};
+    v.fetch_refspecs = {{"origin", {"+refs/heads/*:refs/remotes/origin/*"}},
+                        {"up", {"+refs/heads/*:refs/remotes/up/*"}},
+                        {"up/stream", {"+refs/heads/*:refs/remotes/up/stream/*"}},
+                        {"custom", {"+refs/heads/feature/*:refs/remotes/custom/*"}}};
     v.tags = {"v1.0"};
     v.stashes = {"stash@{0}: WIP on main: one", "stash@{1}: On dev: two"};
     v.submodules = {"libs/sub"};
@@ -469,7 +487,7 @@ TEST(ClickContextMenu, RunsTheItemUnderThePointer) {
          EXPECT_EQ(f.w().status_message, "invalid name: -b");
        }},
       {"checkout_of_a_remote_branch_of_no_listed_remote_says_so",
-       {MenuAction::Checkout{"gone/x", false, "", "unknown remote: gone/x"}},
+       {MenuAction::Checkout{"gone/x", false, "", "", "unknown remote: gone/x"}},
        [](MenuFixture& f) {
          EXPECT_TRUE(f.h.jobs.jobs.empty());
          EXPECT_EQ(f.w().status_message, "unknown remote: gone/x");
@@ -584,6 +602,7 @@ TEST(ContextMenu, RightPressThenItemThenOk) {
   v.current_branch = "main";
   v.branches = {{"main", true, false}, {"origin/feature/x", false, true}};
   v.remotes = {"origin"};
+  v.fetch_refspecs = {{"origin", {"+refs/heads/*:refs/remotes/origin/*"}}};
   f.right_press(30, f.side_row_y(f.side_row_of({SideKind::RemoteBranch, "origin/feature/x"})));
   ASSERT_TRUE(v.context_menu);
   // A refresh arrives while the menu is open.

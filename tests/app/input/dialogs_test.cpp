@@ -146,7 +146,10 @@ TEST(OpenToolbarDialog, OpensEachButtonsDialogOrSaysWhyNot) {
        [&](RepoView& v) {
          on_main(v);
          v.remotes = {"origin", "upstream"};
+         v.fetch_refspecs = {{"origin", {"+refs/heads/*:refs/remotes/origin/*"}},
+                             {"upstream", {"+refs/heads/*:refs/remotes/upstream/*"}}};
          v.upstream = "upstream/main";
+         v.branches = {{"main", true, false, "refs/remotes/upstream/main"}};
        },
        ToolbarAction::Push, push_tracking, std::nullopt},
       {"push_detached",

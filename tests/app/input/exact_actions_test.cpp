@@ -285,6 +285,12 @@ TEST(ExactActions, NamesThatAreNotUtf8ActOnTheirOwnFile) {
 TEST(ExactActions, ANameWithALineFeedIsOneRow) {
   RepoWindow r;
   r.repo.commit_file("zz", "z\n", "base");
+  // A submodule is what the index records as one: a gitlink at "sub\nmod", its
+  // folder there and empty (not checked out), so the tree stays clean.
+  const std::string head = r.repo.git({"rev-parse", "HEAD"}).out.substr(0, 40);
+  r.repo.git({"update-index", "--add", "--cacheinfo", "160000," + head + ",sub\nmod"});
+  r.repo.git({"commit", "-q", "-m", "gitlink"});
+  std::filesystem::create_directory(r.repo.sub("sub\nmod"));
   r.repo.write("a\nb", "line feed\n");
   r.repo.write("b\tc", "tab\n");
   r.repo.write("zz", "changed\n");
@@ -348,7 +354,8 @@ TEST(ExactActions, DiffWithLoneCarriageReturnsScrollsToItsEnd) {
 
   const std::optional<DiffContentExtent> extent = diff_content_extent(r.w());
   ASSERT_TRUE(extent);
-  EXPECT_FLOAT_EQ(extent->content_height, static_cast<float>(lines) * 22 * r.w().scale);
+  // Every line a row, and the text's inset above and below them.
+  EXPECT_FLOAT_EQ(extent->content_height, (static_cast<float>(lines) * 22 + 12) * r.w().scale);
   const std::vector<TextSpan> last = collect_diff_lines(diff, lines - 1, 1, {});
   ASSERT_EQ(last.size(), 1u);
   EXPECT_EQ(last[0].text, "LINE 59\n");
@@ -404,21 +411,29 @@ TEST(ExactActions, BranchAndTagOfTheSameNameActOnTheirOwnCommit) {
   }
 }
 
-// The menu's Checkout of a remote branch names the part after the remote, and
-// git makes a local branch that tracks it. When a tag has that name (and no
-// local branch does) git would check out the tag instead; the branch it was
-// asked for is what the user gets.
+// The menu's Checkout of a remote branch names the branch on its server, and git
+// makes a local branch that tracks it. When a tag has that name (and no local
+// branch does) git would check out the tag instead; the branch it was asked for
+// is what the user gets. A local branch of the name is checked out only when it
+// tracks this remote branch; otherwise HEAD stays and the message says why.
 TEST(ExactActions, CheckoutOfARemoteBranchNamedLikeATagTakesTheBranch) {
   struct Case {
     const char* name;
-    bool tag;                // a tag "release" on another commit
-    bool local;              // a local branch "release" on a third commit
-    bool want_local_commit;  // else the remote branch's commit
+    bool tag;           // a tag "release" on another commit
+    bool local;         // a local branch "release" on a third commit
+    bool local_tracks;  // ... that tracks origin/release
+    const char* head;   // the branch HEAD is on afterwards
+    bool at_local;      // HEAD at the local branch's commit, else at the remote branch's
+    const char* message;
   };
   const Case cases[] = {
-      {"tag of the same name", true, false, false},
-      {"no tag: git's own tracking branch", false, false, false},
-      {"a local branch of the name comes first, tag or not", true, true, true},
+      {"tag of the same name", true, false, false, "release", false, "done"},
+      {"no tag: git's own tracking branch", false, false, false, "release", false, "done"},
+      // git says how the local branch stands to the one it tracks.
+      {"a local branch tracking it comes first, tag or not", true, true, true, "release", true,
+       "Your branch and 'origin/release' have diverged,"},
+      {"a local branch tracking nothing stays where it is", true, true, false, "main", false,
+       "local branch release has no upstream"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -442,15 +457,19 @@ TEST(ExactActions, CheckoutOfARemoteBranchNamedLikeATagTakesTheBranch) {
       r.repo.git({"checkout", "-q", "-b", "release"});
       local_commit = r.repo.commit_file("l.txt", "local\n", "local release");
       r.repo.git({"checkout", "-q", "main"});
+      if (c.local_tracks) r.repo.git({"branch", "-q", "-u", "origin/release", "release"});
     }
-    r.repo.commit_file("m.txt", "main\n", "on main");
+    const std::string main_commit = r.repo.commit_file("m.txt", "main\n", "on main");
     r.open();
 
     r.side_menu({SideKind::RemoteBranch, "origin/release"}, "Checkout");
     for (const GitOutcome& o : r.run_jobs()) EXPECT_TRUE(o.ok) << o.message;
-    EXPECT_EQ(r.repo.git({"rev-parse", "--short", "HEAD"}).out,
-              (c.want_local_commit ? local_commit : remote_commit) + "\n");
-    EXPECT_EQ(r.repo.git({"symbolic-ref", "HEAD"}).out, "refs/heads/release\n");
+    EXPECT_EQ(r.w().status_message, c.message);
+    EXPECT_EQ(r.repo.git({"symbolic-ref", "HEAD"}).out, "refs/heads/" + std::string(c.head) + "\n");
+    const std::string want_commit = std::string(c.head) == "main" ? main_commit
+                                    : c.at_local                  ? local_commit
+                                                                  : remote_commit;
+    EXPECT_EQ(r.repo.git({"rev-parse", "--short", "HEAD"}).out, want_commit + "\n");
     if (!c.local) {
       EXPECT_EQ(r.repo.git({"config", "branch.release.merge"}).out, "refs/heads/release\n");
       EXPECT_EQ(r.repo.git({"config", "branch.release.remote"}).out, "origin\n");
@@ -487,26 +506,25 @@ struct TwoServers {
   }
 };
 
-// Delete on a remote branch's row deletes that branch on its own remote's server:
-// the remote is the longest listed name before the branch, so "up/stream/feature"
-// is up/stream's "feature", never up's "stream/feature".
+// Delete on a remote branch's row deletes that branch on the server of the one
+// remote whose fetch refspecs produce the row. "up/stream/feature" is produced by
+// both remotes (up/stream's feature, up's stream/feature): git refuses such a
+// ref, and so does Delete, without touching either server.
 TEST(ExactActions, DeleteOnARemoteBranchReachesTheServerOfItsRemote) {
   struct Case {
     const char* name;
     const char* row;
-    const char* confirmation;
-    const char* gone_from;   // "up" or "stream": the server that loses the branch
-    const char* gone;        // the ref deleted there
-    const char* kept_on_up;  // refs that must stay on each server
-    const char* kept_on_stream;
+    const char* confirmation;  // none: refused with `message`, no dialog
+    const char* message;
+    const char* gone_from;  // "up" or "stream": the server that loses the branch, or none
+    const char* gone;       // the ref deleted there
   };
   const Case cases[] = {
-      {"remote_holding_a_slash", "up/stream/feature",
-       "Delete \"feature\" on remote \"up/stream\"? This deletes it on the server.", "stream",
-       "refs/heads/feature", "refs/heads/stream/feature", "refs/heads/main"},
+      {"two_remotes_produce_the_row", "up/stream/feature", nullptr,
+       "ambiguous remote for up/stream/feature: up, up/stream", nullptr, nullptr},
       {"the_shorter_remotes_own_branch", "up/topic",
-       "Delete \"topic\" on remote \"up\"? This deletes it on the server.", "up",
-       "refs/heads/topic", "refs/heads/stream/feature", "refs/heads/feature"},
+       "Delete \"topic\" on remote \"up\"? This deletes it on the server.", "done", "up",
+       "refs/heads/topic"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -515,55 +533,105 @@ TEST(ExactActions, DeleteOnARemoteBranchReachesTheServerOfItsRemote) {
     r.open();
 
     r.side_menu({SideKind::RemoteBranch, c.row}, "Delete");
-    ASSERT_TRUE(r.view().dialog);
-    EXPECT_EQ(r.view().dialog->lines, std::vector<std::string>{c.confirmation});
-    r.ok();
+    if (c.confirmation) {
+      ASSERT_TRUE(r.view().dialog);
+      EXPECT_EQ(r.view().dialog->lines, std::vector<std::string>{c.confirmation});
+      r.ok();
+    } else {
+      EXPECT_FALSE(r.view().dialog);
+      EXPECT_TRUE(r.h.jobs.jobs.empty());
+    }
     for (const GitOutcome& o : r.run_jobs()) EXPECT_TRUE(o.ok) << o.message;
+    EXPECT_EQ(r.w().status_message, c.message);
 
-    const ScratchRepo& loser = std::string(c.gone_from) == "up" ? servers.up : servers.stream;
-    EXPECT_FALSE(TwoServers::has(loser, c.gone));
-    EXPECT_TRUE(TwoServers::has(servers.up, c.kept_on_up));
-    EXPECT_TRUE(TwoServers::has(servers.stream, c.kept_on_stream));
-    EXPECT_EQ(r.w().status_message, "done");
+    for (const std::string ref : {"refs/heads/stream/feature", "refs/heads/topic"}) {
+      const bool gone = c.gone_from && std::string(c.gone_from) == "up" && ref == c.gone;
+      EXPECT_EQ(TwoServers::has(servers.up, ref), !gone) << ref;
+    }
+    for (const std::string ref : {"refs/heads/feature", "refs/heads/main"}) {
+      const bool gone = c.gone_from && std::string(c.gone_from) == "stream" && ref == c.gone;
+      EXPECT_EQ(TwoServers::has(servers.stream, ref), !gone) << ref;
+    }
   }
 }
 
 // Checkout on a remote branch's row with no local branch of its name makes one,
-// named for the part after the remote and tracking the remote branch, from the
+// named for the branch on the server and tracking the remote branch, from the
 // remote-tracking ref itself. git's own guesses fail here: "--track" names the
-// branch by the ref's first "/" and finds two remotes mapping the same ref, and
-// the bare name matches a branch on both servers.
+// branch by the ref's first "/", and the bare name matches a branch on both
+// servers. A row both remotes produce is refused; a local branch of the name
+// that tracks another remote branch is left alone.
 TEST(ExactActions, CheckoutOfARemoteBranchTracksItUnderTheBranchsOwnName) {
   struct Case {
     const char* name;
     const char* row;
-    const char* local;     // the branch HEAD is on afterwards
+    const char* head;      // the branch HEAD is on afterwards
     const char* upstream;  // what it tracks
-    const char* remote;
+    const char* message;
   };
   const Case cases[] = {
-      {"remote_holding_a_slash", "up/stream/feature/x", "feature/x", "up/stream/feature/x",
-       "up/stream"},
-      {"branch_on_both_servers", "up/shared", "shared", "up/shared", "up"},
-      {"same_name_from_the_other_server", "up/stream/shared", "shared", "up/stream/shared",
-       "up/stream"},
+      {"branch_on_both_servers", "up/shared", "shared", "up/shared", "done"},
+      {"two_remotes_produce_the_row", "up/stream/shared", "main", nullptr,
+       "ambiguous remote for up/stream/shared: up, up/stream"},
+      // main tracks up/stream's main; up's main is another commit.
+      {"local_branch_tracks_another_remote_branch", "up/main", "main", "up/stream/main",
+       "local branch main tracks up/stream/main"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RepoWindow r;
     TwoServers servers(r.repo, {"main", "shared"}, {"main", "feature/x", "shared"});
+    const std::string main_commit = r.repo.commit_file("m.txt", "m\n", "main moves on");
+    r.repo.git({"push", "-q", "up/stream", "main"});
+    r.repo.git({"fetch", "-q", "up/stream"});
+    // git's own "branch -u" refuses a ref two remotes produce; the config it
+    // would write is written by hand.
+    r.repo.git({"config", "branch.main.remote", "up/stream"});
+    r.repo.git({"config", "branch.main.merge", "refs/heads/main"});
     r.open();
 
     r.side_menu({SideKind::RemoteBranch, c.row}, "Checkout");
     for (const GitOutcome& o : r.run_jobs()) EXPECT_TRUE(o.ok) << o.message;
-    EXPECT_EQ(r.repo.git({"symbolic-ref", "HEAD"}).out,
-              "refs/heads/" + std::string(c.local) + "\n");
-    EXPECT_EQ(r.repo.git({"rev-parse", "--abbrev-ref", "@{upstream}"}).out,
-              std::string(c.upstream) + "\n");
-    EXPECT_EQ(r.repo.git({"config", "branch." + std::string(c.local) + ".remote"}).out,
-              std::string(c.remote) + "\n");
-    EXPECT_EQ(r.view().current_branch, c.local);
+    EXPECT_EQ(r.w().status_message, c.message);
+    EXPECT_EQ(r.repo.git({"symbolic-ref", "HEAD"}).out, "refs/heads/" + std::string(c.head) + "\n");
+    if (std::string(c.head) == "main") {
+      EXPECT_EQ(r.repo.git({"rev-parse", "--short", "HEAD"}).out, main_commit + "\n");
+    }
+    if (c.upstream) {
+      EXPECT_EQ(r.repo.git({"rev-parse", "--abbrev-ref", "@{upstream}"}).out,
+                std::string(c.upstream) + "\n");
+    }
+    EXPECT_EQ(r.view().current_branch, c.head);
   }
+}
+
+// A fetch refspec that stores the server's feature/* as custom/*: the row
+// custom/x is the server's feature/x, which Checkout tracks under its own name
+// and Delete deletes; the server's own x stays.
+TEST(ExactActions, RemoteBranchOfACustomRefspecActsOnItsSource) {
+  RepoWindow r;
+  ScratchRepo server(true);
+  r.repo.commit_file("a.txt", "a\n", "base");
+  r.repo.git({"push", "-q", server.path(), "main:refs/heads/feature/x", "main:refs/heads/x"});
+  r.repo.git({"remote", "add", "custom", server.path()});
+  r.repo.git({"config", "remote.custom.fetch", "+refs/heads/feature/*:refs/remotes/custom/*"});
+  r.repo.git({"fetch", "-q", "custom"});
+  r.open();
+
+  r.side_menu({SideKind::RemoteBranch, "custom/x"}, "Checkout");
+  for (const GitOutcome& o : r.run_jobs()) EXPECT_TRUE(o.ok) << o.message;
+  EXPECT_EQ(r.repo.git({"symbolic-ref", "HEAD"}).out, "refs/heads/feature/x\n");
+  EXPECT_EQ(r.repo.git({"rev-parse", "--abbrev-ref", "@{upstream}"}).out, "custom/x\n");
+
+  r.side_menu({SideKind::RemoteBranch, "custom/x"}, "Delete");
+  ASSERT_TRUE(r.view().dialog);
+  EXPECT_EQ(r.view().dialog->lines,
+            std::vector<std::string>{
+                "Delete \"feature/x\" on remote \"custom\"? This deletes it on the server."});
+  r.ok();
+  for (const GitOutcome& o : r.run_jobs()) EXPECT_TRUE(o.ok) << o.message;
+  EXPECT_FALSE(TwoServers::has(server, "refs/heads/feature/x"));
+  EXPECT_TRUE(TwoServers::has(server, "refs/heads/x"));
 }
 
 // origin/v1 is still listed after v1 went from the server, where v1 is now a tag.

@@ -127,6 +127,7 @@ RepoSnapshot before_snapshot() {
   s.stashes = {"stash@{0}: WIP on main"};
   s.submodules = {"sub1"};
   s.remotes = {"origin"};
+  s.fetch_refspecs = {{"origin", {"+refs/heads/*:refs/remotes/origin/*"}}};
   s.upstream = "origin/main";
   s.ahead = 1;
   s.behind = 2;
@@ -148,6 +149,8 @@ RepoSnapshot after_snapshot() {
   s.tags = {"v2", "v1"};
   s.submodules = {"sub2"};
   s.remotes = {"origin", "up"};
+  s.fetch_refspecs = {{"origin", {"+refs/heads/*:refs/remotes/origin/*"}},
+                      {"up", {"+refs/heads/*:refs/remotes/up/*"}}};
   s.upstream = "origin/topic";
   s.ahead = 3;
   s.behind = 4;
@@ -227,6 +230,10 @@ TEST_P(UnansweredQuery, KeepsItsPartAndSaysSo) {
       second.upstream.reset();
       expected.upstream = first.upstream;
       break;
+    case RefreshSlot::FetchRefspecs:
+      second.fetch_refspecs.clear();
+      expected.fetch_refspecs = first.fetch_refspecs;
+      break;
   }
   WindowHarness h;
   h.add_tabs({"/r/a"});
@@ -246,6 +253,7 @@ TEST_P(UnansweredQuery, KeepsItsPartAndSaysSo) {
   EXPECT_EQ(v.stashes, expected.stashes);
   EXPECT_EQ(v.submodules, expected.submodules);
   EXPECT_EQ(v.remotes, expected.remotes);
+  EXPECT_EQ(v.fetch_refspecs, expected.fetch_refspecs);
   EXPECT_EQ(v.upstream, expected.upstream);
   EXPECT_EQ(v.ahead, expected.ahead);
   EXPECT_EQ(v.behind, expected.behind);
@@ -502,6 +510,46 @@ INSTANTIATE_TEST_SUITE_P(
         RoutingCase{"closed_tab", PathStyle::Posix, "/r/a", "/r/gone", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A job's message tells of its own tab: after a switch to another tab it does
+// not stand beside that tab's spinner as if that tab were fetching, and it is
+// back when its tab is. A background tab's result names its tab and shows on
+// any tab, as does a message of the window's own.
+TEST(StatusLine, ATabsMessageStaysWithItsTab) {
+  WindowHarness h;
+  h.add_tabs({"/r/small", "/r/curl"});
+  h.finish_refreshes();
+  run_git_command(h.w, {"fetch", "--all"});
+  EXPECT_EQ(status_line_text(h.w), "Fetching…");
+  handle_git_event(h.w, done("/r/small", true, "Fetching origin"));
+  h.finish_refreshes();
+  EXPECT_EQ(status_line_text(h.w), "Fetching origin");
+
+  cycle_tab(h.w, false);  // Ctrl+Tab to curl, whose first refresh runs
+  ASSERT_EQ(h.w.folder, "/r/curl");
+  ASSERT_TRUE(h.w.view.refreshing);
+  EXPECT_EQ(status_line_text(h.w), "Loading…");
+  h.finish_refreshes();
+  EXPECT_EQ(status_line_text(h.w), std::nullopt);
+
+  cycle_tab(h.w, false);
+  h.finish_refreshes();
+  EXPECT_EQ(status_line_text(h.w), "Fetching origin");
+
+  // small fetches again; curl is shown when it ends.
+  run_git_command(h.w, {"fetch", "--all"});
+  cycle_tab(h.w, false);
+  h.finish_refreshes();
+  EXPECT_EQ(status_line_text(h.w), std::nullopt) << "small's busy label stays with small";
+  handle_git_event(h.w, done("/r/small", true, "Fetching origin"));
+  EXPECT_EQ(status_line_text(h.w), "small: Fetching origin");
+  cycle_tab(h.w, false);
+  EXPECT_EQ(status_line_text(h.w), "small: Fetching origin");
+
+  show_window_message(h.w, "init.lua: bad");
+  cycle_tab(h.w, false);
+  EXPECT_EQ(status_line_text(h.w), "init.lua: bad");
+}
+
 // The message's prefix names a tab whose folder holds a line feed as the tab's
 // label does, so the status line stays one line.
 TEST(BackgroundResult, ThePrefixShowsControlCharactersAsEscapes) {
@@ -615,14 +663,34 @@ TEST(PushCurrentBranch, BuildsTheLineFromUpstreamRemotesAndBranch) {
        true,
        CommandLine{"push", "-u", "fork", "main"},
        {}},
-      // The upstream's remote is the longest listed name it begins with.
-      {"upstream_of_a_remote_holding_a_slash",
+      // The upstream's remote is the one whose refspecs produce it. up/stream/main
+      // is produced by up/stream (its main) and by up (its stream/main): no
+      // remote is the upstream's, so the default is taken.
+      {"upstream_two_remotes_produce",
        "up/stream/main",
        {"origin", "up", "up/stream"},
        "main",
        {},
        true,
+       CommandLine{"push", "-u", "origin", "main"},
+       {}},
+      {"upstream_of_a_remote_holding_a_slash",
+       "up/stream/main",
+       {"origin", "up/stream"},
+       "main",
+       {},
+       true,
        CommandLine{"push", "-u", "up/stream", "main"},
+       {}},
+      // mirror stores its branches as theirs/...: the upstream's name does not
+      // begin with its remote's.
+      {"upstream_stored_under_another_name",
+       "theirs/main",
+       {"origin", "mirror"},
+       "main",
+       {},
+       true,
+       CommandLine{"push", "-u", "mirror", "main"},
        {}},
       {"upstream_of_the_shorter_remote",
        "up/main",
@@ -678,6 +746,14 @@ TEST(PushCurrentBranch, BuildsTheLineFromUpstreamRemotesAndBranch) {
     h.w.view.upstream = c.upstream;
     h.w.view.remotes = c.remotes;
     h.w.view.current_branch = c.branch;
+    if (c.branch) {
+      h.w.view.branches = {
+          {*c.branch, true, false, c.upstream ? "refs/remotes/" + *c.upstream : std::string()}};
+    }
+    for (const std::string& remote : c.remotes) {
+      const std::string stored = remote == "mirror" ? "theirs" : remote;
+      h.w.view.fetch_refspecs.push_back({remote, {"+refs/heads/*:refs/remotes/" + stored + "/*"}});
+    }
     push_current_branch(h.w, c.remote, c.set_upstream);
     if (c.line) {
       ASSERT_EQ(h.jobs.jobs.size(), 1u);

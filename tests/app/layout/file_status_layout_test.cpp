@@ -279,15 +279,16 @@ TEST(FileRowBox, Scale2) {
 }
 
 // The minimum size keeps every header button clear of its title and inside its
-// pane, at the minimum and at every size above it; and it is the least such
-// size: one pixel narrower or lower, something gives.
+// pane, at the minimum and at every size above it, whatever width the user gave
+// the side panel (the drawn panel gives way); and it is the least such size: one
+// pixel narrower or lower, something gives.
 TEST(WindowMinimum, HeaderButtonsClearFromTheMinimumUp) {
   for (const float scale : {1.0f, 1.25f, 1.5f, 2.0f}) {
     for (const float tab_bar : {20.0f, 30.0f, 45.0f}) {
+      const WindowMinimum m = minimum_window_size(scale, tab_bar);
       for (const float side : {130.0f, 210.0f, 333.3f, 420.0f}) {
         SCOPED_TRACE(::testing::Message()
                      << "scale " << scale << ", title band " << tab_bar << ", side " << side);
-        const WindowMinimum m = minimum_window_size(scale, tab_bar, side);
         auto window = [&](std::uint32_t W, std::uint32_t H) {
           GitWindowState w = layout_window(scale, W, H);
           w.tab_bar_height = tab_bar;
@@ -307,7 +308,7 @@ TEST(WindowMinimum, HeaderButtonsClearFromTheMinimumUp) {
   }
   // The window's defaults at scale 1: the 800 × 500 and 520 × 360 windows where
   // the buttons lay over the title and the side panel are below it.
-  EXPECT_EQ(minimum_window_size(1, 30, 210), (WindowMinimum{947, 298}));
+  EXPECT_EQ(minimum_window_size(1, 30), (WindowMinimum{867, 298}));
 }
 
 // Below the minimum (a window manager that ignores it, a display smaller than
@@ -323,7 +324,7 @@ TEST(WindowMinimum, BelowItButtonsWithoutRoomAreLeftOut) {
   const Case cases[] = {
       {"800 x 500: the left buttons would cover the titles", 1, 800, 500, false, true, false, true},
       {"520 x 360: over the side panel", 1, 520, 360, false, false, false, false},
-      {"900 x 500", 1, 900, 500, false, true, false, true},
+      {"900 x 500: the side panel gives way and all fit", 1, 900, 500, true, true, true, true},
       // Lists 47 px high: the unstaged header starts 24 px down and has 23 of its own.
       {"too low for the unstaged header's buttons", 1, 1200, 247, true, true, false, false},
       {"too low for any", 1, 1200, 210, false, false, false, false},
@@ -344,7 +345,7 @@ TEST(WindowMinimum, BelowItButtonsWithoutRoomAreLeftOut) {
           std::tuple{&l.stage_selected_button, &l.unstaged_title, &l.unstaged_header}}) {
       if (!*button) continue;
       EXPECT_GE((*button)->x, title->right());
-      EXPECT_GE((*button)->x, w.side_panel_width * c.scale);
+      EXPECT_GE((*button)->x, layout_metrics(w).side_width);
       EXPECT_LE((*button)->right(), header->right() + 1e-3f);
     }
   }

@@ -147,13 +147,14 @@ INSTANTIATE_TEST_SUITE_P(
                       // Separators 310 and 316 both within reach of 313: the lower one wins.
                       SeparatorCase{1, {100, 6, 120, 150}, 313, 90, 0},
                       SeparatorCase{1, {100, 6, 120, 150}, 315.5f, 90, 1},
-                      // Scale 2: separator 0 at 620, grab 10 px, band 164..218.
-                      SeparatorCase{2, kHistoryWidths, 629.5f, 200, 0},
-                      SeparatorCase{2, kHistoryWidths, 630.5f, 200, kNoSeparator},
-                      SeparatorCase{2, kHistoryWidths, 610.5f, 200, 0},
-                      SeparatorCase{2, kHistoryWidths, 609.5f, 200, kNoSeparator},
-                      SeparatorCase{2, kHistoryWidths, 620, 217.5f, 0},
-                      SeparatorCase{2, kHistoryWidths, 620, 218.5f, kNoSeparator}));
+                      // Scale 2, a window 500 logical px wide, where the side panel gives way
+                      // to its narrowest (130): separator 0 at 460, grab 10 px, band 164..218.
+                      SeparatorCase{2, kHistoryWidths, 469.5f, 200, 0},
+                      SeparatorCase{2, kHistoryWidths, 470.5f, 200, kNoSeparator},
+                      SeparatorCase{2, kHistoryWidths, 450.5f, 200, 0},
+                      SeparatorCase{2, kHistoryWidths, 449.5f, 200, kNoSeparator},
+                      SeparatorCase{2, kHistoryWidths, 460, 217.5f, 0},
+                      SeparatorCase{2, kHistoryWidths, 460, 218.5f, kNoSeparator}));
 
 TEST(SeparatorHit, NoneWithoutATable) {
   GitWindowState w = table_window(1, ViewMode::FileStatus);
@@ -252,14 +253,15 @@ INSTANTIATE_TEST_SUITE_P(
                    kNaN,
                    {36, 300, 120, 150},
                    kPickerWidths},
-        // Scale 2: column 3 starts at 420 + 2 × 520 = 1460; widths stay logical.
+        // Scale 2, the side panel given way to 130 in this narrow window: column 3
+        // starts at 260 + 2 × 520 = 1300; widths stay logical.
         ResizeCase{"scale2",
                    2,
                    ViewMode::History,
                    std::nullopt,
                    3,
                    1800,
-                   {100, 300, 120, 170},
+                   {100, 300, 120, 250},
                    kPickerWidths},
         // With the picker open its widths change, from the picker's corner (x 76).
         ResizeCase{"picker",
@@ -311,10 +313,11 @@ INSTANTIATE_TEST_SUITE_P(
                                  1,
                                  {100, 600, 200, 150},
                                  {{{210, 100}, {310, 600}, {910, 90}, {1000, 0}, {1000, 0}}}},
+                      // The side panel given way to 130 (260 px) in this narrow window.
                       RangesCase{"scale2",
                                  2,
-                                 {100, 150, 60, 50},
-                                 {{{420, 200}, {620, 300}, {920, 80}, {1000, 0}, {1000, 0}}}}),
+                                 {100, 150, 100, 50},
+                                 {{{260, 200}, {460, 300}, {760, 200}, {960, 40}, {1000, 0}}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // What the graph drawing reads is the same table: rectangle, scroll, inset and

@@ -8,10 +8,14 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "app/layout/side_panel_rows.h"
 #include "app/layout/toolbar_buttons.h"
 #include "app/layout/update_banner_layout.h"
 #include "app/layout_fixture.h"
+#include "platform/unicode.h"
 
 namespace tolvan {
 namespace {
@@ -30,9 +34,10 @@ struct FrameCase {
 
 class MainLayoutRects : public ::testing::TestWithParam<FrameCase> {};
 
+// In a window 2000 px wide: room for the side panel at every scale here.
 TEST_P(MainLayoutRects, FrameRectangles) {
   const FrameCase& c = GetParam();
-  GitWindowState w = layout_window(c.scale, 1000, 700);
+  GitWindowState w = layout_window(c.scale, 2000, 700);
   w.tab_bar_height = c.tab_bar_height;
   const LayoutMetrics m = layout_metrics(w);
   EXPECT_EQ(m.title_height, c.title_height);
@@ -55,47 +60,47 @@ INSTANTIATE_TEST_SUITE_P(
                   30,
                   30,
                   82,
-                  {{0, 30, 1000, 52},
+                  {{0, 30, 2000, 52},
                    {0, 82, 210, 618},
                    {0, 154, 210, 546},
                    {6, 88, 198, 25},
                    {6, 115, 198, 25},
-                   {210, 82, 790, 618}}},
+                   {210, 82, 1790, 618}}},
         FrameCase{"scale2",
                   2,
                   30,
                   60,
                   164,
-                  {{0, 60, 1000, 104},
+                  {{0, 60, 2000, 104},
                    {0, 164, 420, 536},
                    {0, 308, 420, 392},
                    {12, 176, 396, 50},
                    {12, 230, 396, 50},
-                   {420, 164, 580, 536}}},
+                   {420, 164, 1580, 536}}},
         // 30 × 1.25 = 37.5: the band's height rounds half away from zero.
         FrameCase{"scale1_25_rounds_half_up",
                   1.25f,
                   30,
                   38,
                   103,
-                  {{0, 38, 1000, 65},
+                  {{0, 38, 2000, 65},
                    {0, 103, 262.5f, 597},
                    {0, 193, 262.5f, 507},
                    {7.5f, 110.5f, 247.5f, 31.25f},
                    {7.5f, 144.25f, 247.5f, 31.25f},
-                   {262.5f, 103, 737.5f, 597}}},
+                   {262.5f, 103, 1737.5f, 597}}},
         // 29 × 1.5 = 43.5 rounds to 44.
         FrameCase{"scale1_5_band29",
                   1.5f,
                   29,
                   44,
                   122,
-                  {{0, 44, 1000, 78},
+                  {{0, 44, 2000, 78},
                    {0, 122, 315, 578},
                    {0, 230, 315, 470},
                    {9, 131, 297, 37.5f},
                    {9, 171.5f, 297, 37.5f},
-                   {315, 122, 685, 578}}}),
+                   {315, 122, 1685, 578}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct TinyWindow {
@@ -133,7 +138,7 @@ class SplitterHit : public ::testing::TestWithParam<PointCase> {};
 // bottom to the window's bottom.
 TEST_P(SplitterHit, BandAroundTheSidePanelEdge) {
   const PointCase& c = GetParam();
-  EXPECT_EQ(hit_sidebar_splitter(layout_window(c.scale, 1000, 700), c.x, c.y), c.hit);
+  EXPECT_EQ(hit_sidebar_splitter(layout_window(c.scale, 2000, 700), c.x, c.y), c.hit);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -164,9 +169,8 @@ TEST_P(SplitterDrags, WidthFollowsThePointerWithinItsRange) {
 }
 
 // In a narrower window the splitter stops where the lists beside it would lose
-// room for their header buttons: the side panel then ends as wide as the window's
-// minimum width allows, so widening it never pushes the window's minimum past the
-// window (which would make the system grow the window).
+// room for their header buttons, and the window's minimum stays what it was: the
+// side panel never holds the window wide.
 TEST(SplitterDrag, StopsWhereTheListsKeepTheirHeaderButtons) {
   struct Case {
     float scale;
@@ -177,21 +181,65 @@ TEST(SplitterDrag, StopsWhereTheListsKeepTheirHeaderButtons) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "scale " << c.scale << ", width " << c.width);
     GitWindowState w = layout_window(c.scale, c.width, 700);
+    const WindowMinimum before = minimum_window_size(w);
     drag_sidebar_splitter(w, c.pointer_x);
     EXPECT_LT(w.side_panel_width * c.scale, c.pointer_x);
     EXPECT_GE(w.side_panel_width, 130);
     const FileStatusLayout l = layout_file_status(w);
     EXPECT_TRUE(l.unstage_all_button && l.unstage_selected_button && l.stage_all_button &&
                 l.stage_selected_button);
-    // The minimum for the new width still fits the window, within a pixel of it.
-    const WindowMinimum least = minimum_window_size(w);
-    EXPECT_LE(least.width, c.width);
-    EXPECT_GE(least.width + 1, c.width);
+    EXPECT_EQ(minimum_window_size(w), before);
+    EXPECT_FLOAT_EQ(drawn_side_panel_width(w), w.side_panel_width);
   }
   // A window too narrow even for the narrowest side panel keeps that one.
   GitWindowState narrow = layout_window(1, 600, 700);
   drag_sidebar_splitter(narrow, 400);
   EXPECT_FLOAT_EQ(narrow.side_panel_width, 130);
+}
+
+// A window made narrower than the user's side panel leaves room for: the panel as
+// drawn gives way, as far as its own minimum, so the lists keep their header
+// buttons from the window's minimum width up; the user's width is kept (and is
+// drawn again once the window is wide enough).
+TEST(SidePanel, GivesWayInANarrowWindowAndKeepsTheUsersWidth) {
+  for (const float scale : {1.0f, 2.0f}) {
+    const WindowMinimum least = minimum_window_size(scale, 30);
+    for (const std::uint32_t logical : {2000u, 1157u, 1000u, 900u, 0u, 600u}) {
+      const std::uint32_t width =
+          logical == 0 ? least.width
+                       : static_cast<std::uint32_t>(static_cast<float>(logical) * scale);
+      SCOPED_TRACE(::testing::Message() << "scale " << scale << ", width " << width);
+      GitWindowState w = layout_window(scale, width, static_cast<std::uint32_t>(700 * scale));
+      w.side_panel_width = 420;
+      const float drawn = drawn_side_panel_width(w);
+      EXPECT_FLOAT_EQ(w.side_panel_width, 420);
+      EXPECT_FLOAT_EQ(layout_metrics(w).side_width, drawn * scale);
+      EXPECT_LE(drawn, 420);
+      EXPECT_GE(drawn, 130);
+      const FileStatusLayout l = layout_file_status(w);
+      const bool all = l.unstage_all_button && l.unstage_selected_button && l.stage_all_button &&
+                       l.stage_selected_button;
+      EXPECT_EQ(all, width >= least.width);
+      if (drawn < 420 && all) {
+        // As wide as the lists allow: a little wider and a button is lost.
+        const float stored = w.side_panel_width;
+        w.side_panel_width = drawn + 1;
+        EXPECT_LT(drawn_side_panel_width(w), drawn + 1);
+        w.side_panel_width = stored;
+      }
+      if (width <= least.width) {
+        EXPECT_NEAR(drawn, 130, 0.5f);
+      }
+      if (logical >= 1157) {
+        EXPECT_FLOAT_EQ(drawn, 420);
+      }
+      // The side panel's labels are cut to the panel as drawn.
+      w.view.tags = {std::string(80, 'n')};
+      const std::vector<SidePanelRow> rows = build_side_panel_rows(w);
+      ASSERT_EQ(rows.size(), 6u);  // five headers and the tag under TAGS
+      EXPECT_EQ(count_chars(rows[3].label), side_panel_char_limit(drawn));
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Range, SplitterDrags,

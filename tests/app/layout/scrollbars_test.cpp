@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/layout/main_layout.h"
 #include "app/layout_fixture.h"
 
 namespace tolvan {
@@ -172,13 +173,13 @@ TEST(DiffExtent, PresentOnlyForAShownDiff) {
   GitWindowState w = diff_window(1, "x\n");
   std::optional<DiffContentExtent> e = diff_content_extent(w);
   ASSERT_TRUE(e);
-  EXPECT_EQ(e->content_height, 22);  // one line
+  EXPECT_EQ(e->content_height, 6 + 22 + 6);  // one line between the text's insets
   EXPECT_EQ(e->area_y, 82);
   EXPECT_EQ(e->area_height, 500);
 
   e = diff_content_extent(diff_window(2, "a\nb"));
   ASSERT_TRUE(e);
-  EXPECT_EQ(e->content_height, 88);
+  EXPECT_EQ(e->content_height, 2 * (6 + 44 + 6));
   EXPECT_EQ(e->area_y, 164);
   EXPECT_EQ(e->area_height, 1000);
 
@@ -200,12 +201,13 @@ TEST(DiffExtent, PresentOnlyForAShownDiff) {
 }
 
 TEST(DiffThumb, OverTheDiffArea) {
-  // 500 px area from 82, 50 lines (1100 px), scrolled to the end.
+  // 500 px area from 82, 50 lines (1100 px) and the text's 6 px above and below
+  // them, scrolled to the end.
   GitWindowState w = diff_window(1, diff_of(50));
-  w.view.diff_scroll = 600;
+  w.view.diff_scroll = 612;
   const std::optional<ScrollbarThumb> t = diff_scrollbar(w);
   ASSERT_TRUE(t);
-  const float length = 500.f * 500.f / 1100.f;
+  const float length = 500.f * 500.f / 1112.f;
   EXPECT_NEAR(t->length, length, 1e-3);
   EXPECT_NEAR(t->start, 82 + 500 - length, 1e-3);
 }
@@ -217,8 +219,8 @@ struct HitCase {
 };
 
 // History: 1000 × 300, 500 commits, right edge 1000, thumb 109..133, band 991..1000.
-// Side panel: 60 tags, right edge 210, track 154..300 (146), thumb 154..178; the
-// band's right part, 206..210, is the splitter's.
+// Side panel: 60 tags, right edge 210, track 154..300 (146), thumb 154..178; its
+// band, 196..205, ends 1 px left of the splitter's (206..214).
 class HitHistoryAndSide : public ::testing::TestWithParam<HitCase> {};
 
 TEST_P(HitHistoryAndSide, BandAndThumbEdges) {
@@ -245,24 +247,24 @@ INSTANTIATE_TEST_SUITE_P(
                       HitCase{"history_thumb_top", 995, 109.5f, ScrollbarId::History},
                       HitCase{"history_thumb_bottom", 995, 132.5f, ScrollbarId::History},
                       HitCase{"history_below_thumb", 995, 133.5f, std::nullopt},
-                      HitCase{"side_left_of_band", 200.5f, 160, std::nullopt},
-                      HitCase{"side_band_left", 201.5f, 160, ScrollbarId::SidePanel},
-                      // From 206 the splitter's band (210 ± 4) takes the point.
-                      HitCase{"side_band_before_splitter", 205.5f, 160, ScrollbarId::SidePanel},
-                      HitCase{"side_band_in_splitter", 206.5f, 160, std::nullopt},
-                      HitCase{"side_band_right", 209.5f, 160, std::nullopt},
+                      HitCase{"side_left_of_band", 195.5f, 160, std::nullopt},
+                      HitCase{"side_band_left", 196.5f, 160, ScrollbarId::SidePanel},
+                      HitCase{"side_band_right", 204.5f, 160, ScrollbarId::SidePanel},
+                      HitCase{"side_past_band", 205.5f, 160, std::nullopt},
+                      HitCase{"side_in_splitter", 207.5f, 160, std::nullopt},
                       HitCase{"side_past_edge", 210.5f, 160, std::nullopt},
-                      HitCase{"side_above_thumb", 205, 153.5f, std::nullopt},
-                      HitCase{"side_thumb_bottom", 205, 177.5f, ScrollbarId::SidePanel},
-                      HitCase{"side_below_thumb", 205, 178.5f, std::nullopt}),
+                      HitCase{"side_above_thumb", 200, 153.5f, std::nullopt},
+                      HitCase{"side_thumb_bottom", 200, 177.5f, ScrollbarId::SidePanel},
+                      HitCase{"side_below_thumb", 200, 178.5f, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The diff pane's thumb at scale 2: area (1084, 164, 916, 1000), band 1982..2000,
-// 100 lines (4400 px): thumb length 1000 × 1000 / 4400 from 164.
+// 100 lines (4400 px) and 12 px of inset above and below: thumb length 1000 × 1000
+// / 4424 from 164.
 TEST(DiffThumbHit, BandAndThumbEdgesAtScale2) {
   GitWindowState w = diff_window(2, diff_of(100));
   w.view.commits = commits(500);  // the History thumb is not there in File Status
-  const float length = 1000.f * 1000.f / 4400.f;
+  const float length = 1000.f * 1000.f / 4424.f;
   const struct {
     float x, y;
     bool hit;
@@ -280,6 +282,38 @@ TEST(DiffThumbHit, BandAndThumbEdgesAtScale2) {
     if (got) {
       EXPECT_EQ(got->id, ScrollbarId::Diff);
       EXPECT_EQ(got->thumb_y, 164);
+    }
+  }
+}
+
+// Along the whole side panel, at any scale and panel width, no point is both on
+// the side panel's thumb and on the splitter: each can be grabbed, and a press on
+// the thumb never resizes the panel.
+TEST(SidePanelThumb, NeverSharesAPointWithTheSplitter) {
+  for (const float scale : {1.0f, 1.25f, 2.0f}) {
+    for (const float side : {130.0f, 210.0f, 420.0f}) {
+      SCOPED_TRACE(::testing::Message() << "scale " << scale << ", side " << side);
+      GitWindowState w = layout_window(scale, static_cast<std::uint32_t>(3000 * scale),
+                                       static_cast<std::uint32_t>(700 * scale));
+      testing::open_tab(w);
+      w.side_panel_width = side;
+      for (int i = 0; i < 300; ++i) w.view.tags.push_back("t" + std::to_string(i));
+      const std::optional<ScrollbarThumb> thumb = side_panel_scrollbar(w);
+      ASSERT_TRUE(thumb);
+      const float y = thumb->start + thumb->length / 2;
+      const float edge = side * scale;
+      int on_thumb = 0, on_splitter = 0;
+      for (float x = edge - 20 * scale; x <= edge + 10 * scale; x += 0.25f) {
+        const std::optional<ScrollbarHit> hit = scrollbar_at(w, x, y);
+        const bool thumb_hit = hit && hit->id == ScrollbarId::SidePanel;
+        const bool splitter_hit = hit_sidebar_splitter(w, x, y);
+        EXPECT_FALSE(thumb_hit && splitter_hit) << "x " << x;
+        on_thumb += thumb_hit;
+        on_splitter += splitter_hit;
+      }
+      // The thumb's whole 9 s band and the splitter's 8 s, in quarter pixels.
+      EXPECT_GE(on_thumb, static_cast<int>(9 * scale * 4));
+      EXPECT_GE(on_splitter, static_cast<int>(8 * scale * 4));
     }
   }
 }

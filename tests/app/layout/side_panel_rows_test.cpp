@@ -14,8 +14,8 @@
 #include "app/layout/ahead_behind_suffix.h"
 #include "app/layout/scrollbars.h"
 #include "app/layout/side_panel_rows.h"
-#include "app/model/stash_ref.h"
 #include "app/layout_fixture.h"
+#include "app/model/stash_ref.h"
 #include "platform/unicode.h"
 
 namespace tolvan {
@@ -216,7 +216,7 @@ TEST(BuildSidePanelRows, LabelsFollowThePanelWidth) {
   const Case cases[] = {{130, 13}, {210, 24}, {420, 51}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.width);
-    GitWindowState w = layout_window(2, 2000, 1400);  // the scale plays no part
+    GitWindowState w = layout_window(2, 3000, 1400);  // the scale plays no part
     w.side_panel_width = c.width;
     const std::string long_name = repeat("n", 80);
     w.view.branches = {

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/session_test_util.h"
 #include "support/files.h"
 #include "support/scoped_env.h"
@@ -169,23 +171,41 @@ TEST(SessionFormat, NonFiniteNumbersBecomeNullMembers) {
   EXPECT_FALSE(back->git_cols || back->git_pick_cols || back->git_side_w);
 }
 
-// Folders that are not UTF-8 (possible on Linux) are written with U+FFFD, so the
-// file stays readable and the other tabs survive.
-TEST(SessionFormat, InvalidUtf8InFoldersIsReplaced) {
-  Session s;
-  s.tabs = {
-      "/a\xFF"
-      "b",
-      "/ok"};
-  auto back = parse_session(format_session(s));
-  ASSERT_TRUE(back.has_value());
-  EXPECT_EQ(back->tabs, (std::vector<std::string>{"/a\xEF\xBF\xBD"
-                                                  "b",
-                                                  "/ok"}));
+// A folder whose name is not UTF-8 (any bytes, on Linux) is stored so that it
+// restores the same bytes: a repaired name would open no folder, or another. It
+// is a record of its bytes in hex, so the file stays JSON a strict reader takes;
+// folders that are UTF-8 stay plain texts beside it.
+TEST(SessionFormat, AFolderThatIsNotUtf8RestoresItsBytes) {
+  struct Case {
+    const char* name;
+    std::string folder;
+    const char* hex;
+  };
+  const Case cases[] = {
+      {"a lone 0xFF", "/srv/bad\xFFname", "2f7372762f626164ff6e616d65"},
+      {"a surrogate", "/\xED\xA0\x80", "2feda080"},
+      {"a sequence cut short", "/\xE2\x82/", "2fe2822f"},
+      {"an overlong slash", "/a\xC0\xAF", "2f61c0af"},
+      {"a control byte beside", "/\x01\x80", "2f0180"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session s;
+    s.tabs = {"/ok", c.folder, "/\xC3\xA5"};
+    s.active_tab = 1;
+    const std::string text = format_session(s);
+    EXPECT_NE(text.find("\"tabs\": [\n    \"/ok\",\n    {\n      \"hex\": \"" + std::string(c.hex) +
+                        "\"\n    },\n    \"/\xC3\xA5\"\n  ],"),
+              std::string::npos)
+        << text;
+    // A strict JSON reader takes the file.
+    EXPECT_TRUE(nlohmann::json::accept(text)) << text;
+    EXPECT_EQ(parse_session(text), s);
+  }
 }
 
-// A folder is written as its bytes where they are UTF-8, with one U+FFFD for
-// each maximal invalid subpart, and only what JSON requires escaped.
+// A folder is written as its bytes where they are UTF-8, and only what JSON
+// requires escaped.
 TEST(SessionFormat, FoldersAreTheirUtf8WithOnlyJsonEscapes) {
   const std::string r = "\xEF\xBF\xBD";
   struct Case {
@@ -196,8 +216,6 @@ TEST(SessionFormat, FoldersAreTheirUtf8WithOnlyJsonEscapes) {
   const Case cases[] = {
       {"UTF-8 and DEL kept", "/\xC3\xA5\xF0\x9F\x98\x80\x7F", "/\xC3\xA5\xF0\x9F\x98\x80\x7F"},
       {"controls escaped", "\"\\\b\f\n\r\t\x1F", "\\\"\\\\\\b\\f\\n\\r\\t\\u001f"},
-      {"a surrogate is three bad bytes", "/\xED\xA0\x80", "/" + r + r + r},
-      {"a sequence cut short is one", "/\xE2\x82/", "/" + r + "/"},
       {"a literal U+FFFD stays", "/" + r, "/" + r},
   };
   for (const Case& c : cases) {
@@ -207,6 +225,45 @@ TEST(SessionFormat, FoldersAreTheirUtf8WithOnlyJsonEscapes) {
     const std::string text = format_session(s);
     EXPECT_NE(text.find("\"tabs\": [\n    \"" + c.want + "\"\n  ]"), std::string::npos) << text;
   }
+}
+
+// What reading makes of a tab's folder record: its bytes, or (when it is not
+// one) only that tab left out.
+TEST(SessionRead, AFolderRecordGivesItsBytes) {
+  struct Case {
+    const char* name;
+    std::string tabs;  // the tabs member's value
+    std::optional<std::vector<std::string>> want;
+  };
+  using Tabs = std::vector<std::string>;
+  const Case cases[] = {
+      {"lower case", R"(["/a", {"hex": "2f62ff"}])", Tabs{"/a", "/b\xFF"}},
+      {"upper case", R"([{"hex": "2F62FF"}])", Tabs{"/b\xFF"}},
+      {"UTF-8 bytes", R"([{"hex": "2fc3a5"}])", Tabs{"/\xC3\xA5"}},
+      {"other keys skipped", R"([{"text": "/b?", "hex": "2f62ff", "n": [1]}])", Tabs{"/b\xFF"}},
+      {"an odd digit count", R"(["/a", {"hex": "2f62f"}, "/c"])", Tabs{"/a", "/c"}},
+      {"not hex", R"(["/a", {"hex": "2g"}, "/c"])", Tabs{"/a", "/c"}},
+      {"a sign", R"(["/a", {"hex": "+f"}])", Tabs{"/a"}},
+      {"not a text", R"(["/a", {"hex": 47}])", Tabs{"/a"}},
+      {"no hex", R"(["/a", {"text": "/b"}])", Tabs{"/a"}},
+      {"an array", R"(["/a", [47]])", Tabs{"/a"}},
+      // A key given twice in one object: which was meant cannot be told.
+      {"hex twice", R"([{"hex": "2f", "hex": "2f61"}])", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<Session> read = parse_session(R"({"tabs": )" + c.tabs + "}");
+    ASSERT_EQ(read.has_value(), c.want.has_value());
+    if (read) {
+      EXPECT_EQ(read->tabs, *c.want);
+    }
+  }
+  // In the array form the record lies one level deeper, and still counts.
+  const std::optional<Session> array =
+      parse_session(R"([null, null, null, null, null, null, null, [{"hex": "2fff"}], 0])");
+  ASSERT_TRUE(array.has_value());
+  EXPECT_EQ(array->tabs, Tabs{"/\xFF"});
+  EXPECT_EQ(array->active_tab, 0u);
 }
 
 TEST(SessionRead, ReadsValidSessionsAndRefusesWhatIsNoSession) {
@@ -605,8 +662,12 @@ TEST(SessionFile, RoundTripsAFullSession) {
     s.git_pick_cols = std::array<float, 4>{36, 1e-3f, 12345.678f, 3e30f};
     s.git_side_w = 209.9f;
     s.git_collapsed = std::vector<bool>{true, false, true, false, true};
-    s.tabs = {"C:\\Users\\\xC3\x85sa\\repo", "/srv/\xE6\x97\xA5\xE6\x9C\xAC", "/x/\"y\"",
-              "\xF0\x9F\x98\x80", ""};
+    s.tabs = {"C:\\Users\\\xC3\x85sa\\repo",
+              "/srv/\xE6\x97\xA5\xE6\x9C\xAC",
+              "/x/\"y\"",
+              "\xF0\x9F\x98\x80",
+              "",
+              "/srv/bad\xFFname"};
     s.active_tab = 3;
   });
   save_session(full, path);

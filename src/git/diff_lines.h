@@ -1,8 +1,9 @@
 #pragma once
-// The lines of the diff pane's text. Drawing, the scroll extent and the wheel all
-// count them with this one rule, the text layer's own: a line ends at LF, at
-// CR LF, or at a lone CR (a file with old Mac line ends), and a line end at the
-// very end starts no further line.
+// The lines of the diff pane's text. The "+" of an untracked file's lines, the
+// cut of long lines, drawing, the scroll extent and the wheel all count them with
+// this one rule, the text layer's own: a line ends at LF, at CR LF, or at a lone
+// CR (a file with old Mac line ends), and a line end at the very end starts no
+// further line.
 #include <cstddef>
 #include <string_view>
 

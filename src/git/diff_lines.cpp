@@ -1,4 +1,4 @@
-#include "app/model/diff_lines.h"
+#include "git/diff_lines.h"
 
 #include <algorithm>
 
