@@ -13,6 +13,7 @@
 #include "app/events/user_event.h"
 #include "app/model/config_editor_host.h"
 #include "app/model/git_window_state.h"
+#include "config/config_reloads.h"
 #include "config/load_config.h"
 #include "config/pending_config.h"
 #include "platform/shell/event_loop.h"
@@ -133,6 +134,8 @@ class App final : public ApplicationHandler {
   std::unique_ptr<GitWindowUiFont> ui_font_;
   std::unique_ptr<GitWindowState> state_;
   std::optional<PhysicalSize> minimum_size_;  // the one the window was given
+  // init.lua's loads after start-up, set with the Git window.
+  std::unique_ptr<ConfigReloads> config_loads_;
 };
 
 }  // namespace tolvan
