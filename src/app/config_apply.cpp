@@ -73,6 +73,7 @@ bool editor_status_free(const ConfigEditor& editor) {
 
 // A newer text waits behind a load stuck past its time: both windows say so.
 void show_still_running(GitWindowState& w) {
+  trace_mark("config_still_running");
   const std::string message = std::string(kMessagePrefix) + std::string(kConfigLoadStillRunning);
   show_message(w, message);
   if (w.config_editor && editor_status_free(*w.config_editor)) {

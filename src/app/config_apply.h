@@ -25,8 +25,9 @@ std::string_view first_error_line(std::string_view error);
 // defaults when it takes longer than 2 s. While a load stuck past its time runs
 // on, a different text waits for its end, and the Git window's status message
 // and the editor's status line say "init.lua: an earlier load is still running;
-// restart tolvan to load it now". The same bytes as a stuck load's show its
-// answer again at once. Marks "config_request" (platform/trace.h).
+// restart tolvan to load it now" (marked "config_still_running"). The same
+// bytes as a stuck load's show its answer again at once. Marks
+// "config_request" (platform/trace.h).
 void apply_config(GitWindowState& w, const ConfigEditorHost& host);
 
 // UserEvent::ConfigLoaded: the load's result, when it is the running load's and
