@@ -67,8 +67,10 @@ GitResult run_refresh_query(RefreshSlot slot, std::string_view folder,
 }
 
 namespace {
-const std::vector<std::string> kNoLogArgs;
-}
+// Never destroyed: refresh threads may still read it while the program's exit
+// runs the destructors of statics.
+const std::vector<std::string>& kNoLogArgs = *new std::vector<std::string>;
+}  // namespace
 
 GitResult query_current_branch(std::string_view folder) {
   return run_refresh_query(RefreshSlot::CurrentBranch, folder, kNoLogArgs);

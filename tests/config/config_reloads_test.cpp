@@ -190,7 +190,9 @@ TEST(ConfigReloads, AStuckStartupLoadIsTheRunningOne) {
   ConfigFolder folder;
   ASSERT_TRUE(folder.make_pipe());
   folder.write("init.lua", stuck_text("Stuck"));
-  const PendingConfig startup = PendingConfig::start(folder.init_lua(), 100ms);
+  // Long enough for the load to reach its read on a slow machine, so the Lua
+  // limit (a tenth earlier) does not end it first.
+  const PendingConfig startup = PendingConfig::start(folder.init_lua(), 1s);
   ASSERT_TRUE(startup.wait().timed_out);
   Ends ends;
   ConfigReloads loads(folder.init_lua(), ends.report());
