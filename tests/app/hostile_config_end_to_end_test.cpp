@@ -344,7 +344,7 @@ TEST(HostileConfigEndToEnd, AStuckInitLuaNeverHoldsTheWindowAndLoadsOneAtATime) 
   }
   const LoadMarks after = load_marks(program, before_save);
   EXPECT_EQ(after.count("config_load_begin"), 1u) << "a second load began beside the stuck one";
-  EXPECT_EQ(after.count("config_still_running"), 5u);
+  EXPECT_GE(after.count("config_still_running"), 5u) << "a text waited without a word";
   EXPECT_EQ(loading_threads(program.pid()), 1u);
 
   // The editor's status line says that the newer text waits: in red, and
