@@ -19,7 +19,8 @@
 //                configuration editor opened and closed
 // The chrome helpers both windows share live lower down: gfx/window_chrome.h,
 // gfx/window_icon.h, gfx/image.h and platform/chrome_text.h; their plain geometry
-// and rules (rectangle, scrollbar thumb, caret keys, character advance) in ui/.
+// and rules (rectangle, caption buttons, resize border, scrollbar thumb, caret
+// keys, character advance) in ui/.
 #include "app/actions/actions.h"
 #include "app/app_handler.h"
 #include "app/config_apply.h"

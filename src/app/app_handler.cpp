@@ -31,7 +31,6 @@
 #include "config/load_config.h"
 #include "editor/config_editor.h"
 #include "gfx/gl_context.h"
-#include "gfx/window_chrome.h"
 #include "gfx/window_icon.h"
 #include "platform/launch/folder_picker.h"
 #include "platform/launch/launcher.h"
@@ -92,7 +91,7 @@ HitTestResult git_window_hit_test(const GitWindowState& w, double x, double y) {
   // a column separator on it takes the press, so the system must not.
   if (const auto dir = resize_border_at(w, fx, fy)) return HitTestResult::resize(*dir);
   if (fy < layout_metrics(w).title_height &&
-      hit_caption_button(w.tab_bar_height, w.scale, w.surface_width, fx, fy) == CaptionButton{} &&
+      hit_caption_button(git_caption_bar(w), fx, fy) == CaptionButton::None &&
       hit_tab_strip(w, x, y).first == TabStripHit::Empty)
     return HitTestResult::move();
   return HitTestResult::normal();

@@ -18,9 +18,6 @@ namespace tolvan {
 
 namespace {
 
-// The close button's hover fill: a warning red that is no theme's.
-constexpr std::array<float, 4> kCloseHover = {0.78f, 0.16f, 0.16f, 1.0f};
-
 std::int32_t bound(float v) { return saturating_cast<std::int32_t>(v); }
 
 TextBounds bounds(float left, float top, float right, float bottom) {
@@ -99,9 +96,10 @@ EditorFrame build_editor_frame(EditorState& e, EditorText& text, const EditorCon
   text.status_buffer.shape_until_scroll(fonts);
 
   // The caption button the pointer is over; none while the prompt shows.
-  const EditorCaption hover = !e.save_prompt && e.pointer_y >= 0
+  const CaptionBar bar = editor_caption_bar(e);
+  const CaptionButton hover = !e.save_prompt && e.pointer_y >= 0
                                   ? editor_caption_at(e, e.pointer_x, e.pointer_y)
-                                  : EditorCaption::None;
+                                  : CaptionButton::None;
 
   EditorFrame frame;
   frame.width = e.surface_width;
@@ -110,13 +108,10 @@ EditorFrame build_editor_frame(EditorState& e, EditorText& text, const EditorCon
   auto& q = frame.quads;
   push(q, 0, 0, width, title, srgb_to_linear(theme.panel, 1.0f));
   push(q, 0, text_bottom, width, height - text_bottom, srgb_to_linear(theme.panel, 1.0f));
-  if (hover != EditorCaption::None) {
-    const float caption_w = kCaptionButtonWidth;
-    const float from_right = hover == EditorCaption::Close      ? 1
-                             : hover == EditorCaption::Maximize ? 2
-                                                                : 3;
-    push(q, width - from_right * caption_w * s, 0, caption_w * s, title,
-         hover == EditorCaption::Close ? kCloseHover : srgb_to_linear(theme.sel, 0.3f));
+  if (hover != CaptionButton::None) {
+    const LayoutRect r = caption_button_rect(bar, hover);
+    push(q, r.x, r.y, r.w, r.h,
+         hover == CaptionButton::Close ? kCloseButtonHover : srgb_to_linear(theme.sel, 0.3f));
   }
   const auto cursor = e.document.editor().cursor_position();
   if (cursor) {
@@ -144,13 +139,16 @@ EditorFrame build_editor_frame(EditorState& e, EditorText& text, const EditorCon
   auto& areas = frame.base_areas;
   areas.push_back({&text.title_buffer, kEditorMetrics.chrome_text_inset * s, chrome_top, 1,
                    bounds(0, 0, width, title), fg});
-  for (int i = 0; i < 3; ++i) {
-    const float left =
-        width - static_cast<float>(3 - i) * kCaptionButtonWidth * s + kCaptionGlyphInset * s;
+  constexpr std::array<CaptionButton, 3> kGlyphButtons = {
+      CaptionButton::Minimize, CaptionButton::Maximize, CaptionButton::Close};
+  for (std::size_t i = 0; i < kGlyphButtons.size(); ++i) {
+    const float left = caption_button_rect(bar, kGlyphButtons[i]).x + kCaptionGlyphInset * s;
     const std::uint32_t color =
-        (i == 2 && hover == EditorCaption::Close) ? pack_argb(theme.bg) : fg;
-    areas.push_back({&text.caption_glyphs[static_cast<std::size_t>(i)], left, chrome_top, 1,
-                     bounds(0, 0, width, title), color});
+        (kGlyphButtons[i] == CaptionButton::Close && hover == CaptionButton::Close)
+            ? pack_argb(theme.bg)
+            : fg;
+    areas.push_back(
+        {&text.caption_glyphs[i], left, chrome_top, 1, bounds(0, 0, width, title), color});
   }
   areas.push_back({&text.gutter_buffer, kEditorMetrics.gutter_padding / 2 * s, first_top + text_y,
                    1, bounds(0, title, gutter, text_bottom), pack_argb(theme.dim)});
@@ -165,7 +163,8 @@ EditorFrame build_editor_frame(EditorState& e, EditorText& text, const EditorCon
     const float top = std::max(cursor->second + text_y, title);
     const float bottom = std::min(cursor->second + text_y + lh, text_bottom);
     if (bottom > top) {
-      push(q, text_x + cursor->first, top, 2.0f * s, bottom - top, srgb_to_linear(theme.fg, 1.0f));
+      push(q, text_x + cursor->first, top, kEditorMetrics.caret_width * s, bottom - top,
+           srgb_to_linear(theme.fg, 1.0f));
     }
   }
   if (l.thumb) {
@@ -182,7 +181,7 @@ EditorFrame build_editor_frame(EditorState& e, EditorText& text, const EditorCon
     push(q, box.x, box.y, box.w, box.h, srgb_to_linear(theme.bg, 1.0f));
     push_rect_outline(q, box.x, box.y, box.w, box.h, std::max(s, 1.0f),
                       srgb_to_linear(theme.dim, 0.9f));
-    frame.prompt_areas.push_back({&text.prompt_buffer, box.x + 16.0f * s, box.y + 18.0f * s, 1,
+    frame.prompt_areas.push_back({&text.prompt_buffer, l.prompt_text.x, l.prompt_text.y, 1,
                                   bounds(box.x, box.y, box.x + box.w, box.y + box.h), fg});
     for (std::size_t i = 0; i < 3; ++i) {
       if (!prompt_button_shown(e, static_cast<PromptButton>(i))) continue;

@@ -8,13 +8,13 @@
 
 #include "editor/editor_actions.h"
 #include "editor/editor_layout.h"
-#include "gfx/window_chrome.h"
 #include "platform/chrome_text.h"
 #include "platform/numeric.h"
 #include "platform/shell/window.h"
 #include "text/helpers.h"
 #include "ui/key_motion.h"
 #include "ui/wheel_notch.h"
+#include "ui/window_border.h"
 
 namespace tolvan {
 namespace {
@@ -189,16 +189,17 @@ EditorOutcome mouse_press(EditorState& e, EditorText& text, const EditorContext&
   }
   if (y < bare.title_height) {
     switch (editor_caption_at(e, x, y)) {
-      case EditorCaption::Close:
+      case CaptionButton::Close:
         return request_editor_close(e, EditorOutcome::Close);
-      case EditorCaption::Maximize:
+      case CaptionButton::Maximize:
         if (e.window) e.window->set_maximized(!e.maximized);
         e.maximized = !e.maximized;
         break;
-      case EditorCaption::Minimize:
+      case CaptionButton::Minimize:
         if (e.window) e.window->set_minimized(true);
         break;
-      case EditorCaption::None:
+      case CaptionButton::Config:  // the editor has none
+      case CaptionButton::None:
         break;
     }
     return EditorOutcome::Nothing;

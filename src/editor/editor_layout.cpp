@@ -3,21 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gfx/window_chrome.h"
+#include "ui/window_border.h"
 
 namespace tolvan {
-namespace {
-
-// The save prompt, logical px.
-constexpr float kPromptWidth = 380;
-constexpr float kPromptHeight = 116;
-constexpr float kPromptPad = 16;  // inside the box, below the buttons and right of Cancel
-constexpr float kButtonWidth = 100;
-constexpr float kButtonHeight = 28;
-constexpr float kButtonGap = 8;
-
-}  // namespace
-
 EditorLayout editor_layout(const EditorState& e, float gutter_width) {
   EditorLayout l;
   const float s = e.scale;
@@ -35,18 +23,20 @@ EditorLayout editor_layout(const EditorState& e, float gutter_width) {
   l.content_height = static_cast<float>(e.document.editor().buffer().line_count()) * l.line_height;
   l.thumb =
       scrollbar_thumb(l.title_height, l.track, l.content_height, e.document.scroll_offset(), s);
+  const EditorMetrics& M = kEditorMetrics;
   LayoutRect& box = l.prompt_box;
-  box.w = std::min(kPromptWidth * s, l.width);
-  box.h = kPromptHeight * s;
+  box.w = std::min(M.prompt_width * s, l.width);
+  box.h = M.prompt_height * s;
   box.x = std::max((l.width - box.w) / 2.0f, 0.0f);
   box.y = std::max((l.height - box.h) / 2.0f, 0.0f);
-  const float top = box.y + box.h - kPromptPad * s - kButtonHeight * s;
-  const float cancel = box.x + box.w - kPromptPad * s - kButtonWidth * s;
-  const float step = kButtonGap * s + kButtonWidth * s;
-  for (std::size_t i = 0; i < 3; ++i) {
-    l.prompt_buttons[i] = {cancel - static_cast<float>(2 - i) * step, top, kButtonWidth * s,
-                           kButtonHeight * s};
-  }
+  l.prompt_text = {box.x + M.prompt_padding * s, box.y + M.prompt_text_top * s};
+  const float button_w = M.prompt_button_width * s;
+  const float button_h = M.prompt_button_height * s;
+  const float top = box.y + box.h - M.prompt_padding * s - button_h;
+  const float cancel = box.x + box.w - M.prompt_padding * s - button_w;
+  const float step = M.prompt_button_gap * s + button_w;
+  for (std::size_t i = 0; i < 3; ++i)
+    l.prompt_buttons[i] = {cancel - static_cast<float>(2 - i) * step, top, button_w, button_h};
   // Without Don't save, Save stands next to Cancel.
   if (!prompt_button_shown(e, PromptButton::DontSave)) {
     const auto save = static_cast<std::size_t>(PromptButton::Save);
@@ -56,14 +46,13 @@ EditorLayout editor_layout(const EditorState& e, float gutter_width) {
   return l;
 }
 
-EditorCaption editor_caption_at(const EditorState& e, double x, double y) {
+CaptionBar editor_caption_bar(const EditorState& e) {
   const EditorLayout l = editor_layout(e, 0);
-  const float button = kCaptionButtonWidth;
-  if (!(y < l.title_height)) return EditorCaption::None;
-  if (x >= l.width - button * l.scale) return EditorCaption::Close;
-  if (x >= l.width - 2 * button * l.scale) return EditorCaption::Maximize;
-  if (x >= l.width - 3 * button * l.scale) return EditorCaption::Minimize;
-  return EditorCaption::None;
+  return {l.width, l.title_height, l.scale, false};
+}
+
+CaptionButton editor_caption_at(const EditorState& e, double x, double y) {
+  return hit_caption_button(editor_caption_bar(e), static_cast<float>(x), static_cast<float>(y));
 }
 
 bool editor_thumb_hit(const EditorState& e, double x, double y) {
@@ -80,7 +69,7 @@ HitTestResult editor_hit_test(const EditorState& e, double x, double y) {
   const auto dir = hit_resize_border(e.maximized, static_cast<float>(x), static_cast<float>(y),
                                      l.scale, e.surface_width, e.surface_height);
   if (dir && !editor_thumb_hit(e, x, y)) return HitTestResult::resize(*dir);
-  if (y < l.title_height && x < l.width - 3 * kCaptionButtonWidth * l.scale)
+  if (y < l.title_height && x < caption_buttons_left(editor_caption_bar(e)))
     return HitTestResult::move();
   return HitTestResult::normal();
 }

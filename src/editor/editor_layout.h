@@ -31,6 +31,16 @@ struct EditorMetrics {
   float text_top = 8;            // from the title bar to the first line
   float gutter_padding = 16;     // around the widest line number
   float chrome_text_inset = 12;  // the title and the status line from the window's left edge
+  float caret_width = 2;
+  // The save prompt: its box, the padding inside it (left of its text, below and
+  // right of the buttons), its text's top inside it, and its buttons.
+  float prompt_width = 380;
+  float prompt_height = 116;
+  float prompt_padding = 16;
+  float prompt_text_top = 18;
+  float prompt_button_width = 100;
+  float prompt_button_height = 28;
+  float prompt_button_gap = 8;
 };
 
 inline constexpr EditorMetrics kEditorMetrics{};
@@ -50,17 +60,20 @@ struct EditorLayout {
   // The scrollbar's thumb along the text's height; none when the text fits.
   std::optional<ScrollbarThumb> thumb;
   LayoutRect prompt_box;
+  LayoutPoint prompt_text;                   // where the prompt's question starts
   std::array<LayoutRect, 3> prompt_buttons;  // Save, Don't save, Cancel
 };
 
 // The layout with the given gutter width (the gutter needs the font system).
 EditorLayout editor_layout(const EditorState& e, float gutter_width);
 
-enum class EditorCaption : std::uint8_t { None, Minimize, Maximize, Close };
+// The title bar as its caption buttons see it: minimise, maximise and close at its
+// right end, no configuration button.
+CaptionBar editor_caption_bar(const EditorState& e);
 
 // The caption button at (x, y): on the title bar's rows, the last three caption
 // widths of it, right to left close, maximise, minimise.
-EditorCaption editor_caption_at(const EditorState& e, double x, double y);
+CaptionButton editor_caption_at(const EditorState& e, double x, double y);
 
 // Whether (x, y) is on the scrollbar's thumb: in the band of the hot thumb's
 // width at the window's right edge, from the thumb's start to its end.

@@ -18,7 +18,7 @@
 //   gl_debug.h        object labels and debug groups (KHR_debug)
 //   image.h           RGBA images: PNG decoding, Lanczos-3 resizing
 //   window_icon.h     the program icon on a window's attributes
-//   window_chrome.h   title-bar hit tests, outlines and window borders
+//   window_chrome.h   outlines and window borders
 #include "gfx/gl_context.h"
 #include "gfx/gl_debug.h"
 #include "gfx/gl_object.h"

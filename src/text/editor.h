@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "text/buffer.h"
+#include "text/motion.h"
 
 namespace tolvan {
 
@@ -23,21 +24,6 @@ struct Selection {
   SelectionKind kind = SelectionKind::None;
   Cursor anchor;
   friend bool operator==(const Selection&, const Selection&) = default;
-};
-
-enum class Motion : std::uint8_t {
-  Left,
-  Right,
-  PreviousWord,
-  NextWord,
-  Up,
-  Down,
-  Home,  // start of the line
-  End,   // end of the line
-  BufferStart,
-  BufferEnd,
-  PageUp,
-  PageDown,
 };
 
 enum class ActionKind : std::uint8_t {

@@ -9,6 +9,7 @@
 //   buffer.h       Buffer: lines, metrics, size, wrap, tab width, scroll, layout
 //                  runs, hit testing and selection highlight extents
 //   editor.h       Editor: cursor, selection, actions and motions, change records
+//   motion.h       Motion: where a caret motion takes the cursor
 //   helpers.h      buffer_text, set_scroll_px, reset_line_attrs, control-character
 //                  filters, read_text_from, saturating_cast
 // Internal: line_split.h (text split at "\n", "\r\n" and "\r").
@@ -17,3 +18,4 @@
 #include "text/editor.h"
 #include "text/font_system.h"
 #include "text/helpers.h"
+#include "text/motion.h"

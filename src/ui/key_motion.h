@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "platform/shell/window_events.h"
-#include "text/editor.h"
+#include "text/motion.h"
 
 namespace tolvan {
 

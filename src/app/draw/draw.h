@@ -6,6 +6,7 @@
 //   git_frame.h           one frame as lists: chrome, layers, split; its upload and draw
 //   git_window_gpu.h      GL context, surface, pipelines, glyph cache, atlas, two text renderers
 //   git_window_text.h     the font system, every text buffer the frame draws, the two text inputs
+//   graph_draw.h          the history table's graph, selection bar, header lines and separators
 //   history_text_areas.h  the History table's text areas
 #include "app/draw/drawing_helpers.h"
 #include "app/draw/frame_chrome.h"
@@ -13,4 +14,5 @@
 #include "app/draw/git_frame.h"
 #include "app/draw/git_window_gpu.h"
 #include "app/draw/git_window_text.h"
+#include "app/draw/graph_draw.h"
 #include "app/draw/history_text_areas.h"

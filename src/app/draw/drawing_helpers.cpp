@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "app/layout/git_window_metrics.h"
 #include "git/diff_lines.h"
 #include "platform/chrome_text.h"
 #include "platform/unicode.h"
@@ -59,8 +60,9 @@ void push_text_selection(std::vector<QuadInstance>& quads, const TextField& fiel
   const float a = std::max(y0, top);
   const float b = std::min(y1, top + line_height);
   if (b > a) {
-    quads.push_back(QuadInstance{{origin_x + cursor->first, a, 2.0f * scale, b - a},
-                                 srgb_to_linear(caret_colour, 1.0f)});
+    quads.push_back(
+        QuadInstance{{origin_x + cursor->first, a, kGitMetrics.caret_width * scale, b - a},
+                     srgb_to_linear(caret_colour, 1.0f)});
   }
 }
 

@@ -8,7 +8,9 @@
 #include "app/layout/dialog_layout.h"
 #include "app/layout/file_status_layout.h"
 #include "app/layout/git_window_metrics.h"
+#include "app/layout/main_layout.h"
 #include "app/layout/toolbar_buttons.h"
+#include "gfx/window_chrome.h"
 #include "platform/chrome_text.h"
 #include "platform/numeric.h"
 #include "platform/unicode.h"
@@ -17,8 +19,7 @@
 namespace tolvan {
 namespace {
 
-// The close button's hover fill: a warning red that is no theme's.
-constexpr std::array<float, 4> kCloseHover = {0.78f, 0.16f, 0.16f, 1.0f};
+constexpr const GitWindowMetrics& M = kGitMetrics;
 
 TabHover tab_hover(const GitWindowState& w, const FrameGeometry& g) {
   TabHover h;
@@ -45,11 +46,21 @@ TabHover tab_hover(const GitWindowState& w, const FrameGeometry& g) {
   return h;
 }
 
+// A badge's type, against the labels'.
+constexpr float kBadgeScale = 0.72f;
+
+// A toolbar label's and badge's clip: a little beyond its slot on both sides,
+// over the toolbar band.
+TextBounds toolbar_label_clip(const LayoutRect& slot, float title, float s) {
+  return text_bounds(slot.x - M.toolbar_label_clip_left * s, title,
+                     slot.x + M.toolbar_label_clip_right * s, slot.bottom());
+}
+
 // The drawn icon of one toolbar button, centred at (cx, cy).
 void push_toolbar_icon(GitFrame& f, ToolbarAction action, float cx, float cy, float s,
                        const std::array<float, 4>& colour) {
-  const float r = 7 * s;
-  const float w = std::max(1.0f, 1.6f * s);
+  const float r = M.toolbar_icon_radius * s;
+  const float w = std::max(1.0f, M.toolbar_icon_stroke * s);
   const float d = 1.8f * w;
   const float h = d / 2;
   auto line = [&](float ax, float ay, float bx, float by) {
@@ -143,15 +154,13 @@ void prepare_tab_strip(FrameContext& c, ChromeFrame& chrome) {
   chrome.hover = tab_hover(w, c.g);
 }
 
-// The text fields fill their rectangles less their padding.
+// The text fields fill their text areas.
 void size_text_fields(const GitWindowState& w, GitWindowText& text) {
-  const float s = w.scale;
-  const LayoutRect field = layout_file_status(w).commit_field;
-  text.commit_field.buffer().set_size(std::max(1.0f, field.w - 12 * s),
-                                      std::max(1.0f, field.h - 8 * s));
+  const LayoutRect field = text_field_text_area(layout_file_status(w).commit_field, w.scale);
+  text.commit_field.buffer().set_size(field.w, field.h);
   if (const auto dialog = layout_dialog(w); dialog && dialog->input) {
-    text.dialog_input.buffer().set_size(std::max(1.0f, dialog->input->w - 12 * s),
-                                        std::max(1.0f, dialog->input->h - 8 * s));
+    const LayoutRect input = text_field_text_area(*dialog->input, w.scale);
+    text.dialog_input.buffer().set_size(input.w, input.h);
   }
 }
 
@@ -163,9 +172,10 @@ void prepare_toolbar_texts(FrameContext& c, ChromeFrame& chrome) {
   const float s = c.g.window.scale;
   chrome.status = status_line_text(w);
   if (chrome.status) {
-    // The status line keeps 48 s clear of the last toolbar button.
+    // The status line keeps its clearance from the last toolbar button.
     const float toolbar_end = toolbar_slot_rect(w, kToolbarButtons.size() - 1).right();
-    const double room = (static_cast<double>(c.g.window.width) - toolbar_end - 48.0 * s) /
+    const double room = (static_cast<double>(c.g.window.width) - toolbar_end -
+                         static_cast<double>(M.status_clearance) * s) /
                         (kGitMetrics.char_advance * s);
     const auto limit = saturating_cast<std::size_t>(std::max(8.0, room));
     // Cut after the escapes, so the line counts the characters it draws.
@@ -181,12 +191,6 @@ void prepare_toolbar_texts(FrameContext& c, ChromeFrame& chrome) {
   }
 }
 
-// The configuration button's left edge: left of the three system buttons.
-float config_button_x(const FrameGeometry& g) {
-  const float s = g.window.scale;
-  return g.window.width - 3 * kCaptionButtonWidth * s - kConfigButtonWidth * s;
-}
-
 // The title band, the caption button under the pointer, the tabs (every other
 // tab in order, then the active one on top: it is also the one being dragged),
 // the "+" hover, the strip's thumb and the configuration button's three dots.
@@ -197,24 +201,11 @@ void draw_title_band(FrameContext& c, const ChromeFrame& chrome) {
   const float s = c.g.window.scale, width = c.g.window.width, title = c.g.window.title_height,
               line = c.g.line_thickness;
   add_quad(f, 0, 0, width, title, srgb_to_linear(theme.panel, 1));
-  const float config_x = config_button_x(c.g);
-  switch (chrome.caption) {
-    case CaptionButton::Minimize:
-      add_quad(f, width - 3 * kCaptionButtonWidth * s, 0, kCaptionButtonWidth * s, title,
-               srgb_to_linear(theme.sel, 0.3f));
-      break;
-    case CaptionButton::Maximize:
-      add_quad(f, width - 2 * kCaptionButtonWidth * s, 0, kCaptionButtonWidth * s, title,
-               srgb_to_linear(theme.sel, 0.3f));
-      break;
-    case CaptionButton::Config:
-      add_quad(f, config_x, 0, kConfigButtonWidth * s, title, srgb_to_linear(theme.sel, 0.3f));
-      break;
-    case CaptionButton::Close:
-      add_quad(f, width - kCaptionButtonWidth * s, 0, kCaptionButtonWidth * s, title, kCloseHover);
-      break;
-    case CaptionButton::None:
-      break;
+  const CaptionBar bar = git_caption_bar(w);
+  if (chrome.caption != CaptionButton::None) {
+    add_quad(f, caption_button_rect(bar, chrome.caption),
+             chrome.caption == CaptionButton::Close ? kCloseButtonHover
+                                                    : srgb_to_linear(theme.sel, 0.3f));
   }
 
   const float tw = chrome.tabs.tab_width;
@@ -241,28 +232,31 @@ void draw_title_band(FrameContext& c, const ChromeFrame& chrome) {
         add_quad(f, xs, title * 0.25f, line, title * 0.5f, srgb_to_linear(theme.dim, 0.35f));
     }
     if (hover.close == i) {
-      const float a = std::max(0.0f, x + tw - 21 * s);
-      const float b = std::min(strip_end, x + tw - 3 * s);
-      if (a < b)
-        add_quad(f, a, (title - 18 * s) / 2, b - a, 18 * s, srgb_to_linear(theme.sel, 0.35f));
+      // The wash covers the close box the press takes, cut to the strip.
+      const LayoutRect box = tab_close_box(x, tw, title, s);
+      const float a = std::max(0.0f, box.x);
+      const float b = std::min(strip_end, box.right());
+      if (a < b) add_quad(f, a, box.y, b - a, box.h, srgb_to_linear(theme.sel, 0.35f));
     }
   }
   if (hover.new_tab)
-    add_quad(f, strip_end + 4 * s, (title - 22 * s) / 2, 24 * s, 22 * s,
+    add_quad(f, strip_end + M.new_tab_hover_inset * s, (title - M.new_tab_hover_height * s) / 2,
+             M.new_tab_hover_width * s, M.new_tab_hover_height * s,
              srgb_to_linear(theme.sel, 0.25f));
   if (const auto thumb = tab_scrollbar_thumb(w)) {
     const bool hot = w.tab_scrollbar_drag || hover.thumb;
-    const float d = hot ? 5.1f * s : 3 * s;
+    const float d = (hot ? M.tab_thumb_hot_height : M.tab_thumb_height) * s;
     add_quad(f, thumb->start, title - d, thumb->length, d,
              srgb_to_linear(theme.dim, hot ? 0.75f : 0.5f));
   }
 
   // The configuration button's three dots, tinted through the mask.
-  const float q = std::round(14 * s);
+  const LayoutRect config = caption_button_rect(bar, CaptionButton::Config);
+  const float q = std::round(kGitMetrics.config_dots_size * s);
   const bool hot = chrome.caption == CaptionButton::Config;
-  f.masks.push_back(MaskInstance{
-      {std::round(config_x + (kConfigButtonWidth * s - q) / 2), std::round((title - q) / 2), q, q},
-      srgb_to_linear(hot ? theme.fg : theme.dim, 1)});
+  f.masks.push_back(
+      MaskInstance{{std::round(config.x + (config.w - q) / 2), std::round((title - q) / 2), q, q},
+                   srgb_to_linear(hot ? theme.fg : theme.dim, 1)});
 }
 
 // The toolbar band, the left column under it, each button's hover wash and icon,
@@ -277,13 +271,19 @@ void draw_toolbar(FrameContext& c, const ChromeFrame& chrome) {
   for (std::size_t i = 0; i < kToolbarButtons.size(); ++i) {
     const LayoutRect slot = toolbar_slot_rect(w, i);
     const bool hot = chrome.hot_slot == i;
-    if (hot) add_quad(f, slot.x, title + 3 * s, slot.w, 46 * s, srgb_to_linear(theme.sel, 0.15f));
-    push_toolbar_icon(f, kToolbarButtons[i].action, slot.x + 31 * s, title + 15 * s, s,
+    if (hot)
+      add_quad(f, slot.x, title + M.toolbar_wash_top * s, slot.w, M.toolbar_wash_height * s,
+               srgb_to_linear(theme.sel, 0.15f));
+    push_toolbar_icon(f, kToolbarButtons[i].action, slot.x + M.toolbar_icon_x * s,
+                      title + M.toolbar_icon_y * s, s,
                       srgb_to_linear(hot ? theme.fg : theme.dim, 1));
   }
   if (chrome.status && (w.view.busy_label || w.view.refreshing)) {
-    push_spinner(f.quads, c.g.window.width - 16 * s - chrome.status_width - 14 * s, title + 26 * s,
-                 6 * s, w.spinner_epoch, c.now, theme.fg);
+    push_spinner(f.quads,
+                 c.g.window.width - M.status_right_inset * s - chrome.status_width -
+                     M.status_spinner_gap * s,
+                 title + M.status_middle * s, M.status_spinner_radius * s, w.spinner_epoch, c.now,
+                 theme.fg);
   }
 }
 
@@ -312,8 +312,7 @@ ChromeFrame prepare_chrome(FrameContext& c) {
     set_label_text(text.empty_state_text, text.font_system, escape_for_display(*chrome.empty_text),
                    w.ui_font);
   prepare_toolbar_texts(c, chrome);
-  chrome.caption = hit_caption_button(w.tab_bar_height, c.g.window.scale, w.surface_width,
-                                      c.g.pointer.x, c.g.pointer.y);
+  chrome.caption = hit_caption_button(git_caption_bar(w), c.g.pointer.x, c.g.pointer.y);
   chrome.hot_slot = toolbar_slot_at(w, c.g.pointer.x, c.g.pointer.y);
   return chrome;
 }
@@ -327,10 +326,13 @@ void push_caption_texts(FrameContext& c, const ChromeFrame& chrome) {
   const Theme& theme = c.w.theme;
   const float s = c.g.window.scale, width = c.g.window.width, title = c.g.window.title_height;
   const float label_top = (title - kGitMetrics.label_height * s) / 2;
-  for (std::size_t i = 0; i < 3; ++i) {
-    const float left =
-        width - static_cast<float>(3 - i) * kCaptionButtonWidth * s + kCaptionGlyphInset * s;
-    const bool close_hot = i == 2 && chrome.caption == CaptionButton::Close;
+  const CaptionBar bar = git_caption_bar(c.w);
+  constexpr std::array<CaptionButton, 3> kGlyphButtons = {
+      CaptionButton::Minimize, CaptionButton::Maximize, CaptionButton::Close};
+  for (std::size_t i = 0; i < kGlyphButtons.size(); ++i) {
+    const float left = caption_button_rect(bar, kGlyphButtons[i]).x + kCaptionGlyphInset * s;
+    const bool close_hot =
+        kGlyphButtons[i] == CaptionButton::Close && chrome.caption == CaptionButton::Close;
     c.frame.base_areas.push_back({&c.text.caption_glyphs[i], left, label_top, 1,
                                   text_bounds(0, 0, width, title),
                                   pack_argb(close_hot ? theme.bg : theme.fg)});
@@ -352,18 +354,19 @@ void push_tab_and_toolbar_texts(FrameContext& c, const ChromeFrame& chrome) {
     const float x = chrome.tab_x[i];
     const bool active = w.active_tab == i;
     const bool hovered = hover.body == i;
-    const float right = std::min(x + tw - kTabCloseBoxWidth * s, strip_end);
+    const LayoutRect close_box = tab_close_box(x, tw, title, s);
+    const float right = std::min(close_box.x, strip_end);
     if (std::max(0.0f, x) < right) {
-      areas.push_back({&text.tab_title_buffers[i], x + 10 * s, label_top, 1,
+      areas.push_back({&text.tab_title_buffers[i], x + M.tab_title_inset * s, label_top, 1,
                        text_bounds(std::max(0.0f, x), 0, right, title),
                        active || hovered ? fg : dim});
     }
     if (active || hovered) {
-      const float a = std::max(0.0f, x + tw - kTabCloseBoxWidth * s);
+      const float a = std::max(0.0f, close_box.x);
       const float b = std::min(x + tw, strip_end);
       if (a < b) {
-        areas.push_back({&text.caption_glyphs[2], x + tw - 17 * s, label_top, 1,
-                         text_bounds(a, 0, b, title), hover.close == i ? fg : dim});
+        areas.push_back({&text.caption_glyphs[2], x + tw - M.tab_close_glyph_inset * s, label_top,
+                         1, text_bounds(a, 0, b, title), hover.close == i ? fg : dim});
       }
     }
   }
@@ -374,22 +377,22 @@ void push_tab_and_toolbar_texts(FrameContext& c, const ChromeFrame& chrome) {
     const LayoutRect slot = toolbar_slot_rect(w, i);
     const auto n = static_cast<float>(count_chars(kToolbarButtons[i].label));
     areas.push_back({&text.toolbar_labels[i],
-                     slot.x + (slot.w - n * kGitMetrics.char_advance * s) / 2, title + 28 * s, 1,
-                     text_bounds(slot.x - 2 * s, title, slot.x + 64 * s, slot.bottom()),
+                     slot.x + (slot.w - n * kGitMetrics.char_advance * s) / 2,
+                     title + M.toolbar_label_top * s, 1, toolbar_label_clip(slot, title, s),
                      chrome.hot_slot == i ? fg : dim});
   }
   if (chrome.status) {
-    areas.push_back({&text.status_text, width - 16 * s - chrome.status_width,
-                     title + 26 * s - 9.5f * s, 1,
+    // Centred on the toolbar's middle line.
+    areas.push_back({&text.status_text, width - M.status_right_inset * s - chrome.status_width,
+                     title + M.status_middle * s - M.label_height / 2 * s, 1,
                      text_bounds(0, title, width, c.g.layout.toolbar.bottom()), fg});
   }
   for (const ToolbarBadge& b : chrome.badges) {
     if (b.count == 0) continue;
     const LayoutRect slot = toolbar_slot_rect(w, b.slot);
-    areas.push_back({&text.badge_texts[b.buffer], slot.x + 31 * s + 4.9f * s,
-                     title + 15 * s - 1.4f * s, 0.72f,
-                     text_bounds(slot.x - 2 * s, title, slot.x + 64 * s, slot.bottom()),
-                     pack_argb(w.theme.git_badge)});
+    areas.push_back({&text.badge_texts[b.buffer], slot.x + M.toolbar_icon_x * s + M.badge_x * s,
+                     title + M.toolbar_icon_y * s - M.badge_y * s, kBadgeScale,
+                     toolbar_label_clip(slot, title, s), pack_argb(w.theme.git_badge)});
   }
 }
 
@@ -399,16 +402,17 @@ void push_empty_state(FrameContext& c, const ChromeFrame& chrome) {
   const LayoutRect& main = c.g.layout.main_area;
   const float m = c.text.empty_state_text.first_line_width();
   c.frame.base_areas.push_back(
-      {&c.text.empty_state_text, main.x + std::max(8 * s, (main.w - m) / 2), main.y + 0.4f * main.h,
-       1, text_bounds(main.x, main.y, main.x + main.w, main.y + main.h), pack_argb(c.w.theme.dim)});
+      {&c.text.empty_state_text, main.x + std::max(M.empty_state_min_inset * s, (main.w - m) / 2),
+       main.y + 0.4f * main.h, 1, text_bounds(main.x, main.y, main.x + main.w, main.y + main.h),
+       pack_argb(c.w.theme.dim)});
 }
 
 void draw_loading_spinner(FrameContext& c) {
   const GitWindowState& w = c.w;
   if (!(w.view.refreshing && w.view.commits.empty())) return;
   const LayoutRect& main = c.g.layout.main_area;
-  push_spinner(c.frame.quads, main.x + main.w / 2, main.y + main.h / 2, 15 * c.g.window.scale,
-               w.spinner_epoch, c.now, w.theme.fg);
+  push_spinner(c.frame.quads, main.x + main.w / 2, main.y + main.h / 2,
+               M.loading_spinner_radius * c.g.window.scale, w.spinner_epoch, c.now, w.theme.fg);
 }
 
 }  // namespace tolvan

@@ -12,7 +12,7 @@
 
 #include "app/draw/frame_views.h"
 #include "app/layout/tab_strip.h"
-#include "gfx/window_chrome.h"
+#include "ui/caption_buttons.h"
 
 namespace tolvan {
 

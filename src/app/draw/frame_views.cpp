@@ -8,14 +8,15 @@
 #include <vector>
 
 #include "app/draw/drawing_helpers.h"
+#include "app/draw/graph_draw.h"
 #include "app/draw/history_text_areas.h"
 #include "app/layout/context_menu_layout.h"
 #include "app/layout/dialog_layout.h"
 #include "app/layout/file_status_layout.h"
 #include "app/layout/git_window_metrics.h"
-#include "app/layout/graph_draw.h"
 #include "app/layout/history_rows_text.h"
 #include "app/layout/history_table_layout.h"
+#include "app/layout/label_origin.h"
 #include "app/layout/scrollbars.h"
 #include "app/layout/side_panel_rows.h"
 #include "app/layout/update_banner_layout.h"
@@ -27,6 +28,8 @@
 
 namespace tolvan {
 namespace {
+
+constexpr const GitWindowMetrics& M = kGitMetrics;
 
 // Fixed labels of the File Status view, by their buffer in file_status_labels.
 enum FileStatusLabel : std::size_t {
@@ -50,7 +53,7 @@ constexpr std::array<const char*, 10> kFileStatusTexts = {kStagedTitle,
                                                           "Select a file to view the diff",
                                                           kPushAfterCommitLabel,
                                                           kAmendLabel,
-                                                          "Commit"};
+                                                          kCommitLabel};
 
 TextBounds clip(const LayoutRect& r) { return text_bounds(r.x, r.y, r.x + r.w, r.y + r.h); }
 
@@ -175,8 +178,8 @@ void history_text_areas(const HistoryTableLayout& table, const std::array<Column
   const float y = table.rect.y;
   const float band = history_rows_top(table, s);
   for (std::size_t k = 0; k < 5; ++k) {
-    areas.push_back({&headers[k], columns[k].x + 6 * s, y + 4 * s, 1,
-                     text_bounds(columns[k].x, y, columns[k].x + columns[k].width, band),
+    areas.push_back({&headers[k], columns[k].x + M.cell_text_inset * s, y + M.header_text_top * s,
+                     1, text_bounds(columns[k].x, y, columns[k].x + columns[k].width, band),
                      secondary_colour});
   }
   const float bottom = history_rows_bottom(table, s);
@@ -184,20 +187,20 @@ void history_text_areas(const HistoryTableLayout& table, const std::array<Column
       band + static_cast<float>(first_row) * kGitMetrics.row_height * s - table.scroll;
   for (std::size_t k = 0; k < 4; ++k) {
     const ColumnRange& col = columns[k + 1];
-    areas.push_back({&column_texts[k], col.x + 6 * s, top, 1,
+    areas.push_back({&column_texts[k], col.x + M.cell_text_inset * s, top, 1,
                      text_bounds(col.x, band, col.x + col.width, bottom),
                      k == 0 ? default_colour : secondary_colour});
   }
   const float scale = theme.graph_node_scale;
   const TextBounds graph = text_bounds(columns[0].x, band, columns[0].x + columns[0].width, bottom);
   for (const GraphNode& n : nodes) {
-    areas.push_back(
-        {&node_glyphs[0], n.x - 3.9f * s * scale, n.y - 11 * s * scale, scale, graph, n.color});
+    areas.push_back({&node_glyphs[0], n.x - M.node_glyph_x * s * scale,
+                     n.y - M.node_glyph_y * s * scale, scale, graph, n.color});
   }
   for (const GraphNode& n : nodes) {
     if (!n.is_head) continue;
-    areas.push_back({&node_glyphs[1], n.x - 3.9f * s * scale, n.y - 11 * s * scale, scale, graph,
-                     pack_argb(theme.head_dot)});
+    areas.push_back({&node_glyphs[1], n.x - M.node_glyph_x * s * scale,
+                     n.y - M.node_glyph_y * s * scale, scale, graph, pack_argb(theme.head_dot)});
   }
 }
 
@@ -246,8 +249,9 @@ void prepare_view_texts(FrameContext& c) {
     const FileLists& lists = file_lists(c);
     const std::vector<std::string> conflicted = conflicted_paths(w.view.status);
     const float list_width = fs.staged_header.w;
-    const auto limit = saturating_cast<std::size_t>(
-        std::max(6.0f, std::trunc((list_width - 36 * s) / (kGitMetrics.char_advance * s))));
+    const auto limit = saturating_cast<std::size_t>(std::max(
+        6.0f,
+        std::trunc((list_width - M.file_row_label_room * s) / (kGitMetrics.char_advance * s))));
     const std::uint32_t fg = pack_argb(w.theme.fg);
     const std::uint32_t conflict = pack_argb(w.theme.conflict);
     // Only the rows in view: a list of thousands of files costs no more a frame
@@ -299,7 +303,7 @@ void prepare_view_texts(FrameContext& c) {
     for (const std::string& choice : d->choices) choices.push_back(escape_for_display(choice));
     set_label_text(text.dialog_texts[3], fonts, join_lines(choices), family);
     set_label_text(text.dialog_texts[4], fonts, d->ok_label, family);
-    set_label_text(text.dialog_texts[5], fonts, "Cancel", family);
+    set_label_text(text.dialog_texts[5], fonts, kDialogCancelLabel, family);
     if (d->picker) {
       if (const auto table = history_table_geometry(w)) {
         const RowRange rows = table_rows_in_view(*table, w.view.commits.size(), s);
@@ -406,9 +410,9 @@ void draw_view_content(FrameContext& c) {
   // The frame has just sized the field; a changed width leaves its rows to be
   // laid out again before the wash and caret can be placed.
   c.text.commit_field.buffer().shape_until_scroll(c.text.font_system);
-  push_text_selection(f.quads, c.text.commit_field, field.y, field.h, field.x + 6 * s,
-                      field.y + 4 * s, theme.fg, theme.sel, s,
-                      caret_target(w) == CaretTarget::CommitField);
+  const LayoutRect field_text = text_field_text_area(field, s);
+  push_text_selection(f.quads, c.text.commit_field, field.y, field.h, field_text.x, field_text.y,
+                      theme.fg, theme.sel, s, caret_target(w) == CaretTarget::CommitField);
 
   const std::array<std::pair<const LayoutRect*, bool>, 2> boxes = {
       {{&fs.push_after_commit_box, w.view.push_after_commit}, {&fs.amend_box, w.view.amend}}};
@@ -438,18 +442,20 @@ void draw_left_column(FrameContext& c) {
     }
   }
   // The line between the selectors and the side-panel list.
-  add_quad(c.frame, 12 * s, std::round(c.g.window.content_top + 65 * s), side - 24 * s,
-           c.g.line_thickness, srgb_to_linear(w.theme.dim, 0.6f));
+  add_quad(c.frame, M.side_separator_inset * s,
+           std::round(c.g.window.content_top + M.side_separator_top * s),
+           side - 2 * M.side_separator_inset * s, c.g.line_thickness,
+           srgb_to_linear(w.theme.dim, 0.6f));
 }
 
 void push_left_column_texts(FrameContext& c) {
   const float s = c.g.window.scale, side = c.g.window.side_width;
   const std::uint32_t fg = pack_argb(c.w.theme.fg);
   auto& areas = c.frame.base_areas;
-  // Each label 8 s inside its selector and 3 s below its top, cut to it.
+  // Each label a little inside its selector's corner, cut to it.
   const auto label = [&](const Buffer& buffer, const LayoutRect& r) {
-    areas.push_back(
-        {&buffer, r.x + 8 * s, r.y + 3 * s, 1, text_bounds(r.x, r.y, r.right(), r.bottom()), fg});
+    areas.push_back({&buffer, r.x + M.selector_label_x * s, r.y + M.selector_label_y * s, 1,
+                     text_bounds(r.x, r.y, r.right(), r.bottom()), fg});
   };
   label(c.text.view_labels[0], c.g.layout.file_status_selector);
   label(c.text.view_labels[1], c.g.layout.history_selector);
@@ -458,8 +464,8 @@ void push_left_column_texts(FrameContext& c) {
   const std::size_t first = visible_rows(list, c.w.view.side_scroll, side_rows(c).size(), s).first;
   const float top =
       list.y + static_cast<float>(first) * kGitMetrics.row_height * s - c.w.view.side_scroll;
-  areas.push_back(
-      {&c.text.side_panel_text, 10 * s, top, 1, text_bounds(0, list.y, side, list.y + list.h), fg});
+  areas.push_back({&c.text.side_panel_text, M.side_text_inset * s, top, 1,
+                   text_bounds(0, list.y, side, list.y + list.h), fg});
 }
 
 void push_view_texts(FrameContext& c) {
@@ -501,9 +507,8 @@ void push_view_texts(FrameContext& c) {
                                   std::pair{&fs.stage_selected_button, StageSelected}}) {
     if (!*button) continue;  // no room for it in this window
     const LayoutRect& b = **button;
-    const float n = static_cast<float>(std::string_view(kFileStatusTexts[k]).size());
-    areas.push_back({&labels[k], b.x + (b.w - n * kGitMetrics.char_advance * s) / 2,
-                     b.y + (b.h - label_h) / 2, 1, clip(b), fg});
+    const LayoutPoint at = centred_label(b, kFileStatusTexts[k], s);
+    areas.push_back({&labels[k], at.x, at.y, 1, clip(b), fg});
   }
 
   const float lh = kGitMetrics.row_height * s;
@@ -514,7 +519,8 @@ void push_view_texts(FrameContext& c) {
     // The buffer holds the rows in view, from the first one on.
     const RowRange rows = visible_rows(*list, fl->scroll, fl->files.size(), s);
     const float top = list->y + static_cast<float>(rows.first) * lh - fl->scroll;
-    areas.push_back({&text.file_texts[k], list->x + 6 * s, top, 1, clip(*list), fg});
+    areas.push_back(
+        {&text.file_texts[k], list->x + M.cell_text_inset * s, top, 1, clip(*list), fg});
   }
   for (const auto& [list, fl, k] : both) {
     // Staged rows unstage ("-"), unstaged rows stage ("+").
@@ -524,8 +530,8 @@ void push_view_texts(FrameContext& c) {
       const float y = list->y + static_cast<float>(row) * lh - fl->scroll;
       if (!(list->y - lh <= y && y <= list->y + list->h)) continue;
       const LayoutRect box = file_row_box(*list, fl->scroll, row, s);
-      areas.push_back({&glyph, box.x + (box.w - kGitMetrics.char_advance * s) / 2, y + 1.5f * s, 1,
-                       clip(*list), fg});
+      areas.push_back({&glyph, box.x + (box.w - kGitMetrics.char_advance * s) / 2,
+                       y + M.stage_glyph_top * s, 1, clip(*list), fg});
     }
   }
 
@@ -534,24 +540,22 @@ void push_view_texts(FrameContext& c) {
   if (diff_text_shown(pane)) {
     const float top =
         diff.y + kDiffTextInset * s - w.view.diff_scroll + static_cast<float>(diff_skip(c)) * lh;
-    areas.push_back({&text.file_texts[2], diff.x + 8 * s, top, 1, clip(diff), fg});
-  } else {
     areas.push_back(
-        {&labels[NoDiff], diff.x + 6 * s, diff.y + (diff.h - label_h) / 2, 1, clip(diff), dim});
+        {&text.file_texts[2], diff.x + M.diff_text_inset_x * s, top, 1, clip(diff), fg});
+  } else {
+    areas.push_back({&labels[NoDiff], diff.x + M.cell_text_inset * s,
+                     diff.y + (diff.h - label_h) / 2, 1, clip(diff), dim});
   }
 
   const LayoutRect& field = fs.commit_field;
-  areas.push_back(
-      {&text.commit_field.buffer(), field.x + 6 * s, field.y + 4 * s, 1, clip(field), fg});
-  for (const auto& [box, k] :
-       {std::pair{&fs.push_after_commit_box, PushAfterCommit}, std::pair{&fs.amend_box, Amend}}) {
-    const float left = box->x + box->w + 6 * s;
-    areas.push_back({&labels[k], left, box->y - s, 1,
-                     text_bounds(left, box->y, left + 140 * s, box->y + box->h), fg});
+  const LayoutRect field_text = text_field_text_area(field, s);
+  areas.push_back({&text.commit_field.buffer(), field_text.x, field_text.y, 1, clip(field), fg});
+  for (const auto& [label, k] : {std::pair{&fs.push_after_commit_label, PushAfterCommit},
+                                 std::pair{&fs.amend_label, Amend}}) {
+    areas.push_back({&labels[k], label->origin.x, label->origin.y, 1, clip(label->clip), fg});
   }
-  const LayoutRect& button = fs.commit_button;
-  areas.push_back({&labels[Commit], button.x + (button.w - 6 * kGitMetrics.char_advance * s) / 2,
-                   button.y + (button.h - label_h) / 2, 1, clip(button), fg});
+  areas.push_back(
+      {&labels[Commit], fs.commit_label.x, fs.commit_label.y, 1, clip(fs.commit_button), fg});
 }
 
 void draw_view_overlay(FrameContext& c) {
@@ -610,14 +614,14 @@ void draw_floating_layers(FrameContext& c) {
              srgb_to_linear(theme.sel, b.take_me_there.contains(px, py) ? 0.95f : 0.6f));
     add_quad(f, b.close, srgb_to_linear(theme.panel, 1));
     if (b.close.contains(px, py)) add_quad(f, b.close, srgb_to_linear(theme.sel, 0.25f));
-    const float m1 = text.update_texts[0].first_line_width();
-    areas.push_back({&text.update_texts[0], r.x + std::max(0.0f, (r.w - m1) / 2),
-                     r.y + std::max(0.0f, (34 * s - label_h) / 2), 1, clip(r), fg});
-    for (const auto& [button, k] : {std::pair{&b.take_me_there, 1}, std::pair{&b.close, 2}}) {
+    // Each text measured and centred in its band or button.
+    for (const auto& [band, k] :
+         {std::pair{&b.text_band, 0}, std::pair{&b.take_me_there, 1}, std::pair{&b.close, 2}}) {
       const Buffer& label = text.update_texts[static_cast<std::size_t>(k)];
-      const float m2 = label.first_line_width();
-      areas.push_back({&label, button->x + std::max(0.0f, (button->w - m2) / 2),
-                       button->y + std::max(0.0f, (26 * s - label_h) / 2), 1, clip(*button), fg});
+      const float m = label.first_line_width();
+      areas.push_back({&label, band->x + std::max(0.0f, (band->w - m) / 2),
+                       band->y + std::max(0.0f, (band->h - label_h) / 2), 1,
+                       clip(k == 0 ? r : *band), fg});
     }
   }
 
@@ -627,9 +631,9 @@ void draw_floating_layers(FrameContext& c) {
     add_quad(f, 0, 0, c.g.window.width, c.g.window.height, srgb_to_linear(theme.fg, 0.2f));
     add_quad(f, box, srgb_to_linear(theme.bg, 1));
     push_rect_outline(f.quads, box.x, box.y, box.w, box.h, t, srgb_to_linear(theme.dim, 0.9f));
-    areas.push_back({&text.dialog_texts[0], box.x + 16 * s, layout->title_y, 1, clip(box), fg});
+    areas.push_back({&text.dialog_texts[0], layout->text_x, layout->title_y, 1, clip(box), fg});
     if (!d.lines.empty()) {
-      areas.push_back({&text.dialog_texts[1], box.x + 16 * s, layout->message_y, 1, clip(box),
+      areas.push_back({&text.dialog_texts[1], layout->text_x, layout->message_y, 1, clip(box),
                        pack_argb(theme.dim)});
     }
     if (layout->picker) {
@@ -647,17 +651,18 @@ void draw_floating_layers(FrameContext& c) {
                            fg, pack_argb(theme.dim), nodes, areas);
       }
     }
-    if (layout->input) {
+    if (layout->input && layout->input_text) {
       const LayoutRect& in = *layout->input;
+      const LayoutPoint at = *layout->input_text;
       add_quad(f, in, srgb_to_linear(theme.panel, 1));
       push_rect_outline(f.quads, in.x, in.y, in.w, in.h, t, srgb_to_linear(theme.dim, 0.6f));
       text.dialog_input.buffer().shape_until_scroll(text.font_system);  // sized this frame
-      push_text_selection(f.quads, text.dialog_input, in.y, in.h, in.x + 6 * s, in.y + 4 * s,
-                          theme.fg, theme.sel, s, caret_target(w) == CaretTarget::DialogInput);
-      areas.push_back({&text.dialog_input.buffer(), in.x + 6 * s, in.y + 4 * s, 1, clip(in), fg});
+      push_text_selection(f.quads, text.dialog_input, in.y, in.h, at.x, at.y, theme.fg, theme.sel,
+                          s, caret_target(w) == CaretTarget::DialogInput);
+      areas.push_back({&text.dialog_input.buffer(), at.x, at.y, 1, clip(in), fg});
     }
     const auto tick_boxes = [&](const std::vector<LayoutRect>& boxes, auto ticked,
-                                const Buffer& labels) {
+                                const std::optional<LayoutPoint>& labels_at, const Buffer& labels) {
       for (std::size_t i = 0; i < boxes.size(); ++i) {
         const LayoutRect& b = boxes[i];
         add_quad(f, b, srgb_to_linear(theme.bg, 1));
@@ -665,29 +670,25 @@ void draw_floating_layers(FrameContext& c) {
         if (ticked(i))
           add_quad(f, b.x + b.w / 4, b.y + b.h / 4, b.w / 2, b.h / 2, srgb_to_linear(theme.fg, 1));
       }
-      if (boxes.empty()) return;
-      const LayoutRect& b0 = boxes.front();
-      const float left = b0.x + 15 * s + 10 * s;
-      areas.push_back({&labels, left, b0.y + 7.5f * s - 15.5f * s, 1,
-                       text_bounds(left, box.y, box.x + box.w, box.y + box.h), fg});
+      if (!labels_at) return;
+      areas.push_back({&labels, labels_at->x, labels_at->y, 1,
+                       text_bounds(labels_at->x, box.y, box.x + box.w, box.y + box.h), fg});
     };
     tick_boxes(
         layout->option_boxes,
         [&](std::size_t i) { return i < d.options.size() && d.options[i].checked; },
-        text.dialog_texts[2]);
+        layout->option_labels, text.dialog_texts[2]);
     tick_boxes(
         layout->choice_boxes, [&](std::size_t i) { return i == d.selected_choice; },
-        text.dialog_texts[3]);
+        layout->choice_labels, text.dialog_texts[3]);
     const LayoutRect& ok = layout->ok_button;
     const LayoutRect& cancel = layout->cancel_button;
     add_quad(f, ok, srgb_to_linear(theme.sel, ok.contains(px, py) ? 0.7f : 0.5f));
     add_quad(f, cancel, srgb_to_linear(theme.sel, cancel.contains(px, py) ? 0.3f : 0.15f));
-    const float n = static_cast<float>(count_chars(d.ok_label));
-    areas.push_back({&text.dialog_texts[4], ok.x + (ok.w - n * kGitMetrics.char_advance * s) / 2,
-                     ok.y + (ok.h - label_h) / 2, 1, clip(ok), fg});
-    areas.push_back({&text.dialog_texts[5],
-                     cancel.x + (cancel.w - 6 * kGitMetrics.char_advance * s) / 2,
-                     cancel.y + (cancel.h - label_h) / 2, 1, clip(cancel), fg});
+    areas.push_back(
+        {&text.dialog_texts[4], layout->ok_label.x, layout->ok_label.y, 1, clip(ok), fg});
+    areas.push_back({&text.dialog_texts[5], layout->cancel_label.x, layout->cancel_label.y, 1,
+                     clip(cancel), fg});
   }
 
   if (const auto& menu = w.view.context_menu) {
@@ -700,7 +701,7 @@ void draw_floating_layers(FrameContext& c) {
       add_quad(f, r.x, r.y + static_cast<float>(*item) * row_h, r.w, row_h,
                srgb_to_linear(theme.sel, 0.35f));
     }
-    areas.push_back({&text.menu_text, r.x + 10 * s, r.y, 1, clip(r), fg});
+    areas.push_back({&text.menu_text, r.x + M.menu_text_inset * s, r.y, 1, clip(r), fg});
   }
 }
 

@@ -63,7 +63,7 @@ struct GitWindowText {
 inline constexpr float kLabelLineHeight = kGitMetrics.label_height;
 inline constexpr float kListLineHeight = kGitMetrics.row_height;
 inline constexpr float kMenuLineHeight = kMenuRowHeight;
-inline constexpr float kDialogRowLineHeight = 31;
+inline constexpr float kDialogRowLineHeight = kGitMetrics.dialog_row_height;
 inline constexpr float kUiFontSize = 13;
 
 // Metrics of a buffer of the Git window at `scale`: 13 logical px type on lines

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/layout/graph_draw.h"
+#include "app/draw/graph_draw.h"
 #include "app/layout/history_table_layout.h"
 #include "gfx/text_renderer.h"
 #include "text/buffer.h"

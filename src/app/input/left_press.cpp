@@ -9,7 +9,6 @@
 #include "app/layout/resize_border.h"
 #include "app/layout/scrollbars.h"
 #include "app/layout/tab_strip.h"
-#include "gfx/window_chrome.h"
 #include "platform/shell/window.h"
 #include "ui/double_press.h"
 
@@ -123,8 +122,7 @@ void handle_left_press(GitWindowState& w, const PressTargets& targets,
     return;
   }
   if (y < layout_metrics(w).title_height) {
-    const CaptionButton button =
-        hit_caption_button(w.tab_bar_height, w.scale, w.surface_width, x, y);
+    const CaptionButton button = hit_caption_button(git_caption_bar(w), x, y);
     if (button != CaptionButton::None) {
       press_caption_button(w, button, hooks);
     } else {

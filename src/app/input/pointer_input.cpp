@@ -16,7 +16,6 @@
 #include "app/model/file_selection.h"
 #include "app/model/session_persist.h"
 #include "field/text_field.h"
-#include "gfx/window_chrome.h"
 #include "git/diff_lines.h"
 #include "platform/shell/window.h"
 #include "ui/wheel_notch.h"

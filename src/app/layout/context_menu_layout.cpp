@@ -3,17 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/layout/git_window_metrics.h"
+
 namespace tolvan {
 
 std::array<float, 2> context_menu_origin(float pointer_x, float pointer_y, float width,
                                          float height, std::size_t items, float scale) {
   const float menu_h = static_cast<float>(items) * kMenuRowHeight * scale;
-  return {std::fmin(pointer_x, std::fmax(0.0f, width - kMenuWidth * scale)),
+  return {std::fmin(pointer_x, std::fmax(0.0f, width - kGitMetrics.menu_width * scale)),
           std::fmin(pointer_y, std::fmax(0.0f, height - menu_h))};
 }
 
 LayoutRect context_menu_rect(const std::array<float, 2>& origin, std::size_t items, float scale) {
-  return {origin[0], origin[1], kMenuWidth * scale,
+  return {origin[0], origin[1], kGitMetrics.menu_width * scale,
           static_cast<float>(items) * kMenuRowHeight * scale};
 }
 

@@ -10,8 +10,8 @@
 
 namespace tolvan {
 
-inline constexpr float kMenuWidth = 150;     // logical px
-inline constexpr float kMenuRowHeight = 24;  // logical px, one item
+// One item, logical px; its width is kGitMetrics.menu_width.
+inline constexpr float kMenuRowHeight = 24;
 
 // Where a menu of `items` rows opens for a press at the pointer in a window
 // `width` by `height` physical px: at the pointer, moved left or up only as far as

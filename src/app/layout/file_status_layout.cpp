@@ -4,27 +4,16 @@
 #include <string_view>
 
 #include "app/layout/git_window_metrics.h"
+#include "app/layout/label_origin.h"
 #include "app/layout/main_layout.h"
 #include "platform/numeric.h"
 
 namespace tolvan {
 namespace {
 
-constexpr float kCommitAreaHeight = 118;  // below the lists: field, check boxes, button
-constexpr float kListShare = 0.42f;       // of the main area's width
-constexpr float kPad = 8;                 // around the commit area's widgets
-constexpr float kBoxSize = 15;            // check boxes
-constexpr float kButtonHeight = 26;       // Commit button, the commit area's bottom row
-constexpr float kButtonWidth = 92;
-constexpr float kHeaderButtonHeight = 21;
-constexpr float kHeaderButtonTop = 3;  // below the header's top
-constexpr float kHeaderButtonGap = 6;  // between the buttons and from the right edge
-constexpr float kRowBox = 16;
-constexpr float kRowBoxInset = 6;  // from the list's right edge
-constexpr float kLabelGap = 6;     // between a check box and its label
-
-constexpr float kTitleInset = 6;  // the title's left edge inside its header
-constexpr float kLimit = 16384;   // the largest window side, physical px
+constexpr const GitWindowMetrics& M = kGitMetrics;
+constexpr float kListShare = 0.42f;  // of the main area's width
+constexpr float kLimit = 16384;      // the largest window side, physical px
 
 float non_negative(float v) { return std::fmax(0.0f, v); }
 
@@ -49,17 +38,18 @@ HeaderRow header_row(const LayoutRect& header, float room, float s, std::string_
   HeaderRow r;
   const float title_w = label_width(title) * s;
   const float label_h = kGitMetrics.label_height * s;
-  r.title = {header.x + kTitleInset * s, header.y + (header.h - label_h) / 2, title_w, label_h};
-  const float title_end = kTitleInset * s + title_w;
-  const float y = header.y + kHeaderButtonTop * s;
-  const float h = kHeaderButtonHeight * s;
-  const bool fits_height = kHeaderButtonTop * s + h <= room;
-  const float right_w = (label_width(right_label) + 14) * s;
-  const float right_at = header.w - kHeaderButtonGap * s - right_w;
-  const float left_w = (label_width(left_label) + 14) * s;
-  const float left_at = right_at - kHeaderButtonGap * s - left_w;
+  r.title = {header.x + M.header_title_inset * s, header.y + (header.h - label_h) / 2, title_w,
+             label_h};
+  const float title_end = M.header_title_inset * s + title_w;
+  const float y = header.y + M.header_button_top * s;
+  const float h = M.header_button_height * s;
+  const bool fits_height = M.header_button_top * s + h <= room;
+  const float right_w = (label_width(right_label) + M.header_button_padding) * s;
+  const float right_at = header.w - M.header_button_gap * s - right_w;
+  const float left_w = (label_width(left_label) + M.header_button_padding) * s;
+  const float left_at = right_at - M.header_button_gap * s - left_w;
   const auto place = [&](float at, float w) -> std::optional<LayoutRect> {
-    if (!fits_height || !(at >= title_end + kHeaderButtonGap * s)) return std::nullopt;
+    if (!fits_height || !(at >= title_end + M.header_button_gap * s)) return std::nullopt;
     return LayoutRect{header.x + at, y, w, h};
   };
   r.right = place(right_at, right_w);
@@ -103,7 +93,7 @@ FileStatusLayout file_status_layout_of(const LayoutMetrics& m) {
   const float area_h = non_negative(m.height - m.content_top);
   // The lists and the diff pane share the height above the commit area; the
   // lists take their share of the width and split their height in halves.
-  const float lists_h = non_negative(area_h - kCommitAreaHeight * s);
+  const float lists_h = non_negative(area_h - M.commit_area_height * s);
   const float lists_w = std::round(kListShare * area_w);
   const float half = std::round(0.5f * lists_h);
   const float header_h = kGitMetrics.header_height * s;
@@ -115,24 +105,32 @@ FileStatusLayout file_status_layout_of(const LayoutMetrics& m) {
   l.unstaged_list = {left, top + half + header_h, lists_w, non_negative(lists_h - half - header_h)};
   l.diff_area = {left + lists_w, top, area_w - lists_w, lists_h};
 
-  // The bottom row holds the check boxes and the Commit button, 8 s above the
-  // window's bottom; the field fills what is left above it, never under 20 s.
-  const float row_h = std::fmax(kBoxSize * s, kButtonHeight * s);
-  const float row_y = (top + area_h) - kPad * s - row_h;
-  const float field_y = top + lists_h + kPad * s;
+  // The bottom row holds the check boxes and the Commit button, the padding above
+  // the window's bottom; the field fills what is left above it, never under its
+  // least height.
+  const float pad = M.commit_area_padding * s;
+  const float box = M.check_box * s;
+  const float button_w = M.commit_button_width * s;
+  const float button_h = M.commit_button_height * s;
+  const float row_h = std::fmax(box, button_h);
+  const float row_y = (top + area_h) - pad - row_h;
+  const float field_y = top + lists_h + pad;
   // Clamped at 0 so a main area narrower than the field's margins never gives a
   // negative width, which would draw the field over the side panel.
-  l.commit_field = {left + kPad * s, field_y, non_negative(area_w - 2 * kPad * s),
-                    std::fmax(20 * s, row_y - kPad * s - field_y)};
-  const float box_y = row_y + (row_h - kBoxSize * s) / 2;
-  l.push_after_commit_box = {left + kPad * s, box_y, kBoxSize * s, kBoxSize * s};
-  // The Amend box follows the "Push after commit" label (6 s after its box) and
-  // 20 s of space.
-  const float amend_x = left + kPad * s + kBoxSize * s + kLabelGap * s +
-                        label_width(kPushAfterCommitLabel) * s + 20 * s;
-  l.amend_box = {amend_x, box_y, kBoxSize * s, kBoxSize * s};
-  l.commit_button = {left + area_w - kPad * s - kButtonWidth * s,
-                     row_y + (row_h - kButtonHeight * s) / 2, kButtonWidth * s, kButtonHeight * s};
+  l.commit_field = {left + pad, field_y, non_negative(area_w - 2 * pad),
+                    std::fmax(M.commit_field_min_height * s, row_y - pad - field_y)};
+  const float box_y = row_y + (row_h - box) / 2;
+  l.push_after_commit_box = {left + pad, box_y, box, box};
+  // The Amend box follows the "Push after commit" label (its gap after its box)
+  // and some space.
+  const float amend_x = left + pad + box + M.check_box_label_gap * s +
+                        label_width(kPushAfterCommitLabel) * s + M.amend_box_gap * s;
+  l.amend_box = {amend_x, box_y, box, box};
+  l.commit_button = {left + area_w - pad - button_w, row_y + (row_h - button_h) / 2, button_w,
+                     button_h};
+  l.commit_label = centred_label(l.commit_button, kCommitLabel, s);
+  l.push_after_commit_label = check_box_label(l.push_after_commit_box, s);
+  l.amend_label = check_box_label(l.amend_box, s);
 
   // The staged header's own height ends where the unstaged header starts; the
   // unstaged header's where the lists end.
@@ -209,8 +207,14 @@ float widest_side_panel(const GitWindowState& w) {
   return lo;
 }
 
+CheckBoxLabel check_box_label(const LayoutRect& box, float scale) {
+  const float left = box.x + box.w + M.check_box_label_gap * scale;
+  return {{left, box.y - M.check_box_label_raise * scale},
+          {left, box.y, M.check_box_label_clip * scale, box.h}};
+}
+
 LayoutRect check_box_target(const LayoutRect& box, std::string_view label, float scale) {
-  return {box.x, box.y, box.w + kLabelGap * scale + label_width(label) * scale, box.h};
+  return {box.x, box.y, box.w + M.check_box_label_gap * scale + label_width(label) * scale, box.h};
 }
 
 std::size_t file_list_row_at(const LayoutRect& list, float scroll, float y, float scale) {
@@ -220,10 +224,10 @@ std::size_t file_list_row_at(const LayoutRect& list, float scroll, float y, floa
 
 LayoutRect file_row_box(const LayoutRect& list, float scroll, std::size_t row, float scale) {
   const float s = scale;
-  const float row_height = kGitMetrics.row_height;
+  const float row_height = M.row_height;
   const float row_top = list.y + row_height * s * static_cast<float>(row) - scroll;
-  return {list.x + list.w - (kRowBoxInset + kRowBox) * s, row_top + (row_height - kRowBox) * s / 2,
-          kRowBox * s, kRowBox * s};
+  return {list.x + list.w - (M.row_box_inset + M.row_box) * s,
+          row_top + (row_height - M.row_box) * s / 2, M.row_box * s, M.row_box * s};
 }
 
 }  // namespace tolvan

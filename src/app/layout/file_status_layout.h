@@ -14,6 +14,16 @@
 
 namespace tolvan {
 
+// A tick box's label: where its text starts, and the rectangle it is clipped to
+// (from its left edge, the box's height).
+struct CheckBoxLabel {
+  LayoutPoint origin;
+  LayoutRect clip;
+
+  friend bool operator==(const CheckBoxLabel&, const CheckBoxLabel&) = default;
+};
+CheckBoxLabel check_box_label(const LayoutRect& box, float scale);
+
 struct FileStatusLayout {
   LayoutRect staged_header;
   // Not clamped: in a window too low for the lists its height is negative, so it
@@ -26,6 +36,11 @@ struct FileStatusLayout {
   LayoutRect push_after_commit_box;
   LayoutRect amend_box;
   LayoutRect commit_button;
+  // The labels drawn with them: "Commit" centred in its button by its character
+  // count, and each tick box's label beside its box.
+  LayoutPoint commit_label;
+  CheckBoxLabel push_after_commit_label;
+  CheckBoxLabel amend_label;
   // Where each header's title ("Staged", "Unstaged") is drawn.
   LayoutRect staged_title;
   LayoutRect unstaged_title;
@@ -84,12 +99,13 @@ float drawn_side_panel_width(const GitWindowState& w);
 inline constexpr float kDiffTextInset = 6;  // logical px
 
 // Labels of the two check boxes; both are 17 characters, which places the Amend
-// box and sizes each box's pressable label.
+// box and sizes each box's pressable label. And the Commit button's.
 inline constexpr char kPushAfterCommitLabel[] = "Push after commit";
 inline constexpr char kAmendLabel[] = "Amend last commit";
+inline constexpr char kCommitLabel[] = "Commit";
 
 // A check box answers on its label too, so the whole "[x] label" is one target:
-// the box, the 6 s before the label and the label, as high as the box.
+// the box, the gap before the label and the label, as high as the box.
 LayoutRect check_box_target(const LayoutRect& box, std::string_view label, float scale);
 
 // The row of a file list under pointer y: ⌊(y − list y + scroll) / row height⌋, a point
@@ -97,8 +113,8 @@ LayoutRect check_box_target(const LayoutRect& box, std::string_view label, float
 // caller's business.
 std::size_t file_list_row_at(const LayoutRect& list, float scroll, float y, float scale);
 
-// Row `row`'s stage box (Unstaged list) or unstage box (Staged list): a 16 s
-// square 6 s inside the list's right edge and 3 s below the row's top.
+// Row `row`'s stage box (Unstaged list) or unstage box (Staged list): a square
+// (kGitMetrics.row_box) just inside the list's right edge, centred on the row.
 LayoutRect file_row_box(const LayoutRect& list, float scroll, std::size_t row, float scale);
 
 }  // namespace tolvan

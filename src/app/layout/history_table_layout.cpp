@@ -10,11 +10,7 @@
 #include "platform/numeric.h"
 
 namespace tolvan {
-namespace {
-
-constexpr float kSeparatorGrab = 5;  // logical px either side of a separator
-
-}  // namespace
+namespace {}  // namespace
 
 std::optional<HistoryTableLayout> history_table_geometry(const GitWindowState& w) {
   const RepoView& v = w.view;
@@ -119,7 +115,8 @@ std::optional<std::uint8_t> hit_column_separator(const GitWindowState& w, float 
   const float s = w.scale;
   if (!(t->rect.y <= y && y <= t->rect.y + kGitMetrics.header_height * s)) return std::nullopt;
   for (std::uint8_t k = 0; k < 4; ++k) {
-    if (std::fabs(x - history_separator_x(*t, s, k)) <= kSeparatorGrab * s) return k;
+    if (std::fabs(x - history_separator_x(*t, s, k)) <= kGitMetrics.separator_press_band * s)
+      return k;
   }
   return std::nullopt;
 }

@@ -5,9 +5,10 @@
 //   dialog_layout.h         DialogLayout of the open dialog; text fields' text origins
 //   file_status_layout.h    FileStatusLayout, file rows and their stage boxes
 //   git_window_metrics.h    kGitMetrics: the window's fixed sizes (row, header, advance ...)
-//   graph_draw.h            the history table's graph, selection bar, header lines and separators
 //   history_rows_text.h     texts of the visible history rows (with text_span.h)
-//   history_table_layout.h  HistoryTableLayout, columns, rows, separators and their drag
+//   history_table_layout.h  HistoryTableLayout, columns, rows, separators and their drag; what
+//                           the graph drawing reads of the table
+//   label_origin.h          where a label centred in a button by its character count starts
 //   main_layout.h           MainLayout: toolbar, left column, selectors, main area; splitter
 //   resize_border.h         the window's resize border where nothing else takes a press
 //   scrollbars.h            the three scrollbar thumbs, their hit test and drag
@@ -22,9 +23,9 @@
 #include "app/layout/dialog_layout.h"
 #include "app/layout/file_status_layout.h"
 #include "app/layout/git_window_metrics.h"
-#include "app/layout/graph_draw.h"
 #include "app/layout/history_rows_text.h"
 #include "app/layout/history_table_layout.h"
+#include "app/layout/label_origin.h"
 #include "app/layout/main_layout.h"
 #include "app/layout/resize_border.h"
 #include "app/layout/scrollbars.h"

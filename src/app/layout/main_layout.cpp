@@ -8,8 +8,7 @@
 namespace tolvan {
 namespace {
 
-constexpr float kSelectorInset = 6;    // selectors sit this far inside the left column
-constexpr float kSelectorHeight = 25;  // logical px
+constexpr const GitWindowMetrics& M = kGitMetrics;
 
 // max(0, v) that also turns a NaN into 0.
 float non_negative(float v) { return std::fmax(0.0f, v); }
@@ -34,20 +33,24 @@ LayoutMetrics layout_metrics_of(float scale, float width, float height, float ta
   return m;
 }
 
+CaptionBar git_caption_bar(const GitWindowState& w) {
+  const LayoutMetrics m = layout_metrics(w);
+  return {m.width, m.title_height, m.scale, true};
+}
+
 MainLayout main_layout_rects(const GitWindowState& w) {
   const LayoutMetrics m = layout_metrics(w);
   const float s = m.scale;
-  const float selector_w = non_negative(m.side_width - 2 * kSelectorInset * s);
+  const float inset = M.selector_inset * s;
+  const float selector_h = M.selector_height * s;
+  const float selector_w = non_negative(m.side_width - 2 * inset);
   const float list_top = m.content_top + kGitMetrics.side_list_offset * s;
   MainLayout l;
   l.toolbar = {0, m.title_height, m.width, kGitMetrics.toolbar_height * s};
   l.left_column = {0, m.content_top, m.side_width, non_negative(m.height - m.content_top)};
   l.side_list = {0, list_top, m.side_width, non_negative(m.height - list_top)};
-  l.file_status_selector = {kSelectorInset * s, m.content_top + kSelectorInset * s, selector_w,
-                            kSelectorHeight * s};
-  // 2 s below the File Status selector.
-  l.history_selector = {kSelectorInset * s, m.content_top + 33 * s, selector_w,
-                        kSelectorHeight * s};
+  l.file_status_selector = {inset, m.content_top + inset, selector_w, selector_h};
+  l.history_selector = {inset, m.content_top + M.history_selector_top * s, selector_w, selector_h};
   l.main_area = {m.side_width, m.content_top, non_negative(m.width - m.side_width),
                  non_negative(m.height - m.content_top)};
   return l;
@@ -56,7 +59,7 @@ MainLayout main_layout_rects(const GitWindowState& w) {
 bool hit_sidebar_splitter(const GitWindowState& w, float x, float y) {
   const LayoutMetrics m = layout_metrics(w);
   return m.content_top <= y && y <= m.content_top + non_negative(m.height - m.content_top) &&
-         std::fabs(x - m.side_width) <= kSplitterGrab * m.scale;
+         std::fabs(x - m.side_width) <= kGitMetrics.splitter_grab * m.scale;
 }
 
 void drag_sidebar_splitter(GitWindowState& w, float pointer_x) {

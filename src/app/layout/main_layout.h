@@ -4,6 +4,7 @@
 // the window's numbers on every use so that drawing and input always agree. The
 // side-panel splitter between the left column and the main area lives here too.
 #include "app/model/git_window_state.h"
+#include "ui/caption_buttons.h"
 #include "ui/layout_rect.h"
 
 namespace tolvan {
@@ -26,6 +27,10 @@ LayoutMetrics layout_metrics(const GitWindowState& w);
 LayoutMetrics layout_metrics_of(float scale, float width, float height, float tab_bar_height,
                                 float side_panel_width);
 
+// The title band as its caption buttons see it: the configuration button and the
+// three system buttons at its right end.
+CaptionBar git_caption_bar(const GitWindowState& w);
+
 struct MainLayout {
   LayoutRect toolbar;
   LayoutRect left_column;
@@ -38,10 +43,10 @@ struct MainLayout {
 };
 MainLayout main_layout_rects(const GitWindowState& w);
 
-// The splitter is a band kSplitterGrab either side of the side panel's right
-// edge, over the whole height below the toolbar. The side panel's scrollbar lies
-// left of it (scrollbars.h), so each has its own place to be grabbed.
-inline constexpr float kSplitterGrab = 4;  // logical px
+// The splitter is a band kGitMetrics.splitter_grab either side of the side
+// panel's right edge, over the whole height below the toolbar. The side panel's
+// scrollbar lies left of it (scrollbars.h), so each has its own place to be
+// grabbed.
 bool hit_sidebar_splitter(const GitWindowState& w, float x, float y);
 
 // While the splitter is held: the side panel ends at the pointer, kept between the

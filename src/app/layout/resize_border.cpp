@@ -3,7 +3,7 @@
 #include "app/layout/history_table_layout.h"
 #include "app/layout/main_layout.h"
 #include "app/layout/scrollbars.h"
-#include "gfx/window_chrome.h"
+#include "ui/window_border.h"
 
 namespace tolvan {
 

@@ -70,7 +70,7 @@ float* scroll_field(RepoView& v, ScrollbarId id) {
 }  // namespace
 
 float side_panel_thumb_right(const GitWindowState& w) {
-  return main_layout_rects(w).side_list.right() - (kSplitterGrab + 1) * w.scale;
+  return main_layout_rects(w).side_list.right() - (kGitMetrics.splitter_grab + 1) * w.scale;
 }
 
 std::optional<ScrollbarThumb> history_scrollbar(const GitWindowState& w) {

@@ -16,7 +16,6 @@
 namespace tolvan {
 namespace {
 
-constexpr float kLabelInset = 22;  // logical px the panel keeps beside a label
 constexpr std::size_t kMinChars = 6;
 constexpr std::string_view kIndent = "  ";
 constexpr std::string_view kCurrentMark = "\u25CF ";  // "● "
@@ -37,7 +36,7 @@ std::string indented(std::string_view text, std::size_t limit) {
 
 std::size_t side_panel_char_limit(float width) {
   if (!std::isfinite(width)) return kMinChars;
-  const float chars = std::floor((width - kLabelInset) / kGitMetrics.char_advance);
+  const float chars = std::floor((width - kGitMetrics.side_label_room) / kGitMetrics.char_advance);
   return std::max(kMinChars, saturating_cast<std::size_t>(chars));
 }
 

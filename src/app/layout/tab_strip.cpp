@@ -7,21 +7,18 @@
 #include "app/layout/main_layout.h"
 #include "platform/chrome_text.h"
 #include "platform/unicode.h"
-#include "ui/caption_buttons.h"
 
 namespace tolvan {
 namespace {
 
 float rounded_tab_width(const GitWindowState& w) { return std::round(w.tab_width * w.scale); }
 
-// The strip's width: the title bar less the three caption buttons, the
-// configuration button, the free grab area (48) and the "+" button, subtracted
-// in that order.
+// The strip's width: the title bar up to the caption buttons, less the free grab
+// area and the "+" button, subtracted in that order.
 float strip_width(const GitWindowState& w) {
   const float s = w.scale;
-  const float width = static_cast<float>(w.surface_width);
-  return std::max(((width - kCaptionButtonWidth * s * 3) - kConfigButtonWidth * s - 48 * s) -
-                      kNewTabButtonWidth * s,
+  return std::max((caption_buttons_left(git_caption_bar(w)) - kGitMetrics.tab_grab_area * s) -
+                      kGitMetrics.new_tab_button * s,
                   0.0f);
 }
 
@@ -34,7 +31,7 @@ TabStripMetrics tab_strip_metrics(const GitWindowState& w) {
   m.content_width = static_cast<float>(w.tabs.size()) * m.tab_width;
   m.visible_width = std::min(m.content_width, strip);
   m.plus_x = m.visible_width;
-  m.plus_width = kNewTabButtonWidth * w.scale;
+  m.plus_width = kGitMetrics.new_tab_button * w.scale;
   m.overflow = std::max(m.content_width - strip, 0.0f);
   return m;
 }
@@ -54,11 +51,17 @@ float tab_scroll_at_thumb(const GitWindowState& w, float thumb_start) {
   return scroll_at_thumb(0, m.visible_width, m.content_width, thumb->length, thumb_start);
 }
 
+LayoutRect tab_close_box(float tab_x, float tab_width, float title_height, float scale) {
+  const float w = kGitMetrics.tab_close_box * scale;
+  const float h = kGitMetrics.tab_close_hover_height * scale;
+  return {tab_x + tab_width - w, (title_height - h) / 2, w, h};
+}
+
 std::pair<TabStripHit, std::size_t> hit_tab_strip(const GitWindowState& w, double x, double y) {
   const float s = w.scale;
   const TabStripMetrics m = tab_strip_metrics(w);
   if (const std::optional<ScrollbarThumb> thumb = tab_scrollbar_thumb(w)) {
-    const double bar_top = layout_metrics(w).title_height - 6 * s;
+    const double bar_top = layout_metrics(w).title_height - kGitMetrics.tab_thumb_grab_height * s;
     if (x >= thumb->start && x <= thumb->start + thumb->length && y >= bar_top)
       return {TabStripHit::Thumb, 0};
   }
@@ -69,7 +72,7 @@ std::pair<TabStripHit, std::size_t> hit_tab_strip(const GitWindowState& w, doubl
     const double slot = std::floor(p / tw);
     const std::size_t i = slot > 0 ? static_cast<std::size_t>(slot) : 0;
     if (i < w.tabs.size()) {
-      const bool close = p - static_cast<double>(i) * tw >= tw - kTabCloseBoxWidth * s;
+      const bool close = p - static_cast<double>(i) * tw >= tw - kGitMetrics.tab_close_box * s;
       return {close ? TabStripHit::CloseBox : TabStripHit::Tab, i};
     }
   }
@@ -78,8 +81,10 @@ std::pair<TabStripHit, std::size_t> hit_tab_strip(const GitWindowState& w, doubl
 }
 
 std::string fit_tab_title(std::string_view folder, float width, float scale) {
-  const float fit = std::max(
-      (width - 16 * scale - kTabCloseBoxWidth * scale) / (kGitMetrics.char_advance * scale), 3.0f);
+  const float fit =
+      std::max((width - kGitMetrics.tab_title_room * scale - kGitMetrics.tab_close_box * scale) /
+                   (kGitMetrics.char_advance * scale),
+               3.0f);
   // A scale of 0 gives NaN or an infinite count; keep the count a sane whole number.
   const std::size_t chars = !(fit >= 3.0f) ? 3
                             : fit >= 1e9f  ? 1'000'000'000

@@ -14,14 +14,16 @@
 #include <vector>
 
 #include "app/model/git_window_state.h"
+#include "ui/layout_rect.h"
 #include "ui/scrollbar_thumb.h"
 
 namespace tolvan {
 
-// A tab's close box is the last 24 logical px of the tab; the "+" button is 32
-// logical px wide.
-inline constexpr float kTabCloseBoxWidth = 24;
-inline constexpr float kNewTabButtonWidth = 32;
+// The close box of a tab whose left edge is `tab_x` and width `tab_width` (px) in
+// a title band `title_height` px high: the last kGitMetrics.tab_close_box of the tab, as
+// wide as a press takes it, and kGitMetrics.tab_close_hover_height high, centred
+// in the band, where its hover wash is drawn.
+LayoutRect tab_close_box(float tab_x, float tab_width, float title_height, float scale);
 
 // Tab strip geometry, physical px (see tab_strip_metrics).
 struct TabStripMetrics {

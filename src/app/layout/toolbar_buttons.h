@@ -42,10 +42,9 @@ inline constexpr std::array<ToolbarButton, 9> kToolbarButtons = {{
     {"Tag", ToolbarAction::Tag},
 }};
 
-// Slots are 62 logical px wide in four groups, [Commit] [Fetch, Pull, Push]
-// [Branch, Merge] [Stash, Discard, Tag]: 6 px apart inside a group, 22 px between
+// Slots are kGitMetrics.toolbar_slot_width (62 logical px) wide in four groups, [Commit] [Fetch,
+// Pull, Push] [Branch, Merge] [Stash, Discard, Tag]: 6 px apart inside a group, 22 px between
 // groups, starting 8 px from the left.
-inline constexpr float kToolbarSlotWidth = 62;  // logical px
 inline constexpr std::array<float, 9> kToolbarSlotLefts = {8,   92,  160, 228, 312,
                                                            380, 464, 532, 600};
 

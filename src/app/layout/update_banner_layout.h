@@ -6,10 +6,14 @@
 
 namespace tolvan {
 
+// Sizes in kGitMetrics (banner_...).
 struct UpdateBannerLayout {
-  LayoutRect banner;         // 250 s × 74 s, 14 s from the right edge and the toolbar
-  LayoutRect take_me_there;  // "Take me there", 116 s wide
-  LayoutRect close;          // "Close", 60 s wide, 8 s right of it
+  LayoutRect banner;         // its margin from the right edge and the toolbar
+  LayoutRect take_me_there;  // "Take me there"
+  LayoutRect close;          // "Close", right of it
+  // The band above the buttons, as wide as the banner, that the version line is
+  // centred in.
+  LayoutRect text_band;
 
   friend bool operator==(const UpdateBannerLayout&, const UpdateBannerLayout&) = default;
 };

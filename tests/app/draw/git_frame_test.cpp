@@ -14,6 +14,7 @@
 #include "app/draw/git_window_text.h"
 #include "app/layout/dialog_layout.h"
 #include "app/layout/file_status_layout.h"
+#include "app/layout/tab_strip.h"
 #include "app/layout/toolbar_buttons.h"
 #include "app/layout_fixture.h"
 #include "platform/unicode.h"
@@ -385,7 +386,7 @@ TEST(GitFrame, TabsSeparatorsHoverAndActiveOnTop) {
     // The hovered tab's wash and its close box.
     const long wash = find_quad(f, at({540, 0, 180, 30}), lin(th.sel, 0.15f));
     EXPECT_NE(wash, -1);
-    EXPECT_NE(find_quad(f, at({699, 6, 18, 18}), lin(th.sel, 0.35f)), -1);
+    EXPECT_NE(find_quad(f, at({696, 6, 24, 18}), lin(th.sel, 0.35f)), -1);
     // The active tab's page-coloured body is drawn after every other tab.
     const long active = find_quad(f, at({180, 0, 180, 30}), lin(th.bg, 1));
     EXPECT_GT(active, wash);
@@ -419,6 +420,33 @@ TEST(GitFrame, TabsSeparatorsHoverAndActiveOnTop) {
     ASSERT_NE(plus, nullptr);
     EXPECT_FLOAT_EQ(plus->left, (720 + (32 - 7.8f) / 2) * s);
     EXPECT_EQ(plus->default_color, pack_argb(th.dim));
+  }
+}
+
+TEST(GitFrame, TheCloseWashCoversEveryPointAPressWouldClose) {
+  // The wash shows where a press closes the tab: over the close box's whole
+  // width, from its first pixel column to the tab's right edge, and not before.
+  for (const float s : {1.0f, 2.0f}) {
+    Fixture fx(s, static_cast<std::uint32_t>(1000 * s), static_cast<std::uint32_t>(700 * s));
+    fx.add_tabs({"/r/alpha", "/r/beta", "/r/gamma", "/r/delta"}, 1);
+    const auto wash = lin(fx.w.theme.sel, 0.35f);
+    // Tab 3 spans 540..720 (logical), its close box 696..720.
+    for (const float x : {695.5f, 696.5f, 700.0f, 710.0f, 717.5f, 719.5f}) {
+      SCOPED_TRACE(::testing::Message() << "scale " << s << " x " << x);
+      fx.w.pointer_x = x * s;
+      fx.w.pointer_y = 15 * s;
+      const bool closes =
+          hit_tab_strip(fx.w, fx.w.pointer_x, fx.w.pointer_y).first == TabStripHit::CloseBox;
+      EXPECT_EQ(closes, x >= 696) << "the close box is the last 24 px of the tab";
+      const GitFrame f = fx.frame();
+      bool washed = false;
+      for (const QuadInstance& q : f.quads) {
+        if (same_colour(q.color, wash) && q.rect[0] <= fx.w.pointer_x &&
+            fx.w.pointer_x <= q.rect[0] + q.rect[2])
+          washed = true;
+      }
+      EXPECT_EQ(washed, closes);
+    }
   }
 }
 

@@ -353,5 +353,51 @@ TEST(TextFieldRect, OriginsOfBothFields) {
   EXPECT_EQ(text_field_rect(w2, false), (LayoutPoint{448, 1188}));
 }
 
+TEST(DialogLayout, TextOriginsBesideTheirBoxesAndInTheirButtons) {
+  // The spec's dialog at scale 1 and 2: every text the dialog draws starts where
+  // the layout says, the buttons' labels centred by their own character counts.
+  for (const float s : {1.0f, 2.0f}) {
+    SCOPED_TRACE(s);
+    GitWindowState w =
+        layout_window(s, static_cast<std::uint32_t>(1000 * s), static_cast<std::uint32_t>(700 * s));
+    w.view.dialog = dialog_with(2, 1, 1, true, false);
+    w.view.dialog->ok_label = "Delete branch";
+    const std::optional<DialogLayout> l = layout_dialog(w);
+    ASSERT_TRUE(l);
+    EXPECT_FLOAT_EQ(l->text_x, l->box.x + 16 * s);
+    ASSERT_TRUE(l->input && l->input_text);
+    EXPECT_EQ(*l->input_text, (LayoutPoint{l->input->x + 6 * s, l->input->y + 4 * s}));
+    EXPECT_EQ(text_field_rect(w, true), l->input_text);
+    // Each row's label 10 px after its box, its 31 px line centred on the box.
+    ASSERT_TRUE(l->option_labels && l->choice_labels);
+    const LayoutRect& option = l->option_boxes.front();
+    EXPECT_FLOAT_EQ(l->option_labels->x, option.x + 25 * s);
+    EXPECT_FLOAT_EQ(l->option_labels->y + 31 * s / 2, option.y + option.h / 2);
+    const LayoutRect& choice = l->choice_boxes.front();
+    EXPECT_FLOAT_EQ(l->choice_labels->x, choice.x + 25 * s);
+    EXPECT_FLOAT_EQ(l->choice_labels->y + 31 * s / 2, choice.y + choice.h / 2);
+    // "Delete branch" is 13 characters, "Cancel" 6: each label's middle is its
+    // button's, across and down.
+    const auto middle = [&](LayoutPoint at, std::size_t chars) {
+      return LayoutPoint{at.x + static_cast<float>(chars) * 7.8f * s / 2, at.y + 19 * s / 2};
+    };
+    const auto centre = [](const LayoutRect& r) {
+      return LayoutPoint{r.x + r.w / 2, r.y + r.h / 2};
+    };
+    EXPECT_NEAR(middle(l->ok_label, 13).x, centre(l->ok_button).x, 1e-3);
+    EXPECT_NEAR(middle(l->ok_label, 13).y, centre(l->ok_button).y, 1e-3);
+    EXPECT_NEAR(middle(l->cancel_label, 6).x, centre(l->cancel_button).x, 1e-3);
+    EXPECT_NEAR(middle(l->cancel_label, 6).y, centre(l->cancel_button).y, 1e-3);
+  }
+  // Without rows or an input there is nothing to place for them.
+  GitWindowState w = layout_window(1, 1000, 700);
+  w.view.dialog = dialog_with(1, 0, 0, false, false);
+  const std::optional<DialogLayout> l = layout_dialog(w);
+  ASSERT_TRUE(l);
+  EXPECT_FALSE(l->option_labels);
+  EXPECT_FALSE(l->choice_labels);
+  EXPECT_FALSE(l->input_text);
+}
+
 }  // namespace
 }  // namespace tolvan

@@ -312,21 +312,33 @@ TEST_P(UpdateBanner, BoxAndButtons) {
   EXPECT_TRUE(RectNear(l.banner, c.want.banner));
   EXPECT_TRUE(RectNear(l.take_me_there, c.want.take_me_there));
   EXPECT_TRUE(RectNear(l.close, c.want.close));
+  EXPECT_TRUE(RectNear(l.text_band, c.want.text_band));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, UpdateBanner,
     ::testing::Values(
-        BannerCase{"wide", 1, 1000, {{736, 96, 250, 74}, {769, 130, 116, 26}, {893, 130, 60, 26}}},
-        // Narrower than 264 px: the banner sticks to the left edge.
-        BannerCase{"narrow", 1, 200, {{0, 96, 250, 74}, {33, 130, 116, 26}, {157, 130, 60, 26}}},
         BannerCase{
-            "scale2", 2, 1000, {{472, 192, 500, 148}, {538, 260, 232, 52}, {786, 260, 120, 52}}},
+            "wide",
+            1,
+            1000,
+            {{736, 96, 250, 74}, {769, 130, 116, 26}, {893, 130, 60, 26}, {736, 96, 250, 34}}},
+        // Narrower than 264 px: the banner sticks to the left edge.
+        BannerCase{"narrow",
+                   1,
+                   200,
+                   {{0, 96, 250, 74}, {33, 130, 116, 26}, {157, 130, 60, 26}, {0, 96, 250, 34}}},
+        BannerCase{
+            "scale2",
+            2,
+            1000,
+            {{472, 192, 500, 148}, {538, 260, 232, 52}, {786, 260, 120, 52}, {472, 192, 500, 68}}},
         // 33 × 1.5 = 49.5: the buttons' offset is rounded to a whole pixel.
-        BannerCase{"scale1_5",
-                   1.5f,
-                   1000,
-                   {{604, 144, 375, 111}, {654, 195, 174, 39}, {840, 195, 90, 39}}}),
+        BannerCase{
+            "scale1_5",
+            1.5f,
+            1000,
+            {{604, 144, 375, 111}, {654, 195, 174, 39}, {840, 195, 90, 39}, {604, 144, 375, 51}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "app/layout/graph_draw.h"
+#include "app/draw/graph_draw.h"
 
 #include <gtest/gtest.h>
 

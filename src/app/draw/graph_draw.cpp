@@ -1,4 +1,4 @@
-#include "app/layout/graph_draw.h"
+#include "app/draw/graph_draw.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,11 +10,9 @@
 namespace tolvan {
 namespace {
 
-constexpr float kGraphLeft = 8.0f;  // logical px before lane 0
 constexpr float kSelectionAlpha = 0.28f;
 constexpr float kDividerAlpha = 0.5f;
 constexpr float kHotDividerAlpha = 0.85f;
-constexpr float kSeparatorGrab = 4.0f;  // logical px either side of a separator
 
 // The palette entry a colour counter stands for. Themes always carry at least
 // one graph colour; grey keeps an empty palette drawable instead of dividing
@@ -116,13 +114,14 @@ void draw_commit_graph(const GraphTableLayout& table, const std::array<ColumnRan
     const float graph_x = columns[0].x;
     const float graph_w = columns[0].width;
     auto lane_x = [&](std::uint32_t k) {
-      return graph_x + kGraphLeft * s + static_cast<float>(k) * lane_spacing + lane_spacing / 2;
+      return graph_x + kGitMetrics.graph_left * s + static_cast<float>(k) * lane_spacing +
+             lane_spacing / 2;
     };
 
     // Lanes that would fall outside a narrow graph column are left out, but
     // lane 0 always shows.
-    std::int64_t drawable =
-        saturating_cast<std::int32_t>(std::floor((graph_w - kGraphLeft * s) / lane_spacing));
+    std::int64_t drawable = saturating_cast<std::int32_t>(
+        std::floor((graph_w - kGitMetrics.graph_left * s) / lane_spacing));
     drawable = std::max<std::int64_t>(drawable, 1);
     drawable = std::min<std::int64_t>(drawable, std::max<std::uint32_t>(view.max_lanes, 1));
     const auto lanes = static_cast<std::uint32_t>(drawable);
@@ -206,8 +205,8 @@ void draw_commit_graph(const GraphTableLayout& table, const std::array<ColumnRan
     const float sx = columns[k].x + columns[k].width;
     if (!(sx < table.x + table.w - e)) continue;
     const bool in_header = pointer_y >= table.y && pointer_y <= o;
-    const bool hot =
-        column_drag == k || (in_header && std::fabs(pointer_x - sx) <= kSeparatorGrab * s);
+    const bool hot = column_drag == k || (in_header && std::fabs(pointer_x - sx) <=
+                                                           kGitMetrics.separator_hover_band * s);
     quads.push_back({{sx - e / 2, table.y, e, header},
                      srgb_to_linear(theme.dim, hot ? kHotDividerAlpha : kDividerAlpha)});
   }

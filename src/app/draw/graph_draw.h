@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "app/layout/history_table_layout.h"
 #include "app/model/graph_lanes.h"
 #include "gfx/instances.h"
 #include "git/parsers.h"
@@ -25,26 +26,6 @@ struct GraphNode {
   bool is_head = false;
 
   friend bool operator==(const GraphNode&, const GraphNode&) = default;
-};
-
-// One table column: left edge and width in px.
-struct ColumnRange {
-  float x = 0;
-  float width = 0;
-};
-
-// What the drawing reads of the table's layout. For the History table the caller
-// passes the view's history selection, the main area, the history scroll and
-// inset 0; for the Merge dialog's commit picker the picked row, the picker's
-// rectangle, the picker scroll and its bottom inset.
-struct GraphTableLayout {
-  std::optional<std::size_t> selected_row;
-  float x = 0;  // the table's rectangle, header band included, px
-  float y = 0;
-  float w = 0;
-  float h = 0;
-  float scroll = 0;        // vertical scroll of the rows, px
-  float bottom_inset = 0;  // rows end this far above the rectangle's bottom, px
 };
 
 // What the drawing reads of the live repository view: its graph rows (one per
