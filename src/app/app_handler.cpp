@@ -333,7 +333,10 @@ void App::handle_git_window_event(ActiveEventLoop& loop, const WindowEvent& even
           close_main_window(loop);
         } else if constexpr (std::is_same_v<E, Focused>) {
           w.focused = e.gained;
-          if (e.gained) refresh_repository_async(w);
+          if (e.gained) {
+            trace_mark("focus_gained");
+            refresh_repository_async(w);
+          }
           request_redraw(w);
         } else if constexpr (std::is_same_v<E, ModifiersChanged>) {
           w.modifiers = e.modifiers.bits;
