@@ -43,6 +43,7 @@ class HeldJobs final : public JobStarter {
   void start_diff(GitEventSink, DiffRequest request) override {
     diffs.push_back(std::move(request));
   }
+  void start_toplevel(GitEventSink, TopLevelRequest) override {}
 };
 
 class PlainDraft final : public CommitDraft {
@@ -107,9 +108,8 @@ int main(int argc, char** argv) {
 
   SteadyClock clock;
   HeldJobs jobs;
-  ProcessGit process_git;
   PlainDraft draft;
-  GitWindowPorts ports{&clock, nullptr, &jobs, &process_git, &draft, nullptr};
+  GitWindowPorts ports{&clock, nullptr, &jobs, &draft, nullptr};
   GitWindowState w = make_git_window_state(ports, GitEventSink{}, Config::defaults(), Session{});
   w.scale = 1;
   w.surface_width = 1600;

@@ -3,8 +3,8 @@
 // (a folder uses only those above it in this list).
 //   app/events   UserEvent, the one message other threads send the UI thread, and the sink
 //                that brings git's events in
-//   app/session  session.json: its records, exact reading and writing, and the merge of the Git
-//                window's keys
+//   app/session  session.json: its records, exact reading and writing, the merge of the Git
+//                window's keys, and the thread that writes it
 //   app/model    what the Git window keeps between frames, with no GPU: its state, views, tabs,
 //                selections and ports
 //   app/layout   the window's fixed sizes, rectangles and hit tests that drawing and input
@@ -33,3 +33,4 @@
 #include "app/plan_next_wake.h"
 #include "app/session/session.h"
 #include "app/session/session_merge.h"
+#include "app/session/session_writer.h"

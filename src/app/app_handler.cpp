@@ -106,7 +106,22 @@ App::App(UserEventChannel channel, std::optional<std::string> start_folder, AppS
       services_(std::move(services)) {}
 
 App::~App() {
+  // The window goes first, so the wait below keeps no window on screen.
   if (state_) state_->config_editor.reset();
+  state_.reset();
+  ui_font_.reset();
+  text_.reset();
+  gpu_.reset();
+  window_.reset();
+  // The close stored the session; that write lands before the process ends.
+  if (session_writer_) {
+    finish_session_writes(std::chrono::steady_clock::now() + kSessionWriteAtExit);
+    trace_mark("session_stored");
+  }
+}
+
+bool App::finish_session_writes(std::chrono::steady_clock::time_point deadline) {
+  return !session_writer_ || session_writer_->finish(deadline);
 }
 
 ConfigEditorHost App::host() {
@@ -166,7 +181,8 @@ void App::start_main_window(ActiveEventLoop& loop) {
     JobStarter& inner = services_.jobs ? *services_.jobs : *own_jobs_;
     early_jobs_ = std::make_unique<EarlyRefreshJobs>(inner, services_.early_refresh);
   }
-  if (!services_.git) own_git_ = std::make_unique<ProcessGit>();
+  session_writer_ = std::make_unique<SessionWriter>(
+      services_.session_storage ? *services_.session_storage : session_storage(session_path()));
   if (!services_.folder_picker) own_picker_ = std::make_unique<SystemFolderPicker>();
   if (!services_.launcher) own_launcher_ = std::make_unique<SystemLauncher>();
   commit_draft_ = std::make_unique<HeldDraft>();
@@ -174,7 +190,7 @@ void App::start_main_window(ActiveEventLoop& loop) {
   ports.clock = services_.clock ? services_.clock : own_clock_.get();
   ports.window = window_.get();
   ports.jobs = early_jobs_ ? early_jobs_.get() : services_.jobs ? services_.jobs : own_jobs_.get();
-  ports.git = services_.git ? services_.git : own_git_.get();
+  ports.session_writer = session_writer_.get();
   ports.commit_field = commit_draft_.get();
   ports.folder_picker = services_.folder_picker ? services_.folder_picker : own_picker_.get();
 
@@ -194,6 +210,7 @@ void App::start_main_window(ActiveEventLoop& loop) {
 
   restore_tabs(w, session);
   open_start_folder(w, std::exchange(start_folder_, std::nullopt));
+  if (early_jobs_) early_jobs_->end_start();
   trace_mark("tabs");
 
   if (services_.create_gpu) {
@@ -325,10 +342,10 @@ void App::handle_git_window_event(ActiveEventLoop& loop, const WindowEvent& even
           w.surface_width = std::max<std::uint32_t>(e.width, 1);
           w.surface_height = std::max<std::uint32_t>(e.height, 1);
           // The GL surface takes its size from each frame; nothing to reconfigure.
-          persist_session(w);
+          persist_window_geometry(w);
           request_redraw(w);
         } else if constexpr (std::is_same_v<E, Moved>) {
-          persist_session(w);
+          persist_window_geometry(w);
         } else if constexpr (std::is_same_v<E, CloseRequested>) {
           close_main_window(loop);
         } else if constexpr (std::is_same_v<E, Focused>) {

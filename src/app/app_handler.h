@@ -3,6 +3,7 @@
 // the window on the first resume, drains the worker threads' UserEvents on every
 // wake, routes window events to the Git window or the configuration editor, and
 // plans each wait.
+#include <chrono>
 #include <expected>
 #include <functional>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "app/events/user_event.h"
 #include "app/model/config_editor_host.h"
 #include "app/model/git_window_state.h"
+#include "app/session/session_writer.h"
 #include "config/load_config.h"
 #include "config/pending_config.h"
 #include "platform/shell/event_loop.h"
@@ -42,8 +44,10 @@ struct AppServices {
   bool fixed_advance_fonts = false;
   Clock* clock = nullptr;
   JobStarter* jobs = nullptr;
-  SyncGit* git = nullptr;
   FolderPicker* folder_picker = nullptr;
+  // Where the window's session writer reads and writes session.json; none is
+  // the file at session_path().
+  std::optional<SessionStorage> session_storage;
   Launcher* launcher = nullptr;
   // The first refresh, already running (the program starts it before the
   // window); none runs every refresh through the job starter.
@@ -66,6 +70,14 @@ HitTestResult git_window_hit_test(const GitWindowState& w, double x, double y);
 // with the side panel giving way to its narrowest), but never more than the largest display's
 // usable area, so the window always fits a display (a huge title band or scale gives way).
 PhysicalSize git_window_minimum(const GitWindowState& w, std::span<const ScreenArea> displays);
+
+// How long the exit waits for session.json's last write, once the window is
+// gone. A write takes milliseconds on a working disk, and a sleeping one spins up
+// within a few seconds; a disk stalled past this is hung, and the process ends
+// without the write: the file written before stays whole (it is only ever
+// replaced by a rename), the port is free for the next start, and nobody waits
+// on a process with no window.
+inline constexpr std::chrono::seconds kSessionWriteAtExit{5};
 
 class App final : public ApplicationHandler {
  public:
@@ -96,6 +108,11 @@ class App final : public ApplicationHandler {
   // (besides main); whatever should be stored is stored by the caller first.
   void end_with_error(ActiveEventLoop& loop, const std::string& message);
 
+  // Waits until session.json holds everything the window gave its writer, at
+  // most until `deadline`; false when that passed first. The exit waits so, for
+  // kSessionWriteAtExit.
+  bool finish_session_writes(std::chrono::steady_clock::time_point deadline);
+
   // The Git window's state; null before the first resume.
   GitWindowState* git_window() { return state_.get(); }
   Window* window() { return window_.get(); }
@@ -119,7 +136,7 @@ class App final : public ApplicationHandler {
   std::unique_ptr<Clock> own_clock_;
   std::unique_ptr<JobStarter> own_jobs_;
   std::unique_ptr<EarlyRefreshJobs> early_jobs_;
-  std::unique_ptr<SyncGit> own_git_;
+  std::unique_ptr<SessionWriter> session_writer_;
   std::unique_ptr<FolderPicker> own_picker_;
   std::unique_ptr<Launcher> own_launcher_;
   std::unique_ptr<CommitDraft> commit_draft_;

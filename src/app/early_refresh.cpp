@@ -1,5 +1,6 @@
 #include "app/early_refresh.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -7,6 +8,7 @@
 #include "app/model/git_window_state.h"
 #include "app/session/session.h"
 #include "config/load_config.h"
+#include "git/jobs.h"
 #include "git/refresh.h"
 #include "platform/thread_start.h"
 
@@ -14,9 +16,12 @@ namespace tolvan {
 
 namespace {
 
-// Notes the refresh requests of the scratch state and runs nothing.
+// Notes the refresh requests of the scratch state and runs nothing but the
+// top-folder lookups, each at once on the calling thread (the early thread):
+// every open of the rehearsal is carried out as soon as it is asked for.
 class NotingJobs final : public JobStarter {
  public:
+  explicit NotingJobs(const std::function<TopLevel(std::string_view)>& lookup) : lookup_(lookup) {}
   std::optional<EarlyRefresh::Request> first;
   void start_refresh(GitEventSink, std::string folder, bool all_branches, std::uint64_t) override {
     if (!first) first = EarlyRefresh::Request{std::move(folder), all_branches};
@@ -25,21 +30,34 @@ class NotingJobs final : public JobStarter {
   void start_commands(GitEventSink, std::vector<CommandLine>, std::string, std::uint64_t) override {
   }
   void start_diff(GitEventSink, DiffRequest) override {}
+  // Never asked: every lookup is at hand.
+  void start_toplevel(GitEventSink, TopLevelRequest) override {}
+  std::optional<TopLevel> toplevel_at_hand(std::string_view folder) override {
+    return lookup_(folder);
+  }
+
+ private:
+  const std::function<TopLevel(std::string_view)>& lookup_;
 };
 
 }  // namespace
 
 std::optional<EarlyRefresh::Request> first_refresh_request(std::optional<std::string> start_folder,
                                                            const Config& config) {
+  return first_refresh_request(std::move(start_folder), config,
+                               [](std::string_view folder) { return find_toplevel(folder); });
+}
+
+std::optional<EarlyRefresh::Request> first_refresh_request(
+    std::optional<std::string> start_folder, const Config& config,
+    const std::function<TopLevel(std::string_view)>& lookup) {
   const Session session = load_session();
   SteadyClock clock;
-  NotingJobs jobs;
-  ProcessGit git;
+  NotingJobs jobs(lookup);
   HeldDraft draft;
   GitWindowPorts ports;
   ports.clock = &clock;
   ports.jobs = &jobs;
-  ports.git = &git;
   ports.commit_field = &draft;
   GitWindowState w = make_git_window_state(ports, GitEventSink{}, config, session);
   w.session_file.reset();  // the window stores the session, not this rehearsal
@@ -54,10 +72,18 @@ std::shared_ptr<EarlyRefresh> EarlyRefresh::start(std::optional<std::string> sta
   // Without a thread the start goes on without the early refresh.
   if (!spawn_detached(
           [early, start_folder = std::move(start_folder), config = std::move(config)] {
-            early->run([&] { return first_refresh_request(start_folder, config.wait().config); },
-                       [](const Request& r) {
-                         return run_repository_refresh(r.folder, r.all_branches, 0);
-                       });
+            early->run(
+                [&] {
+                  return first_refresh_request(start_folder, config.wait().config,
+                                               [&](std::string_view folder) {
+                                                 TopLevel answer = find_toplevel(folder);
+                                                 early->record_lookup(std::string(folder), answer);
+                                                 return answer;
+                                               });
+                },
+                [](const Request& r) {
+                  return run_repository_refresh(r.folder, r.all_branches, 0);
+                });
           },
           ThreadFailure::Report))
     return nullptr;
@@ -68,11 +94,34 @@ void EarlyRefresh::run(const std::function<std::optional<Request>()>& choose,
                        const std::function<GitEvent(const Request&)>& run) {
   std::optional<Request> request = choose();
   {
+    // What the window asked for meanwhile is answered under the lock, so a
+    // window that is gone (forget_waiting) is never answered.
+    std::vector<std::function<void()>> answers;
     std::lock_guard lock(mutex_);
     request_ = request;
     chosen_ = true;
+    for (auto& [sink, lookup] : waiting_lookups_) {
+      if (std::optional<TopLevel> answer = take_lookup_locked(lookup.folder)) {
+        answers.push_back([sink, lookup, answer = *answer] {
+          sink.post(GitEvent{GitEvent::TopLevelFound{lookup, answer}});
+        });
+      } else {
+        answers.push_back([sink, lookup] { spawn_toplevel_job(sink, lookup); });
+      }
+    }
+    waiting_lookups_.clear();
+    if (waiting_refresh_) {
+      WaitingRefresh waiting = std::move(*waiting_refresh_);
+      waiting_refresh_.reset();
+      if (request_ && request_->folder == waiting.folder &&
+          request_->all_branches == waiting.all_branches) {
+        taker_.emplace(std::move(waiting.sink), waiting.sequence);
+      } else {
+        answers.push_back(std::move(waiting.otherwise));
+      }
+    }
+    for (const std::function<void()>& answer : answers) answer();
   }
-  chosen_cv_.notify_all();
   if (!request) return;
   GitEvent result = run(*request);
   std::lock_guard lock(mutex_);
@@ -81,15 +130,55 @@ void EarlyRefresh::run(const std::function<std::optional<Request>()>& choose,
 }
 
 bool EarlyRefresh::adopt(const GitEventSink& sink, std::string_view folder, bool all_branches,
-                         std::uint64_t sequence) {
-  std::unique_lock lock(mutex_);
+                         std::uint64_t sequence, std::function<void()> otherwise) {
+  std::lock_guard lock(mutex_);
   if (asked_) return false;
   asked_ = true;
-  chosen_cv_.wait(lock, [&] { return chosen_; });
+  if (!chosen_) {
+    waiting_refresh_ =
+        WaitingRefresh{sink, std::string(folder), all_branches, sequence, std::move(otherwise)};
+    return true;
+  }
   if (!request_ || request_->folder != folder || request_->all_branches != all_branches)
     return false;
   taker_.emplace(sink, sequence);
   deliver();
+  return true;
+}
+
+void EarlyRefresh::forget_waiting() {
+  std::lock_guard lock(mutex_);
+  waiting_refresh_.reset();
+  waiting_lookups_.clear();
+}
+
+void EarlyRefresh::record_lookup(std::string folder, TopLevel answer) {
+  std::lock_guard lock(mutex_);
+  lookups_.emplace_back(std::move(folder), std::move(answer));
+}
+
+std::optional<TopLevel> EarlyRefresh::take_lookup_locked(std::string_view folder) {
+  const auto found = std::find_if(lookups_.begin(), lookups_.end(),
+                                  [&](const auto& lookup) { return lookup.first == folder; });
+  if (found == lookups_.end()) return std::nullopt;
+  TopLevel answer = std::move(found->second);
+  lookups_.erase(found);
+  return answer;
+}
+
+std::optional<TopLevel> EarlyRefresh::take_lookup(std::string_view folder) {
+  std::lock_guard lock(mutex_);
+  return take_lookup_locked(folder);
+}
+
+bool EarlyRefresh::adopt_lookup(const GitEventSink& sink, const TopLevelRequest& request) {
+  std::lock_guard lock(mutex_);
+  if (std::optional<TopLevel> answer = take_lookup_locked(request.folder)) {
+    sink.post(GitEvent{GitEvent::TopLevelFound{request, std::move(*answer)}});
+    return true;
+  }
+  if (chosen_) return false;
+  waiting_lookups_.emplace_back(sink, request);
   return true;
 }
 
@@ -111,7 +200,11 @@ bool EarlyRefresh::delivered() {
 
 void EarlyRefreshJobs::start_refresh(GitEventSink sink, std::string folder, bool all_branches,
                                      std::uint64_t sequence) {
-  if (early_ && early_->adopt(sink, folder, all_branches, sequence)) return;
+  if (early_ && early_->adopt(sink, folder, all_branches, sequence,
+                              [&inner = inner_, sink, folder, all_branches, sequence] {
+                                inner.start_refresh(sink, folder, all_branches, sequence);
+                              }))
+    return;
   if (early_ && !released_ && early_->delivered()) {
     held_ = Held{std::move(sink), std::move(folder), all_branches, sequence};
     return;
@@ -126,6 +219,20 @@ void EarlyRefreshJobs::release() {
   Held h = std::move(*held_);
   held_.reset();
   inner_.start_refresh(std::move(h.sink), std::move(h.folder), h.all_branches, h.sequence);
+}
+
+EarlyRefreshJobs::~EarlyRefreshJobs() {
+  if (early_) early_->forget_waiting();
+}
+
+void EarlyRefreshJobs::start_toplevel(GitEventSink sink, TopLevelRequest request) {
+  if (starting_ && early_ && early_->adopt_lookup(sink, request)) return;
+  inner_.start_toplevel(std::move(sink), std::move(request));
+}
+
+std::optional<TopLevel> EarlyRefreshJobs::toplevel_at_hand(std::string_view folder) {
+  if (!starting_ || !early_) return std::nullopt;
+  return early_->take_lookup(folder);
 }
 
 }  // namespace tolvan

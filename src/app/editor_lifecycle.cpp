@@ -8,6 +8,8 @@
 
 #include "app/actions/worker_jobs.h"
 #include "app/session/session.h"
+#include "app/session/session_merge.h"
+#include "app/session/session_writer.h"
 #include "config/load_config.h"
 #include "editor/config_editor.h"
 #include "platform/shell/event_loop.h"
@@ -58,7 +60,10 @@ void open_config_editor(GitWindowState& w, ActiveEventLoop& loop, const ConfigEd
     show_window_message(w, std::move(ensured.error()));
     return;
   }
-  const Session session = load_session(w.session_file);
+  // The writer's view includes what it has not written yet (the editor's own
+  // geometry from a close a moment ago).
+  const Session session =
+      w.ports.session_writer ? w.ports.session_writer->read() : load_session(w.session_file);
   const Instant now = w.ports.clock ? w.ports.clock->now() : std::chrono::steady_clock::now();
   EditorContext context = editor_context(w, host, now);
   context.caret_visible = true;
@@ -75,8 +80,16 @@ void close_config_editor(GitWindowState& w) {
   std::unique_ptr<ConfigEditor, ConfigEditorDeleter> editor = std::move(w.config_editor);
   if (!editor) return;
   if (std::optional<WindowState> geometry = editor->window_state()) {
+    // Through the Git window's writer when there is one, so the two windows'
+    // writes keep their order and neither is lost to the other's.
+    SessionPatch patch;
+    patch.config_window = *geometry;
+    if (SessionWriter* writer = w.ports.session_writer) {
+      writer->write(std::move(patch));
+      return;
+    }
     Session session = load_session(w.session_file);
-    session.config_window = *geometry;
+    apply_session_patch(session, patch);
     save_session(session, w.session_file);
   }
 }

@@ -10,6 +10,7 @@
 //   diff_load.h   one file's diff as the diff pane shows it, untracked files read whole
 //   diff_lines.h  the diff pane's text split into lines, the same way for cutting,
 //                 drawing and scrolling
+//   toplevel.h    the repository a folder belongs to, asked off the UI thread
 //   classify.h    staged, unstaged, conflicted and new files
 //   git_event.h   GitEvent, what a worker reports, and the sink it reports to
 #include "git/classify.h"
@@ -22,3 +23,4 @@
 #include "git/remote_ref.h"
 #include "git/runner.h"
 #include "git/snapshot.h"
+#include "git/toplevel.h"

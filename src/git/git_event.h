@@ -10,6 +10,7 @@
 #include "git/diff_load.h"
 #include "git/runner.h"
 #include "git/snapshot.h"
+#include "git/toplevel.h"
 
 namespace tolvan {
 
@@ -50,7 +51,14 @@ struct GitEvent {
     friend bool operator==(const DiffLoaded&, const DiffLoaded&) = default;
   };
 
-  std::variant<GitMissing, RepoLoaded, GitDone, DiffLoaded> value;
+  // The repository a folder being opened belongs to, for the request that asked.
+  struct TopLevelFound {
+    TopLevelRequest request;
+    TopLevel answer;
+    friend bool operator==(const TopLevelFound&, const TopLevelFound&) = default;
+  };
+
+  std::variant<GitMissing, RepoLoaded, GitDone, DiffLoaded, TopLevelFound> value;
 
   friend bool operator==(const GitEvent&, const GitEvent&) = default;
 };

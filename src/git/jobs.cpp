@@ -30,6 +30,11 @@ void run_diff_job(GitEventSink sink, DiffRequest request) {
   sink.post(GitEvent{GitEvent::DiffLoaded{std::move(request), std::move(outcome)}});
 }
 
+void run_toplevel_job(GitEventSink sink, TopLevelRequest request) {
+  TopLevel answer = find_toplevel(request.folder);
+  sink.post(GitEvent{GitEvent::TopLevelFound{std::move(request), std::move(answer)}});
+}
+
 void spawn_git_command_job(GitEventSink sink, CommandLine line, std::string folder,
                            std::uint64_t job_id) {
   spawn_detached(
@@ -54,6 +59,14 @@ void spawn_diff_job(GitEventSink sink, DiffRequest request) {
   spawn_detached(
       [sink = std::move(sink), request = std::move(request)]() mutable {
         run_diff_job(std::move(sink), std::move(request));
+      },
+      ThreadFailure::EndProgram);
+}
+
+void spawn_toplevel_job(GitEventSink sink, TopLevelRequest request) {
+  spawn_detached(
+      [sink = std::move(sink), request = std::move(request)]() mutable {
+        run_toplevel_job(std::move(sink), std::move(request));
       },
       ThreadFailure::EndProgram);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Operation jobs: a detached thread runs one git command line, or a list of them
 // in order, and posts one GitEvent::GitDone. The diff of one file runs the same
-// way and posts one GitEvent::DiffLoaded.
+// way and posts one GitEvent::DiffLoaded, and the top folder of a folder being
+// opened one GitEvent::TopLevelFound.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "git/diff_load.h"
 #include "git/git_event.h"
 #include "git/runner.h"
+#include "git/toplevel.h"
 
 namespace tolvan {
 
@@ -28,11 +30,15 @@ void run_git_commands_job(GitEventSink sink, std::vector<CommandLine> lines, std
 // Thread body: load_diff, then post DiffLoaded with the request and its outcome.
 void run_diff_job(GitEventSink sink, DiffRequest request);
 
+// Thread body: find_toplevel of the request's folder, then post TopLevelFound.
+void run_toplevel_job(GitEventSink sink, TopLevelRequest request);
+
 // Start the bodies on detached threads and return at once.
 void spawn_git_command_job(GitEventSink sink, CommandLine line, std::string folder,
                            std::uint64_t job_id);
 void spawn_git_commands_job(GitEventSink sink, std::vector<CommandLine> lines, std::string folder,
                             std::uint64_t job_id);
 void spawn_diff_job(GitEventSink sink, DiffRequest request);
+void spawn_toplevel_job(GitEventSink sink, TopLevelRequest request);
 
 }  // namespace tolvan

@@ -88,9 +88,7 @@ std::string took_too_long_message(const std::vector<std::string>& args);
 // What a git ended by a signal says.
 std::string ended_by_signal_message(int signal);
 
-// The time limit of a git run the UI thread waits for, and what the window says
-// when one passes it.
-inline constexpr std::chrono::milliseconds kSyncGitTimeLimit{10000};
+// What the window says when a git run it asked for passes its time limit.
 inline constexpr std::string_view kGitTookTooLong = "git took too long";
 // The most of a diff the window reads.
 inline constexpr std::size_t kMaxDiffBytes = 8u * 1024 * 1024;

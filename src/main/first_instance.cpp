@@ -41,7 +41,8 @@ int run_first_instance(UserEventChannel channel, std::optional<std::string> star
   loop->set_control_flow(ControlFlow::wait());
   loop->adopt_channel(channel);
   std::unique_ptr<ApplicationHandler> app = make_application(channel, std::move(start_folder));
-  // The loop ends after the session has been stored (the window's close).
+  // The loop ends after the window's close has handed the session to its
+  // writer; the application's end (app.reset() below) waits for that write.
   loop->run(*app);
   // Every git still running ends with its whole process group: a hung query, and
   // an operation with its hooks, which would otherwise finish (a commit landing)
@@ -50,8 +51,8 @@ int run_first_instance(UserEventChannel channel, std::optional<std::string> star
   terminate_running_processes();
   trace_mark("processes_stopping");
   const int status = app->exit_code();
-  // The application's windows go before SDL does, and before the wait below, so
-  // the window is gone at once.
+  // The application's windows go before SDL does, and before the waits for the
+  // session's last write and for the gits, so the window is gone at once.
   app.reset();
   loop.reset();
   // A group that ignores SIGTERM (a hook trapping it) gets SIGKILL when its time

@@ -10,12 +10,15 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
+#include "app/actions/repo_tabs.h"
 #include "app/actions/selected_diff.h"
 #include "app/actions/start_tabs.h"
 #include "app/draw/git_window_gpu.h"
+#include "app/early_refresh.h"
 #include "app/input/dialogs.h"
 #include "app/input/job_results.h"
 #include "app/input/left_press.h"
@@ -24,10 +27,12 @@
 #include "app/layout/main_layout.h"
 #include "app/layout/scrollbars.h"
 #include "app/session/session.h"
+#include "app/session/session_writer.h"
 #include "config/load_config.h"
 #include "config_test_env.h"
 #include "editor/config_editor.h"
 #include "field/text_field.h"
+#include "held_session_storage.h"
 #include "platform/launch/recording_launch.h"
 #include "text/text_fixture.h"
 #include "window_harness.h"
@@ -44,7 +49,6 @@ struct AppFixture {
   ScopedEnv xdg{"XDG_CONFIG_HOME", config.root().c_str()};
   testing::ManualClock clock;
   testing::RecordingJobStarter jobs;
-  testing::TableGit git;
   ScriptedFolderPicker picker;
   RecordingLauncher launcher;
   RecordingEventLoop loop;
@@ -52,6 +56,8 @@ struct AppFixture {
   std::vector<std::string> spawned;
   std::function<std::expected<std::unique_ptr<GitWindowGpu>, std::string>(Window&)> create_gpu;
   fs::path folders = config.root() / "repos";
+  std::optional<SessionStorage> session_storage;  // none: session.json itself
+  std::shared_ptr<EarlyRefresh> early;            // the first refresh, started early
 
   AppFixture() { fs::create_directories(folders); }
 
@@ -67,14 +73,22 @@ struct AppFixture {
     s.fixed_advance_fonts = true;
     s.clock = &clock;
     s.jobs = &jobs;
-    s.git = &git;
     s.folder_picker = &picker;
     s.launcher = &launcher;
     s.create_gpu = create_gpu;
+    s.session_storage = session_storage;
+    s.early_refresh = early;
     return std::make_unique<App>(channel, std::move(start), std::move(s));
   }
 
   void store(const Session& session) { save_session(session); }
+
+  // The file once everything `app` gave its session writer is written.
+  static Session stored(App& app) {
+    EXPECT_TRUE(
+        app.finish_session_writes(std::chrono::steady_clock::now() + std::chrono::seconds(20)));
+    return load_session();
+  }
 
   std::vector<std::string> refreshed() const {
     std::vector<std::string> out;
@@ -221,7 +235,7 @@ TEST(AppStart, ADamagedNumberInTheSessionKeepsEverythingElse) {
   EXPECT_EQ(w.active_tab, 1u);
   EXPECT_EQ(f.refreshed(), (std::vector<std::string>{b}));
   EXPECT_EQ(w.side_panel_width, 210);  // the default, for the width that was not a number
-  const Session after = load_session();
+  const Session after = f.stored(*app);
   EXPECT_EQ(after.tabs, (std::vector<std::string>{a, b}));
   EXPECT_EQ(after.active_tab, 1u);
   EXPECT_EQ(after.config_window, (WindowState{900, 100, 700, 500}));
@@ -314,7 +328,7 @@ TEST(AppStart, RestoresTabsAndOpensTheStartFolder) {
   const std::string twin = f.folder("twin"), twin_blank = f.folder("twin "),
                     twin_tab = f.folder("twin\t");
   std::ofstream(f.folders / "gamma" / "notes.txt") << "x";
-  f.git.toplevels[c] = c;
+  f.jobs.toplevels[c] = c;
   struct Case {
     const char* name;
     std::vector<std::string> stored;
@@ -376,14 +390,14 @@ TEST(AppStart, RestoresTabsAndOpensTheStartFolder) {
     EXPECT_EQ(f.loop.windows[0]->title,
               "tolvan - " + fs::path(cs.tabs[cs.active_after]).filename().string());
     // The session on disk already holds the tabs.
-    EXPECT_EQ(load_session().tabs, cs.tabs);
+    EXPECT_EQ(f.stored(*app).tabs, cs.tabs);
   }
 }
 
 TEST(AppStart, WithoutTabsOpensTheCurrentDirectorysRepository) {
   AppFixture f;
   const std::string cwd = fs::current_path().string();
-  f.git.toplevels[cwd] = f.folder("top");
+  f.jobs.toplevels[cwd] = f.folder("top");
   auto app = f.make(std::nullopt);
   app->resumed(f.loop);
   EXPECT_EQ(tab_folders(*app->git_window()), (std::vector<std::string>{f.folder("top")}));
@@ -394,6 +408,58 @@ TEST(AppStart, WithoutTabsOpensTheCurrentDirectorysRepository) {
   EXPECT_TRUE(bare->git_window()->tabs.empty());
   EXPECT_EQ(none.loop.windows[0]->title, "tolvan");
   EXPECT_TRUE(none.jobs.refreshes.empty());
+}
+
+// At start-up the early refresh's thread looks the start folder up, and the
+// window takes that answer instead of asking git again; it never waits for it:
+// while git holds the answer the window is up and says "Opening <folder>…", and
+// the tab, the title and the first refresh (the early one's) come with it.
+TEST(AppStart, TheWindowTakesTheEarlyThreadsLookupWithoutWaitingForIt) {
+  AppFixture f;
+  const std::string a = f.folder("alpha");
+  f.jobs.answers_at_hand = false;  // a lookup of the window's own would wait in f.jobs
+  f.early = std::make_shared<EarlyRefresh>();
+  std::promise<void> answer;
+  std::shared_future<void> answered = answer.get_future().share();
+  int lookups = 0;
+  std::thread early_thread([&, early = f.early] {
+    early->run(
+        [&] {
+          return first_refresh_request(a, Config::defaults(), [&](std::string_view folder) {
+            // git holds its answer until the test lets it go (at most 20 s, so
+            // a window that waited for it fails rather than hangs).
+            answered.wait_for(std::chrono::seconds(20));
+            ++lookups;
+            const TopLevel top{std::string(folder)};
+            early->record_lookup(std::string(folder), top);
+            return top;
+          });
+        },
+        [](const EarlyRefresh::Request& r) {
+          RepoSnapshot snapshot;
+          snapshot.current_branch = "main";
+          return GitEvent{GitEvent::RepoLoaded{r.folder, snapshot, 0}};
+        });
+  });
+  auto app = f.make(a);
+  app->resumed(f.loop);
+  const GitWindowState& w = *app->git_window();
+  EXPECT_TRUE(w.tabs.empty());
+  EXPECT_EQ(opening_message(w), "Opening " + a + "…");
+  EXPECT_EQ(f.loop.windows[0]->title, "tolvan");
+
+  answer.set_value();
+  early_thread.join();
+  app->user_wake(f.loop);  // git's answer: the tab opens and asks for its first refresh
+  EXPECT_EQ(tab_folders(w), std::vector<std::string>{a});
+  EXPECT_EQ(f.loop.windows[0]->title, "tolvan - alpha");
+  EXPECT_FALSE(opening_message(w));
+  app->user_wake(f.loop);  // the early refresh's result
+  EXPECT_FALSE(w.view.refreshing);
+  EXPECT_EQ(w.view.current_branch, "main");
+  EXPECT_EQ(lookups, 1);
+  EXPECT_TRUE(f.jobs.asked.empty()) << "the window asked git for the start folder again";
+  EXPECT_TRUE(f.jobs.refreshes.empty()) << "the window ran the first refresh again";
 }
 
 // A Lua error in init.lua at start: the defaults apply and the Git window shows
@@ -656,8 +722,50 @@ TEST(AppWindowEvents, CloseRequestStoresTheSessionAndEndsTheLoop) {
   f.store(other);
   app->window_event(f.loop, id, CloseRequested{});
   EXPECT_TRUE(f.loop.exit_requested);
-  EXPECT_EQ(load_session().tabs, (std::vector<std::string>{a, b}));
-  EXPECT_EQ(load_session().active_tab, 1u);
+  EXPECT_EQ(f.stored(*app).tabs, (std::vector<std::string>{a, b}));
+  EXPECT_EQ(f.stored(*app).active_tab, 1u);
+}
+
+// Moving and resizing the window never writes session.json on the UI thread: with
+// every write held, the events are still handled, one after another; the drag is
+// written as one write, and the file then holds what writing on every event
+// would have left (the last normal geometry, the tabs, the editor's record). The
+// exit waits for that write.
+TEST(AppWindowEvents, MovesAndResizesAreWrittenOffTheWindowsThread) {
+  AppFixture f;
+  const std::string a = f.folder("alpha");
+  Session before;
+  before.config_window = WindowState{900, 100, 640, 480};
+  f.store(before);
+  testing::HeldStorage held(*session_path());
+  f.session_storage = held.storage();
+  auto app = f.make(a);
+  held.hold();
+  app->resumed(f.loop);  // the start's write: held
+  ASSERT_TRUE(held.wait_started(1));
+  RecordingWindow& window = *f.loop.windows[0];
+  const WindowId id = window.id();
+  for (int i = 1; i <= 30; ++i) {
+    window.position = {10 * i, 5 * i};
+    app->window_event(f.loop, id, Moved{10 * i, 5 * i});
+    if (i % 10 == 0) {
+      window.size = {900u + static_cast<std::uint32_t>(i), 700};
+      app->window_event(f.loop, id, Resized{window.size.width, window.size.height});
+      EXPECT_EQ(app->git_window()->surface_width, window.size.width);
+    }
+  }
+  app->window_event(f.loop, id, CloseRequested{});
+  EXPECT_TRUE(f.loop.exit_requested);
+  held.let_go();
+  app.reset();
+
+  for (const std::thread::id thread : held.threads())
+    EXPECT_NE(thread, std::this_thread::get_id()) << "session.json was written on the UI thread";
+  EXPECT_EQ(held.written().size(), 2u) << "the start's write, then the drag and the close as one";
+  const Session after = load_session();
+  EXPECT_EQ(after.git_window, (WindowState{300, 150, 930, 700}));
+  EXPECT_EQ(after.tabs, std::vector<std::string>{a});
+  EXPECT_EQ(after.config_window, before.config_window);
 }
 
 // The editor in a recording window of its own (id 9), over the scratch init.lua.
@@ -701,8 +809,8 @@ TEST(AppWindowEvents, CloseWaitsForAnEditorWithUnsavedEdits) {
     EXPECT_EQ(f.loop.exit_requested, c.exits);
     EXPECT_EQ(w.config_editor == nullptr, c.exits);
     if (c.exits) {
-      ASSERT_TRUE(load_session().config_window);
-      EXPECT_EQ(load_session().config_window->x, 33);
+      ASSERT_TRUE(f.stored(*app).config_window);
+      EXPECT_EQ(f.stored(*app).config_window->x, 33);
     } else {
       EXPECT_TRUE(w.config_editor->state.save_prompt);
     }

@@ -12,6 +12,7 @@
 
 #include "app/events/user_event.h"
 #include "platform/event_channel.h"
+#include "support/poll_until.h"
 #include "support/scoped_env.h"
 #include "support/scratch_repo.h"
 
@@ -33,67 +34,155 @@ std::vector<GitEvent> git_events(EventChannel<UserEvent>& channel) {
   return out;
 }
 
+// A gate a thread waits at until the test opens it.
+class Gate {
+ public:
+  void open() {
+    {
+      std::lock_guard lock(mutex_);
+      open_ = true;
+    }
+    cv_.notify_all();
+  }
+  void wait() {
+    std::unique_lock lock(mutex_);
+    cv_.wait(lock, [&] { return open_; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  bool open_ = false;
+};
+
 TEST(EarlyRefresh, OnlyTheFirstRequestForTheSameRefreshTakesTheResult) {
+  // When the window asks: before the thread has chosen (its lookup of the start
+  // folder may hang), while the chosen refresh runs, or once its result is there.
+  enum class When { BeforeTheChoice, WhileItRuns, AfterTheResult };
+  enum class Outcome {
+    Taken,      // the early result goes to the window
+    Refused,    // false: the window runs the refresh itself
+    Otherwise,  // true, and the thread runs the window's refresh instead
+  };
   struct Case {
     const char* name;
     bool chosen;  // the thread chose a refresh at all
     std::string folder;
     bool all_branches;
-    bool before_result;  // the request comes while the queries still run
-    bool taken;
+    When when;
+    Outcome outcome;
   };
   const Case cases[] = {
-      {"same refresh, result later", true, "/r/a", true, true, true},
-      {"same refresh, result already there", true, "/r/a", true, false, true},
-      {"another folder", true, "/r/b", true, true, false},
-      {"another branch choice", true, "/r/a", false, false, false},
-      {"nothing chosen", false, "/r/a", true, true, false},
+      {"same refresh, result later", true, "/r/a", true, When::WhileItRuns, Outcome::Taken},
+      {"same refresh, result already there", true, "/r/a", true, When::AfterTheResult,
+       Outcome::Taken},
+      {"same refresh, asked before the choice", true, "/r/a", true, When::BeforeTheChoice,
+       Outcome::Taken},
+      {"another folder", true, "/r/b", true, When::WhileItRuns, Outcome::Refused},
+      {"another branch choice", true, "/r/a", false, When::AfterTheResult, Outcome::Refused},
+      {"another folder, asked before the choice", true, "/r/b", true, When::BeforeTheChoice,
+       Outcome::Otherwise},
+      {"nothing chosen", false, "/r/a", true, When::AfterTheResult, Outcome::Refused},
+      {"nothing chosen, asked before the choice", false, "/r/a", true, When::BeforeTheChoice,
+       Outcome::Otherwise},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto channel = std::make_shared<EventChannel<UserEvent>>();
     EarlyRefresh early;
-    std::mutex mutex;
-    std::condition_variable cv;
-    bool release = false;
+    Gate choose, running, result;
     std::thread thread([&] {
       early.run(
           [&]() -> std::optional<EarlyRefresh::Request> {
+            choose.wait();
             if (!c.chosen) return std::nullopt;
             return EarlyRefresh::Request{"/r/a", true};
           },
           [&](const EarlyRefresh::Request& r) {
-            std::unique_lock lock(mutex);
-            cv.wait(lock, [&] { return release; });
+            running.open();
+            result.wait();
             return loaded(r.folder, 0);
           });
     });
-    const auto let_it_finish = [&] {
-      {
-        std::lock_guard lock(mutex);
-        release = true;
-      }
-      cv.notify_all();
-    };
-    if (!c.before_result) {
-      let_it_finish();
+    if (c.when != When::BeforeTheChoice) {
+      choose.open();
+      if (c.chosen) running.wait();
+    }
+    if (c.when == When::AfterTheResult) {
+      result.open();
       thread.join();
     }
-    EXPECT_EQ(early.adopt(git_event_sink(EventLoopProxy(channel)), c.folder, c.all_branches, 7),
-              c.taken);
+    int otherwise = 0;
+    EXPECT_EQ(early.adopt(git_event_sink(EventLoopProxy(channel)), c.folder, c.all_branches, 7,
+                          [&] { ++otherwise; }),
+              c.outcome != Outcome::Refused);
     // A second request never takes it, whatever it asks for.
-    EXPECT_FALSE(early.adopt(git_event_sink(EventLoopProxy(channel)), "/r/a", true, 8));
-    if (c.before_result) {
-      let_it_finish();
+    EXPECT_FALSE(early.adopt(git_event_sink(EventLoopProxy(channel)), "/r/a", true, 8,
+                             [&] { ADD_FAILURE() << "a second request ran"; }));
+    if (c.when == When::BeforeTheChoice) choose.open();
+    if (c.when != When::AfterTheResult) {
+      result.open();
       thread.join();
     }
     const std::vector<GitEvent> events = git_events(*channel);
-    if (c.taken) {
+    if (c.outcome == Outcome::Taken) {
       EXPECT_EQ(events, std::vector<GitEvent>{loaded("/r/a", 7)});
     } else {
       EXPECT_TRUE(events.empty());
     }
+    EXPECT_EQ(otherwise, c.outcome == Outcome::Otherwise ? 1 : 0);
   }
+}
+
+// The lookups the thread made while choosing are the window's start-up's: each
+// answer is given once, now or once the thread is done choosing; a folder the
+// thread did not look up is looked up by git on a worker.
+TEST(EarlyRefresh, TheWindowsStartTakesTheLookupsTheThreadMade) {
+  testing::ScratchRepo repo;
+  testing::ScratchDir plain;
+  auto channel = std::make_shared<EventChannel<UserEvent>>();
+  const GitEventSink sink = git_event_sink(EventLoopProxy(channel));
+  const TopLevel answer{"/r/a", false};
+  const auto found = [](const TopLevelRequest& request, const TopLevel& top) {
+    return GitEvent{GitEvent::TopLevelFound{request, top}};
+  };
+
+  EarlyRefresh early;
+  Gate recorded, choose;
+  std::thread thread([&] {
+    early.run(
+        [&]() -> std::optional<EarlyRefresh::Request> {
+          early.record_lookup("/start", answer);
+          recorded.open();
+          choose.wait();
+          return std::nullopt;
+        },
+        [](const EarlyRefresh::Request& r) { return loaded(r.folder, 0); });
+  });
+  // Asked while the thread still chooses: its own lookup's answer when it has
+  // one, else an answer once it has chosen.
+  const TopLevelRequest start{"/start", 1}, other{repo.path(), 2}, none{plain.str(), 3};
+  recorded.wait();
+  EXPECT_TRUE(early.adopt_lookup(sink, start));
+  EXPECT_EQ(git_events(*channel), std::vector<GitEvent>{found(start, answer)});
+  EXPECT_FALSE(early.take_lookup("/start")) << "an answer was given twice";
+  EXPECT_TRUE(early.adopt_lookup(sink, other));
+  EXPECT_TRUE(git_events(*channel).empty());
+  choose.open();
+  thread.join();
+  // Not looked up by the thread: git is asked on a worker.
+  std::vector<GitEvent> events;
+  EXPECT_TRUE(testing::poll_until([&] {
+    for (GitEvent& e : git_events(*channel)) events.push_back(std::move(e));
+    return !events.empty();
+  }));
+  ASSERT_EQ(events.size(), 1u);
+  const auto& worker = std::get<GitEvent::TopLevelFound>(events[0].value);
+  EXPECT_EQ(worker.request, other);
+  ASSERT_TRUE(worker.answer.folder);
+  EXPECT_EQ(fs::canonical(*worker.answer.folder), fs::canonical(repo.path()));
+  // Once the thread has chosen, a folder it did not look up is the caller's.
+  EXPECT_FALSE(early.adopt_lookup(sink, none));
 }
 
 // Notes the refreshes handed on to it.
@@ -106,6 +195,10 @@ struct NotedJobs final : JobStarter {
   void start_commands(GitEventSink, std::vector<CommandLine>, std::string, std::uint64_t) override {
   }
   void start_diff(GitEventSink, DiffRequest) override {}
+  std::vector<std::string> looked_up;
+  void start_toplevel(GitEventSink, TopLevelRequest request) override {
+    looked_up.push_back(request.folder);
+  }
 };
 
 TEST(EarlyRefreshJobs, ARefreshAskedForOnceTheResultIsOutWaitsForTheRelease) {
@@ -132,6 +225,53 @@ TEST(EarlyRefreshJobs, ARefreshAskedForOnceTheResultIsOutWaitsForTheRelease) {
                      3);  // later ones go at once
   jobs.release();
   EXPECT_EQ(inner.refreshed, (std::vector<std::string>{"/r/a", "/r/b"}));
+}
+
+// A window that goes before the thread has chosen is never answered: no refresh
+// is started through its job starter, nothing is looked up or posted for it.
+TEST(EarlyRefresh, AWindowThatIsGoneIsNotAnswered) {
+  auto channel = std::make_shared<EventChannel<UserEvent>>();
+  const GitEventSink sink = git_event_sink(EventLoopProxy(channel));
+  EarlyRefresh early;
+  Gate choose;
+  std::thread thread([&] {
+    early.run(
+        [&]() -> std::optional<EarlyRefresh::Request> {
+          choose.wait();
+          return EarlyRefresh::Request{"/r/a", true};
+        },
+        [](const EarlyRefresh::Request& r) { return loaded(r.folder, 0); });
+  });
+  int otherwise = 0;
+  EXPECT_TRUE(early.adopt(sink, "/r/b", true, 1, [&] { ++otherwise; }));
+  EXPECT_TRUE(early.adopt_lookup(sink, {"/r/c", 2}));
+  early.forget_waiting();
+  choose.open();
+  thread.join();
+  EXPECT_EQ(otherwise, 0);
+  EXPECT_TRUE(git_events(*channel).empty());
+}
+
+// Only the window's start-up takes the thread's lookups: a later open of the same
+// folder asks git afresh (a repository may have been made there since).
+TEST(EarlyRefreshJobs, OnlyTheStartTakesTheThreadsLookups) {
+  auto channel = std::make_shared<EventChannel<UserEvent>>();
+  auto early = std::make_shared<EarlyRefresh>();
+  NotedJobs inner;
+  EarlyRefreshJobs jobs(inner, early);
+  early->run(
+      [&]() -> std::optional<EarlyRefresh::Request> {
+        early->record_lookup("/a", {"/a"});
+        early->record_lookup("/b", {"/b"});
+        return std::nullopt;
+      },
+      [](const EarlyRefresh::Request& r) { return loaded(r.folder, 0); });
+  EXPECT_EQ(jobs.toplevel_at_hand("/a"), (TopLevel{"/a"}));
+  jobs.end_start();
+  EXPECT_FALSE(jobs.toplevel_at_hand("/b"));
+  jobs.start_toplevel(git_event_sink(EventLoopProxy(channel)), {"/b", 1});
+  EXPECT_EQ(inner.looked_up, std::vector<std::string>{"/b"});
+  EXPECT_TRUE(git_events(*channel).empty());
 }
 
 // The chosen refresh is the one the window's start-up asks for: the start

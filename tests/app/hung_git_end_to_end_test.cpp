@@ -1,7 +1,10 @@
 // The real program with a git that never returns on one subcommand, or a commit
 // whose hook hangs: the window still ends on a close request, and no hung git,
 // hook or child of a hook outlives it; while a file's diff hangs, the next presses
-// are drawn at once (screenshots hung-diff-*.png in the build folder).
+// are drawn at once (screenshots hung-diff-*.png in the build folder); while git
+// does not name the repository of a folder being opened, the window says so,
+// draws its presses and ends on a close request, and the tab comes with git's
+// answer (screenshots hung-open-*.png).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,6 +12,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,8 +21,12 @@
 #include "app/end_to_end.h"
 #include "app/layout/file_status_layout.h"
 #include "app/layout/main_layout.h"
+#include "app/layout/toolbar_buttons.h"
 #include "app/paper_window.h"
+#include "app/session/session.h"
 #include "config_test_env.h"
+#include "platform/chrome_text.h"
+#include "platform/unicode.h"
 #include "support/processes.h"
 #include "support/scratch_repo.h"
 #include "support/stub_git.h"
@@ -275,6 +284,196 @@ TEST(HungGitEndToEnd, PressesAfterADiffThatNeverReturnsAreDrawnAtOnce) {
   EXPECT_EQ(program.wait_exit(5s), 0);
   EXPECT_TRUE(testing::poll_until([&] { return hung_gits(seconds) == 0; }, 3s))
       << "a hung diff outlived the program";
+}
+
+// The columns from the first to the last pixel of the rectangle [x0, x1) × [y0,
+// y1) of the window whose colour is not the rectangle's most common one: the
+// width of a line of text drawn there, or 0.
+int ink_width(const RgbaImage& shot, const testing::WindowGeometry& g, int x0, int y0, int x1,
+              int y1) {
+  std::map<std::uint32_t, int> counts;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) ++counts[colour_at(shot, g, x, y)];
+  std::uint32_t background = 0;
+  int most = -1;
+  for (const auto& [c, n] : counts)
+    if (n > most) most = n, background = c;
+  int first = x1, last = x0 - 1;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      if (colour_at(shot, g, x, y) != background)
+        first = std::min(first, x), last = std::max(last, x);
+  return last >= first ? last - first + 1 : 0;
+}
+
+// A window on repository `a` whose git holds the question which repository
+// folder `b` belongs to ("rev-parse" in `b`) while the gate file exists.
+struct HeldOpen {
+  testing::ScratchRepo a;
+  testing::ScratchRepo b_repo;
+  std::string b = b_repo.path();
+  testing::ScratchDir scratch;
+  fs::path gate = scratch.path() / "gate";
+  testing::ScratchDir bin;
+  testing::ConfigFolder config;
+  testing::RunningProgram program;
+  testing::WindowGeometry g;
+  std::optional<testing::PaperWindow> paper;
+
+  HeldOpen() {
+    a.commit_file("a.txt", "a\n", "first in a");
+    b_repo.commit_file("b.txt", "b\n", "first in b");
+    std::ofstream(gate) << "closed\n";
+  }
+
+  // The program on `a`, its PATH holding the gated git and a folder picker that
+  // picks `b`.
+  bool start() {
+    const std::string stubs = testing::make_gated_git(bin, "rev-parse", b, gate.string());
+    std::ofstream(bin.path() / "zenity") << "#!/bin/sh\necho '" << b << "'\n";
+    fs::permissions(bin.path() / "zenity", fs::perms::owner_all);
+    if (!program.start_git_window({.args = {a.path()},
+                                   .config_home = config.root(),
+                                   .env = {{"TOLVAN_SCALE", "1"}},
+                                   .path_prefix = stubs}) ||
+        !program.wait_for_mark("history_frame"))
+      return false;
+    g = program.geometry();
+    paper.emplace(g, a.path());
+    return true;
+  }
+
+  // The gated git's processes that wait now.
+  std::size_t held_gits() const {
+    std::size_t found = 0;
+    for (const testing::ProcessInfo& p : testing::all_processes()) {
+      const std::string line = testing::command_line(p.pid);
+      if (p.running() && line.find(b) != std::string::npos &&
+          line.find("rev-parse") != std::string::npos)
+        ++found;
+    }
+    return found;
+  }
+
+  // The status line's text as the window draws it: right-aligned 16 px from the
+  // window's right edge, in the toolbar's band, cut to the room the toolbar
+  // leaves it.
+  std::string status_text(const std::string& text) const {
+    const float toolbar_end = toolbar_slot_rect(paper->w, kToolbarButtons.size() - 1).right();
+    const double room = (g.width - toolbar_end - 48.0) / 7.8;
+    return truncate_with_ellipsis(text, static_cast<std::size_t>(std::max(8.0, room)));
+  }
+  int status_ink(const RgbaImage& shot, const std::string& text) const {
+    const int right = g.width - 16;
+    const int left = right - static_cast<int>(7.8 * count_chars(status_text(text))) - 3;
+    return ink_width(shot, g, left, 30 + 14, g.width - 8, 30 + 38);
+  }
+
+  std::optional<RgbaImage> shoot(const std::string& name) const {
+    const fs::path path = testing::RunningProgram::shot_path(name);
+    std::optional<RgbaImage> shot = testing::RunningProgram::screenshot(path);
+    std::printf("saved %s\n", path.c_str());
+    return shot;
+  }
+
+  std::string title() const {
+    std::string t = testing::shell_output("xdotool getwindowname " + program.window());
+    while (!t.empty() && t.back() == '\n') t.pop_back();
+    return t;
+  }
+};
+
+// A folder picked with the picker while git does not say which repository it
+// belongs to: the window says "Opening <folder>…", a press on File Status is
+// drawn at once, and when git answers the folder's tab opens and is refreshed.
+TEST(HungGitEndToEnd, AFolderOpenedWhileGitHoldsItsAnswerOpensWhenGitAnswers) {
+  testing::EndToEnd e2e;
+  if (const auto& why = e2e.skip_reason()) GTEST_SKIP() << *why;
+  HeldOpen h;
+  ASSERT_TRUE(h.start()) << "the window on the first repository never came";
+  const std::string opening = "Opening " + h.b + "…";
+  const MainLayout main = main_layout_rects(h.paper->w);
+  const auto selector_colour = [&](const RgbaImage& image, const LayoutRect& selector) {
+    return colour_at(image, h.g, static_cast<int>(selector.x + selector.w - 12),
+                     centre(selector.y, selector.h));
+  };
+  std::optional<RgbaImage> shot = h.shoot("hung-open-before");
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(h.status_ink(*shot, opening), 0) << "a status line before anything was asked";
+  const std::uint32_t active_selector = selector_colour(*shot, main.history_selector);
+
+  h.program.press(180 + 16, 15);  // "+" right of the one tab: the folder picker
+  ASSERT_TRUE(testing::poll_until([&] { return h.held_gits() == 1; }, 5s))
+      << "git was never asked about the picked folder";
+  press_centre(h.program, main.file_status_selector);
+  std::this_thread::sleep_for(250ms);
+  shot = h.shoot("hung-open-waiting");
+  ASSERT_TRUE(shot);
+  // The press is drawn and the window says what it waits for, while git still
+  // holds its answer: a window that waited for git could have drawn neither.
+  EXPECT_EQ(selector_colour(*shot, main.file_status_selector), active_selector)
+      << "the press on File Status is not drawn";
+  const float expected = 7.8f * static_cast<float>(count_chars(h.status_text(opening)));
+  const int width = h.status_ink(*shot, opening);
+  EXPECT_GT(width, 0.85f * expected) << "\"" << opening << "\" is not on the status line";
+  EXPECT_LT(width, 1.05f * expected + 4) << "more than \"" << opening << "\" on the status line";
+  EXPECT_EQ(h.held_gits(), 1u);
+  EXPECT_EQ(h.title(), "tolvan - " + fs::path(h.a.path()).filename().string());
+
+  // git answers: the folder's tab opens, is refreshed and the status line clears.
+  const std::size_t marks = h.program.marks().size();
+  fs::remove(h.gate);
+  const std::string b_title = "tolvan - " + fs::path(h.b).filename().string();
+  EXPECT_TRUE(testing::poll_until([&] { return h.title() == b_title; })) << "title: " << h.title();
+  EXPECT_TRUE(h.program.wait_for_refresh(marks)) << "the new tab was never refreshed";
+  std::this_thread::sleep_for(250ms);
+  shot = h.shoot("hung-open-answered");
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(h.status_ink(*shot, opening), 0) << "the status line still says something";
+
+  h.program.close();
+  EXPECT_EQ(h.program.wait_exit(5s), 0);
+  const Session session = load_session(h.config.root() / "tolvan" / "session.json");
+  EXPECT_EQ(session.tabs, (std::vector<std::string>{h.a.path(), h.b}));
+  EXPECT_EQ(session.active_tab, 1u);
+}
+
+// A folder handed over by a second start while git does not answer: the window
+// says "Opening <folder>…", and a close request ends the program at once with
+// the waiting git, which gets no tab.
+TEST(HungGitEndToEnd, ACloseRequestEndsTheProgramWhileAHandedOverFolderWaitsForGit) {
+  testing::EndToEnd e2e;
+  if (const auto& why = e2e.skip_reason()) GTEST_SKIP() << *why;
+  HeldOpen h;
+  ASSERT_TRUE(h.start()) << "the window on the first repository never came";
+  const std::string opening = "Opening " + h.b + "…";
+
+  testing::RunningProgram second;
+  ASSERT_TRUE(second.start({.args = {h.b},
+                            .config_home = h.config.root(),
+                            .env = {{"TOLVAN_SCALE", "1"}},
+                            .network_of = h.program.pid()}));
+  EXPECT_EQ(second.wait_exit(10s), 0) << "the second start did not hand its folder over";
+  ASSERT_TRUE(testing::poll_until([&] { return h.held_gits() == 1; }, 5s))
+      << "git was never asked about the handed-over folder";
+  std::this_thread::sleep_for(250ms);
+  const std::optional<RgbaImage> shot = h.shoot("hung-open-handed-over");
+  ASSERT_TRUE(shot);
+  const float expected = 7.8f * static_cast<float>(count_chars(h.status_text(opening)));
+  EXPECT_GT(h.status_ink(*shot, opening), 0.85f * expected)
+      << "\"" << opening << "\" is not on the status line";
+
+  h.program.close();
+  EXPECT_EQ(h.program.wait_exit(5s), 0) << "the close request did not end the program";
+  const std::optional<std::chrono::nanoseconds> stopping =
+      h.program.mark_time("processes_stopping");
+  const std::optional<std::chrono::nanoseconds> ended = h.program.mark_time("processes_ended");
+  ASSERT_TRUE(stopping && ended) << "the exit wrote no marks around its wait";
+  EXPECT_LT(*ended - *stopping, 2s) << "the exit waited for the held git";
+  EXPECT_TRUE(testing::poll_until([&] { return h.held_gits() == 0; }, 3s))
+      << "the held git outlived the program";
+  const Session session = load_session(h.config.root() / "tolvan" / "session.json");
+  EXPECT_EQ(session.tabs, std::vector<std::string>{h.a.path()});
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #pragma once
 // A Git window state wired to recording fakes: a clock the test moves, a job
-// starter that records instead of starting threads, git answers from a table (or
+// starter that records instead of starting threads (top folders from a table or
 // real git), a plain-string commit field and a recording window. session.json
 // goes to a scratch folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -17,6 +20,7 @@
 #include "app/input/job_results.h"
 #include "app/model/git_window_state.h"
 #include "app/model/window_ports.h"
+#include "git/toplevel.h"
 #include "platform/launch/recording_launch.h"
 #include "platform/shell/recording_window.h"
 #include "support/scratch_repo.h"
@@ -56,11 +60,23 @@ inline void PrintTo(const StartedJob& j, std::ostream* os) {
   *os << ")";
 }
 
+// Records what the window starts instead of starting threads. A folder's top
+// folder comes from a table (a folder not listed is outside any repository), or
+// from real git; by default the answer is at hand, so an open is carried out at
+// once. Without `answers_at_hand` each lookup waits in `lookups` until the test
+// answers it (WindowHarness::answer_lookup), as a worker would.
 class RecordingJobStarter final : public JobStarter {
  public:
   std::vector<StartedRefresh> refreshes;
   std::vector<StartedJob> jobs;
   std::vector<DiffRequest> diffs;  // started, not yet answered (WindowHarness::finish_diffs)
+  std::map<std::string, std::string> toplevels;
+  bool real_git = false;            // git answers, not the table
+  bool toplevel_times_out = false;  // every answer comes too late
+  bool answers_at_hand = true;
+  std::vector<std::string> asked;        // every folder whose top folder was asked for
+  std::vector<TopLevelRequest> lookups;  // started, not yet answered
+
   void start_refresh(GitEventSink, std::string folder, bool all_branches,
                      std::uint64_t sequence) override {
     refreshes.push_back({std::move(folder), all_branches, sequence});
@@ -76,17 +92,20 @@ class RecordingJobStarter final : public JobStarter {
   void start_diff(GitEventSink, DiffRequest request) override {
     diffs.push_back(std::move(request));
   }
-};
-
-// Top folders from a table: a folder not listed is outside any repository.
-class TableGit final : public SyncGit {
- public:
-  std::map<std::string, std::string> toplevels;
-  std::vector<std::string> asked;
-  bool times_out = false;  // every answer comes too late
-  TopLevel toplevel(std::string_view folder) override {
+  void start_toplevel(GitEventSink, TopLevelRequest request) override {
+    asked.push_back(request.folder);
+    lookups.push_back(std::move(request));
+  }
+  std::optional<TopLevel> toplevel_at_hand(std::string_view folder) override {
+    if (!answers_at_hand) return std::nullopt;
     asked.emplace_back(folder);
-    if (times_out) return {std::nullopt, true};
+    return answer(folder);
+  }
+
+  // What git says of `folder`.
+  TopLevel answer(std::string_view folder) const {
+    if (toplevel_times_out) return {std::nullopt, true};
+    if (real_git) return find_toplevel(folder);
     auto it = toplevels.find(std::string(folder));
     if (it == toplevels.end()) return {};
     return {it->second};
@@ -105,21 +124,17 @@ struct WindowHarness {
   ManualClock clock;
   RecordingWindow window;
   RecordingJobStarter jobs;
-  TableGit table_git;
-  ProcessGit process_git;
   StringDraft field;
   ScriptedFolderPicker picker;
   ScratchDir session_dir;
   GitWindowState w;
 
-  // With `real_git` the window asks git itself (scratch repositories), otherwise
-  // the table.
+  // With `real_git` top folders come from git itself (scratch repositories),
+  // otherwise from the job starter's table.
   explicit WindowHarness(bool real_git = false) {
     window.size = {1000, 700};
-    GitWindowPorts ports{
-        &clock, &window,
-        &jobs,  real_git ? static_cast<SyncGit*>(&process_git) : static_cast<SyncGit*>(&table_git),
-        &field, &picker};
+    jobs.real_git = real_git;
+    GitWindowPorts ports{&clock, &window, &jobs, &field, &picker};
     w = make_git_window_state(ports, GitEventSink{}, Config::defaults(), Session{});
     w.session_file = std::filesystem::path(session_dir.path()) / "session.json";
   }
@@ -168,6 +183,18 @@ struct WindowHarness {
       handle_git_event(w, GitEvent{GitEvent::DiffLoaded{std::move(request), std::move(outcome)}});
     }
     return answered;
+  }
+
+  // Answers the waiting lookup of `folder` (the oldest one) as its worker would,
+  // with `answer` or else what the job starter says of it, and applies it.
+  void answer_lookup(const std::string& folder, std::optional<TopLevel> answer = std::nullopt) {
+    const auto it = std::find_if(jobs.lookups.begin(), jobs.lookups.end(),
+                                 [&](const TopLevelRequest& r) { return r.folder == folder; });
+    ASSERT_NE(it, jobs.lookups.end()) << "no lookup of " << folder << " waits";
+    TopLevelRequest request = *it;
+    jobs.lookups.erase(it);
+    TopLevel found = answer ? *answer : jobs.answer(folder);
+    handle_git_event(w, GitEvent{GitEvent::TopLevelFound{std::move(request), std::move(found)}});
   }
 
   // Frames draw and clear the pending redraw; tests that count redraws call this.

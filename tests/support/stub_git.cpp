@@ -63,6 +63,14 @@ std::string make_hanging_git(const ScratchDir& dir, const std::vector<std::strin
   return make_stub_git(dir, scripts);
 }
 
+std::string make_gated_git(const ScratchDir& dir, const std::string& sub, const std::string& folder,
+                           const std::string& gate) {
+  const std::string real = real_git();
+  return make_stub_git(dir, {{sub, "    if [ \"$2\" = '" + folder + "' ]; then\n" +
+                                       "      while [ -e '" + gate + "' ]; do sleep 0.05; done\n" +
+                                       "    fi\n" + "    exec '" + real + "' \"$@\""}});
+}
+
 std::string path_with_first(const std::string& folder) {
   const char* old = ::getenv("PATH");
   return old ? folder + ":" + old : folder;

@@ -1,7 +1,8 @@
 #pragma once
 // Stand-ins for git that a test puts first on PATH (path_with_first) for the code
 // under test: one that cannot be started, one that hangs on given subcommands,
-// and one that runs a shell text of the test's own. Each is a file named "git" in
+// one that holds one question until the test lets it go, and one that runs a
+// shell text of the test's own. Each is a file named "git" in
 // a folder of the test's; the functions return that folder.
 #include <string>
 #include <utility>
@@ -27,6 +28,13 @@ std::string make_stub_git(const ScratchDir& dir,
 // that number.
 std::string make_hanging_git(const ScratchDir& dir, const std::vector<std::string>& hang_on,
                              int seconds = 100000);
+
+// A "git" that, asked for the subcommand `sub` in `folder` (its "-C" folder),
+// waits while the file `gate` exists and then runs the real git, so a test can
+// hold that one question and let it be answered later; every other run is the
+// real git's at once. The waiting process's command line holds `folder`.
+std::string make_gated_git(const ScratchDir& dir, const std::string& sub, const std::string& folder,
+                           const std::string& gate);
 
 // PATH with `folder` put first.
 std::string path_with_first(const std::string& folder);

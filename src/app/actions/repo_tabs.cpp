@@ -7,6 +7,7 @@
 
 #include "app/actions/worker_jobs.h"
 #include "app/layout/tab_strip.h"
+#include "app/model/pending_open.h"
 #include "app/model/session_persist.h"
 #include "git/runner.h"
 #include "platform/chrome_text.h"
@@ -97,21 +98,100 @@ void cycle_tab(GitWindowState& w, bool backwards) {
   select_tab(w, backwards ? (a + n - 1) % n : (a + 1) % n);
 }
 
-void open_repository(GitWindowState& w, std::string_view folder) {
-  TopLevel top = w.ports.git->toplevel(folder);
-  if (top.timed_out) {
-    show_message(w, std::string(kGitTookTooLong));
-    return;
+namespace {
+
+// A tab for the repository at `folder`: the open tab of the same repository is
+// selected instead of adding a second one. False when that tab is already the
+// active one, so nothing changed.
+bool show_repository(GitWindowState& w, std::string folder) {
+  if (auto existing = tab_with_key(w, normalize_path(folder, w.path_style))) {
+    if (w.active_tab == *existing) return false;
+    select_tab(w, *existing);
+    return true;
   }
-  std::string chosen = std::move(top.folder).value_or(std::string(folder));
-  if (auto existing = tab_with_key(w, normalize_path(chosen, w.path_style))) {
-    if (w.active_tab != *existing) select_tab(w, *existing);
-    return;
-  }
-  w.tabs.push_back(RepoTab{std::move(chosen), std::nullopt});
+  w.tabs.push_back(RepoTab{std::move(folder), std::nullopt});
   park_active_tab(w);
   activate_tab(w, w.tabs.size() - 1, true);
   after_tab_change(w);
+  return true;
+}
+
+// What an answered open does, by what asked for it.
+void carry_out_open(GitWindowState& w, PendingOpen open) {
+  const TopLevel& answer = *open.answer;
+  // The open was the window's, not the active tab's work: its messages show on
+  // every tab.
+  if (answer.timed_out) show_window_message(w, std::string(kGitTookTooLong));
+  switch (open.kind) {
+    case PendingOpen::Kind::Folder:
+    case PendingOpen::Kind::StartFolder: {
+      // A folder in no repository opens as it was given; its refresh says so.
+      const bool changed =
+          !answer.timed_out && show_repository(w, answer.folder.value_or(open.folder));
+      // The start folder may be the restored active tab's repository: the title,
+      // the session and that tab's first refresh still follow.
+      if (open.kind == PendingOpen::Kind::StartFolder && !changed) after_tab_change(w);
+      break;
+    }
+    case PendingOpen::Kind::CurrentDirectory:
+      if (!answer.folder || !show_repository(w, *answer.folder)) after_tab_change(w);
+      break;
+    case PendingOpen::Kind::Submodule:
+      if (answer.timed_out) break;
+      // git answers with the outer repository when the submodule's folder is
+      // there but not checked out; that is not a repository to open.
+      if (answer.folder && normalize_path(*answer.folder, w.path_style) !=
+                               normalize_path(open.parent, w.path_style)) {
+        show_repository(w, *answer.folder);
+        break;
+      }
+      show_window_message(w, open.relative + " isn't checked out (git submodule update --init)");
+      break;
+  }
+}
+
+}  // namespace
+
+void open_repository(GitWindowState& w, std::string_view folder) {
+  PendingOpen open;
+  open.kind = PendingOpen::Kind::Folder;
+  open.folder = folder;
+  request_open(w, std::move(open));
+}
+
+void request_open(GitWindowState& w, PendingOpen open) {
+  open.id = ++w.last_open_id;
+  // An answer at hand is taken at once, unless an earlier open still waits: the
+  // later one must not overtake it.
+  if (w.opening.empty()) {
+    if (std::optional<TopLevel> known = w.ports.jobs->toplevel_at_hand(open.folder)) {
+      open.answer = std::move(*known);
+      carry_out_open(w, std::move(open));
+      return;
+    }
+  }
+  TopLevelRequest request{open.folder, open.id};
+  w.opening.push_back(std::move(open));
+  w.ports.jobs->start_toplevel(w.git_events, std::move(request));
+  request_redraw(w);
+}
+
+void take_toplevel_answer(GitWindowState& w, const TopLevelRequest& request, TopLevel answer) {
+  const auto waiting = std::find_if(w.opening.begin(), w.opening.end(),
+                                    [&](const PendingOpen& o) { return o.id == request.id; });
+  if (waiting == w.opening.end()) return;
+  waiting->answer = std::move(answer);
+  while (!w.opening.empty() && w.opening.front().answer) {
+    PendingOpen open = std::move(w.opening.front());
+    w.opening.erase(w.opening.begin());
+    carry_out_open(w, std::move(open));
+  }
+  request_redraw(w);
+}
+
+std::optional<std::string> opening_message(const GitWindowState& w) {
+  if (w.opening.empty()) return std::nullopt;
+  return "Opening " + escape_for_display(w.opening.front().folder) + "…";
 }
 
 void close_repo_tab(GitWindowState& w, std::size_t index) {
@@ -136,20 +216,12 @@ void close_repo_tab(GitWindowState& w, std::size_t index) {
 }
 
 void open_relative_folder(GitWindowState& w, std::string_view relative) {
-  const std::string path = join_path(w.folder, relative, w.path_style);
-  const TopLevel answer = w.ports.git->toplevel(path);
-  if (answer.timed_out) {
-    show_message(w, std::string(kGitTookTooLong));
-    return;
-  }
-  const std::optional<std::string>& top = answer.folder;
-  // git answers with the outer repository when the submodule's folder is there
-  // but not checked out; that is not a repository to open.
-  if (top && normalize_path(*top, w.path_style) != normalize_path(w.folder, w.path_style)) {
-    open_repository(w, *top);
-    return;
-  }
-  show_message(w, std::string(relative) + " isn't checked out (git submodule update --init)");
+  PendingOpen open;
+  open.kind = PendingOpen::Kind::Submodule;
+  open.folder = join_path(w.folder, relative, w.path_style);
+  open.relative = relative;
+  open.parent = w.folder;
+  request_open(w, std::move(open));
 }
 
 void open_folder_dialog(GitWindowState& w) {

@@ -9,6 +9,8 @@
 #include <string_view>
 
 #include "app/model/git_window_state.h"
+#include "app/model/pending_open.h"
+#include "git/toplevel.h"
 
 namespace tolvan {
 
@@ -34,8 +36,23 @@ void cycle_tab(GitWindowState& w, bool backwards);
 
 // Opens the repository containing `folder` (git's top folder; the folder itself
 // when there is no repository). A folder that names an open tab's repository, by
-// normalize_path, selects that tab instead of adding a second one.
+// normalize_path, selects that tab instead of adding a second one. git is asked
+// on a worker (request_open): the tab comes with its answer, and git not
+// answering in time opens nothing and says kGitTookTooLong.
 void open_repository(GitWindowState& w, std::string_view folder);
+
+// Asks a worker which repository `open.folder` belongs to and carries out the
+// open when the answer comes; meanwhile the window goes on and its status line
+// says opening_message. Opens are carried out in the order they were asked for,
+// whichever answer comes first. An answer the job starter has at hand
+// (toplevel_at_hand) is carried out at once when no earlier open waits.
+void request_open(GitWindowState& w, PendingOpen open);
+
+// The worker's answer to request_open; an answer to no waiting open is dropped.
+void take_toplevel_answer(GitWindowState& w, const TopLevelRequest& request, TopLevel answer);
+
+// "Opening <folder>…" while an open waits for git (the oldest one), else none.
+std::optional<std::string> opening_message(const GitWindowState& w);
 
 // Closes tab `index`; nothing past the end. Closing the active tab activates the
 // one that takes its place (or the new last one) with its own draft.
@@ -46,7 +63,8 @@ void close_repo_tab(GitWindowState& w, std::size_t index);
 void open_folder_dialog(GitWindowState& w);
 
 // Opens a submodule, `relative` being its "/"-separated path under the active
-// tab's folder; reports one that is not checked out.
+// tab's folder, once git has named its repository; reports one that is not
+// checked out.
 void open_relative_folder(GitWindowState& w, std::string_view relative);
 
 // The window title for the current tab.

@@ -8,7 +8,6 @@
 
 #include "app/actions/repo_tabs.h"
 #include "app/actions/worker_jobs.h"
-#include "git/runner.h"
 #include "platform/path.h"
 #include "platform/shell/window.h"
 
@@ -68,13 +67,11 @@ std::optional<std::string> folder_to_open(std::string_view text) {
 
 void open_start_folder(GitWindowState& w, std::optional<std::string> start_folder) {
   if (start_folder) {
-    if (const auto folder = folder_to_open(*start_folder)) {
-      const auto before = w.active_tab;
-      const std::size_t tabs_before = w.tabs.size();
-      open_repository(w, *folder);
-      // Already the active tab's repository: open_repository changed nothing, so
-      // the title, session and first refresh still have to happen.
-      if (w.active_tab == before && w.tabs.size() == tabs_before) after_tab_change(w);
+    if (auto folder = folder_to_open(*start_folder)) {
+      PendingOpen open;
+      open.kind = PendingOpen::Kind::StartFolder;
+      open.folder = std::move(*folder);
+      request_open(w, std::move(open));
       return;
     }
   }
@@ -85,13 +82,11 @@ void open_start_folder(GitWindowState& w, std::optional<std::string> start_folde
   std::error_code ec;
   const fs::path cwd = fs::current_path(ec);
   if (!ec) {
-    const TopLevel top = w.ports.git ? w.ports.git->toplevel(cwd.string())
-                                     : TopLevel{repo_toplevel(cwd.string(), w.path_style)};
-    if (top.timed_out) show_message(w, std::string(kGitTookTooLong));
-    if (top.folder) {
-      open_repository(w, *top.folder);
-      return;
-    }
+    PendingOpen open;
+    open.kind = PendingOpen::Kind::CurrentDirectory;
+    open.folder = cwd.string();
+    request_open(w, std::move(open));
+    return;
   }
   after_tab_change(w);
 }

@@ -24,7 +24,8 @@ void restore_tabs(GitWindowState& w, const Session& session);
 std::optional<std::string> folder_to_open(std::string_view text);
 
 // The start folder when it names one, else the restored tabs, else the current
-// directory's repository; ends with the title, the session and the first refresh.
+// directory's repository; ends with the title, the session and the first refresh,
+// which wait for git's answer (request_open) where a folder is looked up.
 void open_start_folder(GitWindowState& w, std::optional<std::string> start_folder);
 
 // A folder handed over by a second instance: opened unless a dialog is open (then

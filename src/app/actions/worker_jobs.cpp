@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/actions/repo_tabs.h"
 #include "git/runner.h"
 #include "platform/path.h"
 
@@ -24,6 +25,7 @@ void show_window_message(GitWindowState& w, std::string text) {
 }
 
 std::optional<std::string> status_line_text(const GitWindowState& w) {
+  if (std::optional<std::string> opening = opening_message(w)) return opening;
   if (w.view.busy_label) return *w.view.busy_label;
   if (w.status_message &&
       (!w.status_message_tab ||

@@ -22,9 +22,10 @@ void show_message(GitWindowState& w, std::string text);
 // The same for a message of the window's own, shown whichever tab is active.
 void show_window_message(GitWindowState& w, std::string text);
 
-// The status line's text: the live view's running job, else the status message
-// when it is the active tab's or the window's, else "Loading…" while the live
-// view refreshes; none when there is nothing to say.
+// The status line's text: a folder being opened ("Opening <folder>…"), else the
+// live view's running job, else the status message when it is the active tab's
+// or the window's, else "Loading…" while the live view refreshes; none when
+// there is nothing to say.
 std::optional<std::string> status_line_text(const GitWindowState& w);
 
 // The spinner's label for a running command line, from its git subcommand.

@@ -211,6 +211,11 @@ void apply_job_result(GitWindowState& w, GitEvent event) {
 }
 
 void handle_git_event(GitWindowState& w, GitEvent event) {
+  // A folder being opened is no tab's yet.
+  if (auto* found = std::get_if<GitEvent::TopLevelFound>(&event.value)) {
+    take_toplevel_answer(w, found->request, std::move(found->answer));
+    return;
+  }
   const std::string* folder = event_folder(event);
   if (folder == nullptr) {
     mark_git_missing(w);

@@ -19,8 +19,9 @@ namespace tolvan {
 void apply_job_result(GitWindowState& w, GitEvent event);
 
 // Routes one event from a git worker: git missing marks the window and stops every
-// view's spinner; a result goes to the tab whose folder matches by normalize_path
-// (dropped when no tab matches any more). A message raised by a background tab's
+// view's spinner; a folder's repository goes to the open that asked for it
+// (take_toplevel_answer); a result goes to the tab whose folder matches by
+// normalize_path (dropped when no tab matches any more). A message raised by a background tab's
 // result is prefixed with its folder's name and ": ". Ends with a redraw request.
 void handle_git_event(GitWindowState& w, GitEvent event);
 

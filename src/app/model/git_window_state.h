@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/model/pending_open.h"
 #include "app/model/repo_tab.h"
 #include "app/model/repo_view.h"
 #include "app/model/window_ports.h"
@@ -90,6 +91,9 @@ struct GitWindowState {
   std::optional<TabDrag> tab_drag;
   bool tab_scrollbar_drag = false;
   float tab_scrollbar_grab = 0;
+  // Folders being opened, oldest first: each waits for git's answer on a worker,
+  // and answers are carried out in this order, so tabs come in the order asked.
+  std::vector<PendingOpen> opening;
 
   // Pointer, drags and layout.
   double pointer_x = 0, pointer_y = 0;  // physical px
@@ -137,6 +141,7 @@ struct GitWindowState {
   std::uint64_t last_refresh_sequence = 0;
   std::uint64_t last_job_id = 0;
   std::uint64_t last_diff_sequence = 0;
+  std::uint64_t last_open_id = 0;
 };
 
 // A configured size raised to a floor: none gives `unset`; a value that is not a

@@ -8,13 +8,14 @@
 //   git_window_state.h    the Git window's plain state, apart from its GPU side
 //   graph_lanes.h         the history graph's lane layout, computed once per snapshot
 //   menu_action.h         MenuAction, what a row of the right-click menu runs
+//   pending_open.h        PendingOpen, a folder being opened while git names its repository
 //   repo_tab.h            RepoTab, one tab with its parked view and commit draft
 //   repo_view.h           RepoView, what the window shows of one repository (with
 //                         file_selection.h, dialog_state.h, context_menu_item.h, menu_action.h)
 //   session_persist.h     persist_session: the window's part of session.json
 //   stash_ref.h           stash_ref_of, the stash reference at the head of a stash-list line
 //   text_span.h           a coloured stretch of a drawn text
-//   window_ports.h        clock, job starter, synchronous git and commit field interfaces
+//   window_ports.h        clock, job starter and commit field interfaces
 #include "app/model/config_editor_host.h"
 #include "app/model/context_menu_item.h"
 #include "app/model/dialog_state.h"
@@ -22,6 +23,7 @@
 #include "app/model/git_window_state.h"
 #include "app/model/graph_lanes.h"
 #include "app/model/menu_action.h"
+#include "app/model/pending_open.h"
 #include "app/model/repo_tab.h"
 #include "app/model/repo_view.h"
 #include "app/model/session_persist.h"

@@ -39,6 +39,18 @@ GitWindowSessionState git_window_session_state(const GitWindowState& w) {
 }
 
 void persist_session(const GitWindowState& w) {
+  if (SessionWriter* writer = w.ports.session_writer) {
+    writer->write(git_window_patch(git_window_session_state(w)));
+    return;
+  }
+  store_git_window_session(git_window_session_state(w), w.session_file);
+}
+
+void persist_window_geometry(const GitWindowState& w) {
+  if (SessionWriter* writer = w.ports.session_writer) {
+    writer->write_geometry(git_window_patch(git_window_session_state(w)));
+    return;
+  }
   store_git_window_session(git_window_session_state(w), w.session_file);
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/model/git_window_state.h"
 #include "app/session/session_merge.h"
+#include "app/session/session_writer.h"
 
 namespace tolvan {
 
@@ -17,8 +18,13 @@ std::vector<std::string> tab_paths(std::span<const RepoTab> tabs);
 // What persist_session merges over the file: the tabs, layout and geometry.
 GitWindowSessionState git_window_session_state(const GitWindowState& w);
 
-// Reads session.json at w.session_file, replaces the Git window's keys and writes
-// it back. Reports nothing.
+// Stores the Git window's keys in session.json: through the window's session
+// writer (in order, off the UI thread), or without one at w.session_file on the
+// calling thread (read, keys replaced, written back). Reports nothing.
 void persist_session(const GitWindowState& w);
+
+// The same after the window was moved or resized: the writer writes it within
+// its geometry interval, so a drag does not write on every step.
+void persist_window_geometry(const GitWindowState& w);
 
 }  // namespace tolvan

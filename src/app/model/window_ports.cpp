@@ -27,9 +27,8 @@ void ThreadJobStarter::start_diff(GitEventSink sink, DiffRequest request) {
   spawn_diff_job(std::move(sink), std::move(request));
 }
 
-TopLevel ProcessGit::toplevel(std::string_view folder) {
-  const GitResult r = run_git(folder, {"rev-parse", "--show-toplevel"}, {kSyncGitTimeLimit});
-  return {toplevel_from(r, style_), r.timed_out};
+void ThreadJobStarter::start_toplevel(GitEventSink sink, TopLevelRequest request) {
+  spawn_toplevel_job(std::move(sink), std::move(request));
 }
 
 std::string TextFieldDraft::text() const { return field_.text(); }

@@ -13,6 +13,7 @@
 #include "git/git_event.h"
 #include "git/jobs.h"
 #include "git/runner.h"
+#include "git/toplevel.h"
 
 namespace tolvan {
 
@@ -20,6 +21,7 @@ class Window;
 class FolderPicker;
 class TextField;
 class FontSystem;
+class SessionWriter;
 
 using Instant = std::chrono::steady_clock::time_point;
 
@@ -42,22 +44,16 @@ class JobStarter {
                               std::uint64_t job_id) = 0;
   // The diff of one file (load_diff), posted as GitEvent::DiffLoaded.
   virtual void start_diff(GitEventSink sink, DiffRequest request) = 0;
-};
-
-// The repository's top folder containing a folder: none outside any work tree,
-// and none with `timed_out` when git did not answer in time.
-struct TopLevel {
-  std::optional<std::string> folder;
-  bool timed_out = false;
-};
-
-// The git run the UI thread waits for (opening a folder asks for its top folder).
-// It has a time limit, so a hung git cannot freeze the window. A file's diff is
-// never waited for: it runs on a worker (JobStarter::start_diff).
-class SyncGit {
- public:
-  virtual ~SyncGit() = default;
-  virtual TopLevel toplevel(std::string_view folder) = 0;
+  // The repository a folder being opened belongs to (find_toplevel), posted as
+  // GitEvent::TopLevelFound. No git runs on the UI thread: a folder is opened
+  // when the answer comes.
+  virtual void start_toplevel(GitEventSink sink, TopLevelRequest request) = 0;
+  // An answer for `folder` that needs no git run now, or none: one the start-up
+  // found on its own thread before the window asked (EarlyRefreshJobs).
+  virtual std::optional<TopLevel> toplevel_at_hand(std::string_view folder) {
+    (void)folder;
+    return std::nullopt;
+  }
 };
 
 // The commit message field as the tab switch sees it: each tab keeps its own
@@ -87,16 +83,7 @@ class ThreadJobStarter final : public JobStarter {
   void start_commands(GitEventSink sink, std::vector<CommandLine> lines, std::string folder,
                       std::uint64_t job_id) override;
   void start_diff(GitEventSink sink, DiffRequest request) override;
-};
-
-// git run as a child process on the calling thread, for at most kSyncGitTimeLimit.
-class ProcessGit final : public SyncGit {
- public:
-  explicit ProcessGit(PathStyle style = kHostPathStyle) : style_(style) {}
-  TopLevel toplevel(std::string_view folder) override;
-
- private:
-  PathStyle style_;
+  void start_toplevel(GitEventSink sink, TopLevelRequest request) override;
 };
 
 // The window's commit TextField; setting the text reshapes it with `fonts`.
@@ -125,16 +112,17 @@ class HeldDraft final : public CommitDraft {
 };
 
 // The outside world of one Git window; none of them is owned here. Tabs and jobs
-// need the clock, the job starter, git and the commit field; without a window
-// nothing is redrawn, titled or stored as geometry, and without a folder picker
-// opening a folder reports that there is none.
+// need the clock, the job starter and the commit field; without a window
+// nothing is redrawn, titled or stored as geometry, without a folder picker
+// opening a folder reports that there is none, and without a session writer
+// session.json is written on the calling thread.
 struct GitWindowPorts {
   Clock* clock = nullptr;
   Window* window = nullptr;  // title, redraw, geometry
   JobStarter* jobs = nullptr;
-  SyncGit* git = nullptr;
   CommitDraft* commit_field = nullptr;
   FolderPicker* folder_picker = nullptr;
+  SessionWriter* session_writer = nullptr;
 };
 
 }  // namespace tolvan

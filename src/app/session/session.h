@@ -2,8 +2,9 @@
 // session.json: what tolvan remembers between runs (both windows' geometry, the
 // Git window's column widths, side panel and open tabs). The file lives next to
 // init.lua and is shared by the two windows: each reads it before writing, so
-// neither loses the other's record. The folder's other header, session_merge.h,
-// holds the Git window's part of the file and its merge over what was read.
+// neither loses the other's record. The folder's other headers: session_merge.h
+// holds the Git window's part of the file and its merge over what was read,
+// session_writer.h the thread that writes the file away from the window.
 #include <array>
 #include <cstddef>
 #include <cstdint>

@@ -36,11 +36,38 @@ struct GitWindowSessionState {
   std::uint32_t surface_height = 0;
 };
 
-// The session to write: `stored` (as read from the file) with the tabs, the
-// active tab and the layout replaced. The geometry is replaced only while the
-// window is in its normal state with a surface larger than one pixel each way;
-// a minimised, maximised or collapsed window keeps the stored geometry, so the
-// next start restores the last normal size rather than a full-screen or empty one.
+// The keys one write of session.json replaces; every key left unset keeps what
+// the file holds. The two windows write different keys: the Git window its tabs,
+// layout and (in its normal state) geometry, the editor its geometry.
+struct SessionPatch {
+  std::optional<decltype(Session::git_window)::value_type> git_window;
+  std::optional<decltype(Session::config_window)::value_type> config_window;
+  std::optional<decltype(Session::git_cols)::value_type> git_cols;
+  std::optional<decltype(Session::git_pick_cols)::value_type> git_pick_cols;
+  std::optional<decltype(Session::git_side_w)::value_type> git_side_w;
+  std::optional<decltype(Session::git_collapsed)::value_type> git_collapsed;
+  std::optional<decltype(Session::tabs)> tabs;
+  std::optional<decltype(Session::active_tab)> active_tab;  // set to none, too
+
+  bool operator==(const SessionPatch&) const = default;
+};
+
+// `session` with the patch's keys put over it.
+void apply_session_patch(Session& session, const SessionPatch& patch);
+
+// One patch that writes what `earlier` and then `later` write: each key from
+// the later patch when it sets the key, else from the earlier.
+SessionPatch combine_session_patches(SessionPatch earlier, SessionPatch later);
+
+// The Git window's patch: the tabs, the active tab and the layout always; the
+// geometry only while the window is in its normal state with a surface larger
+// than one pixel each way. A minimised, maximised or collapsed window keeps the
+// stored geometry, so the next start restores the last normal size rather than
+// a full-screen or empty one.
+SessionPatch git_window_patch(const GitWindowSessionState& window);
+
+// The session to write: `stored` (as read from the file) with the Git window's
+// patch put over it.
 Session merge_git_window_session(Session stored, const GitWindowSessionState& window);
 
 // Reads the session at `path`, merges the window's part and writes it back.

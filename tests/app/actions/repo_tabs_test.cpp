@@ -72,11 +72,107 @@ INSTANTIATE_TEST_SUITE_P(Folders, OpenRepositoryTest,
 // git not answering in time opens nothing and says so; the window goes on.
 TEST(OpenRepository, AGitThatTakesTooLongOpensNoTab) {
   WindowHarness h;
-  h.table_git.times_out = true;
+  h.jobs.toplevel_times_out = true;
   open_repository(h.w, "/r/a");
   EXPECT_TRUE(h.w.tabs.empty());
   EXPECT_EQ(h.w.status_message, "git took too long");
   EXPECT_TRUE(h.jobs.refreshes.empty());
+}
+
+// git names a folder's repository on a worker: until it answers the window keeps
+// its tabs, says what it opens and runs nothing else; the answer opens the tab.
+TEST(OpenRepository, TheTabComesWithGitsAnswerAndTheWindowSaysWhatItOpens) {
+  WindowHarness h;
+  h.jobs.answers_at_hand = false;
+  h.jobs.toplevels["/r/b/src"] = "/r/b";
+  h.add_tabs({"/r/a"});
+  h.finish_refreshes();
+  h.field.value = "draft of a";
+  const std::size_t refreshes = h.jobs.refreshes.size();
+  h.draw_frame();
+
+  open_repository(h.w, "/r/b/src");
+  EXPECT_EQ(h.tab_folders(), std::vector<std::string>{"/r/a"});
+  EXPECT_EQ(h.w.active_tab, 0u);
+  EXPECT_EQ(h.window.title, "tolvan - a");
+  EXPECT_EQ(h.jobs.lookups, (std::vector<TopLevelRequest>{{"/r/b/src", 1}}));
+  EXPECT_EQ(opening_message(h.w), "Opening /r/b/src…");
+  EXPECT_TRUE(h.w.redraw_pending);  // the status line shows it at once
+  EXPECT_EQ(h.jobs.refreshes.size(), refreshes);
+  EXPECT_EQ(load_session(h.w.session_file).tabs, std::vector<std::string>{"/r/a"});
+
+  h.answer_lookup("/r/b/src");
+  EXPECT_EQ(h.tab_folders(), (std::vector<std::string>{"/r/a", "/r/b"}));
+  EXPECT_EQ(h.w.active_tab, 1u);
+  EXPECT_EQ(h.window.title, "tolvan - b");
+  EXPECT_FALSE(opening_message(h.w));
+  EXPECT_EQ(h.jobs.refreshes.back(), (StartedRefresh{"/r/b", true, h.w.view.refresh_started}));
+  EXPECT_EQ(h.w.tabs[0].parked->draft, "draft of a");
+  EXPECT_EQ(load_session(h.w.session_file).tabs, (std::vector<std::string>{"/r/a", "/r/b"}));
+}
+
+// Two opens in a row: both are carried out, in the order they were asked for,
+// whichever answer comes first; the last one asked for is the active tab.
+TEST(OpenRepository, TwoOpensInARowMakeTheirTabsInTheOrderAsked) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> answer_order;
+    std::string second;  // the second folder opened
+    std::vector<std::string> tabs;
+    std::size_t active;
+  };
+  const Case cases[] = {
+      {"answers in order", {"/r/b", "/r/c"}, "/r/c", {"/r/a", "/r/b", "/r/c"}, 2},
+      {"second answer first", {"/r/c", "/r/b"}, "/r/c", {"/r/a", "/r/b", "/r/c"}, 2},
+      // The second names the first's repository: its tab is selected, not added.
+      {"second in the first's repository", {"/r/b/deep", "/r/b"}, "/r/b/deep", {"/r/a", "/r/b"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WindowHarness h;
+    h.jobs.answers_at_hand = false;
+    h.jobs.toplevels = {{"/r/b", "/r/b"}, {"/r/c", "/r/c"}, {"/r/b/deep", "/r/b"}};
+    h.add_tabs({"/r/a"});
+    open_repository(h.w, "/r/b");
+    open_repository(h.w, c.second);
+    h.answer_lookup(c.answer_order[0]);
+    if (c.answer_order[0] != "/r/b") {
+      // The later open waits for the earlier one.
+      EXPECT_EQ(h.tab_folders(), std::vector<std::string>{"/r/a"});
+      EXPECT_EQ(opening_message(h.w), "Opening /r/b…");
+    }
+    h.answer_lookup(c.answer_order[1]);
+    EXPECT_EQ(h.tab_folders(), c.tabs);
+    EXPECT_EQ(h.w.active_tab, c.active);
+    EXPECT_FALSE(opening_message(h.w));
+  }
+}
+
+// What an answer does, whatever asked for the open: a folder in no repository
+// (or with git missing) opens as given, a late answer opens nothing and says so.
+TEST(OpenRepository, AnAnswerOpensTheTopFolderOrTheFolderAsGivenOrNothing) {
+  struct Case {
+    const char* name;
+    TopLevel answer;
+    std::vector<std::string> tabs;
+    std::optional<std::string> message;
+  };
+  const Case cases[] = {
+      {"in a repository", {"/r/b"}, {"/r/a", "/r/b"}, std::nullopt},
+      {"in no repository, or no git", {}, {"/r/a", "/r/b/src"}, std::nullopt},
+      {"git took too long", {std::nullopt, true}, {"/r/a"}, "git took too long"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WindowHarness h;
+    h.jobs.answers_at_hand = false;
+    h.add_tabs({"/r/a"});
+    open_repository(h.w, "/r/b/src");
+    h.answer_lookup("/r/b/src", c.answer);
+    EXPECT_EQ(h.tab_folders(), c.tabs);
+    EXPECT_EQ(h.w.status_message, c.message);
+    EXPECT_FALSE(opening_message(h.w));
+  }
 }
 
 TEST(OpenRepository, SameRepositoryByAnyFolderSelectsItsTabInsteadOfAddingOne) {
@@ -410,6 +506,38 @@ INSTANTIATE_TEST_SUITE_P(Submodules, OpenSubmoduleTest,
                                            SubmoduleCase{"not_checked_out", "libs/inner", false},
                                            SubmoduleCase{"no_such_folder", "libs/none", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The answer for a submodule is judged against the tab it was opened from, even
+// when another tab has become the active one meanwhile: git answering with that
+// tab's repository means the submodule is not checked out.
+TEST(OpenSubmodule, TheAnswerIsJudgedAgainstTheTabItWasOpenedFrom) {
+  struct Case {
+    const char* name;
+    std::string answer;
+    std::vector<std::string> tabs;
+    std::optional<std::string> message;
+  };
+  const Case cases[] = {
+      {"not checked out",
+       "/r/a",
+       {"/r/a", "/r/b"},
+       "lib/core isn't checked out (git submodule update --init)"},
+      {"checked out", "/r/a/lib/core", {"/r/a", "/r/b", "/r/a/lib/core"}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WindowHarness h;
+    h.jobs.answers_at_hand = false;
+    h.add_tabs({"/r/a", "/r/b"});
+    open_relative_folder(h.w, "lib/core");
+    EXPECT_EQ(opening_message(h.w), "Opening /r/a/lib/core…");
+    select_tab(h.w, 1);
+    h.answer_lookup("/r/a/lib/core", TopLevel{c.answer});
+    EXPECT_EQ(h.tab_folders(), c.tabs);
+    EXPECT_EQ(h.w.status_message, c.message);
+    EXPECT_EQ(h.w.folder, c.tabs.back());  // the new tab, or the one switched to
+  }
+}
 
 }  // namespace
 }  // namespace tolvan

@@ -44,17 +44,6 @@ using testing::WindowHarness;
 
 constexpr const char* kFolder = "/r/a";
 
-// Top folders from a table, every request recorded.
-class FakeTopLevelGit final : public SyncGit {
- public:
-  TopLevel toplevel(std::string_view folder) override {
-    toplevel_asked.emplace_back(folder);
-    if (folder == std::string(kFolder) + "/libs/sub") return {std::string(folder)};
-    return {};
-  }
-  std::vector<std::string> toplevel_asked;
-};
-
 // The diff loads the window started, as "staged:" or "unstaged:" and the path.
 std::vector<std::string> diffs_started(const testing::RecordingJobStarter& jobs) {
   std::vector<std::string> out;
@@ -67,13 +56,12 @@ std::vector<std::string> diffs_started(const testing::RecordingJobStarter& jobs)
 // menu item reaches.
 struct MenuFixture {
   WindowHarness h;
-  FakeTopLevelGit git;
   RecordingLauncher launcher;
   std::shared_ptr<RecordingClipboard> clipboard = std::make_shared<RecordingClipboard>();
   TextField input{testing::kMetrics, "JetBrains Mono"};
 
   MenuFixture() {
-    h.w.ports.git = &git;
+    h.jobs.toplevels[std::string(kFolder) + "/libs/sub"] = std::string(kFolder) + "/libs/sub";
     h.w.surface_width = 1000;
     h.w.surface_height = 700;
     h.w.clipboard = clipboard;

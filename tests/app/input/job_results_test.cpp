@@ -771,19 +771,26 @@ TEST(RetainListed, KeepsOnlyListedEntriesInTheirOrder) {
   EXPECT_EQ(list, (std::vector<std::string>{"c", "a", "b", "a"}));
 }
 
-// The whole road through real worker threads: open a repository, its first
-// refresh arrives; a job runs, its result starts the refresh that shows it.
+// The whole road through real worker threads: open a repository, git names its
+// top folder and the tab opens, its first refresh arrives; a job runs, its result
+// starts the refresh that shows it.
 TEST(WorkerRoundTrip, JobResultAndTheRefreshAfterItReachTheView) {
   ScratchRepo repo;
   repo.commit_file("a.txt", "a\n", "first");
+  std::filesystem::create_directories(repo.sub("deep"));
   testing::TestLoop loop;
   ThreadJobStarter threads;
   WindowHarness h(/*real_git=*/true);
   h.w.git_events = loop.sink();
   h.w.ports.jobs = &threads;
 
-  open_repository(h.w, repo.path());
+  open_repository(h.w, repo.sub("deep"));
+  EXPECT_TRUE(h.w.tabs.empty());
   auto events = loop.wait_for(1);
+  ASSERT_EQ(events.size(), 1u);
+  handle_git_event(h.w, std::move(events[0]));
+  EXPECT_EQ(h.tab_folders(), std::vector<std::string>{repo.path()});
+  events = loop.wait_for(2);
   ASSERT_EQ(events.size(), 1u);
   handle_git_event(h.w, std::move(events[0]));
   EXPECT_FALSE(h.w.view.refreshing);
@@ -794,13 +801,13 @@ TEST(WorkerRoundTrip, JobResultAndTheRefreshAfterItReachTheView) {
 
   run_git_command(h.w, {"tag", "v1"});
   EXPECT_EQ(h.w.view.busy_label, "Tagging…");
-  events = loop.wait_for(2);
+  events = loop.wait_for(3);
   ASSERT_EQ(events.size(), 1u);
   handle_git_event(h.w, std::move(events[0]));
   EXPECT_EQ(h.w.status_message, "done");
   EXPECT_FALSE(h.w.view.busy_label);
   EXPECT_TRUE(h.w.view.refreshing);
-  events = loop.wait_for(3);
+  events = loop.wait_for(4);
   ASSERT_EQ(events.size(), 1u);
   handle_git_event(h.w, std::move(events[0]));
   EXPECT_EQ(h.w.view.tags, std::vector<std::string>{"v1"});

@@ -323,8 +323,8 @@ TEST(ClickSidePanel, DoublePressOnASubmoduleOpensItsRepository) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WindowHarness h;
-    h.table_git.toplevels["/r/a"] = "/r/a";
-    if (c.toplevel) h.table_git.toplevels["/r/a/lib/core"] = *c.toplevel;
+    h.jobs.toplevels["/r/a"] = "/r/a";
+    if (c.toplevel) h.jobs.toplevels["/r/a/lib/core"] = *c.toplevel;
     h.add_tabs({"/r/a"});
     fill_view(h.w.view);
     click_side_panel(h.w, row_y(12), true);
