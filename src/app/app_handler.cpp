@@ -91,9 +91,10 @@ PhysicalSize git_window_minimum(const GitWindowState& w, std::span<const ScreenA
   return size;
 }
 
-void App::sync_minimum_size(ActiveEventLoop& loop) {
+void App::sync_minimum_size(ActiveEventLoop& loop, bool displays_may_differ) {
   if (!state_ || !window_) return;
-  const PhysicalSize size = git_window_minimum(*state_, loop.usable_display_areas());
+  if (displays_may_differ || !minimum_size_) displays_ = loop.usable_display_areas();
+  const PhysicalSize size = git_window_minimum(*state_, displays_);
   if (minimum_size_ == size) return;
   minimum_size_ = size;
   window_->set_minimum_size(size);
@@ -295,8 +296,13 @@ void App::handle_window_event(ActiveEventLoop& loop, WindowId window, const Wind
   } else if (state_->config_editor && state_->config_editor->window().id() == window) {
     handle_editor_event(loop, event);
   }
-  // A new scale or a saved init.lua may move the minimum.
-  sync_minimum_size(loop);
+  // A new scale or a saved init.lua may move the minimum. A change of the
+  // displays comes with a move, a resize, a new scale or a focus change of the
+  // window; input and redraws ask nothing of them.
+  const bool displays_may_differ =
+      std::holds_alternative<Resized>(event) || std::holds_alternative<Moved>(event) ||
+      std::holds_alternative<ScaleFactorChanged>(event) || std::holds_alternative<Focused>(event);
+  sync_minimum_size(loop, displays_may_differ);
 }
 
 void App::handle_editor_event(ActiveEventLoop& loop, const WindowEvent& event) {

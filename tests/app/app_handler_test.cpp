@@ -320,6 +320,30 @@ TEST(AppWindowEvents, TheMinimumSizeFollowsTheScaleNotTheSidePanel) {
   EXPECT_EQ(minimum_calls(), 2);
 }
 
+// The displays are asked for again when a change of them can show: at a move, a
+// resize, a new scale or a focus change. Wheel notches, pointer motion and
+// redraws ask nothing of the display server (each asking is a round trip).
+TEST(AppWindowEvents, TheDisplaysAreAskedForAtMovesNotAtEveryEvent) {
+  AppFixture f;
+  f.loop.usable_areas = {ScreenArea{0, 0, 1600, 1000}};
+  auto app = f.make(std::nullopt);
+  app->resumed(f.loop);
+  RecordingWindow& window = *f.loop.windows[0];
+  const WindowId id = window.id();
+  ASSERT_EQ(window.minimum_size, (PhysicalSize{867, 298}));
+
+  // The window's display becomes narrower than the minimum.
+  f.loop.usable_areas = {ScreenArea{0, 0, 800, 600}};
+  const int asked = f.loop.display_queries;
+  app->window_event(f.loop, id, CursorMoved{700, 400});
+  app->window_event(f.loop, id, MouseWheel{0, -1});
+  app->window_event(f.loop, id, RedrawRequested{});
+  EXPECT_EQ(f.loop.display_queries, asked);
+
+  app->window_event(f.loop, id, Moved{});
+  EXPECT_EQ(window.minimum_size, (PhysicalSize{800, 298}));
+}
+
 TEST(AppStart, RestoresTabsAndOpensTheStartFolder) {
   AppFixture f;
   const std::string a = f.folder("alpha"), b = f.folder("beta"), c = f.folder("gamma");
