@@ -9,14 +9,18 @@ endfunction()
 
 # Every executable: in a sanitizer build, LeakSanitizer's suppressions for
 # system libraries (cmake/lsan.supp) are compiled in, and libraries stay loaded
-# until exit so the leak check can name them (cmake/lsan_hooks.cpp). The program
-# started by hand, the tests and the programs they start all check leaks the
-# same way, without any environment.
+# until exit so the leak check can name them (cmake/lsan_hooks.cpp); in a
+# ThreadSanitizer build, its suppressions for system libraries (cmake/tsan.supp,
+# cmake/tsan_hooks.cpp). The program started by hand, the tests and the programs
+# they start all check the same way, without any environment.
 function(tolvan_sanitizer_hooks target)
   if(TARGET tolvan_lsan_hooks)
     target_link_libraries(${target} PRIVATE tolvan_lsan_hooks)
     # Exported, so libraries loaded later (Mesa's driver loader) call ours.
     target_link_options(${target} PRIVATE -Wl,--export-dynamic-symbol=dlclose)
+  endif()
+  if(TARGET tolvan_tsan_hooks)
+    target_link_libraries(${target} PRIVATE tolvan_tsan_hooks)
   endif()
 endfunction()
 

@@ -40,7 +40,23 @@
 #include "platform/trace.h"
 
 namespace tolvan {
-namespace {}  // namespace
+namespace {
+
+// The control flow woken no later than `deadline` as well.
+ControlFlow wake_by(ControlFlow flow, std::optional<Instant> deadline) {
+  if (!deadline) return flow;
+  switch (flow.kind) {
+    case ControlFlow::Kind::Poll:
+      return flow;
+    case ControlFlow::Kind::Wait:
+      return ControlFlow::wait_until(*deadline);
+    case ControlFlow::Kind::WaitUntil:
+      return ControlFlow::wait_until(std::min(flow.until, *deadline));
+  }
+  return flow;
+}
+
+}  // namespace
 
 void handle_user_event(GitWindowState& w, const ConfigEditorHost& host, UserEvent event) {
   std::visit(
@@ -53,8 +69,12 @@ void handle_user_event(GitWindowState& w, const ConfigEditorHost& host, UserEven
         } else if constexpr (std::is_same_v<E, UserEvent::UpdateAvailable>) {
           w.available_version = std::move(e.version);
           request_redraw(w);
-        } else {
+        } else if constexpr (std::is_same_v<E, UserEvent::ConfigChanged>) {
           config_changed(w, host);
+          request_redraw(w);
+        } else {
+          static_assert(std::is_same_v<E, UserEvent::ConfigLoaded>);
+          config_load_ended(w, host, e.load);
           request_redraw(w);
         }
       },
@@ -127,7 +147,7 @@ bool App::finish_session_writes(std::chrono::steady_clock::time_point deadline) 
 
 ConfigEditorHost App::host() {
   return ConfigEditorHost{text_->font_system, gpu_ ? &gpu_->gl : nullptr,
-                          gpu_ ? &gpu_->glyph_cache : nullptr, ui_font_.get()};
+                          gpu_ ? &gpu_->glyph_cache : nullptr, ui_font_.get(), config_loads_.get()};
 }
 
 void App::start_main_window(ActiveEventLoop& loop) {
@@ -175,6 +195,13 @@ void App::start_main_window(ActiveEventLoop& loop) {
   const PendingConfig pending = services_.config ? *std::exchange(services_.config, std::nullopt)
                                                  : PendingConfig::start(config_path());
   const ConfigLoad config = pending.wait_and_report();
+  // Later loads (saves, changes on disk) are never waited for; their ends come
+  // back as events. One stuck at start-up runs on, and they wait for its end.
+  config_loads_ =
+      std::make_unique<ConfigReloads>(config_path(), [proxy = proxy_](std::uint64_t load) {
+        (void)proxy.post(UserEvent{UserEvent::ConfigLoaded{load}});
+      });
+  config_loads_->adopt(pending);
   const auto scale = static_cast<float>(window_->scale_factor());
   if (!services_.clock) own_clock_ = std::make_unique<SteadyClock>();
   if (!services_.jobs) own_jobs_ = std::make_unique<ThreadJobStarter>();
@@ -260,6 +287,8 @@ void App::handle_user_event(ActiveEventLoop& loop, UserEvent event) {
 
 void App::plan_next_wake(ActiveEventLoop& loop) {
   if (!state_) return;
+  // Before the plan, so the message it may show counts from now.
+  const std::optional<Instant> config_deadline = expire_config_load(*state_, host());
   std::optional<EditorCaretInput> editor;
   if (state_->config_editor)
     editor = EditorCaretInput{state_->config_editor->state.focused,
@@ -268,7 +297,7 @@ void App::plan_next_wake(ActiveEventLoop& loop) {
   // After this pass's frames: a refresh held back from the first History frame.
   if (early_jobs_) early_jobs_->release();
   if (plan.redraw_editor && state_->config_editor) state_->config_editor->request_redraw();
-  loop.set_control_flow(plan.flow);
+  loop.set_control_flow(wake_by(plan.flow, config_deadline));
 }
 
 void App::end_with_error(ActiveEventLoop& loop, const std::string& message) {

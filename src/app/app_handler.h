@@ -16,6 +16,7 @@
 #include "app/model/config_editor_host.h"
 #include "app/model/git_window_state.h"
 #include "app/session/session_writer.h"
+#include "config/config_reloads.h"
 #include "config/load_config.h"
 #include "config/pending_config.h"
 #include "platform/shell/event_loop.h"
@@ -153,6 +154,8 @@ class App final : public ApplicationHandler {
   std::unique_ptr<GitWindowState> state_;
   std::optional<PhysicalSize> minimum_size_;  // the one the window was given
   std::vector<ScreenArea> displays_;          // the usable areas last asked for
+  // init.lua's loads after start-up, set with the Git window.
+  std::unique_ptr<ConfigReloads> config_loads_;
 };
 
 }  // namespace tolvan

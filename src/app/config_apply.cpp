@@ -10,7 +10,9 @@
 #include "app/actions/repo_tabs.h"
 #include "app/actions/worker_jobs.h"
 #include "app/layout/tab_strip.h"
+#include "config/config_reloads.h"
 #include "editor/config_editor.h"
+#include "platform/trace.h"
 
 namespace tolvan {
 namespace {
@@ -58,6 +60,31 @@ void apply_tab_width(GitWindowState& w, float width) {
   w.tab_scroll = static_cast<float>(std::fmin(std::fmax(w.tab_scroll, 0.0f), m.overflow));
 }
 
+Instant now(const GitWindowState& w) {
+  return w.ports.clock ? w.ports.clock->now() : std::chrono::steady_clock::now();
+}
+
+// Whether the editor's status line may take a message about loading: a failed
+// save keeps its message until a save succeeds (the file on disk is not what
+// the user typed), and unsaved edits over another program's file keep the
+// notice that saving will overwrite it.
+bool editor_status_free(const ConfigEditor& editor) {
+  return !editor.state.save_failed && editor.state.outside_change == DiskChange::None;
+}
+
+// A newer text waits behind a load stuck past its time: both windows say so.
+void show_still_running(GitWindowState& w) {
+  trace_mark("config_still_running");
+  const std::string message = std::string(kMessagePrefix) + std::string(kConfigLoadStillRunning);
+  show_message(w, message);
+  if (w.config_editor && editor_status_free(*w.config_editor)) {
+    ConfigEditor& editor = *w.config_editor;
+    editor.state.status_text = message;
+    editor.state.status_is_error = true;
+    editor.request_redraw();
+  }
+}
+
 void apply_to_editor(ConfigEditor& editor, const GitWindowState& w, const ConfigEditorHost& host,
                      const ConfigLoad& load) {
   editor.state.title_bar_height = w.editor_title_height;
@@ -65,12 +92,9 @@ void apply_to_editor(ConfigEditor& editor, const GitWindowState& w, const Config
   editor.state.document.needs_highlight = true;
   editor.set_static_texts(host.fonts, w.ui_font);
   editor.request_redraw();
-  if (editor.state.save_failed) {
-    // The file on disk is not what the user typed: neither "Saved and applied"
-    // nor an error of the old file's may take the place of the save's failure.
-  } else if (editor.state.outside_change != DiskChange::None) {
-    // Another program's file was applied under the user's unsaved text: the
-    // notice that saving will overwrite it stays.
+  if (!editor_status_free(editor)) {
+    // Neither "Saved and applied" nor an error of the file on disk may take the
+    // place of the save's failure or of the notice about another program's file.
   } else if (load.timed_out) {
     // Not a Lua error: the load may still be running (in a C call that does not
     // return), and what was saved is on disk; the defaults are what is in use.
@@ -95,7 +119,38 @@ std::string_view first_error_line(std::string_view error) {
 }
 
 void apply_config(GitWindowState& w, const ConfigEditorHost& host) {
-  apply_config_load(w, host, load_config());
+  trace_mark("config_request");
+  if (host.config_loads == nullptr) return;
+  switch (host.config_loads->request(now(w))) {
+    case ConfigReloads::Request::Started:
+    case ConfigReloads::Request::Waiting:
+    case ConfigReloads::Request::Loading:
+      // Applied when the load's end arrives, or its time is up.
+      return;
+    case ConfigReloads::Request::Stuck:
+      show_still_running(w);
+      return;
+    case ConfigReloads::Request::StuckSame:
+      // A save of the very text that is stuck: its answer again, so the save
+      // is not left without one.
+      apply_config_load(w, host, config_took_too_long());
+      return;
+  }
+}
+
+void config_load_ended(GitWindowState& w, const ConfigEditorHost& host, std::uint64_t load) {
+  if (host.config_loads == nullptr) return;
+  if (const std::optional<ConfigLoad> result = host.config_loads->ended(load, now(w)))
+    apply_config_load(w, host, *result);
+}
+
+std::optional<Instant> expire_config_load(GitWindowState& w, const ConfigEditorHost& host) {
+  if (host.config_loads == nullptr) return std::nullopt;
+  if (const std::optional<ConfigLoad> defaults = host.config_loads->expire(now(w))) {
+    apply_config_load(w, host, *defaults);
+    if (host.config_loads->waiting()) show_still_running(w);
+  }
+  return host.config_loads->deadline();
 }
 
 void apply_config_load(GitWindowState& w, const ConfigEditorHost& host, const ConfigLoad& load) {
@@ -123,6 +178,7 @@ void apply_config_load(GitWindowState& w, const ConfigEditorHost& host, const Co
   request_redraw(w);
 
   if (w.config_editor) apply_to_editor(*w.config_editor, w, host, load);
+  trace_mark("config_applied");
 }
 
 void config_changed(GitWindowState& w, const ConfigEditorHost& host) {

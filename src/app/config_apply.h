@@ -2,7 +2,11 @@
 // Applying init.lua to the running program: after a save in the configuration
 // editor and whenever the watcher sees the file change, the configuration is
 // loaded again and copied into the Git window (and the editor, when open), so a
-// change takes effect without a restart.
+// change takes effect without a restart. The UI thread never waits for the
+// load: it runs on a thread of its own (ConfigReloads, lent through the host),
+// and its result is applied when its end is posted back; a load that passes 2 s
+// is given up on and the defaults apply meanwhile.
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -16,10 +20,26 @@ namespace tolvan {
 // carriage return just before it.
 std::string_view first_error_line(std::string_view error);
 
-// load_config(), then apply_config_load with its result. The load runs on a
-// thread of its own and is waited for at most 2 s: past that the defaults apply
-// with "init.lua: took longer than 2 s; using defaults".
+// Asks host.config_loads for init.lua as it is now and returns at once; the
+// result comes through config_load_ended, or expire_config_load gives the
+// defaults when it takes longer than 2 s. While a load stuck past its time runs
+// on, a different text waits for its end, and the Git window's status message
+// and the editor's status line say "init.lua: an earlier load is still running;
+// restart tolvan to load it now" (marked "config_still_running"). The same
+// bytes as a stuck load's show its answer again at once. Marks
+// "config_request" (platform/trace.h).
 void apply_config(GitWindowState& w, const ConfigEditorHost& host);
+
+// UserEvent::ConfigLoaded: the load's result, when it is the running load's and
+// came within its time, goes to apply_config_load; a text that waited starts
+// loading.
+void config_load_ended(GitWindowState& w, const ConfigEditorHost& host, std::uint64_t load);
+
+// The pass before each wait: once the running load's 2 s are up, the defaults
+// apply with "init.lua: took longer than 2 s; using defaults" (and, when a newer
+// text waits, the still-running message above). The load's deadline, for the
+// pass to wake at; none when nothing is waited for.
+std::optional<Instant> expire_config_load(GitWindowState& w, const ConfigEditorHost& host);
 
 // Copies one load into the Git window and the editor:
 // - the status message: an error shows "init.lua: " and the error's first line;
@@ -37,6 +57,7 @@ void apply_config(GitWindowState& w, const ConfigEditorHost& host);
 //   after a clean load: nothing of it was saved or applied; a failed save keeps
 //   its message until a save succeeds; unsaved edits over a file changed on disk
 //   keep the notice that saving will overwrite it.
+// Marks "config_applied" (platform/trace.h).
 void apply_config_load(GitWindowState& w, const ConfigEditorHost& host, const ConfigLoad& load);
 
 // UserEvent::ConfigChanged: an open editor without unsaved edits reloads its

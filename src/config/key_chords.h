@@ -66,7 +66,8 @@ std::vector<KeyChord> default_key_chords();
 // piece counts, so "ctrl++" is bad), each trimmed of white space and
 // ASCII-lowercased; "ctrl", "control", "cmd", "meta" and "super" set ctrl,
 // "shift" sets shift, "alt" and "option" set alt, and any other piece must be
-// one character, the key (the last one wins). None for a bad chord or one
+// one character, the key (the last one wins), which may not be a control
+// character (C0, DEL, C1: no key press gives one). None for a bad chord or one
 // without a key.
 std::optional<KeyChord> parse_chord(std::string_view text, KeyAction action);
 

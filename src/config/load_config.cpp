@@ -120,6 +120,10 @@ std::optional<std::filesystem::path> config_path() {
 
 ConfigLoad load_config() { return PendingConfig::start(config_path()).wait_and_report(); }
 
+ConfigLoad config_took_too_long() {
+  return ConfigLoad{Config::defaults(), std::string(kConfigTookTooLong), true};
+}
+
 std::string config_error_line(const std::filesystem::path& file, std::string_view error) {
   std::string line = "tolvan: config error in " + path_text(file) + ": ";
   line.append(error);
@@ -127,14 +131,26 @@ std::string config_error_line(const std::filesystem::path& file, std::string_vie
   return line;
 }
 
-ConfigLoad load_config_file(const std::filesystem::path& given, const LuaLimits& limits) {
-  // The module search path and config_dir must name the folder wherever the
-  // program runs from, so a relative path is made absolute first.
+namespace {
+
+// The module search path and config_dir must name the folder wherever the
+// program runs from, so a relative path is made absolute first.
+std::filesystem::path absolute_file(const std::filesystem::path& given) {
   std::error_code ec;
   std::filesystem::path file = std::filesystem::absolute(given, ec);
-  if (ec) file = given;
+  return ec ? given : file;
+}
 
-  auto text = read_file(file);
+}  // namespace
+
+ConfigLoad load_config_file(const std::filesystem::path& given, const LuaLimits& limits) {
+  const std::filesystem::path file = absolute_file(given);
+  return load_config_text(file, read_file(file), limits);
+}
+
+ConfigLoad load_config_text(const std::filesystem::path& given,
+                            const std::optional<std::string>& text, const LuaLimits& limits) {
+  const std::filesystem::path file = absolute_file(given);
   if (!text || !is_valid_utf8(*text)) return {};
 
   auto fail = [&](std::string error) {

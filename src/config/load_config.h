@@ -66,9 +66,19 @@ ConfigLoad load_config();
 // PendingConfig, since one C call inside it may not return for minutes.
 ConfigLoad load_config_file(const std::filesystem::path& file, const LuaLimits& limits = {});
 
+// The same over `text`, the file's bytes as already read (none: the file could
+// not be read, which gives the defaults in silence); `file` names the folder
+// and the file in messages.
+ConfigLoad load_config_text(const std::filesystem::path& file,
+                            const std::optional<std::string>& text, const LuaLimits& limits = {});
+
 // The message a load that ran out of its waiter's time gives, after "init.lua: "
 // in the Git window and after the path on standard error.
 inline constexpr std::string_view kConfigTookTooLong = "took longer than 2 s; using defaults";
+
+// The answer for a load given up on at its deadline: the defaults, `timed_out`,
+// and kConfigTookTooLong as the error.
+ConfigLoad config_took_too_long();
 
 // "tolvan: config error in <path>: <error>\n", the line a failed load writes.
 std::string config_error_line(const std::filesystem::path& file, std::string_view error);

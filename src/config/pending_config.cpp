@@ -14,30 +14,21 @@ namespace tolvan {
 
 struct PendingConfig::Shared {
   std::filesystem::path file;
-  // The file's bytes when the load started: a later load of the same bytes
-  // would only get stuck in the same place.
+  // The file's bytes when the load started, written before the thread starts
+  // and never after: a request for the same bytes needs no load of its own.
   std::optional<std::string> text;
   std::chrono::steady_clock::time_point deadline;
 
   std::mutex mutex;
   std::condition_variable done;
-  // Set once: by the load when it ends in time, or by the first waiter that
-  // finds the deadline passed. Whichever comes second is dropped.
+  // Set once: by the load when it ends, or by the first waiter that finds the
+  // deadline passed before that. Whichever comes second is dropped.
   std::optional<ConfigLoad> load;
   std::vector<std::string> warnings;
   bool reported = false;
-  bool running = true;  // the load's thread has not ended
+  bool running = true;          // the load's thread has not ended
+  std::function<void()> ended;  // called on the load's thread as it ends
 };
-
-namespace {
-
-// The latest load started, so that the next one of the same bytes can see
-// whether it is still stuck. Only starting a load looks at it, never the load's
-// own thread, which may outlive every static object.
-std::mutex latest_mutex;
-std::weak_ptr<PendingConfig::Shared> latest;
-
-}  // namespace
 
 PendingConfig PendingConfig::start(std::optional<std::filesystem::path> file,
                                    std::chrono::milliseconds limit) {
@@ -47,6 +38,7 @@ PendingConfig PendingConfig::start(std::optional<std::filesystem::path> file,
   shared.deadline = std::chrono::steady_clock::now() + limit;
   if (!file) {
     shared.load = ConfigLoad{};
+    shared.running = false;
     return pending;
   }
   std::error_code ec;
@@ -55,40 +47,28 @@ PendingConfig PendingConfig::start(std::optional<std::filesystem::path> file,
   if (FileRead read = read_regular_file(shared.file); read.status == FileReadStatus::Ok)
     shared.text = std::move(read.bytes);
 
-  // The same file, unchanged, while its last load is still stuck past its time
-  // (the watcher reporting the save that was just applied, or another save of
-  // the same text): that answer again at once, instead of a second wait and a
-  // second stuck thread.
-  {
-    std::lock_guard registry(latest_mutex);
-    if (const std::shared_ptr<Shared> previous = latest.lock()) {
-      std::lock_guard lock(previous->mutex);
-      if (previous->running && previous->load && previous->load->timed_out &&
-          previous->file == shared.file && previous->text && previous->text == shared.text) {
-        shared.load = *previous->load;
-        shared.warnings = {config_error_line(shared.file, kConfigTookTooLong)};
-        return pending;
-      }
-    }
-    latest = pending.shared_;
-  }
-
   LuaLimits limits;
   // Lua code stopped by its own limit unwinds in well under this, so its error
   // (with the line it was on) is what the waiters get.
   limits.deadline = shared.deadline - limit / 10;
   spawn_detached(
       [shared = pending.shared_, limits] {
+        name_this_thread("init.lua load");
         ThreadWarnings collected;
-        ConfigLoad load = load_config_file(shared->file, limits);
+        ConfigLoad load = load_config_text(shared->file, shared->text, limits);
+        std::function<void()> ended;
         {
           std::lock_guard lock(shared->mutex);
           shared->running = false;
-          if (shared->load) return;  // too late: the waiters went on without it
-          shared->load = std::move(load);
-          shared->warnings = collected.take();
+          ended = std::move(shared->ended);
+          // Too late when the waiters went on without it: its result is dropped.
+          if (!shared->load) {
+            shared->load = std::move(load);
+            shared->warnings = collected.take();
+          }
         }
         shared->done.notify_all();
+        if (ended) ended();
       },
       ThreadFailure::EndProgram);
   return pending;
@@ -99,7 +79,7 @@ ConfigLoad PendingConfig::wait() const {
   std::unique_lock lock(s.mutex);
   s.done.wait_until(lock, s.deadline, [&] { return s.load.has_value(); });
   if (!s.load) {
-    s.load = ConfigLoad{Config::defaults(), std::string(kConfigTookTooLong), true};
+    s.load = config_took_too_long();
     s.warnings = {config_error_line(s.file, kConfigTookTooLong)};
   }
   return *s.load;
@@ -115,5 +95,23 @@ ConfigLoad PendingConfig::wait_and_report() const {
   for (const std::string& line : lines) write_warning(line);
   return load;
 }
+
+bool PendingConfig::running() const {
+  std::lock_guard lock(shared_->mutex);
+  return shared_->running;
+}
+
+void PendingConfig::when_ended(std::function<void()> ended) const {
+  {
+    std::lock_guard lock(shared_->mutex);
+    if (shared_->running) {
+      shared_->ended = std::move(ended);
+      return;
+    }
+  }
+  ended();
+}
+
+const std::optional<std::string>& PendingConfig::text() const { return shared_->text; }
 
 }  // namespace tolvan

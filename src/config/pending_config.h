@@ -13,8 +13,10 @@
 // something, and its end is what ends the load.
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "config/load_config.h"
 
@@ -26,13 +28,13 @@ inline constexpr std::chrono::milliseconds kConfigWaitLimit{2000};
 
 class PendingConfig {
  public:
-  // Starts load_config_file(`file`) on a detached thread; waiting for it ends
-  // `limit` from now, and its Lua code is stopped a little before that, so a
-  // runaway loop still reports the line it was on. Without a file the defaults
-  // are there at once. When no thread can be started the program ends with
-  // "failed to spawn thread". While the last load started is still running past
-  // its time, a load of the same file with the same bytes starts nothing and
-  // answers as that one did, at once.
+  // Reads `file` and loads what it read (load_config_text) on a detached thread
+  // named "init.lua load"; waiting for it ends `limit` from now, and its Lua
+  // code is stopped a little before that, so a runaway loop still reports the
+  // line it was on. Without a file the defaults are there at once. When no
+  // thread can be started the program ends with "failed to spawn thread".
+  // Nothing here keeps loads from piling up: the program starts one at start-up
+  // and the rest through ConfigReloads, which runs one at a time.
   static PendingConfig start(std::optional<std::filesystem::path> file,
                              std::chrono::milliseconds limit = kConfigWaitLimit);
 
@@ -47,6 +49,18 @@ class PendingConfig {
   // the load wrote, or for a load that ran out of time
   // "tolvan: config error in <path>: took longer than 2 s; using defaults".
   ConfigLoad wait_and_report() const;
+
+  // Whether the load's thread still runs (false when there never was one).
+  bool running() const;
+
+  // Calls `ended` once the load's thread has ended and its result is in (so a
+  // wait then returns at once), on that thread; or at once, on the calling
+  // thread, when it already has. Only the last function given is called.
+  void when_ended(std::function<void()> ended) const;
+
+  // The bytes the load runs, read as it started: none when the file could not
+  // be read.
+  const std::optional<std::string>& text() const;
 
   // What the load's thread shares with the waiters (opaque).
   struct Shared;

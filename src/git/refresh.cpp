@@ -67,7 +67,9 @@ std::vector<std::string> query_arguments(RefreshSlot slot, const std::vector<std
 
 namespace {
 
-const std::vector<std::string> kNoLogArgs;
+// Never destroyed: refresh threads may still read it while the program's exit
+// runs the destructors of statics.
+const std::vector<std::string>& kNoLogArgs = *new std::vector<std::string>;
 
 // The folder .gitmodules lies in, which its paths are relative to: the top folder
 // when the refresh named the file from there.

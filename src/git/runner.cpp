@@ -15,7 +15,9 @@ bool starts_with(std::string_view s, std::string_view prefix) {
 }  // namespace
 
 const std::vector<std::pair<std::string, std::string>>& git_environment() {
-  static const std::vector<std::pair<std::string, std::string>> kEnv = {
+  // Never destroyed: git's worker threads are detached and may still copy it
+  // while the program's exit runs the destructors of statics.
+  static const auto* const kEnv = new std::vector<std::pair<std::string, std::string>>{
       {"GIT_TERMINAL_PROMPT", "0"},
       // A file named "*" or ":!x" must name only itself: discarding an untracked
       // file named "*" must not delete every untracked file.
@@ -23,7 +25,7 @@ const std::vector<std::pair<std::string, std::string>>& git_environment() {
       // Refreshes run while operations run; they must not take the index lock.
       {"GIT_OPTIONAL_LOCKS", "0"},
   };
-  return kEnv;
+  return *kEnv;
 }
 
 ProcessSpec git_command(std::string_view folder, const std::vector<std::string>& args) {

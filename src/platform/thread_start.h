@@ -8,6 +8,7 @@
 #include <expected>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace tolvan {
 
@@ -32,5 +33,11 @@ using ThreadStarter = std::function<void(std::function<void()>)>;
 std::expected<void, std::string> spawn_detached_with(const ThreadStarter& start,
                                                      std::function<void()> body,
                                                      ThreadFailure on_failure);
+
+// Names the calling thread where the system shows thread names (Linux:
+// /proc/<pid>/task/<tid>/comm, top -H), cut to the 15 bytes it keeps; nothing
+// elsewhere. A thread that may run on by itself for long (init.lua's load) can
+// so be told from the others.
+void name_this_thread(std::string_view name);
 
 }  // namespace tolvan

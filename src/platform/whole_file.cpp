@@ -75,8 +75,11 @@ std::error_code write_target(const fs::path& path, fs::path& target, bool& exist
 }  // namespace
 
 const std::error_category& whole_file_category() {
-  static const WholeFileCategory kCategory;
-  return kCategory;
+  // Never destroyed: files are read and written on detached threads too (init.lua's
+  // load), which may still name it while the program's exit runs the destructors
+  // of statics.
+  static const WholeFileCategory* const kCategory = new WholeFileCategory;
+  return *kCategory;
 }
 
 std::error_code make_error_code(WholeFileError e) {

@@ -4,6 +4,7 @@
 #include "app/config_apply.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -17,6 +18,8 @@
 #include "app/actions/repo_tabs.h"
 #include "app/config_test_env.h"
 #include "support/full_tmpfs.h"
+#include "support/poll_until.h"
+#include "support/processes.h"
 #include "text/helpers.h"
 
 namespace tolvan {
@@ -96,7 +99,7 @@ TEST(ApplyConfig, CopiesOptionsWithDefaultsAndLimits) {
     w.tab_bar_height = 33;
     w.editor_title_height = 33;
 
-    apply_config(w, env.host);
+    env.apply();
 
     const Expected& e = c.expected;
     EXPECT_EQ(w.theme, e.theme ? *builtin_theme(*e.theme) : Theme::fallback());
@@ -117,13 +120,13 @@ TEST(ApplyConfig, CopiesOptionsWithDefaultsAndLimits) {
 TEST(ApplyConfig, TakesTheKeyChordsOfTheFile) {
   ConfigEnv env;
   env.write_init("return { keys = { open_folder = 'ctrl+p' } }");
-  apply_config(env.h.w, env.host);
+  env.apply();
   EXPECT_EQ(lookup_key_chord(env.h.w.key_chords, U'p', true, false, false), KeyAction::OpenFolder);
   EXPECT_EQ(lookup_key_chord(env.h.w.key_chords, U'o', true, false, false), KeyAction::None);
 
   // Removing the remap brings the default chord back.
   env.write_init("return {}");
-  apply_config(env.h.w, env.host);
+  env.apply();
   EXPECT_EQ(lookup_key_chord(env.h.w.key_chords, U'o', true, false, false), KeyAction::OpenFolder);
 }
 
@@ -162,7 +165,7 @@ TEST(ApplyConfig, StatusMessageFollowsTheLoad) {
     }
     env.h.clock.t += 3s;
 
-    apply_config(w, env.host);
+    env.apply();
 
     EXPECT_EQ(w.status_message, c.after);
     if (!c.after) {
@@ -219,7 +222,7 @@ TEST(ApplyConfig, TabWidthPutsEveryTabAtItsNewSlot) {
     env.h.w.tab_positions = c.positions_before;
     env.h.w.tab_scroll = c.scroll_before;
 
-    apply_config(env.h.w, env.host);
+    env.apply();
 
     EXPECT_EQ(env.h.w.tab_positions, c.positions_after);
     EXPECT_FLOAT_EQ(env.h.w.tab_scroll, c.scroll_after);
@@ -245,7 +248,7 @@ TEST(ApplyConfig, RefreshesTheActiveTabOnlyWhenAllBranchesChanges) {
     SCOPED_TRACE(step.init);
     env.write_init(step.init);
     env.h.finish_refreshes();
-    apply_config(env.h.w, env.host);
+    env.apply();
     std::vector<bool> seen;
     for (const auto& r : env.h.jobs.refreshes) {
       EXPECT_EQ(r.folder, "/repo");
@@ -258,7 +261,7 @@ TEST(ApplyConfig, RefreshesTheActiveTabOnlyWhenAllBranchesChanges) {
 TEST(ApplyConfig, AllBranchesChangeWithoutATabStartsNothing) {
   ConfigEnv env;
   env.write_init("return { git_history_all_branches = false }");
-  apply_config(env.h.w, env.host);
+  env.apply();
   EXPECT_FALSE(env.h.w.all_branches);
   EXPECT_TRUE(env.h.jobs.refreshes.empty());
 }
@@ -268,7 +271,7 @@ TEST(ApplyConfig, RequestsOneRedrawOfTheGitWindow) {
   env.write_init("return { theme = 'forest' }");
   env.h.draw_frame();
   const int before = env.h.window.redraw_requests;
-  apply_config(env.h.w, env.host);
+  env.apply();
   EXPECT_EQ(env.h.window.redraw_requests, before + 1);
   EXPECT_TRUE(env.h.w.redraw_pending);
 }
@@ -304,7 +307,7 @@ TEST(ApplyConfig, ReachesAnOpenEditor) {
     editor.state.redraw_pending = false;
     window->redraw_requests = 0;
 
-    apply_config(env.h.w, env.host);
+    env.apply();
 
     EXPECT_TRUE(editor.state.status_text.starts_with(c.status)) << editor.state.status_text;
     EXPECT_EQ(editor.state.status_is_error, c.is_error);
@@ -326,62 +329,144 @@ TEST(ApplyConfig, AReadOnlyDocumentKeepsItsNotice) {
   const std::string notice = editor.state.status_text;
   ASSERT_TRUE(editor.state.status_is_error);
 
-  apply_config(env.h.w, env.host);  // the file loads as the defaults, with no error
+  env.apply();  // the file loads as the defaults, with no error
 
   EXPECT_EQ(editor.state.status_text, notice);
   EXPECT_TRUE(editor.state.status_is_error);
   EXPECT_EQ(env.h.w.theme, *builtin_theme("eink"));
 }
 
-// init.lua stuck inside one C call that the Lua time limit cannot stop: the
-// save's apply and the change notice each wait 2 s at most, then the defaults
-// apply and both windows say why.
-TEST(ApplyConfig, AnInitLuaThatDoesNotReturnGivesTheDefaultsAfterTwoSeconds) {
-  using namespace std::chrono_literals;
-  struct Case {
-    const char* name;
-    std::string init;
-    void (*apply)(GitWindowState&, const ConfigEditorHost&);
-  };
-  const std::vector<Case> cases = {
-      {"a save in the editor, a backtracking pattern search",
-       "local found = string.find(('a'):rep(200), ('a*'):rep(25) .. 'b')\n"
-       "return { theme = 'mars' }",
-       apply_config},
-      {"a change on disk, a command that sleeps",
+// init.lua stuck inside one C call that its time limit cannot stop: a command
+// that sleeps (it notes its process id, so the test can end it and so the
+// load), or a read of a pipe nobody writes to (until the test opens it).
+struct StuckCall {
+  const char* name;
+  std::string init;  // sets ui_font 'Stuck' once the call returns
+  void (*ask)(GitWindowState&, const ConfigEditorHost&);
+  void (*release)(const testing::ConfigFolder&);
+};
+
+void end_sleep(const testing::ConfigFolder& folder) {
+  pid_t pid = 0;
+  ASSERT_TRUE(testing::poll_until([&] {
+    std::ifstream in(folder.dir() / "pid");
+    return in >> pid && pid > 0;
+  }));
+  ::kill(pid, SIGTERM);
+}
+
+void open_pipe(const testing::ConfigFolder& folder) { ASSERT_TRUE(folder.end_pipe()); }
+
+std::vector<StuckCall> stuck_calls() {
+  return {
+      {"a save, a command that sleeps",
        "os.execute('echo $$ > \"' .. config_dir .. '/pid\"; exec sleep 30 >/dev/null 2>&1')\n"
-       "return { theme = 'mars' }",
-       config_changed},
+       "return { ui_font = 'Stuck' }",
+       apply_config, end_sleep},
+      {"a change on disk, a read of a pipe nobody writes",
+       "local f = io.open(config_dir .. '/pipe')\nf:read('a')\nreturn { ui_font = 'Stuck' }",
+       config_changed, open_pipe},
   };
-  for (const Case& c : cases) {
+}
+
+std::size_t load_threads() { return testing::threads_named(::getpid(), "init.lua load"); }
+
+// Neither a save nor a change on disk waits for a stuck load: the window takes
+// the defaults when its 2 s are up, newer texts wait behind it (only the
+// newest, and with one thread in all), and the newest is loaded and applied
+// once the stuck call ends, while the stuck load's own result is dropped.
+TEST(ApplyConfig, AStuckLoadNeverHoldsTheWindowAndTheNewestTextFollowsIt) {
+  using namespace std::chrono_literals;
+  const std::string still_running =
+      "init.lua: an earlier load is still running; restart tolvan to load it now";
+  for (const StuckCall& c : stuck_calls()) {
     SCOPED_TRACE(c.name);
     ConfigEnv env;
-    env.write_init(c.init);
+    ASSERT_TRUE(env.folder.make_pipe());
+    env.write_init("return { ui_font = 'Before', theme = 'space' }");
+    env.apply();
     env.put_editor();
     ConfigEditor& editor = *env.h.w.config_editor;
-    env.h.w.theme = *builtin_theme("space");
-    env.h.w.tab_bar_height = 44;
+    GitWindowState& w = env.h.w;
+    CapturedWarnings warnings;
 
-    const auto start = std::chrono::steady_clock::now();
-    c.apply(env.h.w, env.host);
-    const auto waited = std::chrono::steady_clock::now() - start;
+    env.write_init(c.init);
+    c.ask(w, env.host);
+    // Nothing applied yet: the load runs on, and the window only notes when
+    // to stop waiting for it.
+    EXPECT_TRUE(env.loads.running());
+    EXPECT_EQ(w.ui_font, "Before");
+    EXPECT_EQ(w.theme, *builtin_theme("space"));
+    EXPECT_EQ(w.status_message, std::nullopt);
+    EXPECT_EQ(expire_config_load(w, env.host), std::optional<Instant>(env.h.clock.t + 2s));
+    EXPECT_EQ(w.ui_font, "Before");
 
-    EXPECT_LT(waited, 2500ms);
-    EXPECT_EQ(env.h.w.status_message, "init.lua: took longer than 2 s; using defaults");
-    EXPECT_EQ(env.h.w.theme, *builtin_theme("eink"));
-    EXPECT_EQ(env.h.w.tab_bar_height, 30);
-    EXPECT_EQ(editor.state.status_text, "Saved, but init.lua took longer than 2 s; using defaults");
+    // A newer text while the load is within its time waits, without a word.
+    env.write_init("return { ui_font = 'Text 1' }");
+    config_changed(w, env.host);
+    EXPECT_EQ(w.status_message, std::nullopt);
+
+    // Its 2 s are up: the defaults, and the newer text is said to wait.
+    env.h.clock.t += 2s;
+    EXPECT_EQ(expire_config_load(w, env.host), std::nullopt);
+    EXPECT_EQ(w.ui_font, "JetBrains Mono");
+    EXPECT_EQ(w.theme, *builtin_theme("eink"));
+    EXPECT_EQ(w.status_message, still_running);
+    EXPECT_EQ(editor.state.status_text, still_running);
     EXPECT_TRUE(editor.state.status_is_error);
+    EXPECT_EQ(warnings.text(), "tolvan: config error in " + env.init_lua().string() +
+                                   ": took longer than 2 s; using defaults\n");
 
-    // The watcher's notice of the same write waits no second time.
-    const auto again = std::chrono::steady_clock::now();
-    config_changed(env.h.w, env.host);
-    EXPECT_LT(std::chrono::steady_clock::now() - again, 500ms);
-    EXPECT_EQ(env.h.w.status_message, "init.lua: took longer than 2 s; using defaults");
+    // The stuck text itself again: its answer at once, and nothing waits now.
+    env.write_init(c.init);
+    c.ask(w, env.host);
+    EXPECT_EQ(w.status_message, "init.lua: took longer than 2 s; using defaults");
     EXPECT_EQ(editor.state.status_text, "Saved, but init.lua took longer than 2 s; using defaults");
+    EXPECT_FALSE(env.loads.waiting());
 
-    std::ifstream pid_file(env.folder.dir() / "pid");
-    if (pid_t pid = 0; pid_file >> pid && pid > 0) ::kill(pid, SIGTERM);
+    // Four different texts in a row: each waits, the window says so, and one
+    // thread loads in all.
+    for (int i = 2; i <= 5; ++i) {
+      env.write_init("return { ui_font = 'Text " + std::to_string(i) + "' }");
+      c.ask(w, env.host);
+      EXPECT_EQ(w.status_message, still_running);
+      EXPECT_EQ(editor.state.status_text, still_running);
+    }
+    EXPECT_TRUE(testing::poll_until([] { return load_threads() == 1; }))
+        << load_threads() << " threads load init.lua";
+    EXPECT_EQ(w.ui_font, "JetBrains Mono");
+
+    // The call ends: its result is dropped, and the newest text is loaded.
+    c.release(env.folder);
+    ASSERT_TRUE(env.settle());
+    EXPECT_EQ(w.ui_font, "Text 5");
+    EXPECT_EQ(w.status_message, std::nullopt);
+    EXPECT_EQ(editor.state.status_text, "Saved and applied");
+    EXPECT_FALSE(editor.state.status_is_error);
+    const std::vector<std::string> applied = {"Before", "JetBrains Mono", "JetBrains Mono",
+                                              "Text 5"};
+    EXPECT_EQ(env.git_texts.families, applied);
+    EXPECT_TRUE(testing::poll_until([] { return load_threads() == 0; }));
+  }
+}
+
+// A load that ends within its time while a newer text waits: both are
+// applied, in the order they were written.
+TEST(ApplyConfig, ResultsApplyInTheOrderOfTheirTexts) {
+  for (const StuckCall& c : stuck_calls()) {
+    SCOPED_TRACE(c.name);
+    ConfigEnv env;
+    ASSERT_TRUE(env.folder.make_pipe());
+    env.write_init(c.init);
+    c.ask(env.h.w, env.host);
+    env.write_init("return { ui_font = 'Newer' }");
+    c.ask(env.h.w, env.host);
+    EXPECT_TRUE(env.loads.waiting());
+
+    c.release(env.folder);
+    ASSERT_TRUE(env.settle());
+    EXPECT_EQ(env.git_texts.families, (std::vector<std::string>{"Stuck", "Newer"}));
+    EXPECT_EQ(env.h.w.ui_font, "Newer");
   }
 }
 
@@ -421,7 +506,7 @@ TEST(ConfigChanged, ReloadsAnUneditedEditorWhoseFileChanged) {
     }
     env.h.draw_frame();
 
-    config_changed(env.h.w, env.host);
+    env.changed();
 
     EXPECT_EQ(buffer_text(editor.state.document.editor()), c.text_after);
     // The configuration is applied in every case, from the file as it is now.
@@ -440,10 +525,10 @@ TEST(ConfigChanged, TheNoticeOfTheEditorsOwnSaveDoesNotReload) {
   ConfigEditor& editor = *env.h.w.config_editor;
   editor.state.document.insert_text(env.fonts, "-- note\n");
   ASSERT_FALSE(editor.state.document.save());
-  apply_config(env.h.w, env.host);  // what the save chord's outcome runs
+  env.apply();  // what the save chord's outcome runs
   const std::uint64_t revision = editor.state.document.revision;
 
-  config_changed(env.h.w, env.host);  // the watcher saw the same write
+  env.changed();  // the watcher saw the same write
 
   EXPECT_EQ(editor.state.document.revision, revision);
   EXPECT_EQ(editor.state.status_text, "Saved and applied");
@@ -480,14 +565,14 @@ TEST(ConfigChanged, NotesOnlyAnotherProgramsChangeUnderUnsavedEdits) {
     editor.state.document.insert_text(env.fonts, "-- one\n");
     if (c.own_save_first) {
       ASSERT_TRUE(editor.save_with_status());
-      apply_config(env.h.w, env.host);  // what the save chord's outcome runs
+      env.apply();  // what the save chord's outcome runs
     }
     editor.state.document.insert_text(env.fonts, "-- two\n");
     const std::string typed = buffer_text(editor.state.document.editor());
     if (c.file == Case::Rewritten) env.write_init("return { theme = 'mars' }");
     if (c.file != Case::Untouched) touch(env.init_lua(), 5);
 
-    config_changed(env.h.w, env.host);
+    env.changed();
 
     EXPECT_EQ(buffer_text(editor.state.document.editor()), typed);
     EXPECT_EQ(editor.state.status_text, c.status);
@@ -502,7 +587,7 @@ TEST(ConfigChanged, NotesOnlyAnotherProgramsChangeUnderUnsavedEdits) {
 TEST(ConfigChanged, WithoutAnEditorOnlyApplies) {
   ConfigEnv env;
   env.write_init("return { tab_bar_height = 50 }");
-  config_changed(env.h.w, env.host);
+  env.changed();
   EXPECT_EQ(env.h.w.tab_bar_height, 50);
 }
 
@@ -524,9 +609,9 @@ TEST(ConfigChanged, AFailedSaveKeepsItsMessageUntilASaveSucceeds) {
   // still report a change (here: another program touched the file).
   std::ifstream in(env.init_lua(), std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), old_text);
-  config_changed(env.h.w, env.host);
+  env.changed();
   touch(env.init_lua(), 5);
-  config_changed(env.h.w, env.host);
+  env.changed();
   EXPECT_EQ(editor.state.status_text, message);
   EXPECT_TRUE(editor.state.status_is_error);
   EXPECT_TRUE(editor.state.document.dirty);
@@ -534,7 +619,7 @@ TEST(ConfigChanged, AFailedSaveKeepsItsMessageUntilASaveSucceeds) {
 
   fs::remove(env.folder.dir() / ".filler");
   ASSERT_TRUE(editor.save_with_status());
-  apply_config(env.h.w, env.host);  // what the save chord's outcome runs
+  env.apply();  // what the save chord's outcome runs
   EXPECT_EQ(editor.state.status_text, "Saved and applied");
   EXPECT_FALSE(editor.state.status_is_error);
 }

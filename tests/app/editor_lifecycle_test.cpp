@@ -295,7 +295,7 @@ TEST(ConfigEditorLifecycle, AnOutsideChangeIsReplacedOnlyAfterTheSavePromptAsks)
 
   const std::string theirs = "return { theme = 'mars' }";
   env.write_init(theirs);
-  config_changed(env.h.w, env.host);  // the watcher's notice
+  env.changed();  // the watcher's notice
   EXPECT_EQ(env.h.w.theme, *builtin_theme("mars"));
   EXPECT_EQ(buffer_text(editor.state.document.editor()), typed);
   EXPECT_EQ(editor.state.status_text, "init.lua changed on disk; saving will overwrite it");
@@ -308,14 +308,14 @@ TEST(ConfigEditorLifecycle, AnOutsideChangeIsReplacedOnlyAfterTheSavePromptAsks)
   EXPECT_EQ(testing::read_file(env.init_lua()), theirs);
 
   ASSERT_EQ(press(key_of(NamedKey::Enter)), EditorOutcome::Saved);
-  apply_config(env.h.w, env.host);  // what the application runs for Saved
+  env.apply();  // what the application runs for Saved
   EXPECT_EQ(testing::read_file(env.init_lua()), typed);
   EXPECT_EQ(env.h.w.theme, *builtin_theme("space"));
   EXPECT_EQ(editor.state.status_text, "Saved and applied");
 
   // The watcher then sees the editor's own write: nothing to note or reload.
   press(key_of("x", "x"));
-  config_changed(env.h.w, env.host);
+  env.changed();
   EXPECT_EQ(editor.state.status_text, "Saved and applied");
   EXPECT_EQ(save_chord(), EditorOutcome::Saved);
 }

@@ -2,16 +2,25 @@
 // init.lua that never ends, is stuck in one call or calls os.exit, and a stored
 // window larger than the system allows. Each time the window appears, the
 // problem is reported, and the system's close request still ends the program.
+// An init.lua stuck in one call while the program runs (saved in the editor,
+// written on disk) never holds the window, and loads one at a time.
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
 
 #include "app/end_to_end.h"
+#include "app/layout/main_layout.h"
+#include "app/paper_window.h"
 #include "config_test_env.h"
+#include "support/processes.h"
 #include "support/scoped_env.h"
 #include "support/scratch_repo.h"
 
@@ -212,6 +221,248 @@ TEST(HostileConfigEndToEnd, ALaterStartWhileInitLuaIsStuckIsAnsweredBeforeTheWin
   EXPECT_TRUE(program.wait_for_window(other_title, 15s)) << "the handed folder did not open";
   program.close();
   EXPECT_EQ(program.wait_exit(10s), 0);
+}
+
+// What the program's marks say of its init.lua loads since the mark `skip`.
+struct LoadMarks {
+  std::vector<testing::RunningProgram::Mark> marks;
+
+  std::size_t count(std::string_view name) const {
+    return static_cast<std::size_t>(
+        std::count_if(marks.begin(), marks.end(), [&](const auto& m) { return m.name == name; }));
+  }
+  // The index of the `nth` (from 0) mark `name`, or marks.size().
+  std::size_t index(std::string_view name, std::size_t nth = 0) const {
+    for (std::size_t i = 0; i < marks.size(); ++i)
+      if (marks[i].name == name && nth-- == 0) return i;
+    return marks.size();
+  }
+  // Whether a configuration was applied at or after `since` and before the first
+  // frame of the Git window that began at or after `pressed`: a window that
+  // waited for the load in the notice's handler applies before it draws again.
+  bool applied_before_frame(std::chrono::nanoseconds since,
+                            std::chrono::nanoseconds pressed) const {
+    for (const auto& m : marks) {
+      if (m.at < since) continue;
+      if (m.name == "frame_begin" && m.at >= pressed) return false;
+      if (m.name == "config_applied") return true;
+    }
+    return false;
+  }
+};
+
+LoadMarks load_marks(const testing::RunningProgram& program, std::size_t skip = 0) {
+  std::vector<testing::RunningProgram::Mark> all = program.mark_lines();
+  all.erase(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(std::min(skip, all.size())));
+  return {std::move(all)};
+}
+
+std::chrono::nanoseconds monotonic_now() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+      std::chrono::steady_clock::now().time_since_epoch());
+}
+
+std::uint32_t colour_at(const RgbaImage& shot, const testing::WindowGeometry& g, int x, int y) {
+  const std::uint8_t* p =
+      shot.at(static_cast<std::uint32_t>(g.x + x), static_cast<std::uint32_t>(g.y + y));
+  return (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
+}
+
+// The rightmost pixel of the editor's status line (its bottom 24 px) in a red
+// like the theme's conflict colour, which an error or a notice is drawn in; -1
+// without one. Long messages reach farther right than short ones.
+int red_status_extent(const RgbaImage& shot, const testing::WindowGeometry& g) {
+  int extent = -1;
+  for (int y = g.height - 22; y < g.height - 2; ++y) {
+    for (int x = 4; x < g.width - 4; ++x) {
+      const int sx = g.x + x, sy = g.y + y;
+      if (sx < 0 || sy < 0 || sx >= static_cast<int>(shot.width) ||
+          sy >= static_cast<int>(shot.height))
+        continue;
+      const std::uint8_t* px =
+          shot.at(static_cast<std::uint32_t>(sx), static_cast<std::uint32_t>(sy));
+      if (px[0] > px[1] + 50 && px[0] > px[2] + 50) extent = std::max(extent, x);
+    }
+  }
+  return extent;
+}
+
+std::size_t loading_threads(pid_t pid) { return testing::threads_named(pid, "init.lua load"); }
+
+// init.lua stuck in one call for good, saved in the editor, then five other
+// texts written to it by another program: the window takes every notice and
+// draws the press that follows it without waiting for the load, one thread
+// loads in all, and both status lines say that the newer text waits.
+TEST(HostileConfigEndToEnd, AStuckInitLuaNeverHoldsTheWindowAndLoadsOneAtATime) {
+  testing::EndToEnd e2e;
+  if (const auto& why = e2e.skip_reason()) GTEST_SKIP() << *why;
+  testing::ScratchRepo repo;
+  repo.commit_file("readme.txt", "hello\n", "first");
+  testing::ConfigFolder config;
+  config.write("init.lua", "return { theme = 'eink' }\n");
+  const fs::path err = config.root() / "stderr.txt";
+  testing::RunningProgram program;
+  ASSERT_TRUE(program.start_git_window({.args = {repo.path()},
+                                        .config_home = config.root(),
+                                        .env = {{"TOLVAN_SCALE", "1"}},
+                                        .stderr_file = err}));
+  const std::string git_title = "^tolvan - " + fs::path(repo.path()).filename().string() + "$";
+  ASSERT_TRUE(program.wait_for_mark("history_frame")) << "the first refresh was never drawn";
+  const testing::WindowGeometry g = program.geometry();
+  testing::PaperWindow paper(g, repo.path());
+  const MainLayout main = main_layout_rects(paper.w);
+  const auto selector_colour = [&](const RgbaImage& shot, const LayoutRect& selector) {
+    return colour_at(shot, g, static_cast<int>(selector.x + selector.w - 12),
+                     testing::centre(selector.y, selector.h));
+  };
+  std::optional<RgbaImage> shot =
+      testing::RunningProgram::screenshot(testing::RunningProgram::shot_path("stuck-reload-start"));
+  ASSERT_TRUE(shot);
+  const std::uint32_t active = selector_colour(*shot, main.history_selector);
+  ASSERT_NE(selector_colour(*shot, main.file_status_selector), active);
+
+  // The stuck text, saved in the editor.
+  program.press(g.width - 3 * 44 - 17, 15);  // the configuration button
+  ASSERT_TRUE(program.wait_for_window("^tolvan - init.lua$", 10s)) << "no editor window";
+  program.activate();
+  ASSERT_TRUE(testing::poll_until(
+      [&] { return testing::shell_output("xdotool getactivewindow") == program.window() + "\n"; },
+      5s));
+  std::this_thread::sleep_for(300ms);  // the editor's first frame is drawn
+  testing::RunningProgram::type(
+      "local found = string.find(string.rep(\"a\", 4000), "
+      "\"a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*b\")");
+  testing::RunningProgram::key("Return");
+  const std::size_t before_save = program.marks().size();
+  testing::RunningProgram::key("ctrl+s");
+  // The save's request, then the watcher's notice of the same write: the
+  // window takes the notice while the save's load is stuck, before its 2 s are
+  // up and anything is applied.
+  ASSERT_TRUE(program.wait_for_marks({"config_request", "config_request", "config_applied"},
+                                     before_save, 15s))
+      << "the save was never applied";
+  {
+    const LoadMarks m = load_marks(program, before_save);
+    EXPECT_LT(m.index("config_request", 1), m.index("config_applied"))
+        << "the window waited for the save's load before it took the next event";
+    EXPECT_EQ(m.count("config_load_begin"), 1u);
+    EXPECT_LT(m.index("config_load_expired"), m.index("config_applied"))
+        << "not the defaults of a load given up on";
+  }
+  EXPECT_TRUE(testing::poll_until([&] { return loading_threads(program.pid()) == 1; }, 5s));
+
+  // Five other texts written in a row, each followed by a press on the other
+  // view's selector, which is drawn before anything is applied.
+  ASSERT_TRUE(program.wait_for_window(git_title));
+  program.activate();
+  for (int k = 1; k <= 5; ++k) {
+    SCOPED_TRACE("text " + std::to_string(k));
+    const std::size_t requests = load_marks(program).count("config_request");
+    config.write("init.lua",
+                 "return { theme = 'mars', cursor_blink_ms = " + std::to_string(400 + k) + " }\n");
+    ASSERT_TRUE(testing::poll_until(
+        [&] { return load_marks(program).count("config_request") > requests; }, 10s))
+        << "the change was never noticed";
+    const std::chrono::nanoseconds noticed = *program.mark_time("config_request");
+    const LayoutRect& selector = k % 2 == 1 ? main.file_status_selector : main.history_selector;
+    const std::chrono::nanoseconds pressed = monotonic_now();
+    testing::press_centre(program, selector);
+    EXPECT_TRUE(testing::poll_until(
+        [&] {
+          shot = testing::RunningProgram::screenshot(
+              testing::RunningProgram::shot_path("stuck-reload-press"));
+          return shot && selector_colour(*shot, selector) == active;
+        },
+        10s, 100ms))
+        << "the press was never drawn";
+    const LoadMarks m = load_marks(program);
+    EXPECT_FALSE(m.applied_before_frame(noticed, pressed))
+        << "a configuration was applied before the press was drawn";
+  }
+  const LoadMarks after = load_marks(program, before_save);
+  EXPECT_EQ(after.count("config_load_begin"), 1u) << "a second load began beside the stuck one";
+  EXPECT_GE(after.count("config_still_running"), 5u) << "a text waited without a word";
+  EXPECT_EQ(loading_threads(program.pid()), 1u);
+
+  // The editor's status line says that the newer text waits: in red, and
+  // longer than the notice that the save took too long.
+  ASSERT_TRUE(program.wait_for_window("^tolvan - init.lua$"));
+  program.activate();
+  int extent = -1;
+  EXPECT_TRUE(testing::poll_until(
+      [&] {
+        shot = testing::RunningProgram::screenshot(
+            testing::RunningProgram::shot_path("stuck-reload-editor"));
+        extent = shot ? red_status_extent(*shot, program.geometry()) : -1;
+        return extent > 500;
+      },
+      5s, 250ms))
+      << "the editor's status line does not say that a newer text waits (extent " << extent
+      << ", see stuck-reload-editor.png)";
+
+  // Closing ends the program at once, the stuck load with it.
+  program.close();
+  ASSERT_TRUE(program.wait_for_window(git_title));
+  program.close();
+  EXPECT_EQ(program.wait_exit(10s), 0) << "a close request did not end the program";
+  EXPECT_NE(read_file(err).find(": took longer than 2 s; using defaults\n"), std::string::npos)
+      << read_file(err);
+}
+
+// A load stuck for a few seconds with a newer text behind it: the defaults
+// apply at 2 s, and once the stuck call returns its own result is dropped and
+// the newest text is loaded and applied.
+TEST(HostileConfigEndToEnd, WhenAStuckLoadEndsTheNewestTextIsApplied) {
+  testing::EndToEnd e2e;
+  if (const auto& why = e2e.skip_reason()) GTEST_SKIP() << *why;
+  testing::ScratchRepo repo;
+  repo.commit_file("readme.txt", "hello\n", "first");
+  testing::ConfigFolder config;
+  config.write("init.lua", "return {}\n");
+  testing::RunningProgram program;
+  ASSERT_TRUE(program.start_git_window({.args = {repo.path()}, .config_home = config.root()}));
+  ASSERT_TRUE(program.wait_for_mark("history_frame")) << "the first refresh was never drawn";
+  const std::size_t skip = program.marks().size();
+
+  // Some seconds of backtracking here, far more than 2 s on any machine.
+  config.write("init.lua",
+               "local found = string.find(string.rep('a', 60), string.rep('a*', 6) .. 'b')\n"
+               "return { theme = 'space' }\n");
+  ASSERT_TRUE(program.wait_for_marks({"config_load_begin"}, skip, 10s));
+  config.write("init.lua", "return { theme = 'forest' }\n");
+  config.write("init.lua", "return { theme = 'mars' }\n");
+  ASSERT_TRUE(program.wait_for_marks(
+      {"config_load_begin", "config_load_expired", "config_applied", "config_still_running"}, skip,
+      15s))
+      << "the stuck load was not given up on with the newer text waiting";
+  ASSERT_TRUE(program.wait_for_marks({"config_load_expired", "config_load_end", "config_load_begin",
+                                      "config_load_end", "config_applied"},
+                                     skip, 120s))
+      << "the newest text was not loaded after the stuck one";
+  const LoadMarks m = load_marks(program, skip);
+  EXPECT_EQ(m.count("config_load_begin"), 2u) << "forest, never the newest, was loaded";
+  EXPECT_EQ(m.count("config_applied"), 2u) << "the stuck load's own result was applied";
+
+  // The newest text's dark page, not the defaults' light one.
+  const std::size_t applied = program.marks().size();
+  ASSERT_TRUE(program.wait_for_marks({"frame_begin"}, applied - 1, 10s));
+  const testing::WindowGeometry g = program.geometry();
+  std::optional<RgbaImage> image;
+  EXPECT_TRUE(testing::poll_until(
+      [&] {
+        image = testing::RunningProgram::screenshot(
+            testing::RunningProgram::shot_path("stuck-reload-newest"));
+        if (!image) return false;
+        const std::uint8_t* page = image->at(static_cast<std::uint32_t>(g.x + g.width * 3 / 5),
+                                             static_cast<std::uint32_t>(g.y + g.height * 4 / 5));
+        return page[0] + page[1] + page[2] < 3 * 100;
+      },
+      5s, 250ms))
+      << "the newest theme is not drawn (see stuck-reload-newest.png)";
+  EXPECT_TRUE(testing::poll_until([&] { return loading_threads(program.pid()) == 0; }, 5s));
+
+  program.close();
+  EXPECT_EQ(program.wait_exit(10s), 0) << "a close request did not end the program";
 }
 
 // Without a display the program ends with a message and status 1, instead of

@@ -56,6 +56,18 @@ TEST(ParseChord, Grammar) {
       {"ctrl+ ", std::nullopt},
       {"ctrl+sx", std::nullopt},
       {"ctrl-s", std::nullopt},
+      // No key press gives a control character: C0, DEL and C1 are bad keys,
+      // while their neighbours are keys like any other.
+      {std::string("ctrl+\0", 6), std::nullopt},
+      {"ctrl+\x01", std::nullopt},
+      {"ctrl+\x1b", std::nullopt},
+      {"\x1f", std::nullopt},
+      {"ctrl+\x7f", std::nullopt},
+      {"ctrl+\xc2\x80", std::nullopt},
+      {"alt+\xc2\x9f", std::nullopt},
+      {"ctrl+\x1b+s", std::nullopt},
+      {"ctrl+ ~", chord('~', true, false, false, kAction)},
+      {"ctrl+\xc2\xa1", chord(0xa1, true, false, false, kAction)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("chord=" + c.text);
@@ -66,6 +78,7 @@ TEST(ParseChord, Grammar) {
 // The `keys` table of init.lua over the default table.
 TEST(ReadKeys, ReplacesBindings) {
   using enum KeyAction;
+  using namespace std::string_literals;
   const auto defaults = default_key_chords();
   auto without = [&](std::initializer_list<std::size_t> drop) {
     std::vector<KeyChord> v;
@@ -80,7 +93,7 @@ TEST(ReadKeys, ReplacesBindings) {
   struct Case {
     const char* keys;
     std::vector<KeyChord> want;
-    const char* warnings;
+    std::string warnings;
   };
   const Case cases[] = {
       {"{}", defaults, ""},
@@ -96,6 +109,11 @@ TEST(ReadKeys, ReplacesBindings) {
        plus(without({7}), {chord('u', false, false, true, Undo)}),
        "tolvan: bad key chord 'Ctrl + Space' for paste\n"
        "tolvan: bad key chord 'ctrl+' for save\n"},
+      // A control character is a bad key: the action keeps its chords.
+      {"{ undo = 'ctrl+\\0', redo = '\\27', copy = 'ctrl+\\127' }", defaults,
+       "tolvan: bad key chord 'ctrl+\x7f' for copy\n"
+       "tolvan: bad key chord 'ctrl+\0' for undo\n"s
+       "tolvan: bad key chord '\x1b' for redo\n"},
       {"setmetatable({}, { __index = function(_, k) if k == 'open_folder' then "
        "return 'ctrl+shift+o' end end })",
        plus(without({4}), {chord('o', true, true, false, OpenFolder)}), ""},

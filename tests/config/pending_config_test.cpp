@@ -168,31 +168,6 @@ TEST(PendingConfig, ALoadThatEndsLateIsDropped) {
   EXPECT_EQ(warnings.text(), took_too_long_line(folder));
 }
 
-// A load of bytes whose last load is still stuck would only get stuck in the
-// same place: it answers at once, without another thread, while a changed file
-// loads afresh.
-TEST(PendingConfig, TheSameBytesWhileTheirLoadIsStuckAnswerAtOnce) {
-  ConfigFolder folder;
-  const std::string stuck =
-      "local found = string.find(('a'):rep(200), ('a*'):rep(25) .. 'b')\n"
-      "return { cursor_blink = false }";
-  folder.write("init.lua", stuck);
-  CapturedWarnings warnings;
-  ASSERT_TRUE(PendingConfig::start(folder.init_lua()).wait_and_report().timed_out);
-
-  const Clock::time_point again = Clock::now();
-  const ConfigLoad same = PendingConfig::start(folder.init_lua()).wait_and_report();
-  EXPECT_LT(Clock::now() - again, 300ms);
-  EXPECT_TRUE(same.timed_out);
-  EXPECT_EQ(same.config, Config::defaults());
-  EXPECT_EQ(warnings.text(), took_too_long_line(folder) + took_too_long_line(folder));
-
-  folder.write("init.lua", "return { cursor_blink = false }");
-  const ConfigLoad fixed = PendingConfig::start(folder.init_lua()).wait_and_report();
-  EXPECT_FALSE(fixed.timed_out);
-  EXPECT_EQ(fixed.config.cursor_blink, std::optional<bool>(false));
-}
-
 TEST(PendingConfig, WithoutAFileTheDefaultsAreThereAtOnce) {
   CapturedWarnings warnings;
   const ConfigLoad got = PendingConfig::start(std::nullopt).wait_and_report();

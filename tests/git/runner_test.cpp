@@ -1,7 +1,10 @@
 #include "git/runner.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -9,7 +12,9 @@
 #include <fstream>
 #include <optional>
 #include <ostream>
+#include <thread>
 
+#include "platform/whole_file.h"
 #include "support/processes.h"
 #include "support/scoped_env.h"
 #include "support/scratch_repo.h"
@@ -25,6 +30,38 @@ using testing::ScratchRepo;
 std::string trimmed(std::string s) {
   while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
   return s;
+}
+
+// git's workers are detached threads: they may still build command lines while
+// the program's exit destroys statics. A child whose threads copy the command
+// line's environment and name a file error, without pause, as it exits must end
+// cleanly (a sanitizer build ends it with a report otherwise, and any build may
+// crash on a list already freed).
+TEST(GitCommand, WhatWorkersReadOutlivesTheExit) {
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    constexpr int kThreads = 4;
+    static std::atomic<int> started{0};
+    for (int i = 0; i < kThreads; ++i) {
+      std::thread([] {
+        started.fetch_add(1);
+        for (;;) {
+          const ProcessSpec spec = git_command("/", {"status"});
+          if (spec.env.size() != 3 || spec.env[0].first != "GIT_TERMINAL_PROMPT") std::_Exit(3);
+          if (make_error_code(WholeFileError::NotRegular).message().empty()) std::_Exit(4);
+        }
+      }).detach();
+    }
+    while (started.load() < kThreads) std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(RunGit, ArgumentWithBlanksAndShellCharactersIsOneArgument) {

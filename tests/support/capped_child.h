@@ -12,9 +12,10 @@
 
 namespace tolvan::testing {
 
-// Under AddressSanitizer freed memory is held back in quarantine, so a peak of
-// resident memory says nothing about what the code under test kept.
-#if defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer freed memory is held back in quarantine, and under
+// ThreadSanitizer every byte has shadow memory beside it, so a peak of resident
+// memory says nothing about what the code under test kept.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 inline constexpr bool kPeakMemoryIsMeaningful = false;
 #else
 inline constexpr bool kPeakMemoryIsMeaningful = true;
@@ -27,13 +28,14 @@ struct ChildRun {
 };
 
 // The child runs `body` and exits with its result. The cap is left off under
-// AddressSanitizer, which reserves far more address space than it uses.
+// AddressSanitizer and ThreadSanitizer, which reserve far more address space
+// than they use.
 inline ChildRun run_in_capped_child(std::size_t address_space_bytes,
                                     const std::function<int()>& body) {
   std::fflush(nullptr);
   const pid_t pid = ::fork();
   if (pid == 0) {
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     const rlimit cap{address_space_bytes, address_space_bytes};
     ::setrlimit(RLIMIT_AS, &cap);
 #else

@@ -21,8 +21,11 @@ long own_status(std::string_view key) {
 
 }  // namespace
 
-std::optional<ProcessInfo> process_info(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+namespace {
+
+// One "stat" file of /proc: a process's, or one of its threads'.
+std::optional<ProcessInfo> read_stat(pid_t pid, const std::string& file) {
+  std::ifstream stat(file);
   std::string line;
   if (!std::getline(stat, line)) return std::nullopt;
   // "pid (name) state ppid pgrp ...": the name may hold blanks and parentheses,
@@ -39,6 +42,34 @@ std::optional<ProcessInfo> process_info(pid_t pid) {
   info.parent = static_cast<pid_t>(parent);
   info.group = static_cast<pid_t>(group);
   return info;
+}
+
+}  // namespace
+
+std::optional<ProcessInfo> process_info(pid_t pid) {
+  return read_stat(pid, "/proc/" + std::to_string(pid) + "/stat");
+}
+
+std::vector<ProcessInfo> threads_of(pid_t pid) {
+  std::vector<ProcessInfo> found;
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  DIR* dir = ::opendir(tasks.c_str());
+  if (!dir) return found;
+  while (const dirent* e = ::readdir(dir)) {
+    if (e->d_name[0] < '1' || e->d_name[0] > '9') continue;
+    const auto tid = static_cast<pid_t>(std::atol(e->d_name));
+    if (auto info = read_stat(tid, tasks + "/" + e->d_name + "/stat"))
+      found.push_back(std::move(*info));
+  }
+  ::closedir(dir);
+  return found;
+}
+
+std::size_t threads_named(pid_t pid, std::string_view name) {
+  std::size_t n = 0;
+  for (const ProcessInfo& t : threads_of(pid))
+    if (t.name == name && t.running()) ++n;
+  return n;
 }
 
 bool is_running(pid_t pid) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tolvan::testing {
@@ -24,6 +25,13 @@ struct ProcessInfo {
 // The process with id `pid` (a thread's id names the thread), or none when it is
 // gone.
 std::optional<ProcessInfo> process_info(pid_t pid);
+
+// The threads of process `pid` (each with its thread id in `pid` and its name
+// as the thread set it); empty when the process is gone.
+std::vector<ProcessInfo> threads_of(pid_t pid);
+
+// How many threads of process `pid` named `name` still run.
+std::size_t threads_named(pid_t pid, std::string_view name);
 
 // Whether the process exists and runs something (it is not a zombie).
 bool is_running(pid_t pid);

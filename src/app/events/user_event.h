@@ -1,8 +1,9 @@
 #pragma once
 // The only message from other threads to the UI thread, and the handle they post
 // it through. Its senders are the program's own threads (the single-instance
-// listener, the update check, the init.lua watcher) and git's workers, whose
-// GitEvents come in wrapped; App drains them on every wake.
+// listener, the update check, the init.lua watcher and init.lua's loads) and
+// git's workers, whose GitEvents come in wrapped; App drains them on every wake.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,8 +34,14 @@ struct UserEvent {
   struct ConfigChanged {
     friend bool operator==(const ConfigChanged&, const ConfigChanged&) = default;
   };
+  // A load of init.lua started while running has ended (config/config_reloads.h):
+  // its number.
+  struct ConfigLoaded {
+    std::uint64_t load = 0;
+    friend bool operator==(const ConfigLoaded&, const ConfigLoaded&) = default;
+  };
 
-  std::variant<OpenFolder, Git, UpdateAvailable, ConfigChanged> value;
+  std::variant<OpenFolder, Git, UpdateAvailable, ConfigChanged, ConfigLoaded> value;
 
   friend bool operator==(const UserEvent&, const UserEvent&) = default;
 };

@@ -1,12 +1,14 @@
 #pragma once
 // What the Git window lends the configuration code besides its plain state: the
 // text system it shares with the configuration editor, the GL objects the
-// editor's drawing shares, and the window's own text side that a new UI font
-// reaches. Tests lend a fixed-advance font system, no GL and a recording text side.
+// editor's drawing shares, the window's own text side that a new UI font
+// reaches, and the application's loads of init.lua. Tests lend a fixed-advance font system, no GL
+// and a recording text side.
 #include <string_view>
 
 namespace tolvan {
 
+class ConfigReloads;
 class FontSystem;
 class GlContext;
 class GlyphCache;
@@ -29,6 +31,8 @@ struct ConfigEditorHost {
   GlyphCache* glyph_cache = nullptr;
   // Null until the Git window's text side exists; nothing is reshaped then.
   UiFontTarget* git_texts = nullptr;
+  // The loads of init.lua after start-up, the application's; null loads nothing.
+  ConfigReloads* config_loads = nullptr;
 };
 
 }  // namespace tolvan

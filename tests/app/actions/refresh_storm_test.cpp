@@ -41,6 +41,9 @@ TEST(RefreshStorm, AHungLogLeavesOneRefreshRunningAndOneWaitingPerTab) {
   WindowHarness h;
   h.w.ports.jobs = &threads;
   h.w.git_events = loop.sink();
+  // A sanitizer starts a thread of its own with the process's second thread:
+  // it is there before counting.
+  std::thread([] {}).join();
   const int threads_before = thread_count();
 
   h.add_tabs({repo.path()});
