@@ -36,7 +36,8 @@ using namespace tolvan;
 class HeldJobs final : public JobStarter {
  public:
   std::vector<DiffRequest> diffs;
-  void start_refresh(GitEventSink, std::string, bool, std::uint64_t) override {}
+  void start_refresh(GitEventSink, std::string, bool, std::uint64_t,
+                     std::optional<std::string>) override {}
   void start_command(GitEventSink, CommandLine, std::string, std::uint64_t) override {}
   void start_commands(GitEventSink, std::vector<CommandLine>, std::string, std::uint64_t) override {
   }

@@ -387,7 +387,11 @@ void App::handle_git_window_event(ActiveEventLoop& loop, const WindowEvent& even
           w.focused = e.gained;
           if (e.gained) {
             trace_mark("focus_gained");
-            refresh_repository_async(w);
+            if (!std::exchange(w.focus_gained_once, true) && start_refresh_covers_focus(w)) {
+              trace_mark("focus_refresh_covered");
+            } else {
+              refresh_repository_async(w);
+            }
           }
           request_redraw(w);
         } else if constexpr (std::is_same_v<E, ModifiersChanged>) {

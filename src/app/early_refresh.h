@@ -128,7 +128,7 @@ class EarlyRefreshJobs final : public JobStarter {
   EarlyRefreshJobs(const EarlyRefreshJobs&) = delete;
   EarlyRefreshJobs& operator=(const EarlyRefreshJobs&) = delete;
   void start_refresh(GitEventSink sink, std::string folder, bool all_branches,
-                     std::uint64_t sequence) override;
+                     std::uint64_t sequence, std::optional<std::string> known_refs) override;
   void start_command(GitEventSink sink, CommandLine line, std::string folder,
                      std::uint64_t job_id) override {
     inner_.start_command(std::move(sink), std::move(line), std::move(folder), job_id);
@@ -150,6 +150,7 @@ class EarlyRefreshJobs final : public JobStarter {
     std::string folder;
     bool all_branches;
     std::uint64_t sequence;
+    std::optional<std::string> known_refs;
   };
   JobStarter& inner_;
   std::shared_ptr<EarlyRefresh> early_;

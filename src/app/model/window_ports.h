@@ -36,8 +36,10 @@ class Clock {
 class JobStarter {
  public:
   virtual ~JobStarter() = default;
+  // `known_refs`: the refs state (read_refs_state) of the history the view
+  // shows; while the repository's is the same the refresh keeps that history.
   virtual void start_refresh(GitEventSink sink, std::string folder, bool all_branches,
-                             std::uint64_t sequence) = 0;
+                             std::uint64_t sequence, std::optional<std::string> known_refs) = 0;
   virtual void start_command(GitEventSink sink, CommandLine line, std::string folder,
                              std::uint64_t job_id) = 0;
   virtual void start_commands(GitEventSink sink, std::vector<CommandLine> lines, std::string folder,
@@ -77,7 +79,7 @@ class SteadyClock final : public Clock {
 class ThreadJobStarter final : public JobStarter {
  public:
   void start_refresh(GitEventSink sink, std::string folder, bool all_branches,
-                     std::uint64_t sequence) override;
+                     std::uint64_t sequence, std::optional<std::string> known_refs) override;
   void start_command(GitEventSink sink, CommandLine line, std::string folder,
                      std::uint64_t job_id) override;
   void start_commands(GitEventSink sink, std::vector<CommandLine> lines, std::string folder,
