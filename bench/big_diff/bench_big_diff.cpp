@@ -36,7 +36,8 @@ using namespace tolvan;
 class HeldJobs final : public JobStarter {
  public:
   std::vector<DiffRequest> diffs;
-  void start_refresh(GitEventSink, std::string, bool, std::uint64_t) override {}
+  void start_refresh(GitEventSink, std::string, bool, std::uint64_t,
+                     std::optional<std::string>) override {}
   void start_job(GitEventSink, GitJob) override {}
   void start_diff(GitEventSink, DiffRequest request) override {
     diffs.push_back(std::move(request));

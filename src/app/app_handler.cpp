@@ -112,9 +112,10 @@ PhysicalSize git_window_minimum(const GitWindowState& w, std::span<const ScreenA
   return size;
 }
 
-void App::sync_minimum_size(ActiveEventLoop& loop) {
+void App::sync_minimum_size(ActiveEventLoop& loop, bool displays_may_differ) {
   if (!state_ || !window_) return;
-  const PhysicalSize size = git_window_minimum(*state_, loop.usable_display_areas());
+  if (displays_may_differ || !minimum_size_) displays_ = loop.usable_display_areas();
+  const PhysicalSize size = git_window_minimum(*state_, displays_);
   if (minimum_size_ == size) return;
   minimum_size_ = size;
   window_->set_minimum_size(size);
@@ -325,8 +326,13 @@ void App::handle_window_event(ActiveEventLoop& loop, WindowId window, const Wind
   } else if (state_->config_editor && state_->config_editor->window().id() == window) {
     handle_editor_event(loop, event);
   }
-  // A new scale or a saved init.lua may move the minimum.
-  sync_minimum_size(loop);
+  // A new scale or a saved init.lua may move the minimum. A change of the
+  // displays comes with a move, a resize, a new scale or a focus change of the
+  // window; input and redraws ask nothing of them.
+  const bool displays_may_differ =
+      std::holds_alternative<Resized>(event) || std::holds_alternative<Moved>(event) ||
+      std::holds_alternative<ScaleFactorChanged>(event) || std::holds_alternative<Focused>(event);
+  sync_minimum_size(loop, displays_may_differ);
 }
 
 void App::handle_editor_event(ActiveEventLoop& loop, const WindowEvent& event) {
@@ -380,7 +386,14 @@ void App::handle_git_window_event(ActiveEventLoop& loop, const WindowEvent& even
           close_main_window(loop);
         } else if constexpr (std::is_same_v<E, Focused>) {
           w.focused = e.gained;
-          if (e.gained) refresh_repository_async(w);
+          if (e.gained) {
+            trace_mark("focus_gained");
+            if (!std::exchange(w.focus_gained_once, true) && start_refresh_covers_focus(w)) {
+              trace_mark("focus_refresh_covered");
+            } else {
+              refresh_repository_async(w);
+            }
+          }
           request_redraw(w);
         } else if constexpr (std::is_same_v<E, ModifiersChanged>) {
           w.modifiers = e.modifiers.bits;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/editor_lifecycle.h"
 #include "app/events/user_event.h"
@@ -122,8 +123,10 @@ class App final : public ApplicationHandler {
   void handle_git_window_event(ActiveEventLoop& loop, const WindowEvent& event);
   void handle_editor_event(ActiveEventLoop& loop, const WindowEvent& event);
   // Gives the window the minimum size the layout needs now (it changes with the
-  // scale and the title band), when that differs from the one it has.
-  void sync_minimum_size(ActiveEventLoop& loop);
+  // scale and the title band), when that differs from the one it has. The
+  // displays are asked again only when `displays_may_differ` (asking is a round
+  // trip to the display server, too dear for every wheel notch and redraw).
+  void sync_minimum_size(ActiveEventLoop& loop, bool displays_may_differ = true);
   ConfigEditorHost host();
 
   UserEventChannel channel_;
@@ -150,6 +153,7 @@ class App final : public ApplicationHandler {
   std::unique_ptr<GitWindowUiFont> ui_font_;
   std::unique_ptr<GitWindowState> state_;
   std::optional<PhysicalSize> minimum_size_;  // the one the window was given
+  std::vector<ScreenArea> displays_;          // the usable areas last asked for
   // init.lua's loads after start-up, set with the Git window.
   std::unique_ptr<ConfigReloads> config_loads_;
 };

@@ -23,7 +23,8 @@ class NotingJobs final : public JobStarter {
  public:
   explicit NotingJobs(const std::function<TopLevel(std::string_view)>& lookup) : lookup_(lookup) {}
   std::optional<EarlyRefresh::Request> first;
-  void start_refresh(GitEventSink, std::string folder, bool all_branches, std::uint64_t) override {
+  void start_refresh(GitEventSink, std::string folder, bool all_branches, std::uint64_t,
+                     std::optional<std::string>) override {
     if (!first) first = EarlyRefresh::Request{std::move(folder), all_branches};
   }
   void start_job(GitEventSink, GitJob) override {}
@@ -195,17 +196,20 @@ bool EarlyRefresh::delivered() {
 }
 
 void EarlyRefreshJobs::start_refresh(GitEventSink sink, std::string folder, bool all_branches,
-                                     std::uint64_t sequence) {
+                                     std::uint64_t sequence,
+                                     std::optional<std::string> known_refs) {
   if (early_ && early_->adopt(sink, folder, all_branches, sequence,
-                              [&inner = inner_, sink, folder, all_branches, sequence] {
-                                inner.start_refresh(sink, folder, all_branches, sequence);
+                              [&inner = inner_, sink, folder, all_branches, sequence, known_refs] {
+                                inner.start_refresh(sink, folder, all_branches, sequence,
+                                                    known_refs);
                               }))
     return;
   if (early_ && !released_ && early_->delivered()) {
-    held_ = Held{std::move(sink), std::move(folder), all_branches, sequence};
+    held_ = Held{std::move(sink), std::move(folder), all_branches, sequence, std::move(known_refs)};
     return;
   }
-  inner_.start_refresh(std::move(sink), std::move(folder), all_branches, sequence);
+  inner_.start_refresh(std::move(sink), std::move(folder), all_branches, sequence,
+                       std::move(known_refs));
 }
 
 void EarlyRefreshJobs::release() {
@@ -214,7 +218,8 @@ void EarlyRefreshJobs::release() {
   if (!held_) return;
   Held h = std::move(*held_);
   held_.reset();
-  inner_.start_refresh(std::move(h.sink), std::move(h.folder), h.all_branches, h.sequence);
+  inner_.start_refresh(std::move(h.sink), std::move(h.folder), h.all_branches, h.sequence,
+                       std::move(h.known_refs));
 }
 
 EarlyRefreshJobs::~EarlyRefreshJobs() {

@@ -128,7 +128,7 @@ class EarlyRefreshJobs final : public JobStarter {
   EarlyRefreshJobs(const EarlyRefreshJobs&) = delete;
   EarlyRefreshJobs& operator=(const EarlyRefreshJobs&) = delete;
   void start_refresh(GitEventSink sink, std::string folder, bool all_branches,
-                     std::uint64_t sequence) override;
+                     std::uint64_t sequence, std::optional<std::string> known_refs) override;
   void start_job(GitEventSink sink, GitJob job) override {
     inner_.start_job(std::move(sink), std::move(job));
   }
@@ -146,6 +146,7 @@ class EarlyRefreshJobs final : public JobStarter {
     std::string folder;
     bool all_branches;
     std::uint64_t sequence;
+    std::optional<std::string> known_refs;
   };
   JobStarter& inner_;
   std::shared_ptr<EarlyRefresh> early_;

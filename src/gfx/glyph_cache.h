@@ -2,10 +2,11 @@
 // Rasterised glyphs: grayscale coverage bitmaps made by FreeType, kept for the
 // program's life and shared by every window's text atlas. UI thread only (a
 // FreeType face is not safe to use from two threads).
+#include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "text/font_system.h"
@@ -22,6 +23,17 @@ struct GlyphKey {
   std::uint32_t size_64 = 0;  // pixel size in 1/64 pixel
   std::uint8_t subpixel = 0;  // pen offset in 1/kSubpixelSteps pixel
   friend auto operator<=>(const GlyphKey&, const GlyphKey&) = default;
+};
+
+// A frame looks up every glyph it draws, several times: hashed, not ordered.
+struct GlyphKeyHash {
+  std::size_t operator()(const GlyphKey& k) const noexcept {
+    std::uint64_t h = (static_cast<std::uint64_t>(k.face_id) << 32) ^ k.glyph_id;
+    h = h * 0x9E3779B97F4A7C15ull ^ ((static_cast<std::uint64_t>(k.size_64) << 8) | k.subpixel);
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    return static_cast<std::size_t>(h ^ (h >> 32));
+  }
 };
 
 // One coverage bitmap: `left` is the bitmap's left edge from the pen, `top` its
@@ -48,7 +60,7 @@ class GlyphCache {
   std::size_t size() const { return glyphs_.size(); }
 
  private:
-  std::map<GlyphKey, std::unique_ptr<GlyphImage>> glyphs_;
+  std::unordered_map<GlyphKey, std::unique_ptr<GlyphImage>, GlyphKeyHash> glyphs_;
 };
 
 }  // namespace tolvan

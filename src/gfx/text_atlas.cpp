@@ -80,8 +80,7 @@ bool TextAtlas::repack(int side) {
   // Tallest first packs shelves tightly.
   std::vector<std::pair<const GlyphKey*, Entry*>> order;
   for (auto& [key, entry] : entries_) order.emplace_back(&key, &entry);
-  // Equal heights stay in the map's order, as a stable sort would keep them
-  // (libstdc++ 12's stable sort calls a buffer function clang marks deprecated).
+  // Equal heights in the keys' order, so a repack places the same glyphs alike.
   std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
     if (a.second->slot.height != b.second->slot.height)
       return a.second->slot.height > b.second->slot.height;

@@ -7,9 +7,9 @@
 
 #include <cstdint>
 #include <expected>
-#include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "gfx/gl_object.h"
@@ -81,7 +81,7 @@ class TextAtlas {
   int side_ = 0;
   int max_side_ = 0;
   Packer packer_;
-  std::map<GlyphKey, Entry> entries_;
+  std::unordered_map<GlyphKey, Entry, GlyphKeyHash> entries_;
   std::uint64_t epoch_ = 1;
 };
 

@@ -1,14 +1,18 @@
 #pragma once
 // Drawing laid-out text: a list of text areas becomes glyph quads that sample
 // the window's atlas, drawn in one draw inside the frame's render pass.
+// The glyphs go to GL as plain indexed triangles (four vertices a glyph, each
+// carrying the glyph's record), not as instances: a software renderer (Mesa's
+// llvmpipe) runs its vertex stage on the drawing thread once per instance, so
+// a screen of text drawn by instance cost the UI thread several times more.
 #include <cstdint>
 #include <expected>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "gfx/gl_object.h"
 #include "gfx/glyph_cache.h"
-#include "gfx/instanced_pipeline.h"
 #include "gfx/instances.h"
 #include "gfx/render_pass.h"
 #include "gfx/text_atlas.h"
@@ -81,11 +85,25 @@ class TextRenderer {
     std::array<float, 4> color;
   };
 
-  explicit TextRenderer(InstancedPipeline<TextInstance> core) : core_(std::move(core)) {}
+  // One corner of a glyph quad: the corner of the unit square, then the glyph's
+  // record, so the text shader reads the attributes it reads per instance.
+  struct GlyphVertex {
+    std::array<float, 2> unit;
+    TextInstance glyph;
+  };
 
-  InstancedPipeline<TextInstance> core_;
+  TextRenderer() = default;
+  // Room for `glyphs` quads in the vertex and index buffers.
+  void reserve_quads(std::size_t glyphs);
+
+  GlProgram program_;
+  GlBuffer globals_;
+  GlBuffer vertices_;
+  GlBuffer indices_;
+  GlVertexArray vertex_array_;
+  std::size_t capacity_ = 0;  // quads the two buffers hold
   std::vector<PreparedGlyph> glyphs_;
-  std::vector<TextInstance> instances_;
+  std::vector<GlyphVertex> vertices_data_;
 };
 
 // 0xAARRGGBB (sRGB) as linear RGBA with straight alpha.

@@ -126,12 +126,31 @@ GitResult confirm_submodules(GitResult gitmodules_paths, std::string_view top,
 GitResult run_refresh_query(RefreshSlot slot, std::string_view folder,
                             const std::vector<std::string>& log_args, std::string_view gitmodules,
                             std::chrono::milliseconds time_limit) {
+  if (slot == RefreshSlot::Log) {
+    if (log_args.empty()) return GitResult::success({});
+    trace_mark("log_query");
+  }
   GitResult result = run_git(folder, query_arguments(slot, log_args, gitmodules), {time_limit});
   if (slot == RefreshSlot::Submodules) {
     result =
         confirm_submodules(std::move(result), gitmodules_folder(folder, gitmodules), time_limit);
   }
   return result;
+}
+
+std::optional<std::string> read_refs_state(std::string_view folder, bool all_branches,
+                                           std::chrono::milliseconds time_limit) {
+  // HEAD's commit and what it names ("HEAD" when detached): a checkout of another
+  // branch at the same commit moves the history's decorations.
+  const GitResult head =
+      run_git(folder, {"rev-parse", "HEAD", "--symbolic-full-name", "HEAD"}, {time_limit});
+  if (!head.ok) return std::nullopt;
+  // Every ref, the stash too: the stash is outside the history but is read with
+  // it, and a changed stash costs no more than one log query.
+  const GitResult refs =
+      run_git(folder, {"for-each-ref", "--format=%(objectname) %(refname)"}, {time_limit});
+  if (!refs.ok) return std::nullopt;
+  return std::string(all_branches ? "all\n" : "head\n") + head.output + refs.output;
 }
 
 GitResult query_current_branch(std::string_view folder) {
@@ -251,6 +270,7 @@ RepoSnapshot assemble_snapshot(const RefreshResults& results) {
 namespace {
 
 GitEvent refresh_outcome(const std::string& folder, bool all_branches, std::uint64_t sequence,
+                         const std::optional<std::string>& known_refs,
                          std::chrono::milliseconds time_limit) {
   const GitResult test = run_git(folder, {"rev-parse", "--show-toplevel"}, {time_limit});
   if (!test.ok) {
@@ -268,7 +288,12 @@ GitEvent refresh_outcome(const std::string& folder, bool all_branches, std::uint
     }
     return GitEvent{GitEvent::RepoLoaded{folder, std::nullopt, sequence}};
   }
-  const std::vector<std::string> log_args = log_arguments(all_branches);
+  // The refs are read before the log, so a ref that moves meanwhile makes the
+  // next refresh read the log again rather than keep a history older than it.
+  std::optional<std::string> refs = read_refs_state(folder, all_branches, time_limit);
+  const bool unchanged = known_refs && refs == known_refs;
+  const std::vector<std::string> log_args =
+      unchanged ? std::vector<std::string>{} : log_arguments(all_branches);
   // "config --file" reads a file path relative to where git runs, so in a
   // subfolder ".gitmodules" would miss the top folder's file and list no
   // submodules; name it from the top folder git just reported.
@@ -276,6 +301,9 @@ GitEvent refresh_outcome(const std::string& folder, bool all_branches, std::uint
   const std::string gitmodules = top ? join_path(*top, kGitmodules) : std::string(kGitmodules);
   const RefreshResults results = refresh_fan_out(folder, log_args, gitmodules, time_limit);
   RepoSnapshot snapshot = assemble_snapshot(results);
+  snapshot.refs_state = std::move(refs);
+  snapshot.history_unchanged = unchanged;
+  if (unchanged) trace_mark("refresh_history_kept");
   return GitEvent{GitEvent::RepoLoaded{folder, std::move(snapshot), sequence}};
 }
 
@@ -283,8 +311,14 @@ GitEvent refresh_outcome(const std::string& folder, bool all_branches, std::uint
 
 GitEvent run_repository_refresh(const std::string& folder, bool all_branches,
                                 std::uint64_t sequence, std::chrono::milliseconds time_limit) {
+  return run_repository_refresh(folder, all_branches, sequence, std::nullopt, time_limit);
+}
+
+GitEvent run_repository_refresh(const std::string& folder, bool all_branches,
+                                std::uint64_t sequence, std::optional<std::string> known_refs,
+                                std::chrono::milliseconds time_limit) {
   trace_mark("refresh_begin");
-  GitEvent event = refresh_outcome(folder, all_branches, sequence, time_limit);
+  GitEvent event = refresh_outcome(folder, all_branches, sequence, known_refs, time_limit);
   // Every end is marked, a folder's refusal and a crashed git's too, so whoever
   // waits for a refresh to end sees it end.
   trace_mark("refresh_end");
@@ -292,18 +326,20 @@ GitEvent run_repository_refresh(const std::string& folder, bool all_branches,
 }
 
 void refresh_repository(GitEventSink sink, std::string folder, bool all_branches,
-                        std::uint64_t sequence) {
+                        std::uint64_t sequence, std::optional<std::string> known_refs) {
   // A failed post means nothing takes the result any more: nothing more to do
   // either way.
-  sink.post(run_repository_refresh(folder, all_branches, sequence));
+  sink.post(run_repository_refresh(folder, all_branches, sequence, std::move(known_refs)));
 }
 
-void spawn_refresh(GitEventSink sink, std::string folder, bool all_branches,
-                   std::uint64_t sequence) {
+void spawn_refresh(GitEventSink sink, std::string folder, bool all_branches, std::uint64_t sequence,
+                   std::optional<std::string> known_refs) {
   std::string asked = folder;
   std::expected<void, std::string> started =
-      spawn_detached([sink, folder = std::move(folder), all_branches, sequence]() mutable {
-        refresh_repository(std::move(sink), std::move(folder), all_branches, sequence);
+      spawn_detached([sink, folder = std::move(folder), all_branches, sequence,
+                      known_refs = std::move(known_refs)]() mutable {
+        refresh_repository(std::move(sink), std::move(folder), all_branches, sequence,
+                           std::move(known_refs));
       });
   if (!started) {
     sink.post(GitEvent{GitEvent::RepoLoaded{std::move(asked), std::nullopt, sequence,

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -29,6 +30,13 @@ inline constexpr std::string_view kBareRepository = "bare repository: no working
 // The log query's arguments: HEAD's history, or with `all_branches` every ref
 // except the stash (which is not history).
 std::vector<std::string> log_arguments(bool all_branches);
+
+// What the history depends on, read before a log query: the log's range (every
+// ref or HEAD alone, per `all_branches`), HEAD's commit and the ref it names, and
+// every ref with its object. Two equal states give the same log. None when git
+// cannot tell (no commit yet, a failure): then the log always runs.
+std::optional<std::string> read_refs_state(std::string_view folder, bool all_branches,
+                                           std::chrono::milliseconds time_limit);
 
 // The submodule list's file, relative to the folder the query runs in.
 inline constexpr std::string_view kGitmodules = ".gitmodules";
@@ -56,7 +64,8 @@ GitResult confirm_submodules(GitResult gitmodules_paths, std::string_view top,
                              std::chrono::milliseconds time_limit = kRefreshQueryTimeLimit);
 
 // Runs one query by slot, stopped past `time_limit`. The submodule query also
-// asks the index (confirm_submodules).
+// asks the index (confirm_submodules). The log query with no `log_args` runs
+// nothing and gives an empty success (the history is kept).
 GitResult run_refresh_query(RefreshSlot slot, std::string_view folder,
                             const std::vector<std::string>& log_args,
                             std::string_view gitmodules = kGitmodules,
@@ -90,19 +99,24 @@ RepoSnapshot assemble_snapshot(const RefreshResults& results);
 // says the folder is not in a work tree; RepoLoaded with a failure when git gave
 // no answer (ended by a signal, took too long) or the folder is a bare
 // repository; else RepoLoaded with the snapshot. `sequence` is passed through.
+// `known_refs` is the refs state of the history the caller shows: when the
+// repository's is still that, no log query runs (history_unchanged).
 GitEvent run_repository_refresh(const std::string& folder, bool all_branches,
                                 std::uint64_t sequence,
+                                std::chrono::milliseconds time_limit = kRefreshQueryTimeLimit);
+GitEvent run_repository_refresh(const std::string& folder, bool all_branches,
+                                std::uint64_t sequence, std::optional<std::string> known_refs,
                                 std::chrono::milliseconds time_limit = kRefreshQueryTimeLimit);
 
 // The refresh thread's body: run_repository_refresh, then posts its GitEvent to
 // `sink` (nothing happens when nothing takes it any more).
 void refresh_repository(GitEventSink sink, std::string folder, bool all_branches,
-                        std::uint64_t sequence);
+                        std::uint64_t sequence, std::optional<std::string> known_refs = {});
 
 // Starts refresh_repository on a detached thread and returns at once. Without a
 // thread its one event is still posted, from the calling thread: a RepoLoaded
 // whose failure is kNoThread, so the tab says so and keeps what it showed.
-void spawn_refresh(GitEventSink sink, std::string folder, bool all_branches,
-                   std::uint64_t sequence);
+void spawn_refresh(GitEventSink sink, std::string folder, bool all_branches, std::uint64_t sequence,
+                   std::optional<std::string> known_refs = {});
 
 }  // namespace tolvan

@@ -49,6 +49,12 @@ struct RepoSnapshot {
   std::array<bool, kRefreshQueryCount> unanswered{};
   std::optional<std::string> unanswered_message;
   std::vector<CommitEntry> commits;  // date order, at most 500
+  // The refs and HEAD as read just before the log query (refs_state): the
+  // history in `commits` is that of this state. None when they could not be read.
+  std::optional<std::string> refs_state;
+  // No log query ran: the refs were as the caller last saw them, so its history
+  // is still the one the log would give. `commits` is then empty.
+  bool history_unchanged = false;
   std::vector<BranchRef> branches;   // local branches, then remote ones
   std::vector<std::string> tags;     // newest first
   std::vector<std::string> stashes;  // one per stash line

@@ -321,6 +321,30 @@ TEST(AppWindowEvents, TheMinimumSizeFollowsTheScaleNotTheSidePanel) {
   EXPECT_EQ(minimum_calls(), 2);
 }
 
+// The displays are asked for again when a change of them can show: at a move, a
+// resize, a new scale or a focus change. Wheel notches, pointer motion and
+// redraws ask nothing of the display server (each asking is a round trip).
+TEST(AppWindowEvents, TheDisplaysAreAskedForAtMovesNotAtEveryEvent) {
+  AppFixture f;
+  f.loop.usable_areas = {ScreenArea{0, 0, 1600, 1000}};
+  auto app = f.make(std::nullopt);
+  app->resumed(f.loop);
+  RecordingWindow& window = *f.loop.windows[0];
+  const WindowId id = window.id();
+  ASSERT_EQ(window.minimum_size, (PhysicalSize{867, 298}));
+
+  // The window's display becomes narrower than the minimum.
+  f.loop.usable_areas = {ScreenArea{0, 0, 800, 600}};
+  const int asked = f.loop.display_queries;
+  app->window_event(f.loop, id, CursorMoved{700, 400});
+  app->window_event(f.loop, id, MouseWheel{0, -1});
+  app->window_event(f.loop, id, RedrawRequested{});
+  EXPECT_EQ(f.loop.display_queries, asked);
+
+  app->window_event(f.loop, id, Moved{});
+  EXPECT_EQ(window.minimum_size, (PhysicalSize{800, 298}));
+}
+
 TEST(AppStart, RestoresTabsAndOpensTheStartFolder) {
   AppFixture f;
   const std::string a = f.folder("alpha"), b = f.folder("beta"), c = f.folder("gamma");
@@ -696,29 +720,64 @@ TEST(AppUserEvents, AHandedOverFolderOpensAndBringsTheWindowForward) {
   }
 }
 
-TEST(AppWindowEvents, FocusGainRefreshesTheActiveTab) {
-  AppFixture f;
-  const std::string a = f.folder("alpha");
-  Session s;
-  s.tabs = {a};
-  f.store(s);
-  auto app = f.make(std::nullopt);
-  app->resumed(f.loop);
-  const WindowId id = f.loop.windows[0]->id();
-  f.jobs.refreshes.clear();
-  app->window_event(f.loop, id, Focused{false});
-  EXPECT_TRUE(f.jobs.refreshes.empty());
-  EXPECT_FALSE(app->git_window()->focused);
-  // The start-up refresh still runs: the focus gain's waits for it.
-  app->window_event(f.loop, id, Focused{true});
-  EXPECT_TRUE(f.jobs.refreshes.empty());
-  GitWindowState& w = *app->git_window();
-  handle_git_event(w, GitEvent{GitEvent::RepoLoaded{a, RepoSnapshot{}, w.view.refresh_started}});
-  EXPECT_EQ(f.refreshed(), (std::vector<std::string>{a}));
-  EXPECT_TRUE(app->git_window()->focused);
-  // Another window's events go nowhere.
-  app->window_event(f.loop, id + 40, Focused{true});
-  EXPECT_EQ(f.jobs.refreshes.size(), 1u);
+// The window's first focus comes moments after its start: while the start's
+// refresh runs, or up to a second after it was applied, that refresh stands for
+// it and git is not asked again. A later first focus, and every focus after the
+// first, refreshes the active tab.
+TEST(AppWindowEvents, FocusGainRefreshesTheActiveTabButNotTwiceAtTheStart) {
+  struct Case {
+    const char* name;
+    bool focus_before_result;
+    std::chrono::milliseconds after_result;  // when the focus comes after the result
+    bool refreshes;
+  };
+  const Case cases[] = {
+      {"while_the_start_refresh_runs", true, {}, false},
+      {"as_it_ends", false, std::chrono::milliseconds(0), false},
+      {"a_second_after", false, std::chrono::milliseconds(1000), false},
+      {"later", false, std::chrono::milliseconds(1001), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AppFixture f;
+    const std::string a = f.folder("alpha");
+    Session s;
+    s.tabs = {a};
+    f.store(s);
+    auto app = f.make(std::nullopt);
+    app->resumed(f.loop);
+    const WindowId id = f.loop.windows[0]->id();
+    ASSERT_EQ(f.refreshed(), (std::vector<std::string>{a}));
+    f.jobs.refreshes.clear();
+    app->window_event(f.loop, id, Focused{false});
+    EXPECT_TRUE(f.jobs.refreshes.empty());
+    EXPECT_FALSE(app->git_window()->focused);
+    GitWindowState& w = *app->git_window();
+    const auto start_result = [&] {
+      handle_git_event(w,
+                       GitEvent{GitEvent::RepoLoaded{a, RepoSnapshot{}, w.view.refresh_started}});
+    };
+    if (c.focus_before_result) {
+      app->window_event(f.loop, id, Focused{true});
+      start_result();
+    } else {
+      start_result();
+      f.clock.t += c.after_result;
+      app->window_event(f.loop, id, Focused{true});
+    }
+    EXPECT_TRUE(app->git_window()->focused);
+    EXPECT_EQ(f.refreshed(),
+              c.refreshes ? std::vector<std::string>{a} : std::vector<std::string>{});
+    // The focus coming back later refreshes, however soon.
+    f.jobs.refreshes.clear();
+    if (w.view.refreshing) start_result();
+    app->window_event(f.loop, id, Focused{false});
+    app->window_event(f.loop, id, Focused{true});
+    EXPECT_EQ(f.refreshed(), (std::vector<std::string>{a}));
+    // Another window's events go nowhere.
+    app->window_event(f.loop, id + 40, Focused{true});
+    EXPECT_EQ(f.jobs.refreshes.size(), 1u);
+  }
 }
 
 TEST(AppWindowEvents, CloseRequestStoresTheSessionAndEndsTheLoop) {

@@ -188,7 +188,8 @@ TEST(EarlyRefresh, TheWindowsStartTakesTheLookupsTheThreadMade) {
 // Notes the refreshes handed on to it.
 struct NotedJobs final : JobStarter {
   std::vector<std::string> refreshed;
-  void start_refresh(GitEventSink, std::string folder, bool, std::uint64_t) override {
+  void start_refresh(GitEventSink, std::string folder, bool, std::uint64_t,
+                     std::optional<std::string>) override {
     refreshed.push_back(folder);
   }
   void start_job(GitEventSink, GitJob) override {}
@@ -211,17 +212,17 @@ TEST(EarlyRefreshJobs, ARefreshAskedForOnceTheResultIsOutWaitsForTheRelease) {
         return EarlyRefresh::Request{"/r/a", true};
       },
       [](const EarlyRefresh::Request& r) { return loaded(r.folder, 0); });
-  jobs.start_refresh(git_event_sink(EventLoopProxy(channel)), "/r/a", true,
-                     1);  // taken by the early one
+  jobs.start_refresh(git_event_sink(EventLoopProxy(channel)), "/r/a", true, 1,
+                     std::nullopt);  // taken by the early one
   EXPECT_TRUE(inner.refreshed.empty());
   EXPECT_EQ(git_events(*channel), std::vector<GitEvent>{loaded("/r/a", 1)});
-  jobs.start_refresh(git_event_sink(EventLoopProxy(channel)), "/r/a", true,
-                     2);  // the focus's, held
+  jobs.start_refresh(git_event_sink(EventLoopProxy(channel)), "/r/a", true, 2,
+                     std::nullopt);  // the focus's, held
   EXPECT_TRUE(inner.refreshed.empty());
   jobs.release();
   EXPECT_EQ(inner.refreshed, std::vector<std::string>{"/r/a"});
-  jobs.start_refresh(git_event_sink(EventLoopProxy(channel)), "/r/b", true,
-                     3);  // later ones go at once
+  jobs.start_refresh(git_event_sink(EventLoopProxy(channel)), "/r/b", true, 3,
+                     std::nullopt);  // later ones go at once
   jobs.release();
   EXPECT_EQ(inner.refreshed, (std::vector<std::string>{"/r/a", "/r/b"}));
 }

@@ -37,6 +37,7 @@ struct StartedRefresh {
   std::string folder;
   bool all_branches = false;
   std::uint64_t sequence = 0;
+  std::optional<std::string> known_refs = std::nullopt;
   friend bool operator==(const StartedRefresh&, const StartedRefresh&) = default;
 };
 
@@ -77,9 +78,9 @@ class RecordingJobStarter final : public JobStarter {
   std::vector<std::string> asked;        // every folder whose top folder was asked for
   std::vector<TopLevelRequest> lookups;  // started, not yet answered
 
-  void start_refresh(GitEventSink, std::string folder, bool all_branches,
-                     std::uint64_t sequence) override {
-    refreshes.push_back({std::move(folder), all_branches, sequence});
+  void start_refresh(GitEventSink, std::string folder, bool all_branches, std::uint64_t sequence,
+                     std::optional<std::string> known_refs) override {
+    refreshes.push_back({std::move(folder), all_branches, sequence, std::move(known_refs)});
   }
   void start_job(GitEventSink, GitJob job) override {
     jobs.push_back({std::move(job.lines), std::move(job.folder), job.id});

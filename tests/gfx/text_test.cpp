@@ -308,6 +308,33 @@ TEST_F(TextTest, AtlasGrowsForManyGlyphsAndDrawsThemAsAFreshOneWould) {
   EXPECT_FALSE(lit_box(grown).empty());
 }
 
+// The glyphs go to GL in buffers that grow with the frame: one renderer drawing
+// a frame of a few glyphs, then one of more glyphs than its first buffers hold,
+// then a few again, draws each as a fresh renderer does.
+TEST_F(TextTest, OneRendererDrawsSmallAndLargeFramesAsFreshOnesDo) {
+  std::string many;
+  for (int row = 0; row < 12; ++row) {
+    for (int i = 0; i < 60; ++i) many += kBlock;
+    many += '\n';
+  }
+  const std::vector<TextArea> few_areas = {area(buffer("ab", 22), 4, 0)};
+  const std::vector<TextArea> many_areas = {area(buffer(many, 8), 4, 0, 0xFF00FF00)};
+  const RgbaImage few = draw({few_areas});
+  const RgbaImage lots = draw({many_areas});
+  ASSERT_GT(lit_box(lots).height(), 100);  // every row drawn, the last ones too
+
+  for (const auto* areas : {&few_areas, &many_areas, &few_areas}) {
+    ASSERT_TRUE(renderer_->prepare(*atlas_, cache_, *areas));
+    {
+      RenderPass pass(target_->framebuffer(), kW, kH, "tolvan.frame", {{0, 0, 0, 1}});
+      ASSERT_TRUE(renderer_->render(*atlas_, viewport_, pass));
+    }
+    atlas_->trim();
+    EXPECT_EQ(read_pixels(target_->framebuffer(), kW, kH).pixels,
+              (areas == &few_areas ? few : lots).pixels);
+  }
+}
+
 TEST_F(TextTest, TrimLetsNewGlyphsReplaceUnusedOnes) {
   // An atlas that holds one set of glyphs but not two.
   auto tight = TextAtlas::create(96, 96);

@@ -767,5 +767,87 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefreshFanOutWithoutThreads,
                                                         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A refresh given the refs state its caller's history was read at runs no log
+// query while the repository's refs and HEAD are as they were (work tree and
+// index changes leave the history as it is), and reads the log again after any
+// change the log would show: a commit, a new ref, HEAD on another branch or
+// detached at the same commit, a stash, the other range.
+TEST(RefreshKnownRefs, TheLogRunsOnlyWhenTheRefsMoved) {
+  struct Case {
+    const char* name;
+    std::function<void(ScratchRepo&)> change;
+    bool all_branches = true;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"nothing", [](ScratchRepo&) {}, true, true},
+      {"edited_file", [](ScratchRepo& r) { r.write("f", "changed"); }, true, true},
+      {"staged_file",
+       [](ScratchRepo& r) {
+         r.write("g", "new");
+         r.git({"add", "g"});
+       },
+       true, true},
+      {"new_commit", [](ScratchRepo& r) { r.commit_file("f", "2", "two"); }, true, false},
+      {"new_branch",
+       [](ScratchRepo& r) {
+         r.git({"branch", "side"});
+       },
+       true, false},
+      {"tag",
+       [](ScratchRepo& r) {
+         r.git({"tag", "v1"});
+       },
+       true, false},
+      {"other_branch_same_commit",
+       [](ScratchRepo& r) {
+         r.git({"checkout", "-q", "-b", "other"});
+       },
+       true, false},
+      {"detached_same_commit",
+       [](ScratchRepo& r) {
+         r.git({"checkout", "-q", "--detach"});
+       },
+       true, false},
+      {"stash",
+       [](ScratchRepo& r) {
+         r.write("f", "changed");
+         r.git({"stash", "-q"});
+       },
+       true, false},
+      {"head_only", [](ScratchRepo&) {}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchRepo repo;
+    repo.commit_file("f", "1", "one");
+    repo.git({"branch", "kept"});
+    const GitEvent first = run_repository_refresh(repo.path(), true, 1);
+    const auto* loaded = std::get_if<GitEvent::RepoLoaded>(&first.value);
+    ASSERT_TRUE(loaded && loaded->snapshot && loaded->snapshot->refs_state);
+    const RepoSnapshot& before = *loaded->snapshot;
+    EXPECT_FALSE(before.history_unchanged);
+    ASSERT_EQ(before.commits.size(), 1u);
+    c.change(repo);
+
+    // A log query leaves a mark (and fails); the other queries are git's own.
+    ScratchDir bin;
+    const std::string marker = (bin.path() / "log-ran").string();
+    ScopedEnv path("PATH", testing::path_with_first(testing::make_stub_git(
+                               bin, {{"log", "echo >'" + marker + "'; exit 1"}})));
+    const GitEvent second =
+        run_repository_refresh(repo.path(), c.all_branches, 2, before.refs_state);
+    const auto* again = std::get_if<GitEvent::RepoLoaded>(&second.value);
+    ASSERT_TRUE(again && again->snapshot);
+    EXPECT_EQ(again->snapshot->history_unchanged, c.kept);
+    EXPECT_EQ(std::filesystem::exists(marker), !c.kept);
+    EXPECT_EQ(again->snapshot->refs_state == before.refs_state, c.kept);
+    if (c.kept) {
+      EXPECT_TRUE(again->snapshot->commits.empty());
+      EXPECT_EQ(again->snapshot->log_error, std::nullopt);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tolvan

@@ -73,7 +73,17 @@ void refresh_repository_async(GitWindowState& w) {
   w.view.refreshing = true;
   const std::uint64_t sequence = ++w.last_refresh_sequence;
   w.view.refresh_started = sequence;
-  w.ports.jobs->start_refresh(w.git_events, w.folder, w.all_branches, sequence);
+  w.ports.jobs->start_refresh(w.git_events, w.folder, w.all_branches, sequence,
+                              w.view.history_refs);
+}
+
+bool start_refresh_covers_focus(const GitWindowState& w) {
+  // The window's first refresh has the first number.
+  const RepoView& v = w.view;
+  if (!w.active_tab || v.refresh_started != 1) return false;
+  if (v.refreshing) return true;
+  return w.start_refresh_applied_at &&
+         w.ports.clock->now() - *w.start_refresh_applied_at <= kStartRefreshJustEnded;
 }
 
 void start_pending_refresh(GitWindowState& w) {

@@ -3,6 +3,7 @@
 // the active tab and git jobs with their busy labels. Everything here runs on the
 // UI thread; a worker only ever gets a clone of the window's git event sink, a folder
 // and command lines, and answers with one GitEvent (applied by job_results.h).
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -43,6 +44,17 @@ void refresh_repository_async(GitWindowState& w);
 
 // Starts the pending refresh of the live view, if one is pending and none runs.
 void start_pending_refresh(GitWindowState& w);
+
+// How long after the start's refresh has been applied its result still stands
+// for the window's first focus.
+inline constexpr std::chrono::milliseconds kStartRefreshJustEnded{1000};
+
+// Whether the window's first focus gain needs no refresh of its own: the
+// start's refresh (the window's first) of the live tab is running, or its
+// result was applied at most kStartRefreshJustEnded ago. The window gets its
+// first focus within moments of its start, and reading the repository again
+// then would double the start's git work for nothing new.
+bool start_refresh_covers_focus(const GitWindowState& w);
 
 // Starts a git job for the active tab: its command lines (the arguments after
 // git's fixed prefix) in order on one worker thread, stopping at the first

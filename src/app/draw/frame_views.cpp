@@ -98,12 +98,6 @@ const FileLists& file_lists(FrameContext& c) {
   return *c.file_lists;
 }
 
-// The side panel's rows, built once a frame for its text, placement and selection.
-const std::vector<SidePanelRow>& side_rows(FrameContext& c) {
-  if (!c.side_rows) c.side_rows = build_side_panel_rows(c.w);
-  return *c.side_rows;
-}
-
 DiffColours diff_colours(const Theme& theme) {
   return {pack_argb(theme.dim), pack_argb(theme.diff_add), pack_argb(theme.diff_removed),
           pack_argb(theme.diff_hunk), pack_argb(theme.fg)};
@@ -142,6 +136,18 @@ CaretTarget caret_target(const GitWindowState& w) {
   if (w.view.view_mode == ViewMode::FileStatus && w.view.commit_focused)
     return CaretTarget::CommitField;
   return CaretTarget::None;
+}
+
+// The side panel's rows, built once a frame for its text, placement and selection.
+const std::vector<SidePanelRow>& side_rows(FrameContext& c) {
+  if (!c.side_rows) {
+    // Labels only for the rows in view: a notch of the wheel over History makes
+    // none of the hundreds of tag labels it does not draw.
+    const RowRange shown = visible_rows(c.g.layout.side_list, c.w.view.side_scroll,
+                                        side_panel_row_count(c.w.view), c.g.window.scale);
+    c.side_rows = build_side_panel_rows(c.w, shown.first, shown.last);
+  }
+  return *c.side_rows;
 }
 
 // The rows of a commit table that may be in view: from the first one the scroll

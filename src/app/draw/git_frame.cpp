@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/draw/frame_chrome.h"
 #include "app/draw/frame_views.h"
@@ -115,6 +116,21 @@ std::expected<void, std::string> draw_git_frame(GitWindowGpu& gpu, const GitFram
   return gpu.overlay_text_renderer.render(gpu.text_atlas, gpu.viewport, pass);
 }
 
+namespace {
+
+// For the benchmark that times a changed file's way to the screen: marks the
+// first presented frame of File Status whose lists differ from the last one
+// marked. Only with tracing on; the UI thread is the only caller.
+void mark_status_frame(const GitWindowState& w) {
+  static std::optional<std::vector<StatusEntry>> marked;
+  if (w.view.view_mode != ViewMode::FileStatus || marked == w.view.status) return;
+  const bool first = !marked.has_value();
+  marked = w.view.status;
+  if (!first) trace_mark("status_frame");
+}
+
+}  // namespace
+
 std::expected<void, std::string> render_git_window(GitWindowState& w, GitWindowText& text,
                                                    GitWindowGpu& gpu, Instant now) {
   trace_mark("frame_begin");
@@ -140,6 +156,7 @@ std::expected<void, std::string> render_git_window(GitWindowState& w, GitWindowT
   trace_mark_once("first_frame");
   if (w.view.view_mode == ViewMode::History && !w.view.commits.empty())
     trace_mark_once("history_frame");
+  if (trace_enabled()) mark_status_frame(w);
   return {};
 }
 

@@ -91,6 +91,7 @@ void apply_repo_loaded(GitWindowState& w, GitEvent::RepoLoaded loaded) {
   // change.
   if (loaded.sequence < v.refresh_applied) return;
   v.refresh_applied = loaded.sequence;
+  if (loaded.sequence == 1) w.start_refresh_applied_at = w.ports.clock->now();
   if (loaded.sequence >= v.refresh_started) v.refreshing = false;
   if (loaded.failure) {
     // git could not read the repository this time (it crashed or hung, or the
@@ -119,12 +120,19 @@ void apply_repo_loaded(GitWindowState& w, GitEvent::RepoLoaded loaded) {
   if (!snap.status_error) v.status = std::move(snap.status);
   // A history git could not read (a damaged commit) is no empty history: History
   // says why. One that took too long keeps the rows it had.
-  v.history_error = snap.log_error;
-  if (answered(RefreshSlot::Log)) {
+  // A history whose refs have not moved since it was read is kept as it is,
+  // rows, graph and error: the log would give it again.
+  if (!snap.history_unchanged || v.history_refs != snap.refs_state) {
+    v.history_error = snap.log_error;
+    // Rows kept from before (the log took too long) are of no known state.
+    v.history_refs.reset();
+  }
+  if (answered(RefreshSlot::Log) && !snap.history_unchanged) {
     GraphLanes lanes = assign_graph_lanes(snap.commits);
     v.graph_rows = std::move(lanes.rows);
     v.max_lanes = std::max<std::uint32_t>(lanes.max_lanes, 1);
     v.commits = std::move(snap.commits);
+    if (!snap.log_error) v.history_refs = std::move(snap.refs_state);
   }
   v.branches = merged_branches(v, snap);
   if (answered(RefreshSlot::Tags)) v.tags = std::move(snap.tags);

@@ -126,7 +126,7 @@ void handle_wheel(GitWindowState& w, TextField& commit_field, FontSystem& fonts,
           scrolled(v.dialog->picker_scroll, d, row * static_cast<float>(v.commits.size()), visible);
     }
   } else if (px < layout_metrics(w).side_width) {
-    const auto rows = static_cast<float>(build_side_panel_rows(w).size());
+    const auto rows = static_cast<float>(side_panel_row_count(v));
     v.side_scroll = scrolled(v.side_scroll, d, row * rows, main_layout_rects(w).side_list.h);
   } else if (v.view_mode == ViewMode::History) {
     v.history_scroll = scrolled(v.history_scroll, d, row * static_cast<float>(v.commits.size()),

@@ -58,50 +58,64 @@ std::string local_branch_label(std::string_view name, bool current, std::string_
   return label;
 }
 
-std::vector<SidePanelRow> build_side_panel_rows(const GitWindowState& w) {
+std::vector<SidePanelRow> build_side_panel_rows(const GitWindowState& w, std::size_t label_first,
+                                                std::size_t label_last) {
   const RepoView& v = w.view;
   const std::size_t limit = side_panel_char_limit(drawn_side_panel_width(w));
   std::vector<SidePanelRow> rows;
-  const auto push = [&](std::string label, auto kind) {
-    rows.push_back(SidePanelRow{std::move(label), SidePanelRowKind{std::move(kind)}});
+  // `label` makes the row's label, called only for a row in the labelled range.
+  const auto push = [&](const auto& label, auto kind) {
+    const std::size_t i = rows.size();
+    rows.push_back(SidePanelRow{i >= label_first && i < label_last ? label() : std::string(),
+                                SidePanelRowKind{std::move(kind)}});
   };
   for (std::uint8_t k = 0; k < kSidePanelSections.size(); ++k) {
     const bool folded = v.layout.collapsed[k];
-    push(std::string(folded ? kFoldedGlyph : kOpenGlyph) + " " + std::string(kSidePanelSections[k]),
-         SidePanelRowKind::Header{k});
+    push(
+        [&] {
+          return std::string(folded ? kFoldedGlyph : kOpenGlyph) + " " +
+                 std::string(kSidePanelSections[k]);
+        },
+        SidePanelRowKind::Header{k});
     if (folded) continue;
     switch (k) {
       case 0:
         for (const BranchRef& b : v.branches) {
           if (b.is_remote) continue;
-          const std::string suffix = b.is_current ? ahead_behind_suffix(v.ahead, v.behind) : "";
-          push(local_branch_label(b.name, b.is_current, suffix, limit),
-               SidePanelRowKind::Ref{b.name, SideKind::LocalBranch});
+          push(
+              [&] {
+                const std::string suffix =
+                    b.is_current ? ahead_behind_suffix(v.ahead, v.behind) : "";
+                return local_branch_label(b.name, b.is_current, suffix, limit);
+              },
+              SidePanelRowKind::Ref{b.name, SideKind::LocalBranch});
         }
         break;
       case 1:
         for (const BranchRef& b : v.branches) {
           if (!b.is_remote) continue;
-          push(indented(b.name, limit), SidePanelRowKind::Ref{b.name, SideKind::RemoteBranch});
+          push([&] { return indented(b.name, limit); },
+               SidePanelRowKind::Ref{b.name, SideKind::RemoteBranch});
         }
         break;
       case 2:
         for (const std::string& tag : v.tags) {
-          push(indented(tag, limit), SidePanelRowKind::Ref{tag, SideKind::Tag});
+          push([&] { return indented(tag, limit); }, SidePanelRowKind::Ref{tag, SideKind::Tag});
         }
         break;
       case 3:
         for (const std::string& line : v.stashes) {
+          const auto label = [&] { return indented(line, limit); };
           if (std::optional<std::string> ref = stash_ref_of(line)) {
-            push(indented(line, limit), SidePanelRowKind::Stash{std::move(*ref)});
+            push(label, SidePanelRowKind::Stash{std::move(*ref)});
           } else {
-            push(indented(line, limit), SidePanelRowKind::StashText{});
+            push(label, SidePanelRowKind::StashText{});
           }
         }
         break;
       default:
         for (const std::string& path : v.submodules) {
-          push(indented(path, limit), SidePanelRowKind::Submodule{path});
+          push([&] { return indented(path, limit); }, SidePanelRowKind::Submodule{path});
         }
         break;
     }

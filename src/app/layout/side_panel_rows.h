@@ -77,8 +77,12 @@ std::string local_branch_label(std::string_view name, bool current, std::string_
                                std::size_t limit);
 
 // The rows of the live view: each section's header ("▾ " or, folded, "▸ " before
-// its name), then, unless folded, its entries in the view's list order.
-std::vector<SidePanelRow> build_side_panel_rows(const GitWindowState& w);
+// its name), then, unless folded, its entries in the view's list order. Only the
+// rows [label_first, label_last) get their labels (the frame draws only the rows
+// in view, and making a label escapes and cuts the name); the others' are empty.
+std::vector<SidePanelRow> build_side_panel_rows(const GitWindowState& w,
+                                                std::size_t label_first = 0,
+                                                std::size_t label_last = SIZE_MAX);
 
 // The index of the row under pointer y (physical px): rows start at the top of the
 // side-panel list, a row height apart, moved up by the panel's scroll. Above the list

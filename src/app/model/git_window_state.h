@@ -72,6 +72,9 @@ struct GitWindowState {
   float scale = 1;
   bool maximized = false;
   bool focused = true;
+  bool focus_gained_once = false;  // the window has had the focus since its start
+  // When the window's first refresh (the start's) was applied, by ports.clock.
+  std::optional<Instant> start_refresh_applied_at;
   bool redraw_pending = false;
   // The drawing surface's size, physical px (at least 1 by 1, even minimised).
   std::uint32_t surface_width = 1;

@@ -57,6 +57,7 @@ void clear_repository_data(RepoView& view) {
   view.status.clear();
   view.commits.clear();
   view.graph_rows.clear();
+  view.history_refs.reset();
   view.branches.clear();
   view.tags.clear();
   view.stashes.clear();

@@ -78,6 +78,10 @@ struct RepoView {
   std::uint32_t behind = 0;
   std::vector<GraphRow> graph_rows;  // one per commit after every applied snapshot
   std::uint32_t max_lanes = 0;
+  // The refs state (read_refs_state) `commits` were read at; none when unknown.
+  // A refresh that finds the repository's refs still so keeps the history,
+  // graph and all, and runs no log query.
+  std::optional<std::string> history_refs;
 
   // Refresh and job state.
   // normalize_path key of the folder whose refresh was last started from this

@@ -9,8 +9,9 @@
 namespace tolvan {
 
 void ThreadJobStarter::start_refresh(GitEventSink sink, std::string folder, bool all_branches,
-                                     std::uint64_t sequence) {
-  spawn_refresh(std::move(sink), std::move(folder), all_branches, sequence);
+                                     std::uint64_t sequence,
+                                     std::optional<std::string> known_refs) {
+  spawn_refresh(std::move(sink), std::move(folder), all_branches, sequence, std::move(known_refs));
 }
 
 void ThreadJobStarter::start_job(GitEventSink sink, GitJob job) {

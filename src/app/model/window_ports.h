@@ -38,8 +38,10 @@ class Clock {
 class JobStarter {
  public:
   virtual ~JobStarter() = default;
+  // `known_refs`: the refs state (read_refs_state) of the history the view
+  // shows; while the repository's is the same the refresh keeps that history.
   virtual void start_refresh(GitEventSink sink, std::string folder, bool all_branches,
-                             std::uint64_t sequence) = 0;
+                             std::uint64_t sequence, std::optional<std::string> known_refs) = 0;
   // A git job: its command lines in order, posted as one GitEvent::GitDone.
   virtual void start_job(GitEventSink sink, GitJob job) = 0;
   // The diff of one file (load_diff), posted as GitEvent::DiffLoaded.
@@ -78,7 +80,7 @@ class SteadyClock final : public Clock {
 class ThreadJobStarter final : public JobStarter {
  public:
   void start_refresh(GitEventSink sink, std::string folder, bool all_branches,
-                     std::uint64_t sequence) override;
+                     std::uint64_t sequence, std::optional<std::string> known_refs) override;
   void start_job(GitEventSink sink, GitJob job) override;
   void start_diff(GitEventSink sink, DiffRequest request) override;
   std::expected<void, std::string> start_toplevel(GitEventSink sink,

@@ -109,7 +109,12 @@ class RecordingEventLoop final : public ActiveEventLoop {
   std::shared_ptr<Clipboard> clipboard() override { return recording_clipboard; }
   std::vector<ScreenArea> usable_areas;
   double scale = 1.0;
-  std::vector<ScreenArea> usable_display_areas() const override { return usable_areas; }
+  // How often the display server was asked for the displays.
+  mutable int display_queries = 0;
+  std::vector<ScreenArea> usable_display_areas() const override {
+    ++display_queries;
+    return usable_areas;
+  }
   double scale_factor() const override { return scale; }
 };
 

@@ -453,6 +453,54 @@ TEST(RepoLoaded, FillsTheListsAndOneGraphRowPerCommit) {
   EXPECT_FALSE(v.refreshing);
 }
 
+// A refresh after which the repository's refs have not moved keeps the history
+// on screen (its rows, graph and selected commit) and shows the work tree as it
+// is now; the refresh after a new commit reads the history again, and the view
+// gives each refresh the refs state of the history it shows.
+TEST(RepoLoaded, UnmovedRefsKeepTheHistoryAndAMovedOneReloadsIt) {
+  ScratchRepo repo;
+  repo.commit_file("f", "1", "one");
+  repo.commit_file("f", "2", "two");
+  WindowHarness h;
+  h.add_tabs({repo.path()});
+  const RepoView& v = h.w.view;
+  // Runs the refresh the view asked for last, as its worker would.
+  const auto run_started = [&] {
+    ASSERT_FALSE(h.jobs.refreshes.empty());
+    const StartedRefresh r = h.jobs.refreshes.back();
+    EXPECT_EQ(r.known_refs, v.history_refs);
+    handle_git_event(h.w,
+                     run_repository_refresh(r.folder, r.all_branches, r.sequence, r.known_refs));
+  };
+  run_started();
+  ASSERT_EQ(v.commits.size(), 2u);
+  ASSERT_TRUE(v.history_refs);
+  h.w.view.history_selection = v.commits[1].hash;
+  const std::vector<CommitEntry> commits = v.commits;
+  const std::vector<GraphRow> graph = v.graph_rows;
+  const std::optional<std::string> refs = v.history_refs;
+
+  repo.write("f", "changed");
+  refresh_repository_async(h.w);
+  run_started();
+  EXPECT_EQ(v.status, (std::vector<StatusEntry>{StatusEntry{"f", U' ', U'M'}}));
+  EXPECT_EQ(v.commits, commits);
+  EXPECT_EQ(v.graph_rows, graph);
+  EXPECT_EQ(v.history_refs, refs);
+  EXPECT_EQ(v.history_selection, commits[1].hash);
+  EXPECT_EQ(v.history_error, std::nullopt);
+
+  repo.commit_file("f", "3", "three");
+  refresh_repository_async(h.w);
+  run_started();
+  ASSERT_EQ(v.commits.size(), 3u);
+  EXPECT_EQ(v.commits[0].subject, "three");
+  EXPECT_EQ(v.graph_rows.size(), 3u);
+  EXPECT_NE(v.history_refs, refs);
+  EXPECT_TRUE(v.status.empty());
+  EXPECT_EQ(v.history_selection, commits[1].hash);
+}
+
 struct RoutingCase {
   const char* name;
   PathStyle style;

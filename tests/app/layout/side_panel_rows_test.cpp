@@ -208,6 +208,24 @@ TEST(BuildSidePanelRows, FoldingHidesEntriesAndMatchesTheScrollbarsCount) {
   EXPECT_EQ(build_side_panel_rows(w), open);
 }
 
+// The frame labels only the rows it draws: those rows get the labels a whole
+// build gives, the others none, and every row keeps what it stands for.
+TEST(BuildSidePanelRows, OnlyTheRowsAskedForAreLabelled) {
+  GitWindowState w = layout_window(1, 1000, 700);
+  w.view = sample_view();
+  const std::vector<SidePanelRow> whole = build_side_panel_rows(w);
+  const std::pair<std::size_t, std::size_t> ranges[] = {{0, 0}, {2, 5}, {10, 99}, {0, 13}};
+  for (const auto& [first, last] : ranges) {
+    SCOPED_TRACE(::testing::Message() << first << ".." << last);
+    const std::vector<SidePanelRow> rows = build_side_panel_rows(w, first, last);
+    ASSERT_EQ(rows.size(), whole.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(rows[i].kind, whole[i].kind);
+      EXPECT_EQ(rows[i].label, i >= first && i < last ? whole[i].label : "");
+    }
+  }
+}
+
 TEST(BuildSidePanelRows, LabelsFollowThePanelWidth) {
   struct Case {
     float width;
