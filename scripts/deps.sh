@@ -11,9 +11,11 @@ packages=(build-essential cmake ninja-build pkg-config git libsdl2-dev libepoxy-
   libgl1-mesa-dri libfreetype-dev libharfbuzz-dev libfontconfig-dev fonts-jetbrains-mono
   liblua5.4-dev libcurl4-openssl-dev ca-certificates nlohmann-json3-dev libstb-dev zenity)
 if [ "${1:-}" = "--tests" ]; then
-  # mingw-w64 compiles the Windows code, syntax only (scripts/check_windows.sh).
+  # mingw-w64 compiles the Windows code, syntax only (scripts/check_windows.sh);
+  # the Unicode data checks the generated tables (scripts/check_unicode_tables.sh).
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox xdotool xclip wmctrl
-    imagemagick x11-utils procps util-linux g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev)
+    imagemagick x11-utils procps util-linux g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
+    python3 unicode-data)
 fi
 if [ "${1:-}" = "--fuzz" ]; then
   packages+=(clang-19 libclang-rt-19-dev)

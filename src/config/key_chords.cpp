@@ -11,11 +11,6 @@ namespace {
 constexpr std::array<std::string_view, kKeyActionCount> kActionNames = {
     "select_all", "copy", "cut", "paste", "open_folder", "close_tab", "save", "undo", "redo"};
 
-// C0 controls, DEL and C1 controls: no key press produces one as its character
-// (key_char gives none for Escape, Delete and the like), so a chord with such a
-// key would take the action's chords away for one that can never be pressed.
-bool is_control(char32_t c) { return c <= 0x1F || (c >= 0x7F && c <= 0x9F); }
-
 bool same_chord(const KeyChord& a, const KeyChord& b) {
   return a.key == b.key && a.ctrl == b.ctrl && a.shift == b.shift && a.alt == b.alt;
 }
@@ -53,7 +48,10 @@ std::optional<KeyChord> parse_chord(std::string_view text, KeyAction action) {
       std::size_t pos = 0;
       const char32_t c = next_char(piece, pos);
       if (pos != piece.size()) return std::nullopt;  // more than one character
-      if (is_control(c)) return std::nullopt;
+      // No key press produces a control character as its character (key_char gives
+      // none for Escape, Delete and the like), so a chord with one would take the
+      // action's chords away for one that can never be pressed.
+      if (is_control_char(c)) return std::nullopt;
       chord.key = c;
       has_key = true;
     }

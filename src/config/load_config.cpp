@@ -10,6 +10,7 @@
 #include "platform/path.h"
 #include "platform/unicode.h"
 #include "platform/whole_file.h"
+#include "theme/color.h"
 #include "theme/theme_table.h"
 #include "theme/warnings.h"
 
@@ -30,7 +31,7 @@ std::string unknown_builtin_message(const std::string& name) {
     if (!names.empty()) names += ", ";
     names.append(n);
   }
-  return "tolvan: unknown builtin theme '" + name + "' (bundled: " + names +
+  return "tolvan: unknown builtin theme '" + name_literal(name) + "' (bundled: " + names +
          "). A theme of your own needs require(\"name\") or an inline table.\n";
 }
 
@@ -53,7 +54,7 @@ std::expected<void, std::string> read_theme(LuaEnv& env, int table, Config& conf
     const std::string base_text = base_name->value_or("eink");
     std::optional<Theme> base = builtin_theme(base_text);
     if (!base) {
-      write_warning("tolvan: unknown theme base '" + base_text + "', using eink\n");
+      write_warning("tolvan: unknown theme base '" + name_literal(base_text) + "', using eink\n");
       base = builtin_theme("eink");
     }
     auto theme = theme_from_table(env, value, *base, "theme.");

@@ -1,65 +1,108 @@
 #!/usr/bin/env python3
-"""Writes unicode_tables.cpp: the Unicode data behind platform/unicode.h.
+"""Writes unicode_tables.cpp: every Unicode fact the program uses (platform/unicode.h).
 
-Run from this folder: python3 gen_unicode_tables.py > unicode_tables.cpp
-The tables follow the Unicode version of the python3 that runs the script
-(unicodedata.unidata_version), which the generated file names.
+Run from this folder:
 
-- White_Space: the property's code points (as listed in PropList.txt; python's
-  str.isspace() differs, so the list is written out here and checked).
-- Lower-case mapping: str.lower() of every single code point, which is the full
-  mapping (SpecialCasing included, so U+0130 becomes two code points).
-- Final sigma: str.lower() lowers U+03A3 to U+03C2 at the end of a word; the two
-  sets that rule needs (Cased, Case_Ignorable) are probed from str.lower() itself so
-  the C++ side agrees with it exactly.
-- Shown as escapes (escape_for_display): the Default_Ignorable_Code_Point property,
-  which python does not expose, derived the way DerivedCoreProperties.txt derives
-  it (general category Cf, plus Other_Default_Ignorable_Code_Point, less White_Space,
-  the interlinear annotation characters, the Egyptian hieroglyph format controls and
-  the Prepended_Concatenation_Mark characters, whose lists are written out here),
-  without the variation selectors: these invisible characters draw nothing of their
-  own, and the bidi controls among them reorder the text around them, so a name
-  holding one could look like another or draw itself reversed. Variation selectors
-  only pick the form of the character before them (an emoji's colour form), so
-  they stay.
+    apt-get install unicode-data     # the Unicode Character Database, /usr/share/unicode
+    python3 gen_unicode_tables.py [ucd-folder] > unicode_tables.cpp
+
+The tables are read from the Unicode Character Database's own files (UnicodeData.txt,
+PropList.txt, DerivedCoreProperties.txt, SpecialCasing.txt) and the script refuses
+files of any version but UNICODE_VERSION, so the same files give the same output on
+every machine. The generated file is committed; nothing runs this script at build time.
+
+- White_Space (PropList.txt).
+- Lower-case mapping: the full mapping (SpecialCasing.txt's unconditional entries,
+  so U+0130 becomes two code points, else UnicodeData.txt's simple mapping).
+- Final sigma: a capital sigma lowers to U+03C2 at the end of a word; the rule
+  needs Cased and Case_Ignorable (DerivedCoreProperties.txt). A character that is
+  both is skipped as ignorable, so the cased table holds only those that are not.
+- Shown as escapes (escape_for_display): every format character (general category
+  Cf) and the rest of Default_Ignorable_Code_Point, less the variation selectors.
+  None of them draws as a character of its own: they draw nothing or change how
+  the text around them is drawn (the bidi controls reorder it), so a name holding
+  one could look like another or draw itself reversed. Variation selectors only
+  pick the form of the character before them (an emoji's colour form), so they
+  stay.
+- Escaped in a quoted literal as well (a warning's value): the characters that
+  would not show as themselves on a warning line: controls, format characters,
+  surrogates, private use, unassigned codes, separators, spaces other than U+0020,
+  and combining marks, which would stack onto the character before them.
+- Joins the previous character (the font fallback keeps it with the face of the
+  character before it): combining marks (Mn, Mc, Me, the variation selectors
+  among them), the zero-width joiner and non-joiner, and the emoji modifiers.
 """
+import os
+import re
 import sys
-import unicodedata
 
-WHITE_SPACE = [
-    (0x0009, 0x000D), (0x0020, 0x0020), (0x0085, 0x0085), (0x00A0, 0x00A0),
-    (0x1680, 0x1680), (0x2000, 0x200A), (0x2028, 0x2029), (0x202F, 0x202F),
-    (0x205F, 0x205F), (0x3000, 0x3000),
-]
+UNICODE_VERSION = "15.0.0"
 
-# PropList.txt: Other_Default_Ignorable_Code_Point.
-OTHER_DEFAULT_IGNORABLE = [
-    (0x034F, 0x034F), (0x115F, 0x1160), (0x17B4, 0x17B5), (0x2065, 0x2065),
-    (0x3164, 0x3164), (0xFFA0, 0xFFA0), (0xFFF0, 0xFFF8), (0xE0000, 0xE0000),
-    (0xE0002, 0xE001F), (0xE0080, 0xE00FF), (0xE01F0, 0xE0FFF),
-]
-# Format characters that DerivedCoreProperties.txt leaves out of
-# Default_Ignorable_Code_Point: the interlinear annotation characters, the Egyptian
-# hieroglyph format controls, and Prepended_Concatenation_Mark (PropList.txt), which
-# are drawn.
-NOT_IGNORABLE_FORMAT = [
-    (0xFFF9, 0xFFFB), (0x13430, 0x1343F),
-    (0x0600, 0x0605), (0x06DD, 0x06DD), (0x070F, 0x070F), (0x0890, 0x0891),
-    (0x08E2, 0x08E2), (0x110BD, 0x110BD), (0x110CD, 0x110CD),
-]
-# PropList.txt: Variation_Selector.
-VARIATION_SELECTORS = [
-    (0x180B, 0x180D), (0x180F, 0x180F), (0xFE00, 0xFE0F), (0xE0100, 0xE01EF),
-]
+# emoji-data.txt's Emoji_Modifier (the skin tones), which Debian's unicode-data does
+# not ship; unchanged since Unicode 8.0.
+EMOJI_MODIFIER = [(0x1F3FB, 0x1F3FF)]
+JOINERS = [(0x200C, 0x200D)]
+
 # What escaping must cover whatever the Unicode version: the bidi embeddings,
-# overrides, isolates and marks, and the zero-width characters.
+# overrides, isolates and marks, the zero-width characters and the byte-order mark.
 MUST_ESCAPE = [
     (0x200B, 0x200F), (0x202A, 0x202E), (0x2060, 0x2060), (0x2066, 0x2069),
     (0x061C, 0x061C), (0xFEFF, 0xFEFF),
 ]
 
-SIGMA = "\u03a3"
-FINAL = "\u03c2"
+SIGMA = 0x03A3
+
+
+def read_lines(folder, name):
+    """The data lines of one file, comments dropped, after checking its version."""
+    path = os.path.join(folder, name)
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    if name != "UnicodeData.txt":
+        first = text.split("\n", 1)[0]
+        expected = "# %s-%s.txt" % (name[:-4], UNICODE_VERSION)
+        if first.strip() != expected:
+            sys.exit("%s: expected %r, found %r" % (path, expected, first.strip()))
+    out = []
+    for line in text.split("\n"):
+        line = line.split("#", 1)[0].strip()
+        if line:
+            out.append([field.strip() for field in line.split(";")])
+    return out
+
+
+def code_range(text):
+    if ".." in text:
+        a, b = text.split("..")
+        return int(a, 16), int(b, 16)
+    return int(text, 16), int(text, 16)
+
+
+def property_points(lines, prop):
+    points = set()
+    for fields in lines:
+        if len(fields) >= 2 and fields[1] == prop:
+            a, b = code_range(fields[0])
+            points.update(range(a, b + 1))
+    return points
+
+
+def general_categories(lines):
+    """Every scalar value's general category; unlisted ones are Cn."""
+    cat = {}
+    first = None
+    for fields in lines:
+        c = int(fields[0], 16)
+        name, gc = fields[1], fields[2]
+        if name.endswith(", First>"):
+            first = c
+            continue
+        if name.endswith(", Last>"):
+            for x in range(first, c + 1):
+                cat[x] = gc
+            continue
+        cat[c] = gc
+    return cat
 
 
 def scalars():
@@ -69,22 +112,13 @@ def scalars():
         yield c
 
 
-def in_any(c, rs):
-    return any(a <= c <= b for a, b in rs)
-
-
-def display_escaped(c):
-    """Default_Ignorable_Code_Point less the variation selectors."""
-    if in_any(c, VARIATION_SELECTORS) or in_any(c, WHITE_SPACE):
-        return False
-    if in_any(c, OTHER_DEFAULT_IGNORABLE):
-        return True
-    return unicodedata.category(chr(c)) == "Cf" and not in_any(c, NOT_IGNORABLE_FORMAT)
+def points_of(rs):
+    return {c for a, b in rs for c in range(a, b + 1)}
 
 
 def ranges(points):
     out = []
-    for c in points:
+    for c in sorted(points):
         if out and out[-1][1] + 1 == c:
             out[-1][1] = c
         else:
@@ -92,30 +126,10 @@ def ranges(points):
     return out
 
 
-def main():
-    w = sys.stdout.write
-    single = {}
-    multi = {}
-    cased = []
-    ignorable = []
-    for c in scalars():
-        ch = chr(c)
-        low = ch.lower()
-        if low != ch:
-            if len(low) == 1:
-                single[c] = ord(low)
-            else:
-                multi[c] = low
-        # Cased (and not skipped as ignorable): "xΣ" ends in a final sigma.
-        if (ch + SIGMA).lower().endswith(FINAL):
-            cased.append(c)
-        # Ignorable: skipped between a cased letter and the sigma.
-        elif ("A" + ch + SIGMA).lower().endswith(FINAL):
-            ignorable.append(c)
-
-    # Runs of single mappings with one delta and a stride of 1 or 2 (the
-    # alternating upper/lower blocks of Latin Extended and friends). Greedy: the
-    # lowest unhandled code point starts the longer of its two possible runs.
+def lower_runs(single):
+    """Runs of single mappings with one delta and a stride of 1 or 2 (the
+    alternating upper/lower blocks of Latin Extended and friends). Greedy: the
+    lowest unhandled code point starts the longer of its two possible runs."""
     runs = []
     remaining = dict(single)
     while remaining:
@@ -136,27 +150,71 @@ def main():
         for k in range(n):
             del remaining[start + k * stride]
     runs.sort()
+    return runs
 
-    for c in sorted(multi):
-        assert len(multi[c]) <= 3
 
-    # The white-space list must agree with python's view wherever python's own
-    # str.isspace() follows the property (it adds the four information separators).
-    for c in scalars():
-        in_list = any(a <= c <= b for a, b in WHITE_SPACE)
-        py = chr(c).isspace() and not (0x1C <= c <= 0x1F)
-        assert in_list == py, hex(c)
+def main():
+    folder = sys.argv[1] if len(sys.argv) > 1 else "/usr/share/unicode"
+    data = read_lines(folder, "UnicodeData.txt")
+    prop_list = read_lines(folder, "PropList.txt")
+    derived = read_lines(folder, "DerivedCoreProperties.txt")
+    special = read_lines(folder, "SpecialCasing.txt")
 
-    escaped = [c for c in scalars() if display_escaped(c)]
+    cat = general_categories(data)
+    category = lambda c: cat.get(c, "Cn")
+
+    white_space = property_points(prop_list, "White_Space")
+    variation_selectors = property_points(prop_list, "Variation_Selector")
+    cased = property_points(derived, "Cased")
+    case_ignorable = property_points(derived, "Case_Ignorable")
+    default_ignorable = property_points(derived, "Default_Ignorable_Code_Point")
+
+    # Full lower-case mapping: SpecialCasing's unconditional entries (no condition
+    # field) win over UnicodeData's simple mapping.
+    single = {}
+    for fields in data:
+        if fields[13]:
+            single[int(fields[0], 16)] = int(fields[13], 16)
+    multi = {}
+    for fields in special:
+        if len(fields) > 4 and fields[4]:
+            continue  # a condition (Final_Sigma, a language)
+        c = int(fields[0], 16)
+        low = [int(x, 16) for x in fields[1].split()]
+        if low == [c]:
+            single.pop(c, None)
+        elif len(low) == 1:
+            single[c] = low[0]
+        else:
+            single.pop(c, None)
+            multi[c] = low
+    for c in multi:
+        assert len(multi[c]) <= 3, hex(c)
+
+    def display_escaped(c):
+        if c in variation_selectors:
+            return False
+        return category(c) == "Cf" or c in default_ignorable
+
+    escaped = {c for c in scalars() if display_escaped(c)}
     for a, b in MUST_ESCAPE:
         for c in range(a, b + 1):
-            assert display_escaped(c), hex(c)
+            assert c in escaped, hex(c)
     # Nothing that is drawn as a letter, digit, mark or symbol of its own.
     for c in escaped:
-        assert unicodedata.category(chr(c)) in ("Cf", "Cn", "Lo", "Mn"), hex(c)
+        assert category(c) in ("Cf", "Cn", "Lo", "Mn"), hex(c)
 
-    w("// Generated by gen_unicode_tables.py from python3's Unicode data; do not edit.\n")
-    w("// Unicode version %s.\n" % unicodedata.unidata_version)
+    literal_categories = {"Cc", "Cf", "Cs", "Co", "Cn", "Zl", "Zp", "Zs", "Mn", "Mc", "Me"}
+    literal = {c for c in range(0x110000) if c != 0x20 and category(c) in literal_categories}
+
+    joins = {c for c in scalars() if category(c) in ("Mn", "Mc", "Me")}
+    joins |= points_of(JOINERS) | points_of(EMOJI_MODIFIER)
+    assert variation_selectors <= joins
+
+    w = sys.stdout.write
+    w("// Generated by gen_unicode_tables.py from the Unicode Character Database; do not\n")
+    w("// edit.\n")
+    w("// Unicode version %s.\n" % UNICODE_VERSION)
     w('#include "platform/unicode_tables.h"\n\n')
     w("namespace tolvan::unicode_data {\n\n")
 
@@ -167,20 +225,22 @@ def main():
         w("};\n")
         w("const std::size_t %sSize = sizeof(%s) / sizeof(%s[0]);\n\n" % (name, name, name))
 
-    write_ranges("kWhiteSpace", WHITE_SPACE)
-    write_ranges("kCased", ranges(cased))
-    write_ranges("kCaseIgnorable", ranges(ignorable))
+    write_ranges("kWhiteSpace", ranges(white_space))
+    write_ranges("kCased", ranges(cased - case_ignorable))
+    write_ranges("kCaseIgnorable", ranges(case_ignorable))
     write_ranges("kDisplayEscaped", ranges(escaped))
+    write_ranges("kLiteralEscaped", ranges(literal))
+    write_ranges("kJoinsPrevious", ranges(joins))
 
     w("const LowerRun kLowerRuns[] = {\n")
-    for start, n, stride, delta in runs:
+    for start, n, stride, delta in lower_runs(single):
         w("    {0x%04X, %d, %d, %d},\n" % (start, n, stride, delta))
     w("};\n")
     w("const std::size_t kLowerRunsSize = sizeof(kLowerRuns) / sizeof(kLowerRuns[0]);\n\n")
 
     w("const LowerMulti kLowerMulti[] = {\n")
     for c in sorted(multi):
-        cps = [ord(x) for x in multi[c]] + [0] * (3 - len(multi[c]))
+        cps = multi[c] + [0] * (3 - len(multi[c]))
         w("    {0x%04X, {0x%04X, 0x%04X, 0x%04X}},\n" % (c, *cps))
     w("};\n")
     w("const std::size_t kLowerMultiSize = sizeof(kLowerMulti) / sizeof(kLowerMulti[0]);\n\n")

@@ -227,10 +227,21 @@ std::string_view skip_chars(std::string_view text, std::size_t n) {
   return text.substr(char_offset(text, n));
 }
 
+bool is_control_char(char32_t c) { return c <= 0x1F || (c >= 0x7F && c <= 0x9F); }
+
 bool is_escaped_for_display(char32_t c) {
-  if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return true;
+  if (is_control_char(c)) return true;
   return c >= 0xAD &&
          in_ranges(unicode_data::kDisplayEscaped, unicode_data::kDisplayEscapedSize, c);
+}
+
+bool is_escaped_in_literal(char32_t c) {
+  return in_ranges(unicode_data::kLiteralEscaped, unicode_data::kLiteralEscapedSize, c);
+}
+
+bool joins_previous_char(char32_t c) {
+  return c >= 0x0300 &&
+         in_ranges(unicode_data::kJoinsPrevious, unicode_data::kJoinsPreviousSize, c);
 }
 
 void append_escape(std::string& out, char32_t c) {

@@ -48,12 +48,26 @@ std::size_t prev_char_boundary(std::string_view text, std::size_t i);
 // name stays one row, and no character can hide, reorder the text around it or
 // make one name look like another.
 //
-// Whether `c` is drawn as an escape: the control characters (U+0000 to U+001F,
-// U+007F to U+009F) and the invisible format characters (Default_Ignorable_Code_Point
-// less the variation selectors: the bidi embeddings, overrides, isolates and marks,
-// the zero-width characters, the byte-order mark, the soft hyphen, the Hangul
-// fillers, the tag characters ...).
+// The control characters: C0 (U+0000 to U+001F), DEL and C1 (U+007F to U+009F).
+bool is_control_char(char32_t c);
+
+// Whether `c` is drawn as an escape: the control characters, every format
+// character (the bidi embeddings, overrides, isolates and marks, the zero-width
+// characters, the byte-order mark, the soft hyphen, the interlinear annotation
+// controls ...) and the other invisible characters (Default_Ignorable_Code_Point:
+// the Hangul fillers, the tag characters ...), less the variation selectors.
 bool is_escaped_for_display(char32_t c);
+
+// Whether a quoted literal (a warning's value) also writes `c` as an escape, since
+// it would not show as itself on a warning line: spaces other than U+0020,
+// separators, surrogate, private-use and unassigned codes, and combining marks,
+// which would stack onto the character before them (DisplayEscapes::also_escape).
+bool is_escaped_in_literal(char32_t c);
+
+// Whether `c` belongs to the character before it when text is shaped (combining
+// marks, variation selectors, the zero-width joiner and non-joiner, the emoji
+// modifiers): drawn with another face, it would tear the cluster.
+bool joins_previous_char(char32_t c);
 
 // Appends the visible escape of `c`: "\0", "\t", "\n", "\r"; "\xNN" below
 // U+0100 ("\x1b", "\x85"); "\uNNNN" in the Basic Multilingual Plane ("\u202e");

@@ -20,15 +20,6 @@ bool is_default_family(std::string_view family) {
   return ascii_lower(family) == ascii_lower(kDefaultFontFamily);
 }
 
-// Characters that belong to the glyph before them (combining marks, joiners,
-// variation selectors): shaping them with another face would tear the cluster.
-bool joins_previous(char32_t c) {
-  return (c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) ||
-         (c >= 0x1DC0 && c <= 0x1DFF) || (c >= 0x20D0 && c <= 0x20FF) ||
-         (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xFE20 && c <= 0xFE2F) || c == 0x200C ||
-         c == 0x200D || (c >= 0xE0100 && c <= 0xE01EF) || (c >= 0x1F3FB && c <= 0x1F3FF);
-}
-
 struct FaceData {
   FontFace face;  // face.ft_face is ft_face below
   FtFacePtr ft_face;
@@ -274,7 +265,7 @@ std::vector<LayoutGlyph> FontSystem::shape_line(std::string_view text, const Att
     const char32_t c = next_char(text, pos);
     FaceData* primary = impl_->primary(attrs.get(start));
     FaceData* face = primary;
-    if (!segments.empty() && joins_previous(c)) {
+    if (!segments.empty() && joins_previous_char(c)) {
       face = segments.back().face;
     } else if (c >= 0x20 && !is_white_space(c) && !primary->has_char(c)) {
       if (FaceData* fb = impl_->fallback_for(c)) face = fb;

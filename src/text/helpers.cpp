@@ -43,8 +43,7 @@ std::string strip_control_chars_keep_newlines(std::string_view text, bool keep_n
   out.reserve(text.size());
   for (std::size_t pos = 0; pos < text.size();) {
     const char32_t c = next_char(text, pos);
-    const bool control = c <= 0x1F || (c >= 0x7F && c <= 0x9F);
-    if (control && !(keep_newlines && c == U'\n')) continue;
+    if (is_control_char(c) && !(keep_newlines && c == U'\n')) continue;
     append_utf8(out, c);
   }
   return out;

@@ -1,11 +1,8 @@
 #include "theme/color.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <iterator>
 
 #include "platform/unicode.h"
-#include "theme/escape_table.h"
 #include "theme/warnings.h"
 
 namespace tolvan {
@@ -26,17 +23,6 @@ std::optional<std::uint8_t> hex_pair(char hi, char lo) {
   int h = hex_digit(hi);
   if (h < 0) return std::nullopt;
   return static_cast<std::uint8_t>(h * 16 + l);
-}
-
-// Characters that would not show as themselves in a warning line (controls,
-// format and separator characters, unassigned and private-use codes) and
-// combining marks, which would stack onto the character before them.
-bool needs_code_escape(char32_t c) {
-  const auto* table = escape_data::kEscaped;
-  const auto* end = table + escape_data::kEscapedSize;
-  auto it = std::upper_bound(
-      table, end, c, [](char32_t v, const escape_data::CodeRange& r) { return v < r.first; });
-  return it != table && c <= std::prev(it)->last;
 }
 
 }  // namespace
@@ -78,7 +64,12 @@ std::vector<Rgb> parse_graph_colors(const std::vector<std::string>& texts) {
 std::string quoted_literal(std::string_view text) {
   // The one escaping policy of everything shown, between quotes, and a warning line
   // also shows every other character that would not show as itself.
-  return "\"" + escape_for_display(text, {.quote = true, .also_escape = &needs_code_escape}) + "\"";
+  return "\"" + escape_for_display(text, {.quote = true, .also_escape = &is_escaped_in_literal}) +
+         "\"";
+}
+
+std::string name_literal(std::string_view text) {
+  return escape_for_display(text, {.also_escape = &is_escaped_in_literal});
 }
 
 }  // namespace tolvan

@@ -27,4 +27,10 @@ std::vector<Rgb> parse_graph_colors(const std::vector<std::string>& texts);
 // codes, combining marks), so a warning shows exactly what was written.
 std::string quoted_literal(std::string_view text);
 
+// A name a warning shows between single quotes ("unknown theme base 'x'"): its
+// characters escaped as quoted_literal escapes them ('"' and '\' excepted), so the
+// warning stays one line and a control character or a bidi override in the name
+// shows as what it is.
+std::string name_literal(std::string_view text);
+
 }  // namespace tolvan

@@ -6,7 +6,6 @@
 //   theme_table.h  reading a Lua theme table over a base theme
 //   lua_env.h      the guarded Lua state shared with the configuration loader
 //   warnings.h     the sink that configuration warnings are written through
-// Internal: escape_table.h (the generated table behind the quoted form).
 #include <array>
 #include <cstdint>
 #include <optional>

@@ -63,6 +63,19 @@ TEST(ConfigTheme, NamesAndTables) {
          return t;
        },
        "tolvan: unknown theme base 'Space', using eink\n"},
+      // A name from init.lua is shown as everything from outside is: a line feed
+      // or an escape sequence cannot break the line, an override cannot turn it
+      // around.
+      {"'ma\\nrs\\27[2J\u202e'", [] { return std::nullopt; },
+       "tolvan: unknown builtin theme 'ma\\nrs\\x1b[2J\\u202e' (bundled: eink, space, forest, "
+       "deep_ocean, mars). A theme of your own needs require(\"name\") or an inline table.\n"},
+      {"{ base = 'sp\u2067ace\\r' }",
+       [] {
+         Theme t = *builtin_theme("eink");
+         t.name = "custom";
+         return t;
+       },
+       "tolvan: unknown theme base 'sp\\u2067ace\\r', using eink\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.theme);

@@ -232,9 +232,10 @@ TEST(AsciiLower, LowersOnlyAsciiLetters) {
             "b\xCE\xA3\xFF");
 }
 
-// Everything drawn from outside goes through escape_for_display: controls and the
-// invisible format characters become escapes, everything else stays itself.
-TEST(EscapeForDisplay, EscapesControlsAndInvisibleFormatCharactersOnly) {
+// Everything drawn from outside goes through escape_for_display: controls, format
+// characters and the other invisible characters become escapes, everything else
+// stays itself.
+TEST(EscapeForDisplay, EscapesControlsAndFormatCharactersOnly) {
   struct Case {
     const char* name;
     std::string in;
@@ -269,6 +270,13 @@ TEST(EscapeForDisplay, EscapesControlsAndInvisibleFormatCharactersOnly) {
       {"soft hyphen", "ma\u00adin", "ma\\xadin"},
       {"hangul filler", "\u3164", "\\u3164"},
       {"tag character", "\U000e0041", "\\U000e0041"},
+      // Format characters outside Default_Ignorable_Code_Point: the interlinear
+      // annotation controls hide or move the text between them, the hieroglyph
+      // format controls and the number signs join with the characters after them.
+      {"interlinear annotation", "a\ufff9b\ufffac\ufffb", "a\\ufff9b\\ufffac\\ufffb"},
+      {"hieroglyph format control", "\U00013430", "\\U00013430"},
+      {"arabic number sign", "\u0600\u0661", "\\u0600\u0661"},
+      {"syriac abbreviation mark", "\u070f", "\\u070f"},
       {"invalid byte", "new\xE9.txt", "new\uFFFD.txt"},
       {"truncated sequence", "a\xE2\x82", "a\uFFFD"},
       {"encoded surrogate", "\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},
@@ -287,6 +295,37 @@ TEST(EscapeForDisplay, EscapesControlsAndInvisibleFormatCharactersOnly) {
     // A second pass changes nothing, so an escaped name inside an escaped
     // message is shown once.
     EXPECT_EQ(escape_for_display(escape_for_display(c.in)), c.out);
+  }
+}
+
+// The font fallback keeps these with the face of the character before them, so a
+// cluster is shaped by one face.
+TEST(JoinsPreviousChar, CombiningMarksJoinersAndEmojiModifiers) {
+  struct Case {
+    const char* name;
+    char32_t c;
+    bool joins;
+  };
+  const Case cases[] = {
+      {"combining acute", 0x0301, true},
+      {"hebrew point patah", 0x05B7, true},
+      {"devanagari vowel sign i (spacing)", 0x093F, true},
+      {"enclosing circle", 0x20DD, true},
+      {"combining half mark", 0xFE20, true},
+      {"variation selector 16", 0xFE0F, true},
+      {"variation selector 17", 0xE0100, true},
+      {"zero-width non-joiner", 0x200C, true},
+      {"zero-width joiner", 0x200D, true},
+      {"emoji modifier", 0x1F3FD, true},
+      {"latin letter", U'a', false},
+      {"hebrew letter", 0x05D0, false},
+      {"zero-width space", 0x200B, false},
+      {"modifier letter", 0x02B0, false},
+      {"space", U' ', false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(joins_previous_char(c.c), c.joins);
   }
 }
 
