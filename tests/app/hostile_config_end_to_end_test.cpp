@@ -328,7 +328,8 @@ TEST(HostileConfigEndToEnd, AStuckInitLuaNeverHoldsTheWindowAndLoadsOneAtATime) 
   ASSERT_TRUE(testing::poll_until(
       [&] { return testing::shell_output("xdotool getactivewindow") == program.window() + "\n"; },
       5s));
-  std::this_thread::sleep_for(300ms);  // the editor's first frame is drawn
+  // Shift alone does nothing in the editor: once it is handled, so is the focus.
+  ASSERT_TRUE(program.key_drawn("shift"));
   testing::RunningProgram::type(
       "local found = string.find(string.rep(\"a\", 4000), "
       "\"a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*b\")");
@@ -444,8 +445,10 @@ TEST(HostileConfigEndToEnd, WhenAStuckLoadEndsTheNewestTextIsApplied) {
   EXPECT_EQ(m.count("config_applied"), 2u) << "the stuck load's own result was applied";
 
   // The newest text's dark page, not the defaults' light one.
-  const std::size_t applied = program.marks().size();
-  ASSERT_TRUE(program.wait_for_marks({"frame_begin"}, applied - 1, 10s));
+  const std::vector<std::string> names = program.marks();
+  const std::size_t applied =
+      names.rend() - std::find(names.rbegin(), names.rend(), "config_applied");
+  ASSERT_TRUE(program.wait_for_marks({"frame_begin", "about_to_wait"}, applied, 10s));
   const testing::WindowGeometry g = program.geometry();
   std::optional<RgbaImage> image;
   EXPECT_TRUE(testing::poll_until(
