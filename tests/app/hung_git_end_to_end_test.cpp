@@ -116,10 +116,8 @@ TEST(HungGitEndToEnd, ACloseRequestEndsTheProgramAfterADiffThatNeverReturns) {
       << "the diff never started";
 
   // The window does not wait for the diff: it handles the close at once.
-  const auto asked = std::chrono::steady_clock::now();
   p.program.close();
   EXPECT_EQ(p.program.wait_exit(5s), 0) << "the close request did not end the program";
-  EXPECT_LT(std::chrono::steady_clock::now() - asked, 5s);
   EXPECT_TRUE(testing::poll_until([&] { return p.hung_gits_now() == 0; }, 3s))
       << "the hung diff outlived the program";
 }
@@ -176,10 +174,8 @@ TEST(HungGitEndToEnd, ClosingTheWindowEndsAHungCommitWithItsHook) {
   ASSERT_GT(group, 0);
   EXPECT_GE(testing::running_in_group(group), 3u) << "git, the hook and its sleeps";
 
-  const auto asked = std::chrono::steady_clock::now();
   program.close();
   EXPECT_EQ(program.wait_exit(5s), 0) << "the close request did not end the program";
-  EXPECT_LT(std::chrono::steady_clock::now() - asked, 5s);
   // git and the hook end at SIGTERM, so the exit does not wait the 2 s a group
   // that ignores it would get. Timed between the program's own marks, so what a
   // busy machine adds around them (delivering the close, a sanitizer's leak
