@@ -521,10 +521,16 @@ class RunningProgram {
   void close() const { run("wmctrl -i -c " + window_); }
 
   // The whole screen as an image (also saved at `path` for a person to look at).
+  // Taken into a file of this process's own and then renamed to `path`, so a
+  // test program beside this one saving a picture of the same name never hands
+  // this one a half-written file.
   static std::optional<RgbaImage> screenshot(const std::filesystem::path& path) {
-    if (std::system(("import -window root '" + path.string() + "' >/dev/null 2>&1").c_str()) != 0)
+    const std::filesystem::path own = path.string() + "." + std::to_string(getpid()) + ".png";
+    if (std::system(("import -window root '" + own.string() + "' >/dev/null 2>&1").c_str()) != 0)
       return std::nullopt;
-    const std::string text = read_file(path);
+    const std::string text = read_file(own);
+    std::error_code ignored;
+    std::filesystem::rename(own, path, ignored);
     return decode_png(std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size()));
   }
 
