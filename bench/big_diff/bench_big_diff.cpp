@@ -37,13 +37,13 @@ class HeldJobs final : public JobStarter {
  public:
   std::vector<DiffRequest> diffs;
   void start_refresh(GitEventSink, std::string, bool, std::uint64_t) override {}
-  void start_command(GitEventSink, CommandLine, std::string, std::uint64_t) override {}
-  void start_commands(GitEventSink, std::vector<CommandLine>, std::string, std::uint64_t) override {
-  }
+  void start_job(GitEventSink, GitJob) override {}
   void start_diff(GitEventSink, DiffRequest request) override {
     diffs.push_back(std::move(request));
   }
-  void start_toplevel(GitEventSink, TopLevelRequest) override {}
+  std::expected<void, std::string> start_toplevel(GitEventSink, TopLevelRequest) override {
+    return {};
+  }
 };
 
 class PlainDraft final : public CommitDraft {

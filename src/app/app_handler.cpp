@@ -72,10 +72,12 @@ void handle_user_event(GitWindowState& w, const ConfigEditorHost& host, UserEven
         } else if constexpr (std::is_same_v<E, UserEvent::ConfigChanged>) {
           config_changed(w, host);
           request_redraw(w);
-        } else {
-          static_assert(std::is_same_v<E, UserEvent::ConfigLoaded>);
+        } else if constexpr (std::is_same_v<E, UserEvent::ConfigLoaded>) {
           config_load_ended(w, host, e.load);
           request_redraw(w);
+        } else {
+          static_assert(std::is_same_v<E, UserEvent::NoThread>);
+          show_window_message(w, std::move(e.message));
         }
       },
       event.value);

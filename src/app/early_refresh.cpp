@@ -26,12 +26,12 @@ class NotingJobs final : public JobStarter {
   void start_refresh(GitEventSink, std::string folder, bool all_branches, std::uint64_t) override {
     if (!first) first = EarlyRefresh::Request{std::move(folder), all_branches};
   }
-  void start_command(GitEventSink, CommandLine, std::string, std::uint64_t) override {}
-  void start_commands(GitEventSink, std::vector<CommandLine>, std::string, std::uint64_t) override {
-  }
+  void start_job(GitEventSink, GitJob) override {}
   void start_diff(GitEventSink, DiffRequest) override {}
   // Never asked: every lookup is at hand.
-  void start_toplevel(GitEventSink, TopLevelRequest) override {}
+  std::expected<void, std::string> start_toplevel(GitEventSink, TopLevelRequest) override {
+    return {};
+  }
   std::optional<TopLevel> toplevel_at_hand(std::string_view folder) override {
     return lookup_(folder);
   }
@@ -70,22 +70,18 @@ std::shared_ptr<EarlyRefresh> EarlyRefresh::start(std::optional<std::string> sta
                                                   PendingConfig config) {
   auto early = std::make_shared<EarlyRefresh>();
   // Without a thread the start goes on without the early refresh.
-  if (!spawn_detached(
-          [early, start_folder = std::move(start_folder), config = std::move(config)] {
-            early->run(
-                [&] {
-                  return first_refresh_request(start_folder, config.wait().config,
-                                               [&](std::string_view folder) {
-                                                 TopLevel answer = find_toplevel(folder);
-                                                 early->record_lookup(std::string(folder), answer);
-                                                 return answer;
-                                               });
-                },
-                [](const Request& r) {
-                  return run_repository_refresh(r.folder, r.all_branches, 0);
-                });
-          },
-          ThreadFailure::Report))
+  if (!spawn_detached([early, start_folder = std::move(start_folder), config = std::move(config)] {
+        early->run(
+            [&] {
+              return first_refresh_request(start_folder, config.wait().config,
+                                           [&](std::string_view folder) {
+                                             TopLevel answer = find_toplevel(folder);
+                                             early->record_lookup(std::string(folder), answer);
+                                             return answer;
+                                           });
+            },
+            [](const Request& r) { return run_repository_refresh(r.folder, r.all_branches, 0); });
+      }))
     return nullptr;
   return early;
 }
@@ -225,9 +221,10 @@ EarlyRefreshJobs::~EarlyRefreshJobs() {
   if (early_) early_->forget_waiting();
 }
 
-void EarlyRefreshJobs::start_toplevel(GitEventSink sink, TopLevelRequest request) {
-  if (starting_ && early_ && early_->adopt_lookup(sink, request)) return;
-  inner_.start_toplevel(std::move(sink), std::move(request));
+std::expected<void, std::string> EarlyRefreshJobs::start_toplevel(GitEventSink sink,
+                                                                  TopLevelRequest request) {
+  if (starting_ && early_ && early_->adopt_lookup(sink, request)) return {};
+  return inner_.start_toplevel(std::move(sink), std::move(request));
 }
 
 std::optional<TopLevel> EarlyRefreshJobs::toplevel_at_hand(std::string_view folder) {

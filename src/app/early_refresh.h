@@ -129,19 +129,15 @@ class EarlyRefreshJobs final : public JobStarter {
   EarlyRefreshJobs& operator=(const EarlyRefreshJobs&) = delete;
   void start_refresh(GitEventSink sink, std::string folder, bool all_branches,
                      std::uint64_t sequence) override;
-  void start_command(GitEventSink sink, CommandLine line, std::string folder,
-                     std::uint64_t job_id) override {
-    inner_.start_command(std::move(sink), std::move(line), std::move(folder), job_id);
-  }
-  void start_commands(GitEventSink sink, std::vector<CommandLine> lines, std::string folder,
-                      std::uint64_t job_id) override {
-    inner_.start_commands(std::move(sink), std::move(lines), std::move(folder), job_id);
+  void start_job(GitEventSink sink, GitJob job) override {
+    inner_.start_job(std::move(sink), std::move(job));
   }
   void start_diff(GitEventSink sink, DiffRequest request) override {
     inner_.start_diff(std::move(sink), std::move(request));
   }
   // During the start-up, the lookups the early thread made.
-  void start_toplevel(GitEventSink sink, TopLevelRequest request) override;
+  std::expected<void, std::string> start_toplevel(GitEventSink sink,
+                                                  TopLevelRequest request) override;
   std::optional<TopLevel> toplevel_at_hand(std::string_view folder) override;
 
  private:

@@ -51,26 +51,31 @@ PendingConfig PendingConfig::start(std::optional<std::filesystem::path> file,
   // Lua code stopped by its own limit unwinds in well under this, so its error
   // (with the line it was on) is what the waiters get.
   limits.deadline = shared.deadline - limit / 10;
-  spawn_detached(
-      [shared = pending.shared_, limits] {
-        name_this_thread("init.lua load");
-        ThreadWarnings collected;
-        ConfigLoad load = load_config_text(shared->file, shared->text, limits);
-        std::function<void()> ended;
-        {
-          std::lock_guard lock(shared->mutex);
-          shared->running = false;
-          ended = std::move(shared->ended);
-          // Too late when the waiters went on without it: its result is dropped.
-          if (!shared->load) {
-            shared->load = std::move(load);
-            shared->warnings = collected.take();
-          }
-        }
-        shared->done.notify_all();
-        if (ended) ended();
-      },
-      ThreadFailure::EndProgram);
+  std::expected<void, std::string> started = spawn_detached([shared = pending.shared_, limits] {
+    name_this_thread("init.lua load");
+    ThreadWarnings collected;
+    ConfigLoad load = load_config_text(shared->file, shared->text, limits);
+    std::function<void()> ended;
+    {
+      std::lock_guard lock(shared->mutex);
+      shared->running = false;
+      ended = std::move(shared->ended);
+      // Too late when the waiters went on without it: its result is dropped.
+      if (!shared->load) {
+        shared->load = std::move(load);
+        shared->warnings = collected.take();
+      }
+    }
+    shared->done.notify_all();
+    if (ended) ended();
+  });
+  if (!started) {
+    // No load can run: the defaults, told like any load that fell back to them.
+    const std::string error = started.error() + "; using defaults";
+    shared.load = ConfigLoad{Config::defaults(), error};
+    shared.warnings = {config_error_line(shared.file, error)};
+    shared.running = false;
+  }
   return pending;
 }
 

@@ -31,8 +31,9 @@ class PendingConfig {
   // Reads `file` and loads what it read (load_config_text) on a detached thread
   // named "init.lua load"; waiting for it ends `limit` from now, and its Lua
   // code is stopped a little before that, so a runaway loop still reports the
-  // line it was on. Without a file the defaults are there at once. When no
-  // thread can be started the program ends with "failed to spawn thread".
+  // line it was on. Without a file the defaults are there at once; so they are
+  // when no thread can be started, with the error "failed to spawn thread;
+  // using defaults" (and its warning line).
   // Nothing here keeps loads from piling up: the program starts one at start-up
   // and the rest through ConfigReloads, which runs one at a time.
   static PendingConfig start(std::optional<std::filesystem::path> file,

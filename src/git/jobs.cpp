@@ -13,16 +13,9 @@ GitOutcome run_command_list(std::string_view folder, const std::vector<CommandLi
   return kept;
 }
 
-void run_git_command_job(GitEventSink sink, CommandLine line, std::string folder,
-                         std::uint64_t job_id) {
-  GitOutcome outcome = run_git_checked(folder, line);
-  sink.post(GitEvent{GitEvent::GitDone{std::move(folder), std::move(outcome), job_id}});
-}
-
-void run_git_commands_job(GitEventSink sink, std::vector<CommandLine> lines, std::string folder,
-                          std::uint64_t job_id) {
-  GitOutcome outcome = run_command_list(folder, lines);
-  sink.post(GitEvent{GitEvent::GitDone{std::move(folder), std::move(outcome), job_id}});
+void run_git_job(GitEventSink sink, GitJob job) {
+  GitOutcome outcome = run_command_list(job.folder, job.lines);
+  sink.post(GitEvent{GitEvent::GitDone{std::move(job.folder), std::move(outcome), job.id}});
 }
 
 void run_diff_job(GitEventSink sink, DiffRequest request) {
@@ -35,40 +28,35 @@ void run_toplevel_job(GitEventSink sink, TopLevelRequest request) {
   sink.post(GitEvent{GitEvent::TopLevelFound{std::move(request), std::move(answer)}});
 }
 
-void spawn_git_command_job(GitEventSink sink, CommandLine line, std::string folder,
-                           std::uint64_t job_id) {
-  spawn_detached(
-      [sink = std::move(sink), line = std::move(line), folder = std::move(folder),
-       job_id]() mutable {
-        run_git_command_job(std::move(sink), std::move(line), std::move(folder), job_id);
-      },
-      ThreadFailure::EndProgram);
-}
-
-void spawn_git_commands_job(GitEventSink sink, std::vector<CommandLine> lines, std::string folder,
-                            std::uint64_t job_id) {
-  spawn_detached(
-      [sink = std::move(sink), lines = std::move(lines), folder = std::move(folder),
-       job_id]() mutable {
-        run_git_commands_job(std::move(sink), std::move(lines), std::move(folder), job_id);
-      },
-      ThreadFailure::EndProgram);
+void spawn_git_job(GitEventSink sink, GitJob job) {
+  // What the failure names, kept before the job moves into the thread's body.
+  std::string folder = job.folder;
+  const std::uint64_t id = job.id;
+  std::expected<void, std::string> started = spawn_detached(
+      [sink, job = std::move(job)]() mutable { run_git_job(std::move(sink), std::move(job)); });
+  if (!started) {
+    sink.post(GitEvent{
+        GitEvent::GitDone{std::move(folder), GitOutcome{false, std::move(started.error())}, id}});
+  }
 }
 
 void spawn_diff_job(GitEventSink sink, DiffRequest request) {
-  spawn_detached(
-      [sink = std::move(sink), request = std::move(request)]() mutable {
+  DiffRequest asked = request;
+  std::expected<void, std::string> started =
+      spawn_detached([sink, request = std::move(request)]() mutable {
         run_diff_job(std::move(sink), std::move(request));
-      },
-      ThreadFailure::EndProgram);
+      });
+  if (!started) {
+    DiffOutcome outcome;
+    outcome.message = std::move(started.error());
+    sink.post(GitEvent{GitEvent::DiffLoaded{std::move(asked), std::move(outcome)}});
+  }
 }
 
-void spawn_toplevel_job(GitEventSink sink, TopLevelRequest request) {
-  spawn_detached(
-      [sink = std::move(sink), request = std::move(request)]() mutable {
-        run_toplevel_job(std::move(sink), std::move(request));
-      },
-      ThreadFailure::EndProgram);
+std::expected<void, std::string> spawn_toplevel_job(GitEventSink sink, TopLevelRequest request) {
+  return spawn_detached([sink = std::move(sink), request = std::move(request)]() mutable {
+    run_toplevel_job(std::move(sink), std::move(request));
+  });
 }
 
 }  // namespace tolvan

@@ -300,11 +300,15 @@ void refresh_repository(GitEventSink sink, std::string folder, bool all_branches
 
 void spawn_refresh(GitEventSink sink, std::string folder, bool all_branches,
                    std::uint64_t sequence) {
-  spawn_detached(
-      [sink = std::move(sink), folder = std::move(folder), all_branches, sequence]() mutable {
+  std::string asked = folder;
+  std::expected<void, std::string> started =
+      spawn_detached([sink, folder = std::move(folder), all_branches, sequence]() mutable {
         refresh_repository(std::move(sink), std::move(folder), all_branches, sequence);
-      },
-      ThreadFailure::EndProgram);
+      });
+  if (!started) {
+    sink.post(GitEvent{GitEvent::RepoLoaded{std::move(asked), std::nullopt, sequence,
+                                            std::move(started.error())}});
+  }
 }
 
 }  // namespace tolvan

@@ -99,7 +99,9 @@ GitEvent run_repository_refresh(const std::string& folder, bool all_branches,
 void refresh_repository(GitEventSink sink, std::string folder, bool all_branches,
                         std::uint64_t sequence);
 
-// Starts refresh_repository on a detached thread and returns at once.
+// Starts refresh_repository on a detached thread and returns at once. Without a
+// thread its one event is still posted, from the calling thread: a RepoLoaded
+// whose failure is kNoThread, so the tab says so and keeps what it showed.
 void spawn_refresh(GitEventSink sink, std::string folder, bool all_branches,
                    std::uint64_t sequence);
 

@@ -165,17 +165,25 @@ void watch_config_file(const EventLoopProxy& proxy, const WatchTiming& timing) {
   watch_file(config_path(), proxy, timing);
 }
 
+namespace {
+
+void tell_no_watcher(const EventLoopProxy& proxy, const std::expected<void, std::string>& started) {
+  if (!started) {
+    (void)proxy.post(UserEvent{UserEvent::NoThread{"init.lua watcher: " + started.error()}});
+  }
+}
+
+}  // namespace
+
 void spawn_config_watcher(EventLoopProxy proxy) {
-  spawn_detached([proxy = std::move(proxy)] { watch_config_file(proxy); },
-                 ThreadFailure::EndProgram);
+  tell_no_watcher(proxy, spawn_detached([proxy] { watch_config_file(proxy); }));
 }
 
 void spawn_config_watcher_with(const ThreadStarter& start, EventLoopProxy proxy,
                                WatchTiming timing) {
-  spawn_detached_with(
-      start,
-      [proxy = std::move(proxy), timing = std::move(timing)] { watch_config_file(proxy, timing); },
-      ThreadFailure::EndProgram);
+  tell_no_watcher(proxy, spawn_detached_with(start, [proxy, timing = std::move(timing)] {
+                    watch_config_file(proxy, timing);
+                  }));
 }
 
 }  // namespace tolvan

@@ -85,8 +85,9 @@ void watch_config_file(const EventLoopProxy& proxy, const WatchTiming& timing = 
 
 // Starts watch_config_file on a detached thread with `proxy` (the caller passes
 // a clone of the application's event-loop proxy); the thread shares nothing
-// else with the UI thread. When no thread can be created the program ends with
-// "failed to spawn thread".
+// else with the UI thread. When no thread can be created, changes on disk are
+// not seen, and the window is told so through `proxy` (UserEvent::NoThread,
+// "init.lua watcher: failed to spawn thread").
 void spawn_config_watcher(EventLoopProxy proxy);
 
 // The same with the thread creation and the timing supplied (tests).

@@ -16,17 +16,15 @@ std::expected<void, std::string> start_listener(UniqueFd listener, UserEventChan
   // Shared, as the thread's body is copyable; the listener thread takes it over.
   auto held = std::make_shared<UniqueFd>(std::move(listener));
   EventLoopProxy proxy(std::move(channel));
-  return spawn_detached(
-      [held, proxy] {
-        trace_mark("listening");
-        listen_for_instances(
-            std::move(*held),
-            [proxy](std::optional<std::string> folder) {
-              return proxy.post(UserEvent{UserEvent::OpenFolder{std::move(folder)}});
-            },
-            ListenerLimits{});
-      },
-      ThreadFailure::Report);
+  return spawn_detached([held, proxy] {
+    trace_mark("listening");
+    listen_for_instances(
+        std::move(*held),
+        [proxy](std::optional<std::string> folder) {
+          return proxy.post(UserEvent{UserEvent::OpenFolder{std::move(folder)}});
+        },
+        ListenerLimits{});
+  });
 }
 
 int run_first_instance(UserEventChannel channel, std::optional<std::string> start_folder,

@@ -147,10 +147,12 @@ void check_for_update(const EventLoopProxy& proxy, std::string_view current_vers
 }
 
 void spawn_update_check(EventLoopProxy proxy, std::string current_version, FetchOptions options) {
-  spawn_detached(
-      [proxy = std::move(proxy), current_version = std::move(current_version),
-       options = std::move(options)] { check_for_update(proxy, current_version, options); },
-      ThreadFailure::EndProgram);
+  std::expected<void, std::string> started = spawn_detached(
+      [proxy, current_version = std::move(current_version), options = std::move(options)] {
+        check_for_update(proxy, current_version, options);
+      });
+  if (!started)
+    (void)proxy.post(UserEvent{UserEvent::NoThread{"update check: " + started.error()}});
 }
 
 }  // namespace tolvan

@@ -101,8 +101,9 @@ std::optional<std::string> fetch_latest_version(const FetchOptions& options = {}
 void check_for_update(const EventLoopProxy& proxy, std::string_view current_version,
                       const FetchOptions& options = {});
 
-// Runs check_for_update on a detached thread; ends the program with "failed to
-// spawn thread" when no thread can be made. Called once per start, once the Git
+// Runs check_for_update on a detached thread. Without a thread there is no check
+// this time, and the window is told so through `proxy` (UserEvent::NoThread,
+// "update check: failed to spawn thread"). Called once per start, once the Git
 // window is open, with App's event-loop proxy and kCurrentVersion.
 void spawn_update_check(EventLoopProxy proxy, std::string current_version,
                         FetchOptions options = {});

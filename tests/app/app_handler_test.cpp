@@ -19,6 +19,7 @@
 #include "app/actions/repo_tabs.h"
 #include "app/actions/selected_diff.h"
 #include "app/actions/start_tabs.h"
+#include "app/actions/worker_jobs.h"
 #include "app/draw/git_window_gpu.h"
 #include "app/early_refresh.h"
 #include "app/input/dialogs.h"
@@ -581,6 +582,21 @@ TEST(AppUserEvents, DroppedBeforeTheWindowAndDrainedInOrderAfter) {
   EXPECT_EQ(w.available_version, "5.1.0");
   EXPECT_TRUE(w.git_missing);
   EXPECT_TRUE(w.redraw_pending);
+}
+
+// The update check or the init.lua watcher got no thread: the window says so and
+// goes on.
+TEST(AppUserEvents, WorkWithoutAThreadIsToldAndTheWindowGoesOn) {
+  AppFixture f;
+  auto app = f.make(std::nullopt);
+  app->resumed(f.loop);
+  EventLoopProxy(f.channel).post(
+      UserEvent{UserEvent::NoThread{"update check: failed to spawn thread"}});
+  app->user_wake(f.loop);
+  GitWindowState& w = *app->git_window();
+  EXPECT_EQ(status_line_text(w), "update check: failed to spawn thread");
+  EXPECT_FALSE(f.loop.exit_requested);
+  EXPECT_EQ(app->exit_code(), 0);
 }
 
 TEST(AppUserEvents, ARefreshResultReachesItsOwnTab) {

@@ -191,13 +191,12 @@ struct NotedJobs final : JobStarter {
   void start_refresh(GitEventSink, std::string folder, bool, std::uint64_t) override {
     refreshed.push_back(folder);
   }
-  void start_command(GitEventSink, CommandLine, std::string, std::uint64_t) override {}
-  void start_commands(GitEventSink, std::vector<CommandLine>, std::string, std::uint64_t) override {
-  }
+  void start_job(GitEventSink, GitJob) override {}
   void start_diff(GitEventSink, DiffRequest) override {}
   std::vector<std::string> looked_up;
-  void start_toplevel(GitEventSink, TopLevelRequest request) override {
+  std::expected<void, std::string> start_toplevel(GitEventSink, TopLevelRequest request) override {
     looked_up.push_back(request.folder);
+    return {};
   }
 };
 

@@ -81,20 +81,16 @@ class RecordingJobStarter final : public JobStarter {
                      std::uint64_t sequence) override {
     refreshes.push_back({std::move(folder), all_branches, sequence});
   }
-  void start_command(GitEventSink, CommandLine line, std::string folder,
-                     std::uint64_t job_id) override {
-    jobs.push_back({{std::move(line)}, std::move(folder), job_id});
-  }
-  void start_commands(GitEventSink, std::vector<CommandLine> lines, std::string folder,
-                      std::uint64_t job_id) override {
-    jobs.push_back({std::move(lines), std::move(folder), job_id});
+  void start_job(GitEventSink, GitJob job) override {
+    jobs.push_back({std::move(job.lines), std::move(job.folder), job.id});
   }
   void start_diff(GitEventSink, DiffRequest request) override {
     diffs.push_back(std::move(request));
   }
-  void start_toplevel(GitEventSink, TopLevelRequest request) override {
+  std::expected<void, std::string> start_toplevel(GitEventSink, TopLevelRequest request) override {
     asked.push_back(request.folder);
     lookups.push_back(std::move(request));
+    return {};
   }
   std::optional<TopLevel> toplevel_at_hand(std::string_view folder) override {
     if (!answers_at_hand) return std::nullopt;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "config_fixture.h"
+#include "platform/thread_start.h"
 #include "support/poll_until.h"
 #include "theme/warnings.h"
 
@@ -175,6 +176,26 @@ TEST(PendingConfig, WithoutAFileTheDefaultsAreThereAtOnce) {
   EXPECT_EQ(got.error, std::nullopt);
   EXPECT_FALSE(got.timed_out);
   EXPECT_EQ(warnings.text(), "");
+}
+
+// No thread for the load: the defaults at once, told like a load that fell back
+// to them, and whoever waits for its end hears of it at once.
+TEST(PendingConfig, WithoutAThreadTheDefaultsAreThereAtOnceWithTheError) {
+  ConfigFolder folder;
+  folder.write("init.lua", "return { cursor_blink = false }");
+  CapturedWarnings warnings;
+  fail_next_thread_starts();
+  const PendingConfig pending = PendingConfig::start(folder.init_lua());
+  EXPECT_FALSE(pending.running());
+  bool ended = false;
+  pending.when_ended([&ended] { ended = true; });
+  EXPECT_TRUE(ended);
+  const ConfigLoad got = pending.wait_and_report();
+  EXPECT_EQ(got.config, Config::defaults());
+  EXPECT_EQ(got.error, "failed to spawn thread; using defaults");
+  EXPECT_FALSE(got.timed_out) << "nothing waits for a load that never runs";
+  EXPECT_EQ(warnings.text(), "tolvan: config error in " + folder.init_lua().string() +
+                                 ": failed to spawn thread; using defaults\n");
 }
 
 }  // namespace

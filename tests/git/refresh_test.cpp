@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "event_loop.h"
+#include "platform/thread_start.h"
 #include "support/scoped_env.h"
 #include "support/scratch_repo.h"
 #include "support/stub_git.h"
@@ -329,6 +330,19 @@ TEST(RefreshEvents, OutsideAnyRepositoryHasNoSnapshot) {
   const std::optional<GitEvent> event = refresh_once(outside.path(), false, 42);
   ASSERT_TRUE(event);
   EXPECT_EQ(*event, (GitEvent{GitEvent::RepoLoaded{outside.path(), std::nullopt, 42}}));
+}
+
+// No thread for the refresh: its one event still comes, saying why, so the tab
+// stops loading and keeps what it showed.
+TEST(RefreshEvents, NoThreadIsAFailedRefresh) {
+  TestLoop loop;
+  fail_next_thread_starts();
+  spawn_refresh(loop.sink(), "/nowhere", false, 8);
+  const std::deque<GitEvent> events = loop.channel().drain();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(
+      events.front(),
+      (GitEvent{GitEvent::RepoLoaded{"/nowhere", std::nullopt, 8, "failed to spawn thread"}}));
 }
 
 TEST(RefreshEvents, NoGitOnPathIsGitMissing) {

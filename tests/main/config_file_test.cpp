@@ -27,6 +27,7 @@
 #include "config/config_fixture.h"
 #include "config/load_config.h"
 #include "platform/event_channel.h"
+#include "platform/thread_start.h"
 #include "support/files.h"
 #include "support/poll_until.h"
 #include "support/processes.h"
@@ -297,6 +298,16 @@ class WatchScript {
   std::size_t calls_ = 0;
   int minutes_ = 0;
 };
+
+TEST(SpawnConfigWatcher, NoThreadTellsTheWindow) {
+  auto channel = std::make_shared<EventChannel<UserEvent>>();
+  fail_next_thread_starts();
+  spawn_config_watcher(EventLoopProxy(channel));
+  const auto events = channel->drain();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events.front(),
+            UserEvent{UserEvent::NoThread{"init.lua watcher: failed to spawn thread"}});
+}
 
 TEST(WatchFile, PostsOncePerChangeOfLastWriteTime) {
   using enum Step;

@@ -25,6 +25,7 @@
 
 #include "platform/event_channel.h"
 #include "platform/process.h"
+#include "platform/thread_start.h"
 #include "support/scoped_env.h"
 #include "support/scratch_dir.h"
 
@@ -493,6 +494,15 @@ TEST_F(UpdateServer, SpawnedCheckPostsFromItsOwnThread) {
   EXPECT_EQ(events.front(), UserEvent{UserEvent::UpdateAvailable{"4.0.1"}});
   // The thread may still hold its proxy; nothing else may arrive.
   channel->close();
+}
+
+TEST(SpawnUpdateCheck, NoThreadTellsTheWindowAndChecksNothing) {
+  auto channel = std::make_shared<EventChannel<UserEvent>>();
+  fail_next_thread_starts();
+  spawn_update_check(EventLoopProxy(channel), kCurrentVersion);
+  const auto events = channel->drain();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events.front(), UserEvent{UserEvent::NoThread{"update check: failed to spawn thread"}});
 }
 
 }  // namespace

@@ -23,8 +23,7 @@ std::optional<std::uint64_t> start_action(GitWindowState& w, ActionLines action)
   // Set before the job starts, so the snapshot after it reads conflicts as the
   // merge's own and not as news.
   if (action.expect_conflicts) w.view.expect_conflicts = true;
-  if (action.lines.size() == 1) return run_git_command(w, std::move(action.lines.front()));
-  return run_git_commands(w, std::move(action.lines));
+  return start_git_job(w, std::move(action.lines));
 }
 
 void checkout_history_selection(GitWindowState& w) {

@@ -64,7 +64,7 @@ void push_current_branch(GitWindowState& w, const std::optional<std::string>& re
       return;
     }
   } else if (!target) {
-    run_git_command(w, std::move(line));
+    start_git_job(w, {std::move(line)});
     return;
   }
   if (refuse_option_like(w, *target)) return;
@@ -75,7 +75,7 @@ void push_current_branch(GitWindowState& w, const std::optional<std::string>& re
   }
   if (refuse_option_like(w, *w.view.current_branch)) return;
   line.push_back(*w.view.current_branch);
-  run_git_command(w, std::move(line));
+  start_git_job(w, {std::move(line)});
 }
 
 }  // namespace tolvan

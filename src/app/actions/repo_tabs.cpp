@@ -172,7 +172,19 @@ void request_open(GitWindowState& w, PendingOpen open) {
   }
   TopLevelRequest request{open.folder, open.id};
   w.opening.push_back(std::move(open));
-  w.ports.jobs->start_toplevel(w.git_events, std::move(request));
+  if (std::expected<void, std::string> started =
+          w.ports.jobs->start_toplevel(w.git_events, std::move(request));
+      !started) {
+    // No answer will come: this open is dropped (it is the last waiting, so
+    // none behind it waits on it), and the window goes on. A start's open
+    // still ends as one that changed nothing: in the active tab's title,
+    // session and first refresh.
+    const PendingOpen::Kind kind = w.opening.back().kind;
+    w.opening.pop_back();
+    show_window_message(w, std::move(started.error()));
+    if (kind == PendingOpen::Kind::StartFolder || kind == PendingOpen::Kind::CurrentDirectory)
+      after_tab_change(w);
+  }
   request_redraw(w);
 }
 

@@ -81,21 +81,12 @@ void start_pending_refresh(GitWindowState& w) {
   refresh_repository_async(w);
 }
 
-std::optional<std::uint64_t> run_git_command(GitWindowState& w, CommandLine line) {
-  if (!w.active_tab) return std::nullopt;
-  w.view.busy_label = busy_label(line);
-  request_redraw(w);
-  const std::uint64_t id = ++w.last_job_id;
-  w.ports.jobs->start_command(w.git_events, std::move(line), w.folder, id);
-  return id;
-}
-
-std::optional<std::uint64_t> run_git_commands(GitWindowState& w, std::vector<CommandLine> lines) {
+std::optional<std::uint64_t> start_git_job(GitWindowState& w, std::vector<CommandLine> lines) {
   if (!w.active_tab || lines.empty()) return std::nullopt;
   w.view.busy_label = busy_label(lines.front());
   request_redraw(w);
   const std::uint64_t id = ++w.last_job_id;
-  w.ports.jobs->start_commands(w.git_events, std::move(lines), w.folder, id);
+  w.ports.jobs->start_job(w.git_events, GitJob{w.folder, std::move(lines), id});
   return id;
 }
 

@@ -44,13 +44,10 @@ void refresh_repository_async(GitWindowState& w);
 // Starts the pending refresh of the live view, if one is pending and none runs.
 void start_pending_refresh(GitWindowState& w);
 
-// Runs one command line (the arguments after git's fixed prefix) for the active
-// tab on a worker thread. Returns the job's id, or none when no tab is open (the
-// line is dropped).
-std::optional<std::uint64_t> run_git_command(GitWindowState& w, CommandLine line);
-
-// Runs the lines in order on one worker thread, stopping at the first failure.
-// None (nothing started) for an empty list or without a tab.
-std::optional<std::uint64_t> run_git_commands(GitWindowState& w, std::vector<CommandLine> lines);
+// Starts a git job for the active tab: its command lines (the arguments after
+// git's fixed prefix) in order on one worker thread, stopping at the first
+// failure; the spinner is labelled by the first. Returns the job's id, or none
+// (nothing started) for an empty list or without a tab.
+std::optional<std::uint64_t> start_git_job(GitWindowState& w, std::vector<CommandLine> lines);
 
 }  // namespace tolvan

@@ -1,7 +1,8 @@
 #pragma once
 // The only message from other threads to the UI thread, and the handle they post
 // it through. Its senders are the program's own threads (the single-instance
-// listener, the update check, the init.lua watcher and init.lua's loads) and
+// listener, the update check, the init.lua watcher and init.lua's loads, or
+// their starters when they get no thread) and
 // git's workers, whose GitEvents come in wrapped; App drains them on every wake.
 #include <cstdint>
 #include <memory>
@@ -41,7 +42,14 @@ struct UserEvent {
     friend bool operator==(const ConfigLoaded&, const ConfigLoaded&) = default;
   };
 
-  std::variant<OpenFolder, Git, UpdateAvailable, ConfigChanged, ConfigLoaded> value;
+  // Work the window goes on without (the update check, the init.lua watcher)
+  // got no thread: what the status line tells of it.
+  struct NoThread {
+    std::string message;
+    friend bool operator==(const NoThread&, const NoThread&) = default;
+  };
+
+  std::variant<OpenFolder, Git, UpdateAvailable, ConfigChanged, ConfigLoaded, NoThread> value;
 
   friend bool operator==(const UserEvent&, const UserEvent&) = default;
 };

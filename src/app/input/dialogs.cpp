@@ -272,7 +272,7 @@ void confirm_dialog(GitWindowState& w, const TextField& input) {
     }
     case DialogKind::Confirm: {
       std::vector<CommandLine> commands = std::exchange(view.pending_commands, {});
-      if (!commands.empty()) run_git_commands(w, std::move(commands));
+      start_git_job(w, std::move(commands));
       break;
     }
     case DialogKind::RenameBranch:

@@ -13,22 +13,17 @@ void ThreadJobStarter::start_refresh(GitEventSink sink, std::string folder, bool
   spawn_refresh(std::move(sink), std::move(folder), all_branches, sequence);
 }
 
-void ThreadJobStarter::start_command(GitEventSink sink, CommandLine line, std::string folder,
-                                     std::uint64_t job_id) {
-  spawn_git_command_job(std::move(sink), std::move(line), std::move(folder), job_id);
-}
-
-void ThreadJobStarter::start_commands(GitEventSink sink, std::vector<CommandLine> lines,
-                                      std::string folder, std::uint64_t job_id) {
-  spawn_git_commands_job(std::move(sink), std::move(lines), std::move(folder), job_id);
+void ThreadJobStarter::start_job(GitEventSink sink, GitJob job) {
+  spawn_git_job(std::move(sink), std::move(job));
 }
 
 void ThreadJobStarter::start_diff(GitEventSink sink, DiffRequest request) {
   spawn_diff_job(std::move(sink), std::move(request));
 }
 
-void ThreadJobStarter::start_toplevel(GitEventSink sink, TopLevelRequest request) {
-  spawn_toplevel_job(std::move(sink), std::move(request));
+std::expected<void, std::string> ThreadJobStarter::start_toplevel(GitEventSink sink,
+                                                                  TopLevelRequest request) {
+  return spawn_toplevel_job(std::move(sink), std::move(request));
 }
 
 std::string TextFieldDraft::text() const { return field_.text(); }

@@ -4,6 +4,7 @@
 // real ones below are thin.
 #include <chrono>
 #include <cstdint>
+#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,22 +33,22 @@ class Clock {
 };
 
 // Starts the worker threads. Each started worker posts exactly one GitEvent to
-// the sink it is given.
+// the sink it is given; a refresh, job or diff that gets no thread posts its
+// failure there instead.
 class JobStarter {
  public:
   virtual ~JobStarter() = default;
   virtual void start_refresh(GitEventSink sink, std::string folder, bool all_branches,
                              std::uint64_t sequence) = 0;
-  virtual void start_command(GitEventSink sink, CommandLine line, std::string folder,
-                             std::uint64_t job_id) = 0;
-  virtual void start_commands(GitEventSink sink, std::vector<CommandLine> lines, std::string folder,
-                              std::uint64_t job_id) = 0;
+  // A git job: its command lines in order, posted as one GitEvent::GitDone.
+  virtual void start_job(GitEventSink sink, GitJob job) = 0;
   // The diff of one file (load_diff), posted as GitEvent::DiffLoaded.
   virtual void start_diff(GitEventSink sink, DiffRequest request) = 0;
   // The repository a folder being opened belongs to (find_toplevel), posted as
   // GitEvent::TopLevelFound. No git runs on the UI thread: a folder is opened
-  // when the answer comes.
-  virtual void start_toplevel(GitEventSink sink, TopLevelRequest request) = 0;
+  // when the answer comes. Without a thread nothing is posted: the error.
+  virtual std::expected<void, std::string> start_toplevel(GitEventSink sink,
+                                                          TopLevelRequest request) = 0;
   // An answer for `folder` that needs no git run now, or none: one the start-up
   // found on its own thread before the window asked (EarlyRefreshJobs).
   virtual std::optional<TopLevel> toplevel_at_hand(std::string_view folder) {
@@ -78,12 +79,10 @@ class ThreadJobStarter final : public JobStarter {
  public:
   void start_refresh(GitEventSink sink, std::string folder, bool all_branches,
                      std::uint64_t sequence) override;
-  void start_command(GitEventSink sink, CommandLine line, std::string folder,
-                     std::uint64_t job_id) override;
-  void start_commands(GitEventSink sink, std::vector<CommandLine> lines, std::string folder,
-                      std::uint64_t job_id) override;
+  void start_job(GitEventSink sink, GitJob job) override;
   void start_diff(GitEventSink sink, DiffRequest request) override;
-  void start_toplevel(GitEventSink sink, TopLevelRequest request) override;
+  std::expected<void, std::string> start_toplevel(GitEventSink sink,
+                                                  TopLevelRequest request) override;
 };
 
 // The window's commit TextField; setting the text reshapes it with `fonts`.

@@ -41,8 +41,7 @@ SessionWriter::SessionWriter(SessionStorage storage, std::chrono::milliseconds g
   shared_->interval = geometry_interval;
   // The thread holds the shared part: when the exit stops waiting for a write
   // stuck on a dead disk, the thread may still end that write after this is gone.
-  threaded_ =
-      spawn_detached([shared = shared_] { run(shared); }, ThreadFailure::Report).has_value();
+  threaded_ = spawn_detached([shared = shared_] { run(shared); }).has_value();
 }
 
 SessionWriter::~SessionWriter() {

@@ -17,7 +17,7 @@ namespace tolvan {
 
 void start_launch_thread(std::function<void()> launch) {
   // No thread: the launch is dropped like any other failure to start.
-  (void)spawn_detached(std::move(launch), ThreadFailure::Report);
+  (void)spawn_detached(std::move(launch));
 }
 
 }  // namespace tolvan

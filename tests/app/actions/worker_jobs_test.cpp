@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "app/actions/worker_jobs.h"
 #include "app/input/job_results.h"
 #include "app/window_harness.h"
-#include "app/actions/worker_jobs.h"
 
 namespace tolvan {
 namespace {
@@ -47,8 +47,8 @@ TEST(BusyLabel, NamesTheRunningCommandBySubcommand) {
 
 TEST(RunGitCommand, WithoutATabDropsTheCommandLine) {
   WindowHarness h;
-  EXPECT_FALSE(run_git_command(h.w, {"fetch"}));
-  EXPECT_FALSE(run_git_commands(h.w, {{"add", "--", "a"}}));
+  EXPECT_FALSE(start_git_job(h.w, {{"fetch"}}));
+  EXPECT_FALSE(start_git_job(h.w, {{"add", "--", "a"}}));
   refresh_repository_async(h.w);
   EXPECT_TRUE(h.jobs.jobs.empty());
   EXPECT_TRUE(h.jobs.refreshes.empty());
@@ -60,12 +60,12 @@ TEST(RunGitCommand, StartsJobsForTheActiveFolderAndTheLatestLabelShows) {
   WindowHarness h;
   h.add_tabs({"/r/a"});
   h.draw_frame();
-  const auto first = run_git_command(h.w, {"fetch"});
+  const auto first = start_git_job(h.w, {{"fetch"}});
   EXPECT_EQ(h.w.view.busy_label, "Fetching…");
   EXPECT_EQ(h.window.redraw_requests, 2);  // after_tab_change's, then the job's
-  const auto second = run_git_commands(h.w, {{"stash", "apply", "stash@{1}"}, {"status"}});
+  const auto second = start_git_job(h.w, {{"stash", "apply", "stash@{1}"}, {"status"}});
   EXPECT_EQ(h.w.view.busy_label, "Applying stash…");
-  EXPECT_FALSE(run_git_commands(h.w, {}));  // an empty list starts nothing
+  EXPECT_FALSE(start_git_job(h.w, {}));  // an empty list starts nothing
   ASSERT_TRUE(first && second);
   EXPECT_NE(*first, *second);
   EXPECT_EQ(h.jobs.jobs, (std::vector<StartedJob>{
@@ -116,7 +116,7 @@ TEST(RefreshRepositoryAsync, NothingStartsWhileGitIsMissing) {
   EXPECT_TRUE(h.jobs.refreshes.empty());
   EXPECT_FALSE(h.w.view.refreshing);
   // Jobs still start, and report git's absence themselves.
-  EXPECT_TRUE(run_git_command(h.w, {"fetch"}));
+  EXPECT_TRUE(start_git_job(h.w, {{"fetch"}}));
 }
 
 TEST(RefreshRepositoryAsync, OneRunsAndOneWaitsHoweverOftenItIsAskedFor) {

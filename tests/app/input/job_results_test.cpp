@@ -12,12 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "app/actions/git_actions.h"
 #include "app/actions/push_branch.h"
+#include "app/actions/repo_tabs.h"
 #include "app/actions/worker_jobs.h"
 #include "app/input/job_results.h"
 #include "app/window_harness.h"
 #include "git/event_loop.h"
 #include "git/refresh.h"
+#include "platform/thread_start.h"
 #include "support/scoped_env.h"
 #include "support/stub_git.h"
 
@@ -59,7 +62,7 @@ TEST(GitDone, ShowsTheMessageClearsTheBusyLabelAndRefreshes) {
     WindowHarness h;
     h.add_tabs({"/r/a"});
     h.finish_refreshes();
-    run_git_command(h.w, {"pull"});
+    start_git_job(h.w, {{"pull"}});
     const std::size_t refreshes = h.jobs.refreshes.size();
     h.clock.t += std::chrono::seconds(2);
     handle_git_event(h.w, done("/r/a", c.ok, c.message));
@@ -470,11 +473,11 @@ TEST_P(BackgroundResultTest, AppliesToTheMatchingTabAndPrefixesItsMessage) {
   WindowHarness h;
   h.w.path_style = c.style;
   h.add_tabs({c.tab_a, "/r/b"});
-  run_git_command(h.w, {"fetch"});  // a's job
+  start_git_job(h.w, {{"fetch"}});  // a's job
   select_tab(h.w, 1);
   h.field.value = "typing in b";
   h.w.view.history_scroll = 77;
-  run_git_command(h.w, {"push"});  // b's own job keeps running
+  start_git_job(h.w, {{"push"}});  // b's own job keeps running
   h.finish_refreshes();
   const std::size_t refreshes = h.jobs.refreshes.size();
 
@@ -518,7 +521,7 @@ TEST(StatusLine, ATabsMessageStaysWithItsTab) {
   WindowHarness h;
   h.add_tabs({"/r/small", "/r/curl"});
   h.finish_refreshes();
-  run_git_command(h.w, {"fetch", "--all"});
+  start_git_job(h.w, {{"fetch", "--all"}});
   EXPECT_EQ(status_line_text(h.w), "Fetching…");
   handle_git_event(h.w, done("/r/small", true, "Fetching origin"));
   h.finish_refreshes();
@@ -536,7 +539,7 @@ TEST(StatusLine, ATabsMessageStaysWithItsTab) {
   EXPECT_EQ(status_line_text(h.w), "Fetching origin");
 
   // small fetches again; curl is shown when it ends.
-  run_git_command(h.w, {"fetch", "--all"});
+  start_git_job(h.w, {{"fetch", "--all"}});
   cycle_tab(h.w, false);
   h.finish_refreshes();
   EXPECT_EQ(status_line_text(h.w), std::nullopt) << "small's busy label stays with small";
@@ -555,7 +558,7 @@ TEST(StatusLine, ATabsMessageStaysWithItsTab) {
 TEST(BackgroundResult, ThePrefixShowsControlCharactersAsEscapes) {
   WindowHarness h;
   h.add_tabs({"/r/a\nb", "/r/c"});
-  run_git_command(h.w, {"fetch"});
+  start_git_job(h.w, {{"fetch"}});
   select_tab(h.w, 1);
   h.finish_refreshes();
   handle_git_event(h.w, done("/r/a\nb", true, "From origin"));
@@ -584,9 +587,9 @@ TEST(BackgroundResult, ARefreshLeavesTheStatusMessageAndActiveViewAlone) {
 TEST(GitMissing, StopsEverySpinnerAndNoRefreshStartsAfterwards) {
   WindowHarness h;
   h.add_tabs({"/r/a", "/r/b"});
-  run_git_command(h.w, {"fetch"});
+  start_git_job(h.w, {{"fetch"}});
   select_tab(h.w, 1);
-  run_git_command(h.w, {"pull"});
+  start_git_job(h.w, {{"pull"}});
   ASSERT_TRUE(h.w.view.refreshing);
   handle_git_event(h.w, GitEvent{GitEvent::GitMissing{}});
   EXPECT_TRUE(h.w.git_missing);
@@ -621,8 +624,8 @@ TEST(PushAfterCommit, RunsOnlyOnTheCommitJobsOwnSuccess) {
     h.w.view.current_branch = "main";
     h.w.view.upstream = "origin/main";
     h.w.view.remotes = {"origin"};
-    run_git_command(h.w, {"fetch"});
-    h.w.view.push_pending = run_git_command(h.w, {"commit", "-m", "x"});
+    start_git_job(h.w, {{"fetch"}});
+    h.w.view.push_pending = start_git_job(h.w, {{"commit", "-m", "x"}});
     ASSERT_EQ(h.w.view.push_pending, commit_id);
     handle_git_event(h.w, done("/r/a", c.ok, "", c.done_id));
     const bool pushed = h.jobs.jobs.size() == 3;
@@ -799,7 +802,7 @@ TEST(WorkerRoundTrip, JobResultAndTheRefreshAfterItReachTheView) {
   EXPECT_EQ(h.w.view.commits[0].subject, "first");
   EXPECT_EQ(h.w.view.current_branch, "main");
 
-  run_git_command(h.w, {"tag", "v1"});
+  start_git_job(h.w, {{"tag", "v1"}});
   EXPECT_EQ(h.w.view.busy_label, "Tagging…");
   events = loop.wait_for(3);
   ASSERT_EQ(events.size(), 1u);
@@ -812,6 +815,68 @@ TEST(WorkerRoundTrip, JobResultAndTheRefreshAfterItReachTheView) {
   handle_git_event(h.w, std::move(events[0]));
   EXPECT_EQ(h.w.view.tags, std::vector<std::string>{"v1"});
   EXPECT_FALSE(h.w.view.refreshing);
+}
+
+// Work the window starts that gets no thread fails like any other run: the
+// status line says so, nothing is left spinning or waiting, a commit's message
+// comes back to its field, and the same work starts again once threads come.
+TEST(WorkerRoundTrip, WorkWithoutAThreadIsShownAndTheWindowGoesOn) {
+  ScratchRepo repo;
+  repo.commit_file("a.txt", "a\n", "first");
+  repo.write("a.txt", "changed\n");
+  repo.git({"add", "a.txt"});
+  testing::TestLoop loop;
+  ThreadJobStarter threads;
+  WindowHarness h(/*real_git=*/true);
+  h.w.git_events = loop.sink();
+  h.w.ports.jobs = &threads;
+  std::size_t posted = 0;
+  // Applies the next event, which a start without a thread posts at once.
+  const auto apply_next = [&] {
+    std::deque<GitEvent> events = loop.wait_for(++posted);
+    ASSERT_EQ(events.size(), 1u);
+    handle_git_event(h.w, std::move(events[0]));
+  };
+
+  // A folder's lookup: no tab, no "Opening…" left behind.
+  fail_next_thread_starts();
+  open_repository(h.w, repo.path());
+  EXPECT_TRUE(h.w.tabs.empty());
+  EXPECT_TRUE(h.w.opening.empty());
+  EXPECT_EQ(h.w.status_message, "failed to spawn thread");
+  open_repository(h.w, repo.path());
+  apply_next();  // the lookup
+  ASSERT_EQ(h.tab_folders(), std::vector<std::string>{repo.path()});
+  apply_next();  // the first refresh
+  ASSERT_EQ(h.w.view.commits.size(), 1u);
+
+  // A refresh: the lists stay, nothing keeps loading.
+  fail_next_thread_starts();
+  refresh_repository_async(h.w);
+  apply_next();
+  EXPECT_FALSE(h.w.view.refreshing);
+  EXPECT_EQ(h.w.status_message, "failed to spawn thread");
+  EXPECT_EQ(h.w.view.commits.size(), 1u);
+
+  // A commit: no commit, the message back in its field, no spinner.
+  h.field.value = "second";
+  fail_next_thread_starts();
+  commit_changes(h.w);
+  apply_next();
+  EXPECT_EQ(h.w.status_message, "failed to spawn thread");
+  EXPECT_FALSE(h.w.view.busy_label);
+  EXPECT_EQ(h.field.value, "second");
+  EXPECT_EQ(repo.git({"rev-list", "--count", "HEAD"}).out, "1\n");
+  apply_next();  // the refresh after every job
+  EXPECT_FALSE(h.w.view.refreshing);
+
+  // And with a thread the same commit is made.
+  commit_changes(h.w);
+  apply_next();
+  ASSERT_TRUE(h.w.status_message);
+  EXPECT_TRUE(h.w.status_message->starts_with("[main ")) << *h.w.status_message;
+  EXPECT_EQ(repo.git({"rev-list", "--count", "HEAD"}).out, "2\n");
+  apply_next();  // its refresh, so no worker outlives the loop
 }
 
 }  // namespace
