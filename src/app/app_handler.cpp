@@ -287,6 +287,8 @@ void App::handle_user_event(ActiveEventLoop& loop, UserEvent event) {
 }
 
 void App::plan_next_wake(ActiveEventLoop& loop) {
+  // Every event before it has been handled and every frame it asked for drawn.
+  trace_mark("about_to_wait");
   if (!state_) return;
   // Before the plan, so the message it may show counts from now.
   const std::optional<Instant> config_deadline = expire_config_load(*state_, host());
@@ -321,6 +323,11 @@ void App::close_main_window(ActiveEventLoop& loop) {
 
 void App::handle_window_event(ActiveEventLoop& loop, WindowId window, const WindowEvent& event) {
   if (!state_) return;
+  // Tests wait for these to know their presses, keys and focus changes are handled.
+  if (std::holds_alternative<MouseInput>(event)) trace_mark("button");
+  if (std::holds_alternative<KeyboardInput>(event)) trace_mark("key");
+  if (const auto* focus = std::get_if<Focused>(&event); focus && focus->gained)
+    trace_mark("focus_gained");
   if (window == window_->id()) {
     handle_git_window_event(loop, event);
   } else if (state_->config_editor && state_->config_editor->window().id() == window) {
@@ -374,6 +381,7 @@ void App::handle_git_window_event(ActiveEventLoop& loop, const WindowEvent& even
       [&](const auto& e) {
         using E = std::decay_t<decltype(e)>;
         if constexpr (std::is_same_v<E, Resized>) {
+          trace_mark("resized");
           w.maximized = window_->is_maximized();
           w.surface_width = std::max<std::uint32_t>(e.width, 1);
           w.surface_height = std::max<std::uint32_t>(e.height, 1);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <expected>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/actions/repo_tabs.h"
@@ -35,7 +37,8 @@
 #include "field/text_field.h"
 #include "held_session_storage.h"
 #include "platform/launch/recording_launch.h"
-#include "text/text_fixture.h"
+#include "support/fixed_fonts.h"
+#include "support/poll_until.h"
 #include "window_harness.h"
 
 namespace tolvan {
@@ -499,23 +502,34 @@ TEST(AppStart, AnInitLuaErrorShowsNoMessage) {
   EXPECT_EQ(w.tab_bar_height, 30);
 }
 
-// init.lua stuck inside one C call (a pattern search that backtracks for
-// minutes): the window opens after 2 s at most, with the defaults and the
-// message saying why.
-TEST(AppStart, AnInitLuaThatDoesNotReturnOpensWithTheDefaultsAfterTwoSeconds) {
+// init.lua stuck inside one C call (a read of a pipe nobody writes, as a
+// pattern search that backtracks for minutes would be): the window opens with
+// the defaults and the message saying why while the load is still stuck, its
+// read still waiting on the pipe. Should the window wait for the load instead,
+// the pipe ends once 20 s are up, so the load's own table is applied and the
+// test fails rather than hangs.
+TEST(AppStart, AnInitLuaThatDoesNotReturnOpensWithTheDefaultsWhileItIsStuck) {
   using namespace std::chrono_literals;
   AppFixture f;
+  ASSERT_TRUE(f.config.make_pipe());
   f.config.write("init.lua",
-                 "local found = string.find(('a'):rep(200), ('a*'):rep(25) .. 'b')\n"
+                 "local stuck = io.open(config_dir .. '/pipe'):read('a')\n"
                  "return { tab_bar_height = 50 }\n");
+  std::atomic<bool> opened = false;
+  bool read_waited = false;
+  std::thread late_end([&] {
+    testing::poll_until([&] { return opened.load(); }, 20s);
+    read_waited = f.config.end_pipe();
+  });
   auto app = f.make(std::nullopt);
-  const auto start = std::chrono::steady_clock::now();
   app->resumed(f.loop);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 2500ms);
+  opened = true;
   const GitWindowState& w = *app->git_window();
   EXPECT_EQ(w.status_message, "init.lua: took longer than 2 s; using defaults");
   EXPECT_EQ(w.tab_bar_height, 30);
   EXPECT_EQ(f.loop.windows.size(), 1u);
+  late_end.join();
+  EXPECT_TRUE(read_waited) << "no load was reading the pipe once the window was up";
 }
 
 // The system reads a path only up to a NUL byte, so "<folder>\0<more>" from a

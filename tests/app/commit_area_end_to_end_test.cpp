@@ -31,8 +31,8 @@
 #include "config_test_env.h"
 #include "field/text_field.h"
 #include "git/refresh.h"
+#include "support/fixed_fonts.h"
 #include "support/scratch_repo.h"
-#include "text/text_fixture.h"
 
 namespace tolvan {
 namespace {
@@ -76,8 +76,8 @@ struct Session {
   void press(const LayoutRect& r, int button = 1) { testing::press_centre(program, r, button); }
 
   void show_file_status() {
-    press(main_layout_rects(paper.w).file_status_selector);
-    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(
+        testing::press_centre_drawn(program, main_layout_rects(paper.w).file_status_selector));
     paper.w.view.view_mode = ViewMode::FileStatus;
   }
 
@@ -89,8 +89,8 @@ struct Session {
     EXPECT_TRUE(program.wait_for_refresh(marks)) << "the focus brought no refresh";
   }
 
+  // The screen as it is now: a test first waits for what it shows to be drawn.
   std::optional<RgbaImage> shot(const std::string& name) {
-    std::this_thread::sleep_for(300ms);
     const fs::path path = testing::RunningProgram::shot_path("commit-area-" + name);
     std::optional<RgbaImage> image = testing::RunningProgram::screenshot(path);
     std::printf("saved %s\n", path.c_str());
@@ -123,18 +123,21 @@ TEST(CommitAreaEndToEnd, AmendThenCommitMakesTwoCommits) {
   const FileStatusLayout l = layout_file_status(s.paper.w);
   const auto subjects = [&] { return repo.git({"log", "--format=%s"}).out; };
 
+  std::size_t marks = s.program.marks().size();
   s.press(l.amend_box);
   s.press(l.commit_field);
   testing::RunningProgram::type("typo fixed");
   s.press(l.commit_button);
   EXPECT_TRUE(testing::poll_until([&] { return subjects() == "typo fixed\nbase\n"; }, 5s))
       << subjects();
+  EXPECT_TRUE(s.program.wait_for_refresh(marks)) << "no refresh after the commit";
   s.shot("amended");
 
-  std::size_t marks = s.program.marks().size();
+  marks = s.program.marks().size();
   s.press(file_row_box(l.unstaged_list, 0, 0, s.paper.w.scale));
   EXPECT_TRUE(testing::poll_until([&] { return index_names(repo) == "b.txt\n"; }, 5s));
   EXPECT_TRUE(s.program.wait_for_refresh(marks)) << "no refresh after the job";
+  marks = s.program.marks().size();
   s.press(l.commit_field);
   testing::RunningProgram::type("more work");
   s.press(l.commit_button);
@@ -143,6 +146,7 @@ TEST(CommitAreaEndToEnd, AmendThenCommitMakesTwoCommits) {
       << subjects();
   EXPECT_EQ(repo.git({"show", "HEAD~1:a.txt"}).out, "2\n");
   EXPECT_EQ(repo.git({"show", "HEAD:b.txt"}).out, "2\n");
+  EXPECT_TRUE(s.program.wait_for_refresh(marks)) << "no refresh after the commit";
   s.shot("second-commit");
   EXPECT_TRUE(s.close());
 }
@@ -179,8 +183,8 @@ TEST(CommitAreaEndToEnd, UnstageBeforeTheFirstCommit) {
       << index_names(repo);
   EXPECT_TRUE(s.program.wait_for_refresh(marks)) << "no refresh after the job";
 
-  s.program.press(static_cast<int>(l.staged_list.x + 40), static_cast<int>(row_y));
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(
+      s.program.press_drawn(static_cast<int>(l.staged_list.x + 40), static_cast<int>(row_y)));
   marks = s.program.marks().size();
   s.press(*l.unstage_selected_button);
   EXPECT_TRUE(testing::poll_until([&] { return index_names(repo) == "c.txt\n"; }, 5s))
@@ -188,16 +192,17 @@ TEST(CommitAreaEndToEnd, UnstageBeforeTheFirstCommit) {
   EXPECT_TRUE(s.program.wait_for_refresh(marks)) << "no refresh after the job";
 
   const int x = static_cast<int>(l.staged_list.x + 43);
-  s.program.press(x, static_cast<int>(row_y), 3);
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(s.program.press_drawn(x, static_cast<int>(row_y), 3));
   const auto origin =
       context_menu_origin(static_cast<float>(x), row_y, static_cast<float>(s.g.width),
                           static_cast<float>(s.g.height), 5, s.paper.w.scale);
+  marks = s.program.marks().size();
   s.program.press(static_cast<int>(origin[0] + 20),
                   static_cast<int>(origin[1] + 0.5f * kMenuRowHeight));  // "Unstage"
   EXPECT_TRUE(testing::poll_until([&] { return index_names(repo).empty(); }, 5s))
       << index_names(repo);
   EXPECT_EQ(repo.git({"status", "--porcelain"}).out, "?? a.txt\n?? b.txt\n?? c.txt\n");
+  EXPECT_TRUE(s.program.wait_for_refresh(marks)) << "no refresh after the job";
   s.shot("unstaged");
   EXPECT_TRUE(s.close());
 }
@@ -217,9 +222,11 @@ TEST(CommitAreaEndToEnd, PullBringsInACommitTheLastFetchDidNotSee) {
 
   std::size_t pull = 0;
   while (kToolbarButtons[pull].action != ToolbarAction::Pull) ++pull;
+  const std::size_t marks = s.program.marks().size();
   s.press(toolbar_slot_rect(s.paper.w, pull));
   EXPECT_TRUE(testing::poll_until([&] { return repo.head_short() == news; }, 10s))
       << repo.head_short();
+  EXPECT_TRUE(s.program.wait_for_refresh(marks)) << "no refresh after the pull";
   s.shot("pulled");
   EXPECT_TRUE(s.close());
 }
@@ -279,7 +286,7 @@ TEST(CommitAreaEndToEnd, TheHistorySelectionStaysOnItsCommit) {
                             (static_cast<float>(row) + 0.5f) * kGitMetrics.row_height);
   };
 
-  s.program.press(x, row_y(1));
+  ASSERT_TRUE(s.program.press_drawn(x, row_y(1)));
   std::optional<RgbaImage> before = s.shot("history-selected");
   ASSERT_TRUE(before);
   EXPECT_EQ(highlighted_row(*before, s.g, *table, 3), 1u);
@@ -292,9 +299,11 @@ TEST(CommitAreaEndToEnd, TheHistorySelectionStaysOnItsCommit) {
   EXPECT_EQ(row, 2u) << "the highlight stays where the commit was";
   ASSERT_TRUE(row);
 
+  const std::size_t marks = s.program.marks().size();
   s.program.double_press(x, row_y(*row), x + 3);  // within the double-press distance
   const auto head = [&] { return repo.head_short(); };
   EXPECT_TRUE(testing::poll_until([&] { return head() == topic; }, 5s)) << "HEAD is " << head();
+  EXPECT_TRUE(s.program.wait_for_refresh(marks)) << "no refresh after the checkout";
   s.shot("history-checked-out");
   EXPECT_TRUE(s.close());
 }
@@ -315,26 +324,28 @@ TEST(CommitAreaEndToEnd, TheMergePickerMergesThePickedCommitAfterARefresh) {
 
   std::size_t merge = 0;
   while (kToolbarButtons[merge].action != ToolbarAction::Merge) ++merge;
-  s.press(toolbar_slot_rect(s.paper.w, merge));
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(testing::press_centre_drawn(s.program, toolbar_slot_rect(s.paper.w, merge)));
   TextField input{testing::kMetrics, "JetBrains Mono"};
   open_toolbar_dialog(s.paper.w, ToolbarAction::Merge, {input, testing::fixed_fonts()});
   const std::optional<DialogLayout> dialog = layout_dialog(s.paper.w);
   ASSERT_TRUE(dialog && dialog->picker);
   const std::optional<HistoryTableLayout> picker = history_table_geometry(s.paper.w);
   ASSERT_TRUE(picker);
-  s.program.press(static_cast<int>(history_column_ranges(*picker, 1)[1].x + 40),
-                  static_cast<int>(history_rows_top(*picker, 1) + 1.5f * kGitMetrics.row_height));
+  ASSERT_TRUE(s.program.press_drawn(
+      static_cast<int>(history_column_ranges(*picker, 1)[1].x + 40),
+      static_cast<int>(history_rows_top(*picker, 1) + 1.5f * kGitMetrics.row_height)));
   s.shot("merge-picked");
 
   repo.commit_file("m.txt", "2\n", "made outside");
   s.refocus();
   s.shot("merge-after-refresh");
+  const std::size_t marks = s.program.marks().size();
   s.press(dialog->ok_button);
   const auto second_parent = [&] { return repo.try_git({"rev-parse", "--short", "HEAD^2"}).out; };
   EXPECT_TRUE(testing::poll_until([&] { return second_parent() == topic + "\n"; }, 5s))
       << "merged " << second_parent() << "; log:\n"
       << repo.git({"log", "--format=%h %s"}).out;
+  EXPECT_TRUE(s.program.wait_for_refresh(marks)) << "no refresh after the merge";
   s.shot("merged");
   EXPECT_TRUE(s.close());
 }

@@ -36,40 +36,6 @@ using namespace std::chrono_literals;
 using testing::RunningProgram;
 using testing::WindowGeometry;
 
-// A real drag: the button goes down at (x, y) in the window, the pointer moves to
-// (to_x, to_y) in steps, and the button comes up there.
-void drag(const RunningProgram& program, int x, int y, int to_x, int to_y) {
-  const WindowGeometry g = program.geometry();
-  RunningProgram::move_to(g.x + x, g.y + y);
-  RunningProgram::run("xdotool mousedown 1");
-  std::this_thread::sleep_for(80ms);
-  constexpr int kSteps = 8;
-  for (int i = 1; i <= kSteps; ++i) {
-    RunningProgram::run("xdotool mousemove " + std::to_string(g.x + x + (to_x - x) * i / kSteps) +
-                        " " + std::to_string(g.y + y + (to_y - y) * i / kSteps));
-    std::this_thread::sleep_for(30ms);
-  }
-  std::this_thread::sleep_for(80ms);
-  RunningProgram::run("xdotool mouseup 1");
-}
-
-// Asks the window manager for a client size and waits until the window stops
-// changing.
-WindowGeometry resize_to(const RunningProgram& program, int width, int height) {
-  RunningProgram::run("xdotool windowsize " + program.window() + " " + std::to_string(width) + " " +
-                      std::to_string(height));
-  WindowGeometry last = program.geometry();
-  testing::poll_until(
-      [&] {
-        const WindowGeometry now = program.geometry();
-        const bool still = now.width == last.width && now.height == last.height;
-        last = now;
-        return still;
-      },
-      3s, 300ms);
-  return last;
-}
-
 std::optional<RgbaImage> shoot(const std::string& name) {
   const fs::path path = RunningProgram::shot_path(name);
   std::optional<RgbaImage> shot = RunningProgram::screenshot(path);
@@ -121,8 +87,7 @@ TEST(DisplayEndToEnd, TheSidePanelThumbScrollsThePanel) {
   // The middle of the thumb as drawn (4 px wide, ending at its right edge).
   const int x = static_cast<int>(side_panel_thumb_right(paper.w) - 2);
   const int y = testing::centre(thumb->start, thumb->length);
-  drag(program, x, y, x, y + static_cast<int>(list.h / 2));
-  std::this_thread::sleep_for(400ms);
+  ASSERT_TRUE(program.drag(x, y, x, y + static_cast<int>(list.h / 2)));
   const std::optional<RgbaImage> after = shoot("display-side-thumb-after");
   ASSERT_TRUE(after);
   // The rows under the selectors are others now: the panel scrolled.
@@ -156,14 +121,13 @@ TEST(DisplayEndToEnd, AWideSidePanelGivesWayWhenTheWindowNarrows) {
       {.args = {repo.path()}, .config_home = config.root(), .env = {{"TOLVAN_SCALE", "1"}}}))
       << "no window within 20 s";
   ASSERT_TRUE(program.wait_for_mark("history_frame")) << "the first refresh never came";
-  const WindowGeometry start = resize_to(program, 1300, 700);
+  const WindowGeometry start = program.resize_to(1300, 700);
   ASSERT_EQ(start.width, 1300);
 
   // The splitter, below the side panel's rows, to the window's right part.
-  drag(program, 210, start.height - 40, 900, start.height - 40);
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(program.drag(210, start.height - 40, 900, start.height - 40));
 
-  const WindowGeometry g = resize_to(program, 520, 700);
+  const WindowGeometry g = program.resize_to(520, 700);
   const WindowMinimum least = minimum_window_size(1, 30);
   EXPECT_EQ(g.width, static_cast<int>(least.width));
   EXPECT_LT(g.width, 1157) << "the wide side panel still holds the window wide";
@@ -173,8 +137,8 @@ TEST(DisplayEndToEnd, AWideSidePanelGivesWayWhenTheWindowNarrows) {
   paper.w.side_panel_width = kMaxSidePanelWidth;
   paper.w.view.view_mode = ViewMode::FileStatus;
   EXPECT_LT(drawn_side_panel_width(paper.w), kMaxSidePanelWidth);
-  testing::press_centre(program, main_layout_rects(paper.w).file_status_selector);
-  std::this_thread::sleep_for(400ms);
+  ASSERT_TRUE(
+      testing::press_centre_drawn(program, main_layout_rects(paper.w).file_status_selector));
   EXPECT_TRUE(shoot("display-narrow-after-wide-panel"));
 
   const FileStatusLayout files = layout_file_status(paper.w);
@@ -233,8 +197,7 @@ TEST(DisplayEndToEnd, ADiffScrolledToItsEndShowsItsCutNoteWhole) {
       << "the diff never came";
   // The thumb is at the top of its track; dragged far below, it goes to the end.
   const int bar_x = static_cast<int>(pane.right() - 2);
-  drag(program, bar_x, static_cast<int>(pane.y + 10), bar_x, g.height + 100);
-  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(program.drag(bar_x, static_cast<int>(pane.y + 10), bar_x, g.height + 100));
   const std::optional<RgbaImage> shot = shoot("display-diff-cut-note");
   ASSERT_TRUE(shot);
 
@@ -274,7 +237,6 @@ TEST(DisplayEndToEnd, ARightToLeftOverrideInTheFolderShowsAsAnEscapeInTheTitle) 
   ASSERT_TRUE(program.wait_for_mark("history_frame")) << "the first refresh never came";
   const std::string title = testing::shell_output("xdotool getwindowname " + program.window());
   EXPECT_EQ(title, "tolvan - cod\\u202eexe.doc\n");
-  std::this_thread::sleep_for(300ms);
   EXPECT_TRUE(shoot("display-override-title"));
 
   program.close();

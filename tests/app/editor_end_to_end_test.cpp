@@ -93,7 +93,9 @@ void start_with_editor(RunningProgram& program, const testing::ScratchRepo& repo
       [&] { return testing::shell_output("xdotool getactivewindow") == program.window() + "\n"; },
       5s))
       << "the editor does not have the focus";
-  std::this_thread::sleep_for(300ms);  // the first frame is drawn
+  // Shift alone does nothing in the editor; once it is handled, so is the focus
+  // that came before it, and the editor's frame is drawn.
+  ASSERT_TRUE(program.key_drawn("shift"));
 }
 
 // Closes the editor, whose text is saved, then the Git window; the program ends.
@@ -118,8 +120,9 @@ TEST(EditorEndToEnd, AnOutsideChangeUnderUnsavedEditsIsReplacedOnlyAfterAsking) 
   if (HasFatalFailure()) return;
   ASSERT_EQ(look(program, "outside-before").red_status, 0) << "a red status line at the start";
 
-  RunningProgram::type("-- mine");
-  RunningProgram::key("Return");
+  // The edits are in (and drawn) before the file changes under them.
+  ASSERT_TRUE(program.type_drawn("-- mine"));
+  ASSERT_TRUE(program.key_drawn("Return"));
   const std::string mine = "-- mine\nreturn {}\n";
 
   // Another program rewrites the file while the edits are unsaved.
@@ -199,8 +202,7 @@ TEST(EditorEndToEnd, PastedBytesThatAreNotUtf8UndoExactly) {
   RunningProgram::key("ctrl+v");
   RunningProgram::key("Left");
   RunningProgram::type("a");
-  RunningProgram::key("ctrl+z");
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(program.key_drawn("ctrl+z"));
   look(program, "paste-undone");
   RunningProgram::key("ctrl+s");
   EXPECT_TRUE(testing::poll_until(

@@ -157,7 +157,9 @@ struct WindowGeometry {
 // It writes its timing marks (TOLVAN_TRACE, platform/trace.h) to a file of the
 // harness's, so a test can wait for what the program has done instead of
 // sleeping: "first_frame" (the Git window is drawn), "history_frame" (a History
-// with commits is drawn: the first refresh has arrived), and time what it did:
+// with commits is drawn: the first refresh has arrived), "button" and "key" (a
+// mouse button or key event handled), "about_to_wait" (a pass of the event loop
+// has ended: what it handled is drawn), and time what it did:
 // "processes_stopping" and "processes_ended" enclose the exit's wait for the
 // gits it started.
 class RunningProgram {
@@ -284,11 +286,89 @@ class RunningProgram {
   }
 
   // Waits until a refresh that began after the first `skip` marks has ended,
-  // the window has taken in what it found (a wake after its end) and begun a
+  // the window has taken in what it found (a wake after its end) and drawn a
   // frame after that. Take `skip` from marks() before what asks for the refresh.
   bool wait_for_refresh(std::size_t skip, std::chrono::milliseconds limit = 20s) const {
-    return wait_for_marks({"refresh_begin", "refresh_end", "user_wake", "frame_begin"}, skip,
-                          limit);
+    return wait_for_marks(
+        {"refresh_begin", "refresh_end", "user_wake", "frame_begin", "about_to_wait"}, skip, limit);
+  }
+
+  // Waits until, after the first `skip` marks, the program has handled `buttons`
+  // mouse-button events and `keys` key events and then ended a pass of its loop,
+  // so every frame they asked for is drawn. False when that does not happen
+  // within `limit`, or the program ends first.
+  bool wait_for_input(std::size_t skip, std::size_t buttons, std::size_t keys,
+                      std::chrono::milliseconds limit = 20s) const {
+    bool drawn = false;
+    poll_until(
+        [&] {
+          const std::vector<std::string> names = marks();
+          std::size_t b = 0, k = 0;
+          for (std::size_t i = skip; i < names.size(); ++i) {
+            if (b >= buttons && k >= keys && names[i] == "about_to_wait") return drawn = true;
+            if (names[i] == "button") ++b;
+            if (names[i] == "key") ++k;
+          }
+          return gone();
+        },
+        limit);
+    return drawn;
+  }
+
+  // Waits until a pass of the event loop has ended after the last `name` mark
+  // written so far: what the program did at that mark is drawn.
+  bool wait_for_pass_after_last(std::string_view name,
+                                std::chrono::milliseconds limit = 20s) const {
+    const std::vector<std::string> names = marks();
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < names.size(); ++i)
+      if (names[i] == name) last = i + 1;
+    return wait_for_marks({"about_to_wait"}, last, limit);
+  }
+
+  // press() and waits until the program has handled both of its button events
+  // and drawn what they changed; false when it has not within 20 s.
+  bool press_drawn(int x, int y, int button = 1) const {
+    const std::size_t skip = marks().size();
+    press(x, y, button);
+    return wait_for_input(skip, 2, 0);
+  }
+
+  // key() and type(), waiting the same way for every key event they send.
+  bool key_drawn(const std::string& keys) const {
+    const std::size_t skip = marks().size();
+    key(keys);
+    return wait_for_input(skip, 0, key_events(keys));
+  }
+  bool type_drawn(const std::string& text) const {
+    const std::size_t skip = marks().size();
+    type(text);
+    return wait_for_input(skip, 0, typed_key_events(text));
+  }
+
+  // The key events xdotool sends for `keys` ("ctrl+s Return"): each key of a
+  // chord goes down and comes up.
+  static std::size_t key_events(std::string_view keys) {
+    std::size_t n = 0;
+    bool in_chord = false;
+    for (char c : keys) {
+      if (c == ' ') {
+        in_chord = false;
+      } else if (!in_chord || c == '+') {
+        in_chord = true;
+        n += 2;
+      }
+    }
+    return n;
+  }
+
+  // The same for `text` typed on the US layout: a character that needs Shift
+  // brings Shift's own two events.
+  static std::size_t typed_key_events(std::string_view text) {
+    std::size_t n = 0;
+    for (char c : text)
+      n += (c >= 'A' && c <= 'Z') || std::string_view("~!@#$%^&*()_+{}|:\"<>?").contains(c) ? 4 : 2;
+    return n;
   }
 
   // Whether the program has ended (its status is then kept).
@@ -297,6 +377,15 @@ class RunningProgram {
     int status = 0;
     if (pid_ > 0 && waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
     return status_.has_value();
+  }
+
+  // Whether the program has ended, without taking its status.
+  bool gone() const {
+    if (status_) return true;
+    siginfo_t info{};
+    return pid_ > 0 &&
+           waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == pid_;
   }
 
   // The exit code once ended by exit, or none (still running, or ended by a signal).
@@ -368,6 +457,50 @@ class RunningProgram {
         " mousedown 1 sleep 0.08 mouseup 1");
   }
 
+  // A real drag: the button goes down at (x, y) in the window, the pointer moves
+  // to (to_x, to_y) in steps at a hand's pace, and the button comes up there.
+  // Waits until the program has handled both button events and drawn what they
+  // changed; false when it has not within 20 s.
+  bool drag(int x, int y, int to_x, int to_y) const {
+    const WindowGeometry g = geometry();
+    const std::size_t skip = marks().size();
+    move_to(g.x + x, g.y + y);
+    run("xdotool mousedown 1");
+    std::this_thread::sleep_for(80ms);
+    constexpr int kSteps = 8;
+    for (int i = 1; i <= kSteps; ++i) {
+      run("xdotool mousemove " + std::to_string(g.x + x + (to_x - x) * i / kSteps) + " " +
+          std::to_string(g.y + y + (to_y - y) * i / kSteps));
+      std::this_thread::sleep_for(30ms);
+    }
+    std::this_thread::sleep_for(80ms);
+    run("xdotool mouseup 1");
+    return wait_for_input(skip, 2, 0);
+  }
+
+  // Asks the window manager for a client size and waits until the window stops
+  // changing and, when its size changed, the program has drawn the new size.
+  WindowGeometry resize_to(int width, int height) const {
+    const WindowGeometry before = geometry();
+    const std::size_t skip = marks().size();
+    run("xdotool windowsize " + window_ + " " + std::to_string(width) + " " +
+        std::to_string(height));
+    WindowGeometry last = geometry();
+    poll_until(
+        [&] {
+          const WindowGeometry now = geometry();
+          const bool still = now.width == last.width && now.height == last.height;
+          last = now;
+          return still;
+        },
+        3s, 300ms);
+    if (last.width != before.width || last.height != before.height) {
+      wait_for_marks({"resized"}, skip);
+      wait_for_pass_after_last("resized");
+    }
+    return last;
+  }
+
   // Moves the pointer to (x, y) on the screen and waits until the server has it
   // there. (xdotool's own --sync waits for a motion, which never comes when the
   // pointer is already at the place.)
@@ -388,10 +521,16 @@ class RunningProgram {
   void close() const { run("wmctrl -i -c " + window_); }
 
   // The whole screen as an image (also saved at `path` for a person to look at).
+  // Taken into a file of this process's own and then renamed to `path`, so a
+  // test program beside this one saving a picture of the same name never hands
+  // this one a half-written file.
   static std::optional<RgbaImage> screenshot(const std::filesystem::path& path) {
-    if (std::system(("import -window root '" + path.string() + "' >/dev/null 2>&1").c_str()) != 0)
+    const std::filesystem::path own = path.string() + "." + std::to_string(getpid()) + ".png";
+    if (std::system(("import -window root '" + own.string() + "' >/dev/null 2>&1").c_str()) != 0)
       return std::nullopt;
-    const std::string text = read_file(path);
+    const std::string text = read_file(own);
+    std::error_code ignored;
+    std::filesystem::rename(own, path, ignored);
     return decode_png(std::span(reinterpret_cast<const unsigned char*>(text.data()), text.size()));
   }
 

@@ -39,22 +39,6 @@ using namespace std::chrono_literals;
 using testing::RunningProgram;
 using testing::WindowGeometry;
 
-// Asks for a client size and waits until the window stops changing.
-WindowGeometry resize_to(const RunningProgram& program, int width, int height) {
-  RunningProgram::run("xdotool windowsize " + program.window() + " " + std::to_string(width) + " " +
-                      std::to_string(height));
-  WindowGeometry last = program.geometry();
-  testing::poll_until(
-      [&] {
-        const WindowGeometry now = program.geometry();
-        const bool still = now.width == last.width && now.height == last.height;
-        last = now;
-        return still;
-      },
-      3s, 300ms);
-  return last;
-}
-
 // Asked for 520 × 360, the window stops at its minimum width, where "Stage All"
 // lies in the Unstaged header right of its title: a press on it stages the
 // untracked file, and the BRANCHES section, under where the button lay in a
@@ -77,7 +61,7 @@ TEST(FitEndToEnd, TheWindowStopsAtItsMinimumAndStageAllStages) {
 
   // The default title band at scale 1: 867 x 298, the side panel giving way.
   const WindowMinimum least = minimum_window_size(1, 30);
-  const WindowGeometry g = resize_to(program, 520, 360);
+  const WindowGeometry g = program.resize_to(520, 360);
   EXPECT_EQ(g.width, static_cast<int>(least.width));
   EXPECT_EQ(g.height, 360);
 
@@ -86,8 +70,7 @@ TEST(FitEndToEnd, TheWindowStopsAtItsMinimumAndStageAllStages) {
   paper.load(false);
   paper.w.view.view_mode = ViewMode::FileStatus;
   const MainLayout main = main_layout_rects(paper.w);
-  testing::press_centre(program, main.file_status_selector);
-  std::this_thread::sleep_for(400ms);
+  ASSERT_TRUE(testing::press_centre_drawn(program, main.file_status_selector));
   const fs::path shot = RunningProgram::shot_path("fit-narrow");
   EXPECT_TRUE(RunningProgram::screenshot(shot).has_value());
   std::printf("saved %s (window %d x %d)\n", shot.c_str(), g.width, g.height);
@@ -100,10 +83,9 @@ TEST(FitEndToEnd, TheWindowStopsAtItsMinimumAndStageAllStages) {
   EXPECT_TRUE(testing::poll_until([&] { return staged() == "new.txt\n"; }, 5s))
       << "staged: " << staged();
 
-  const WindowGeometry low = resize_to(program, 520, 150);
+  const WindowGeometry low = program.resize_to(520, 150);
   EXPECT_EQ(low.width, static_cast<int>(least.width));
   EXPECT_EQ(low.height, static_cast<int>(least.height));
-  std::this_thread::sleep_for(300ms);
   const fs::path low_shot = RunningProgram::shot_path("fit-minimum-size");
   EXPECT_TRUE(RunningProgram::screenshot(low_shot).has_value());
   std::printf("saved %s (window %d x %d)\n", low_shot.c_str(), low.width, low.height);
@@ -158,14 +140,13 @@ TEST(FitEndToEnd, TheRemoteBranchDeleteWarningIsShownWhole) {
   ASSERT_EQ(dialog->message_lines.size(), 2u);
 
   ASSERT_TRUE(program.wait_for_mark("history_frame")) << "the first refresh never came";
-  program.press(x, y, 3);
-  std::this_thread::sleep_for(200ms);
+  ASSERT_TRUE(program.press_drawn(x, y, 3));
   const auto origin =
       context_menu_origin(static_cast<float>(x), static_cast<float>(y), static_cast<float>(g.width),
                           static_cast<float>(g.height), 2, paper.w.scale);
-  program.press(static_cast<int>(origin[0] + 20),
-                static_cast<int>(origin[1] + 1.5f * kMenuRowHeight));  // "Delete"
-  std::this_thread::sleep_for(400ms);
+  ASSERT_TRUE(
+      program.press_drawn(static_cast<int>(origin[0] + 20),
+                          static_cast<int>(origin[1] + 1.5f * kMenuRowHeight)));  // "Delete"
 
   const fs::path shot_path = RunningProgram::shot_path("fit-remote-delete");
   const std::optional<RgbaImage> shot = RunningProgram::screenshot(shot_path);

@@ -90,6 +90,9 @@ TEST(HostileConfigEndToEnd, AStoredWindowWiderThanTheSystemAllows) {
       {"", R"({"git_window": {"x": 0, "y": 0, "w": 20000, "h": 4294967295}})", ""});
 }
 
+// The program's threads that run an init.lua load.
+std::size_t loading_threads(pid_t pid) { return testing::threads_named(pid, "init.lua load"); }
+
 // init.lua stuck inside one call that its time limit cannot stop: the window
 // still comes up within a few seconds, with the defaults and the message that
 // says why, and a later start hands its folder over to it.
@@ -119,28 +122,15 @@ TEST(HostileConfigEndToEnd, AnInitLuaStuckInACallStillShowsTheWindowAndTakesAHan
     const fs::path err = config.root() / "stderr.txt";
 
     testing::RunningProgram program;
-    const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(
         program.start({.args = {repo.path()}, .config_home = config.root(), .stderr_file = err}));
     const std::string title = "^tolvan - " + fs::path(repo.path()).filename().string() + "$";
     ASSERT_TRUE(program.wait_for_window(title, 15s)) << "no window within 15 s";
     ASSERT_FALSE(program.ended()) << read_file(err);
-    const auto shown = std::chrono::steady_clock::now() - start;
-    std::printf("the window showed after %lld ms\n",
-                static_cast<long long>(
-                    std::chrono::duration_cast<std::chrono::milliseconds>(shown).count()));
-    // init.lua is waited for at most 2 s: from its start to its event loop (that
-    // wait, then SDL's start-up) the program takes a few seconds, not the 30 s or
-    // more the call would. Timed by the program's own marks, so what a busy
-    // machine adds in starting a process and mapping a window does not count.
-    const std::optional<std::chrono::nanoseconds> began = program.mark_time("main");
-    const std::optional<std::chrono::nanoseconds> looping = program.mark_time("event_loop");
-    ASSERT_TRUE(began && looping) << "the program wrote no start-up marks";
-    std::printf(
-        "init.lua and SDL took %lld ms\n",
-        static_cast<long long>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(*looping - *began).count()));
-    EXPECT_LT(*looping - *began, 4s);
+    // init.lua is waited for at most 2 s: the window is drawn while the call
+    // still runs (the 30 s sleep, the search that never ends) on its thread.
+    ASSERT_TRUE(program.wait_for_mark("first_frame")) << "the window was never drawn";
+    EXPECT_EQ(loading_threads(program.pid()), 1u) << "the window waited for init.lua's load";
 
     // The status message and the default theme's page, for a person to look at.
     EXPECT_TRUE(program.wait_for_mark("history_frame")) << "the first refresh was never drawn";
@@ -287,8 +277,6 @@ int red_status_extent(const RgbaImage& shot, const testing::WindowGeometry& g) {
   return extent;
 }
 
-std::size_t loading_threads(pid_t pid) { return testing::threads_named(pid, "init.lua load"); }
-
 // init.lua stuck in one call for good, saved in the editor, then five other
 // texts written to it by another program: the window takes every notice and
 // draws the press that follows it without waiting for the load, one thread
@@ -328,7 +316,8 @@ TEST(HostileConfigEndToEnd, AStuckInitLuaNeverHoldsTheWindowAndLoadsOneAtATime) 
   ASSERT_TRUE(testing::poll_until(
       [&] { return testing::shell_output("xdotool getactivewindow") == program.window() + "\n"; },
       5s));
-  std::this_thread::sleep_for(300ms);  // the editor's first frame is drawn
+  // Shift alone does nothing in the editor: once it is handled, so is the focus.
+  ASSERT_TRUE(program.key_drawn("shift"));
   testing::RunningProgram::type(
       "local found = string.find(string.rep(\"a\", 4000), "
       "\"a*a*a*a*a*a*a*a*a*a*a*a*a*a*a*b\")");
@@ -444,8 +433,10 @@ TEST(HostileConfigEndToEnd, WhenAStuckLoadEndsTheNewestTextIsApplied) {
   EXPECT_EQ(m.count("config_applied"), 2u) << "the stuck load's own result was applied";
 
   // The newest text's dark page, not the defaults' light one.
-  const std::size_t applied = program.marks().size();
-  ASSERT_TRUE(program.wait_for_marks({"frame_begin"}, applied - 1, 10s));
+  const std::vector<std::string> names = program.marks();
+  const std::size_t applied =
+      names.rend() - std::find(names.rbegin(), names.rend(), "config_applied");
+  ASSERT_TRUE(program.wait_for_marks({"frame_begin", "about_to_wait"}, applied, 10s));
   const testing::WindowGeometry g = program.geometry();
   std::optional<RgbaImage> image;
   EXPECT_TRUE(testing::poll_until(

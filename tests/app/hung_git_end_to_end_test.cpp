@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -80,11 +81,19 @@ TEST(HungGitEndToEnd, ACloseRequestEndsTheProgramWhileTheHistoryNeverLoads) {
   EXPECT_TRUE(testing::poll_until([&] { return p.hung_gits_now() == 1; }, 10s))
       << "the refresh's log query never started";
   // Focus changes ask for refreshes; the tab still runs only the one.
+  const std::size_t before = p.program.marks().size();
   for (int i = 0; i < 3; ++i) {
+    const std::size_t marks = p.program.marks().size();
     testing::RunningProgram::run("xdotool windowminimize --sync " + p.program.window());
     p.program.activate();
+    EXPECT_TRUE(p.program.wait_for_marks({"focus_gained", "about_to_wait"}, marks))
+        << "the window never took the focus back";
   }
-  std::this_thread::sleep_for(500ms);
+  const std::vector<std::string> names = p.program.marks();
+  EXPECT_EQ(
+      std::count(names.begin() + static_cast<std::ptrdiff_t>(before), names.end(), "refresh_begin"),
+      0)
+      << "a second refresh began beside the hung one";
   EXPECT_EQ(p.hung_gits_now(), 1u);
 
   p.program.close();
@@ -101,23 +110,21 @@ TEST(HungGitEndToEnd, ACloseRequestEndsTheProgramAfterADiffThatNeverReturns) {
   ASSERT_TRUE(p.program.wait_for_window("^tolvan - "));
   ASSERT_FALSE(p.program.ended());
   ASSERT_TRUE(p.program.wait_for_mark("history_frame")) << "the first refresh never came";
-  p.program.press(56, 100);  // "File Status" in the side panel
-  std::this_thread::sleep_for(500ms);
-  p.program.press(259, 420);  // the changed file, first row of Unstaged
+  ASSERT_TRUE(p.program.press_drawn(56, 100));  // "File Status" in the side panel
+  p.program.press(259, 420);                    // the changed file, first row of Unstaged
   EXPECT_TRUE(testing::poll_until([&] { return p.hung_gits_now() == 1; }, 3s))
       << "the diff never started";
 
   // The window does not wait for the diff: it handles the close at once.
-  const auto asked = std::chrono::steady_clock::now();
   p.program.close();
   EXPECT_EQ(p.program.wait_exit(5s), 0) << "the close request did not end the program";
-  EXPECT_LT(std::chrono::steady_clock::now() - asked, 5s);
   EXPECT_TRUE(testing::poll_until([&] { return p.hung_gits_now() == 0; }, 3s))
       << "the hung diff outlived the program";
 }
 
 using testing::centre;
 using testing::press_centre;
+using testing::press_centre_drawn;
 
 // A commit whose pre-commit hook hangs, with a child of its own: closing the
 // window ends git, the hook and its child, and the commit never lands later.
@@ -153,12 +160,9 @@ TEST(HungGitEndToEnd, ClosingTheWindowEndsAHungCommitWithItsHook) {
   const FileStatusLayout files = layout_file_status(paper.w);
 
   ASSERT_TRUE(program.wait_for_mark("history_frame")) << "the first refresh never came";
-  press_centre(program, main.file_status_selector);
-  std::this_thread::sleep_for(300ms);
-  press_centre(program, files.commit_field);
-  std::this_thread::sleep_for(200ms);
-  testing::RunningProgram::type("second");
-  std::this_thread::sleep_for(200ms);
+  ASSERT_TRUE(press_centre_drawn(program, main.file_status_selector));
+  ASSERT_TRUE(press_centre_drawn(program, files.commit_field));
+  ASSERT_TRUE(program.type_drawn("second"));
   press_centre(program, files.commit_button);
   ASSERT_TRUE(testing::poll_until([&] { return fs::exists(pid_file); }, 5s))
       << "the commit's hook never started";
@@ -170,10 +174,8 @@ TEST(HungGitEndToEnd, ClosingTheWindowEndsAHungCommitWithItsHook) {
   ASSERT_GT(group, 0);
   EXPECT_GE(testing::running_in_group(group), 3u) << "git, the hook and its sleeps";
 
-  const auto asked = std::chrono::steady_clock::now();
   program.close();
   EXPECT_EQ(program.wait_exit(5s), 0) << "the close request did not end the program";
-  EXPECT_LT(std::chrono::steady_clock::now() - asked, 5s);
   // git and the hook end at SIGTERM, so the exit does not wait the 2 s a group
   // that ignores it would get. Timed between the program's own marks, so what a
   // busy machine adds around them (delivering the close, a sanitizer's leak
@@ -240,8 +242,7 @@ TEST(HungGitEndToEnd, PressesAfterADiffThatNeverReturnsAreDrawnAtOnce) {
   };
 
   ASSERT_TRUE(program.wait_for_mark("history_frame")) << "the first refresh never came";
-  press_centre(program, main.file_status_selector);
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(press_centre_drawn(program, main.file_status_selector));
   const std::optional<RgbaImage> file_status = shoot("hung-diff-file-status");
   ASSERT_TRUE(file_status);
   const std::uint32_t active_selector =
@@ -256,8 +257,7 @@ TEST(HungGitEndToEnd, PressesAfterADiffThatNeverReturnsAreDrawnAtOnce) {
   // diff hangs for days, and it still hangs after the picture: a window that
   // waited for it could not have drawn the selection, however slowly the
   // machine took the picture.
-  program.press(row_x, row_y(1));
-  std::this_thread::sleep_for(250ms);
+  ASSERT_TRUE(program.press_drawn(row_x, row_y(1)));
   std::optional<RgbaImage> shot = shoot("hung-diff-second-row");
   ASSERT_TRUE(shot);
   const std::uint32_t background = colour_at(*shot, g, blank_x, row_y(3));
@@ -266,8 +266,7 @@ TEST(HungGitEndToEnd, PressesAfterADiffThatNeverReturnsAreDrawnAtOnce) {
   EXPECT_EQ(hung_gits(seconds), 1u) << "the second file's diff waits for the first";
 
   // The History view, pressed too, is drawn while git still hangs.
-  press_centre(program, main.history_selector);
-  std::this_thread::sleep_for(250ms);
+  ASSERT_TRUE(press_centre_drawn(program, main.history_selector));
   shot = shoot("hung-diff-history");
   ASSERT_TRUE(shot);
   // The active selector's colour moved from File Status to History.
@@ -405,8 +404,7 @@ TEST(HungGitEndToEnd, AFolderOpenedWhileGitHoldsItsAnswerOpensWhenGitAnswers) {
   h.program.press(180 + 16, 15);  // "+" right of the one tab: the folder picker
   ASSERT_TRUE(testing::poll_until([&] { return h.held_gits() == 1; }, 5s))
       << "git was never asked about the picked folder";
-  press_centre(h.program, main.file_status_selector);
-  std::this_thread::sleep_for(250ms);
+  ASSERT_TRUE(press_centre_drawn(h.program, main.file_status_selector));
   shot = h.shoot("hung-open-waiting");
   ASSERT_TRUE(shot);
   // The press is drawn and the window says what it waits for, while git still
@@ -426,7 +424,6 @@ TEST(HungGitEndToEnd, AFolderOpenedWhileGitHoldsItsAnswerOpensWhenGitAnswers) {
   const std::string b_title = "tolvan - " + fs::path(h.b).filename().string();
   EXPECT_TRUE(testing::poll_until([&] { return h.title() == b_title; })) << "title: " << h.title();
   EXPECT_TRUE(h.program.wait_for_refresh(marks)) << "the new tab was never refreshed";
-  std::this_thread::sleep_for(250ms);
   shot = h.shoot("hung-open-answered");
   ASSERT_TRUE(shot);
   EXPECT_EQ(h.status_ink(*shot, opening), 0) << "the status line still says something";
@@ -456,7 +453,9 @@ TEST(HungGitEndToEnd, ACloseRequestEndsTheProgramWhileAHandedOverFolderWaitsForG
   EXPECT_EQ(second.wait_exit(10s), 0) << "the second start did not hand its folder over";
   ASSERT_TRUE(testing::poll_until([&] { return h.held_gits() == 1; }, 5s))
       << "git was never asked about the handed-over folder";
-  std::this_thread::sleep_for(250ms);
+  // The wake that brought the folder came before its git; what it changed is
+  // drawn by the end of the loop's next pass.
+  ASSERT_TRUE(h.program.wait_for_pass_after_last("user_wake"));
   const std::optional<RgbaImage> shot = h.shoot("hung-open-handed-over");
   ASSERT_TRUE(shot);
   const float expected = 7.8f * static_cast<float>(count_chars(h.status_text(opening)));

@@ -87,8 +87,7 @@ TEST(NamesEndToEnd, StageDiscardAndCheckoutActOnWhatWasPressed) {
 
   // Let the first refresh arrive, then show File Status.
   ASSERT_TRUE(program.wait_for_mark("history_frame")) << "the first refresh never came";
-  press_centre(program, main.file_status_selector);
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(testing::press_centre_drawn(program, main.file_status_selector));
 
   // "+" on the row of the name that is not UTF-8 stages that file.
   const std::size_t marks = program.marks().size();
@@ -104,18 +103,16 @@ TEST(NamesEndToEnd, StageDiscardAndCheckoutActOnWhatWasPressed) {
             (std::vector<std::string>{line_feed, "zz"}));
   const int row_x = static_cast<int>(list.x + 40);
   const int row_y = centre(list.y, 22);
-  program.press(row_x, row_y);
-  std::this_thread::sleep_for(200ms);
+  ASSERT_TRUE(program.press_drawn(row_x, row_y));
   // Never twice at one point: xdotool's synchronous move waits long for a move
   // that does not happen.
-  program.press(row_x + 3, row_y, 3);
-  std::this_thread::sleep_for(200ms);
+  ASSERT_TRUE(program.press_drawn(row_x + 3, row_y, 3));
   const auto origin = context_menu_origin(static_cast<float>(row_x + 3), static_cast<float>(row_y),
                                           static_cast<float>(g.width), static_cast<float>(g.height),
                                           5, paper.w.scale);
-  program.press(static_cast<int>(origin[0] + 20),
-                static_cast<int>(origin[1] + 1.5f * kMenuRowHeight));  // "Discard changes"
-  std::this_thread::sleep_for(200ms);
+  ASSERT_TRUE(program.press_drawn(static_cast<int>(origin[0] + 20),
+                                  static_cast<int>(origin[1] + 1.5f * kMenuRowHeight)));
+  // "Discard changes" opened its dialog.
   open_discard_files_dialog(paper.w, {line_feed}, false);
   const std::optional<DialogLayout> dialog = layout_dialog(paper.w);
   ASSERT_TRUE(dialog);
@@ -134,13 +131,13 @@ TEST(NamesEndToEnd, StageDiscardAndCheckoutActOnWhatWasPressed) {
   ASSERT_TRUE(tag_row);
   const int tag_y = static_cast<int>(main.side_list.y + (static_cast<float>(*tag_row) + 0.5f) *
                                                             kGitMetrics.row_height);
+  const std::size_t checkout_marks = program.marks().size();
   program.double_press(40, tag_y, 43);  // within the double-press distance, not at the same point
   const auto head = [&] { return repo.git({"rev-parse", "--short", "HEAD"}).out; };
   EXPECT_TRUE(testing::poll_until([&] { return head() == tag_commit + "\n"; }, 5s))
       << "HEAD is " << head();
   EXPECT_NE(repo.try_git({"symbolic-ref", "-q", "HEAD"}).exit_code, 0);  // detached
-
-  std::this_thread::sleep_for(300ms);
+  EXPECT_TRUE(program.wait_for_refresh(checkout_marks)) << "no refresh after the checkout";
   const fs::path shot = testing::RunningProgram::shot_path("names-end-to-end");
   EXPECT_TRUE(testing::RunningProgram::screenshot(shot).has_value());
   std::printf("saved %s\n", shot.c_str());
@@ -186,8 +183,7 @@ TEST(NamesEndToEnd, CheckoutOfARemoteBranchNamedLikeATagTakesTheBranch) {
                                  (static_cast<float>(*row) + 0.5f) * kGitMetrics.row_height);
 
   ASSERT_TRUE(program.wait_for_mark("history_frame")) << "the first refresh never came";
-  program.press(x, y, 3);
-  std::this_thread::sleep_for(200ms);
+  ASSERT_TRUE(program.press_drawn(x, y, 3));
   const auto origin =
       context_menu_origin(static_cast<float>(x), static_cast<float>(y), static_cast<float>(g.width),
                           static_cast<float>(g.height), 2, paper.w.scale);

@@ -24,6 +24,12 @@ inline void press_centre(const RunningProgram& program, const LayoutRect& r, int
   program.press(centre(r.x, r.w), centre(r.y, r.h), button);
 }
 
+// The same, waiting until the program has handled the press and drawn what it
+// changed; false when it has not within 20 s.
+inline bool press_centre_drawn(const RunningProgram& program, const LayoutRect& r, int button = 1) {
+  return program.press_drawn(centre(r.x, r.w), centre(r.y, r.h), button);
+}
+
 struct PaperWindow : WindowHarness {
   std::string folder;
 

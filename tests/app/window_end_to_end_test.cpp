@@ -106,7 +106,8 @@ TEST(WindowEndToEnd, TheClickThatActivatesTheWindowActs) {
   ASSERT_FALSE(editor_at.x <= close_x && close_x < editor_at.x + editor_at.width &&
                editor_at.y <= close_y && close_y < editor_at.y + editor_at.height)
       << "the editor covers the Git window's close box";
-  program.press(git.width - 22, 15);  // the close box, once
+  // The close box, once: the editor's save prompt opens and is drawn.
+  ASSERT_TRUE(program.press_drawn(git.width - 22, 15));
 
   ASSERT_TRUE(program.wait_for_window("^tolvan - init.lua$"));
   const WindowGeometry editor = program.geometry();
@@ -114,7 +115,6 @@ TEST(WindowEndToEnd, TheClickThatActivatesTheWindowActs) {
   // middle of its three buttons.
   const int box_x = std::max((editor.width - 380) / 2, 0);
   const int box_y = std::max((editor.height - 116) / 2, 0);
-  std::this_thread::sleep_for(300ms);  // the prompt is drawn
   RunningProgram::screenshot(RunningProgram::shot_path("window-save-prompt"));
   program.press(box_x + 380 - 16 - 100 - 8 - 50, box_y + 116 - 16 - 14);
   EXPECT_EQ(program.wait_exit(5s), 0)
@@ -181,11 +181,13 @@ TEST(WindowEndToEnd, MaximiseAndRestoreAfterComingBackFromTheTaskbar) {
       [&] { return wm_state(program).find("_NET_WM_STATE_HIDDEN") != std::string::npos; }, 5s))
       << "not minimised: " << wm_state(program);
 
+  const std::size_t marks = program.marks().size();
   RunningProgram::run("wmctrl -i -a " + program.window());  // back, as from the taskbar
   ASSERT_TRUE(testing::poll_until(
       [&] { return wm_state(program).find("_NET_WM_STATE_HIDDEN") == std::string::npos; }, 5s));
   ASSERT_TRUE(geometry_is(program, screen_w, screen_h)) << "no longer maximised when back";
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(program.wait_for_marks({"focus_gained", "about_to_wait"}, marks))
+      << "the window never took the focus back";
 
   program.press(maximise_button(), 15);
   EXPECT_TRUE(
@@ -253,8 +255,7 @@ TEST(WindowEndToEnd, WithoutATabTheColumnSeparatorsTakeNoPress) {
   ASSERT_TRUE(program.start({.config_home = config.root(), .path_prefix = stubs.string()}));
   ASSERT_TRUE(program.wait_for_window("^tolvan$"));
   ASSERT_FALSE(program.ended());
-  program.press(56, kTop + 45);  // the History selector
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(program.press_drawn(56, kTop + 45));  // the History selector
   RunningProgram::screenshot(RunningProgram::shot_path("window-no-tab"));
   ASSERT_EQ(picker_calls(), 0);
 

@@ -7,6 +7,7 @@
 #include "document/document.h"
 #include "support/files.h"
 #include "support/scratch_dir.h"
+#include "support/test_theme.h"
 #include "text/helpers.h"
 #include "theme/theme.h"
 
@@ -16,16 +17,6 @@ namespace {
 using testing::ScratchDir;
 
 constexpr float kLineHeight = 22;
-
-Theme test_theme() {
-  Theme t = Theme::fallback();
-  t.fg = rgb_hex(0x000001);
-  t.dim = rgb_hex(0x000002);
-  t.keyword = rgb_hex(0x000003);
-  t.comment = rgb_hex(0x000007);
-  t.number = rgb_hex(0x000008);
-  return t;
-}
 
 // A line's colours as "start-end:rrggbb" runs (alpha dropped).
 std::string runs(const BufferLine& line) {
@@ -60,7 +51,7 @@ class DocumentHighlight : public ::testing::Test {
 TEST_F(DocumentHighlight, ColoursTheVisibleLinesPlusTwo) {
   Document doc = open("local a = 1\nlocal b = 2\nlocal c = 3\nlocal d = 4\nlocal e = 5\n", 1.5f);
   ASSERT_TRUE(doc.has_syntax());
-  doc.update_highlight(fonts_, test_theme());
+  doc.update_highlight(fonts_, testing::test_theme());
   // Two visible rows (1.5 rounded up) plus two: lines 0 to 3, and line 4 (the end
   // line) is rewritten to plain defaults as it lies outside the queried range.
   const std::string coloured = "0-5:000003 6-7:000001 8-9:000002 10-11:000008 ";
@@ -72,7 +63,7 @@ TEST_F(DocumentHighlight, CommentAboveTheWindowIsColouredFromItsFirstByte) {
   Document doc = open("x = 1\n--[[ a\nlong\ncomment\n]] y = 2\n", 2);
   Buffer& buffer = doc.editor().buffer();
   buffer.set_scroll(Scroll{2, 0});
-  doc.update_highlight(fonts_, test_theme());
+  doc.update_highlight(fonts_, testing::test_theme());
   EXPECT_EQ(all_runs(doc),
             (std::vector<std::string>{"", "", "0-4:000007 ", "0-7:000007 ",
                                       "0-2:000007 3-4:000001 5-6:000002 7-8:000008 ", ""}));
@@ -80,7 +71,7 @@ TEST_F(DocumentHighlight, CommentAboveTheWindowIsColouredFromItsFirstByte) {
 
 TEST_F(DocumentHighlight, FollowsEditsUndoAndTheCache) {
   Document doc = open("x = 1\n", 4);
-  const Theme theme = test_theme();
+  const Theme theme = testing::test_theme();
   doc.update_highlight(fonts_, theme);
   ASSERT_EQ(runs(doc.editor().buffer().lines()[0]), "0-1:000001 2-3:000002 4-5:000008 ");
 
@@ -116,7 +107,7 @@ TEST_F(DocumentHighlight, FollowsEditsUndoAndTheCache) {
 TEST_F(DocumentHighlight, NoHeightColoursOnlyTheTwoExtraLines) {
   testing::write_file(dir_.path() / "init.lua", "a = 1\nb = 2\nc = 3\nd = 4\n");
   Document doc(fonts_, 15, kLineHeight, dir_.path() / "init.lua", "JetBrains Mono");
-  doc.update_highlight(fonts_, test_theme());
+  doc.update_highlight(fonts_, testing::test_theme());
   const std::string coloured = "0-1:000001 2-3:000002 4-5:000008 ";
   EXPECT_EQ(all_runs(doc), (std::vector<std::string>{coloured, coloured, "", "", ""}));
 }

@@ -5,28 +5,15 @@
 #include <algorithm>
 
 #include "editor_fixture.h"
+#include "support/test_theme.h"
 
 namespace tolvan::test {
 namespace {
 
 // Every colour distinct, so each quad tells what it is.
-Theme distinct_theme() {
-  Theme t = Theme::fallback();
-  t.bg = rgb_hex(0x101010);
-  t.fg = rgb_hex(0xF0F0F0);
-  t.sel = rgb_hex(0x3050A0);
-  t.dim = rgb_hex(0x808080);
-  t.panel = rgb_hex(0x202830);
-  t.cur_line = rgb_hex(0x181C20);
-  t.border = rgb_hex(0xA0A000);
-  t.conflict = rgb_hex(0xE04040);
-  t.border_width = 1;
-  return t;
-}
-
 class ConfigEditorFrameTest : public EditorTest {
  protected:
-  ConfigEditorFrameTest() { theme = distinct_theme(); }
+  ConfigEditorFrameTest() { theme = testing::test_theme(); }
 
   static std::vector<QuadInstance> with(const std::vector<QuadInstance>& quads, Rgb c,
                                         float alpha) {

@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "text/text_fixture.h"
+#include "support/fixed_fonts.h"
+#include "support/marked_text.h"
 
 namespace tolvan {
 namespace {
 
 using testing::fixed_fonts;
-using testing::render;
+using testing::render_marked;
 
 TextField field_with(std::string_view text) {
   TextField f(testing::kMetrics, "JetBrains Mono");
@@ -20,7 +21,7 @@ TEST(TextField, SetTextResetsCursorAndSelection) {
   TextField f = field_with("old");
   f.motion(fixed_fonts(), Motion::End, true);
   f.set_text(fixed_fonts(), "new\r\ntext");
-  EXPECT_EQ(render(f.editor()), "|new\ntext");
+  EXPECT_EQ(render_marked(f.editor()), "|new\ntext");
   EXPECT_EQ(f.text(), "new\ntext");
   EXPECT_EQ(f.buffer().lines()[1].attrs(), AttrsList(f.default_attrs()));
 }
@@ -31,10 +32,10 @@ TEST(TextField, SetFontFamily) {
   f.motion(fixed_fonts(), Motion::Right, true);
   // The same name keeps caret and selection.
   f.set_font_family(fixed_fonts(), "JetBrains Mono");
-  EXPECT_EQ(render(f.editor()), "a[b|]\ncd");
+  EXPECT_EQ(render_marked(f.editor()), "a[b|]\ncd");
   // A new name keeps the text, in the new family, and puts the caret at the start.
   f.set_font_family(fixed_fonts(), "DejaVu Sans");
-  EXPECT_EQ(render(f.editor()), "|ab\ncd");
+  EXPECT_EQ(render_marked(f.editor()), "|ab\ncd");
   EXPECT_EQ(f.font_family(), "DejaVu Sans");
   EXPECT_EQ(f.buffer().lines()[0].attrs().defaults().family, "DejaVu Sans");
 }
@@ -57,7 +58,7 @@ TEST(TextField, MotionsWithAndWithoutShift) {
   for (const Case& c : cases) {
     TextField f = field_with(c.text);
     for (auto [m, shift] : c.motions) f.motion(fixed_fonts(), m, shift);
-    EXPECT_EQ(render(f.editor()), c.want) << c.text;
+    EXPECT_EQ(render_marked(f.editor()), c.want) << c.text;
   }
 }
 
@@ -80,14 +81,14 @@ TEST(TextField, InsertTextReplacesTheSelection) {
     TextField f = field_with(c.text);
     for (int i = 0; i < c.selected; ++i) f.motion(fixed_fonts(), Motion::Right, true);
     f.insert_text(fixed_fonts(), c.insert);
-    EXPECT_EQ(render(f.editor()), c.want) << c.text << " + " << c.insert;
+    EXPECT_EQ(render_marked(f.editor()), c.want) << c.text << " + " << c.insert;
   }
 }
 
 TEST(TextField, SelectAll) {
   TextField f = field_with("ab\ncde");
   f.select_all();
-  EXPECT_EQ(render(f.editor()), "[ab\ncde|]");
+  EXPECT_EQ(render_marked(f.editor()), "[ab\ncde|]");
   EXPECT_EQ(f.editor().copy_selection(), "ab\ncde");
   // An empty field: anchor and cursor both at the start, nothing selected.
   TextField empty = field_with("");

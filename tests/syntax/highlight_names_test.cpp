@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "test_theme.h"
+#include "support/test_theme.h"
 
 namespace tolvan {
 namespace {
@@ -41,7 +41,7 @@ TEST(MatchHighlightName, MostPartsWinThenEarlierName) {
 }
 
 TEST(HighlightColors, MapsNamesToThemeFields) {
-  const HighlightColors colors = highlight_colors(testing::distinct_theme());
+  const HighlightColors colors = highlight_colors(testing::test_theme());
   struct Case {
     std::string_view name;
     std::string_view field;

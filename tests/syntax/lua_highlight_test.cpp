@@ -5,19 +5,19 @@
 #include <string_view>
 #include <vector>
 
+#include "support/test_theme.h"
 #include "syntax/highlight_config.h"
 #include "syntax/lua_syntax.h"
-#include "test_theme.h"
 
 namespace tolvan {
 namespace {
 
 using testing::color_name;
-using testing::distinct_theme;
+using testing::test_theme;
 
 std::vector<HighlightSpan> highlight_all(Syntax& syntax, std::string_view text) {
   syntax.parse(text, std::nullopt);
-  return syntax.highlight(text, 0, text.size(), distinct_theme());
+  return syntax.highlight(text, 0, text.size(), test_theme());
 }
 
 // The colour of every byte of the first occurrence of token at or after `from`:
@@ -143,7 +143,7 @@ TEST(LuaHighlight, SpansAreSortedDisjointAndStartInTheRange) {
   ASSERT_TRUE(syntax);
   syntax->parse(text, std::nullopt);
   for (std::size_t start = 0; start < text.size(); start += 7) {
-    const auto spans = syntax->highlight(text, start, text.size(), distinct_theme());
+    const auto spans = syntax->highlight(text, start, text.size(), test_theme());
     std::uint64_t previous_end = start;
     for (const HighlightSpan& s : spans) {
       EXPECT_LT(s.start, s.end);
@@ -159,7 +159,7 @@ TEST(LuaHighlight, CommentAboveTheRangeIsColouredFromItsStart) {
   ASSERT_TRUE(syntax);
   syntax->parse(text, std::nullopt);
   const std::uint64_t second_line = text.find("second");
-  const auto spans = syntax->highlight(text, second_line, text.size(), distinct_theme());
+  const auto spans = syntax->highlight(text, second_line, text.size(), test_theme());
   ASSERT_FALSE(spans.empty());
   EXPECT_EQ(spans[0].start, second_line);
   EXPECT_EQ(spans[0].end, text.find(" x"));
@@ -169,7 +169,7 @@ TEST(LuaHighlight, CommentAboveTheRangeIsColouredFromItsStart) {
 TEST(LuaHighlight, NothingWithoutATree) {
   std::optional<Syntax> syntax = Syntax::create();
   ASSERT_TRUE(syntax);
-  EXPECT_TRUE(syntax->highlight("local x = 1", 0, 11, distinct_theme()).empty());
+  EXPECT_TRUE(syntax->highlight("local x = 1", 0, 11, test_theme()).empty());
 }
 
 // Text predicates on a query of the test's own: which identifiers of a fixed text

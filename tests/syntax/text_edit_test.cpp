@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/test_theme.h"
 #include "syntax/lua_syntax.h"
-#include "test_theme.h"
 
 namespace tolvan {
 
@@ -83,7 +83,7 @@ TEST(IncrementalParse, MatchesAFullParseAfterRandomEdits) {
   ASSERT_TRUE(incremental);
   incremental->parse(text, std::nullopt);
   std::string parsed = text;
-  const Theme theme = testing::distinct_theme();
+  const Theme theme = testing::test_theme();
   for (int round = 0; round < 300; ++round) {
     const int edits = 1 + static_cast<int>(rng() % 3);
     for (int e = 0; e < edits; ++e) {

@@ -9,7 +9,7 @@ namespace {
 
 using testing::fixed_fonts;
 using testing::make_editor;
-using testing::render;
+using testing::render_marked;
 
 struct ActionCase {
   const char* before;
@@ -21,7 +21,7 @@ void run_cases(std::initializer_list<ActionCase> cases) {
   for (const ActionCase& c : cases) {
     Editor editor = make_editor(c.before);
     editor.action(fixed_fonts(), c.action);
-    EXPECT_EQ(render(editor), c.after) << "from " << c.before;
+    EXPECT_EQ(render_marked(editor), c.after) << "from " << c.before;
   }
 }
 
@@ -98,18 +98,18 @@ TEST(Editor, VerticalMotions) {
 TEST(Editor, UpAndDownKeepTheColumnAcrossShortLines) {
   Editor editor = make_editor("abc\n\nab|c");
   editor.action(fixed_fonts(), Action::move(Motion::Up));
-  EXPECT_EQ(render(editor), "abc\n|\nabc");
+  EXPECT_EQ(render_marked(editor), "abc\n|\nabc");
   editor.action(fixed_fonts(), Action::move(Motion::Up));
-  EXPECT_EQ(render(editor), "ab|c\n\nabc");
+  EXPECT_EQ(render_marked(editor), "ab|c\n\nabc");
 }
 
 TEST(Editor, PageMotionsMoveByTheViewHeight) {
   Editor editor = make_editor("a\nb\nc\nd|\ne");
   editor.buffer().set_size(100, 40);  // two rows
   editor.action(fixed_fonts(), Action::move(Motion::PageUp));
-  EXPECT_EQ(render(editor), "a\nb|\nc\nd\ne");
+  EXPECT_EQ(render_marked(editor), "a\nb|\nc\nd\ne");
   editor.action(fixed_fonts(), Action::move(Motion::PageDown));
-  EXPECT_EQ(render(editor), "a\nb\nc\nd|\ne");
+  EXPECT_EQ(render_marked(editor), "a\nb\nc\nd|\ne");
 }
 
 TEST(Editor, UpAndDownFollowWrappedRows) {
@@ -117,9 +117,9 @@ TEST(Editor, UpAndDownFollowWrappedRows) {
   editor.buffer().set_size(50, std::nullopt);  // rows "hello " and "world"
   editor.shape_as_needed(fixed_fonts());
   editor.action(fixed_fonts(), Action::move(Motion::Up));
-  EXPECT_EQ(render(editor), "he|llo world");
+  EXPECT_EQ(render_marked(editor), "he|llo world");
   editor.action(fixed_fonts(), Action::move(Motion::Down));
-  EXPECT_EQ(render(editor), "hello wo|rld");
+  EXPECT_EQ(render_marked(editor), "hello wo|rld");
 }
 
 TEST(Editor, EditingActions) {
@@ -186,7 +186,7 @@ TEST(Editor, DragAfterDoubleClickExtendsByWords) {
   Editor editor = make_editor("|foo bar baz");
   editor.action(fixed_fonts(), Action::double_click(45, 5));
   editor.action(fixed_fonts(), Action::drag(95, 5));
-  EXPECT_EQ(render(editor), "foo [bar ba|z]");
+  EXPECT_EQ(render_marked(editor), "foo [bar ba|z]");
   EXPECT_EQ(editor.copy_selection(), "bar baz");
 }
 
@@ -205,7 +205,7 @@ TEST(Editor, CopyAndDeleteSelection) {
     Editor editor = make_editor(c.before);
     EXPECT_EQ(editor.copy_selection(), c.copied) << c.before;
     EXPECT_EQ(editor.delete_selection(), c.copied.has_value()) << c.before;
-    EXPECT_EQ(render(editor), c.after_delete) << c.before;
+    EXPECT_EQ(render_marked(editor), c.after_delete) << c.before;
     EXPECT_EQ(editor.selection().kind, SelectionKind::None) << c.before;
   }
 }
@@ -220,7 +220,7 @@ TEST(Editor, InsertStringSplitsLinesAndKeepsSpansAfterTheCursor) {
   Editor editor(std::move(buffer));
   editor.set_cursor({0, 2});
   editor.insert_string("1\r\n2\n3");
-  EXPECT_EQ(render(editor), "ab1\n2\n3|XY");
+  EXPECT_EQ(render_marked(editor), "ab1\n2\n3|XY");
   const auto& lines = editor.buffer().lines();
   EXPECT_EQ(lines[0].ending(), LineEnding::CrLf);
   EXPECT_EQ(lines[1].ending(), LineEnding::Lf);
@@ -267,7 +267,7 @@ TEST(Editor, TextReplacedUnderTheEditorIsSafeToEdit) {
   EXPECT_EQ(editor.selection_bounds(), std::nullopt);
   editor.action(fixed_fonts(), Action::move(Motion::Up));
   editor.action(fixed_fonts(), Action::insert('y'));
-  EXPECT_EQ(render(editor), "y|");  // the clamped selection held the "x"
+  EXPECT_EQ(render_marked(editor), "y|");  // the clamped selection held the "x"
 }
 
 TEST(Editor, ScrollByPixelsClamps) {
@@ -428,19 +428,19 @@ TEST(Editor, InsertedTextIsMadeValidUtf8) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Editor editor = make_editor(c.start);
-    const std::string before = render(editor);
+    const std::string before = render_marked(editor);
     editor.start_change();
     editor.insert_string(c.inserted);
     auto change = editor.finish_change();
     ASSERT_TRUE(change);
-    EXPECT_EQ(render(editor), c.want);
+    EXPECT_EQ(render_marked(editor), c.want);
 
     Change undo = *change;
     undo.reverse();
     editor.apply_change(undo);
-    EXPECT_EQ(render(editor), before);
+    EXPECT_EQ(render_marked(editor), before);
     editor.apply_change(*change);
-    EXPECT_EQ(render(editor), c.want);
+    EXPECT_EQ(render_marked(editor), c.want);
   }
 }
 

@@ -7,14 +7,13 @@
 #include <chrono>
 #include <cmath>
 
+#include "support/fixed_fonts.h"
+
 namespace tolvan {
 namespace {
 
-FontSystem& fixed_fonts() {
-  // Every character 10 px wide at font size 10: positions read as character counts.
-  static FontSystem fonts(FixedAdvance{1.0f, 0.8f, 0.2f});
-  return fonts;
-}
+// Every character 10 px wide at font size 10: positions read as character counts.
+using testing::fixed_fonts;
 
 constexpr Rgb kWhite{255, 255, 255};
 

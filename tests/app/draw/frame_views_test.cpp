@@ -21,22 +21,14 @@
 #include "app/layout/update_banner_layout.h"
 #include "app/layout_fixture.h"
 #include "app/model/graph_lanes.h"
+#include "support/fixed_fonts.h"
+#include "support/test_theme.h"
 
 namespace tolvan {
 namespace {
 
-FontSystem fixed_fonts() { return FontSystem(FixedAdvance{0.6f, 0.8f, 0.2f}); }
-
-Theme test_theme() {
-  Theme t = Theme::fallback();
-  t.bg = {250, 250, 250};
-  t.fg = {10, 10, 10};
-  t.sel = {40, 90, 200};
-  t.dim = {120, 120, 120};
-  t.panel = {230, 230, 230};
-  t.head_dot = {200, 200, 20};
-  return t;
-}
+// Every character kCharAdvance wide at the window's 13 px, as its layout measures.
+using testing::window_fonts;
 
 std::array<float, 4> lin(Rgb c, float a) { return srgb_to_linear(c, a); }
 
@@ -46,8 +38,8 @@ struct Fixture {
 
   Fixture(float s, std::uint32_t width, std::uint32_t height)
       : w(testing::layout_window(s, width, height)),
-        text(std::make_unique<GitWindowText>(fixed_fonts(), "JetBrains Mono", s)) {
-    w.theme = test_theme();
+        text(std::make_unique<GitWindowText>(window_fonts(), "JetBrains Mono", s)) {
+    w.theme = testing::test_theme();
     w.pointer_x = -100;
     w.pointer_y = -100;
     w.tabs.push_back(RepoTab{"/r/repo", std::nullopt});

@@ -18,28 +18,17 @@
 #include "app/layout/toolbar_buttons.h"
 #include "app/layout_fixture.h"
 #include "platform/unicode.h"
+#include "support/fixed_fonts.h"
+#include "support/test_theme.h"
 
 namespace tolvan {
 namespace {
 
 // At font size 13 every character is 7.8 px wide, the width the chrome centres
 // its labels by, so measured and counted widths agree.
-FontSystem fixed_fonts() { return FontSystem(FixedAdvance{0.6f, 0.8f, 0.2f}); }
+using testing::window_fonts;
 
 // Distinct colours, so a quad's colour tells which rule drew it.
-Theme test_theme() {
-  Theme t = Theme::fallback();
-  t.bg = {250, 250, 250};
-  t.fg = {10, 10, 10};
-  t.sel = {40, 90, 200};
-  t.dim = {120, 120, 120};
-  t.panel = {230, 230, 230};
-  t.border = {200, 30, 30};
-  t.git_badge = {30, 160, 30};
-  t.border_width = 1;
-  return t;
-}
-
 std::array<float, 4> lin(Rgb c, float a) { return srgb_to_linear(c, a); }
 constexpr std::array<float, 4> kCloseRed = {0.78f, 0.16f, 0.16f, 1.0f};
 
@@ -49,8 +38,8 @@ struct Fixture {
 
   Fixture(float s, std::uint32_t width, std::uint32_t height)
       : w(testing::layout_window(s, width, height)),
-        text(std::make_unique<GitWindowText>(fixed_fonts(), "JetBrains Mono", s)) {
-    w.theme = test_theme();
+        text(std::make_unique<GitWindowText>(window_fonts(), "JetBrains Mono", s)) {
+    w.theme = testing::test_theme();
     w.pointer_x = -100;  // off the window: nothing hovered
     w.pointer_y = -100;
   }
@@ -237,7 +226,7 @@ TEST(GitFrame, OutsideTextIsDrawnWithItsInvisibleCharactersEscaped) {
 }
 
 TEST(GitWindowText, FixedTextsFamiliesAndMetrics) {
-  GitWindowText t(fixed_fonts(), "Some UI Font", 2.0f);
+  GitWindowText t(window_fonts(), "Some UI Font", 2.0f);
   struct Case {
     const char* name;
     const Buffer& buffer;
@@ -281,7 +270,7 @@ TEST(GitWindowText, FixedTextsFamiliesAndMetrics) {
 }
 
 TEST(GitWindowText, UiFontAndScaleChanges) {
-  GitWindowText t(fixed_fonts(), "JetBrains Mono", 1.0f);
+  GitWindowText t(window_fonts(), "JetBrains Mono", 1.0f);
   GitWindowUiFont target(t);
   target.set_ui_font("Other Sans");
   EXPECT_EQ(t.caption_glyphs[2].lines()[0].attrs().defaults().family, "Other Sans");

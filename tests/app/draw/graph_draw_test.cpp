@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/model/graph_lanes.h"
+#include "support/test_theme.h"
 
 namespace tolvan {
 
@@ -25,13 +26,12 @@ const std::vector<Rgb> kPalette = {rgb_hex(0x101010), rgb_hex(0x202020), rgb_hex
                                    rgb_hex(0x404040), rgb_hex(0x505050), rgb_hex(0x606060),
                                    rgb_hex(0x707070)};
 
+// The tests' theme with a palette of greys and the default graph sizes.
 Theme test_theme() {
-  Theme t = Theme::fallback();
+  Theme t = testing::test_theme();
   t.graph_colors = kPalette;
   t.graph_lane_width = 14;
   t.graph_line_width = 1.6f;
-  t.sel = rgb_hex(0x3366cc);
-  t.dim = rgb_hex(0x999999);
   return t;
 }
 

@@ -24,7 +24,7 @@
 #include "git/refresh.h"
 #include "platform/launch/recording_launch.h"
 #include "platform/shell/recording_window.h"
-#include "text/text_fixture.h"
+#include "support/fixed_fonts.h"
 
 namespace tolvan {
 

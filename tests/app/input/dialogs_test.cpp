@@ -16,7 +16,8 @@
 #include "app/model/stash_ref.h"
 #include "app/window_harness.h"
 #include "field/text_field.h"
-#include "text/text_fixture.h"
+#include "support/fixed_fonts.h"
+#include "support/marked_text.h"
 
 namespace tolvan {
 
@@ -259,7 +260,7 @@ TEST(OpenOtherDialogs, TextsPayloadsAndWaitingLists) {
     want.payload = "topic";
     EXPECT_EQ(d.view().dialog, want);
     // All of the old name is selected, so typing replaces it.
-    EXPECT_EQ(testing::render(d.input.editor()), "[topic|]");
+    EXPECT_EQ(testing::render_marked(d.input.editor()), "[topic|]");
   }
   {
     SCOPED_TRACE("confirm");

@@ -34,7 +34,7 @@
 #include "platform/launch/recording_launch.h"
 #include "platform/process.h"
 #include "support/files.h"
-#include "text/text_fixture.h"
+#include "support/fixed_fonts.h"
 
 namespace tolvan {
 namespace {

@@ -18,14 +18,15 @@
 #include "app/window_harness.h"
 #include "field/text_field.h"
 #include "platform/shell/recording_window.h"
-#include "text/text_fixture.h"
+#include "support/fixed_fonts.h"
+#include "support/marked_text.h"
 
 namespace tolvan {
 namespace {
 
 using testing::fixed_fonts;
 using testing::kMetrics;
-using testing::render;
+using testing::render_marked;
 using testing::WindowHarness;
 using Lines = std::vector<CommandLine>;
 
@@ -63,23 +64,9 @@ struct Press {
 
 // Sets a field's text with "|" as the cursor and "^" as the selection's anchor.
 void set_marked(TextField& field, std::string_view marked) {
-  std::string text;
-  Cursor cursor;
-  std::optional<Cursor> anchor;
-  Cursor at;
-  for (char c : marked) {
-    if (c == '|') {
-      cursor = at;
-    } else if (c == '^') {
-      anchor = at;
-    } else {
-      text += c;
-      at = c == '\n' ? Cursor{at.line + 1, 0} : Cursor{at.line, at.index + 1};
-    }
-  }
-  field.set_text(fixed_fonts(), text);
-  field.editor().set_cursor(cursor);
-  if (anchor) field.editor().set_selection({SelectionKind::Normal, *anchor});
+  const testing::MarkedText m = testing::parse_marked(marked);
+  field.set_text(fixed_fonts(), m.text);
+  testing::place_marks(field.editor(), m);
   field.editor().shape_as_needed(fixed_fonts());
 }
 
@@ -196,7 +183,7 @@ TEST(KeyboardInput, FieldKeysEditTheFocusedCommitField) {
     f.focus_commit_field();
     set_marked(f.commit_field, c.before);
     f.press_all(c.presses);
-    EXPECT_EQ(render(f.commit_field.editor()), c.after);
+    EXPECT_EQ(render_marked(f.commit_field.editor()), c.after);
     EXPECT_TRUE(f.h.jobs.jobs.empty());
   }
 }
@@ -235,8 +222,8 @@ TEST(KeyboardInput, KeysReachOnlyTheFocusedInput) {
     set_marked(f.dialog_input, "cd|");
     EXPECT_EQ(focused_field(f.h.w), c.focus);
     f.press(typed("x"));
-    EXPECT_EQ(render(f.commit_field.editor()), c.commit_after);
-    EXPECT_EQ(render(f.dialog_input.editor()), c.input_after);
+    EXPECT_EQ(render_marked(f.commit_field.editor()), c.commit_after);
+    EXPECT_EQ(render_marked(f.dialog_input.editor()), c.input_after);
     EXPECT_EQ(f.h.w.view.dialog.has_value(), c.dialog != Dialog::None);
   }
 }
@@ -277,7 +264,7 @@ TEST(KeyboardInput, CtrlEnterCommitsOnlyFromTheFocusedCommitField) {
     set_marked(f.commit_field, "Fix it|");
     f.press(named(NamedKey::Enter, "\r"), c.mods);
     EXPECT_EQ(f.job_lines(), c.jobs);
-    EXPECT_EQ(render(f.commit_field.editor()), c.field_after);
+    EXPECT_EQ(render_marked(f.commit_field.editor()), c.field_after);
     EXPECT_FALSE(f.h.w.view.dialog.has_value());
   }
 }
@@ -410,7 +397,7 @@ TEST(KeyboardInput, DialogKeys) {
     if (f.h.w.view.dialog) {
       EXPECT_EQ(f.h.w.view.dialog->picked_commit, c.picked);
     }
-    EXPECT_EQ(render(f.dialog_input.editor()), c.input_after);
+    EXPECT_EQ(render_marked(f.dialog_input.editor()), c.input_after);
     EXPECT_EQ(f.job_lines(), c.jobs);
     EXPECT_EQ(f.h.w.status_message, c.message);
   }
@@ -469,8 +456,8 @@ TEST(KeyboardInput, PasteFiltersByTheInputsLines) {
     set_marked(f.commit_field, "a^b|");
     set_marked(f.dialog_input, "c^d|");
     f.press(chord("v"), kCtrl);
-    EXPECT_EQ(render(f.commit_field.editor()), c.commit_after);
-    EXPECT_EQ(render(f.dialog_input.editor()), c.input_after);
+    EXPECT_EQ(render_marked(f.commit_field.editor()), c.commit_after);
+    EXPECT_EQ(render_marked(f.dialog_input.editor()), c.input_after);
     EXPECT_EQ(f.clipboard->text, c.clip);
   }
 }
@@ -509,7 +496,7 @@ TEST(KeyboardInput, CopyAndCutThroughTheClipboard) {
     TextField& field = c.focus == Focus::Dialog ? f.dialog_input : f.commit_field;
     set_marked(field, c.before);
     f.press(chord(c.cut ? "x" : "c"), kCtrl);
-    EXPECT_EQ(render(field.editor()), c.after);
+    EXPECT_EQ(render_marked(field.editor()), c.after);
     EXPECT_EQ(f.clipboard->text, c.clip_after);
   }
 }
@@ -526,14 +513,14 @@ TEST(KeyboardInput, ChordsFollowTheWindowsTable) {
 
   f.press(chr("c", "c", "c"), kCtrl);
   EXPECT_EQ(f.clipboard->text, "old");
-  EXPECT_EQ(render(f.commit_field.editor()), "a[bc|]");
+  EXPECT_EQ(render_marked(f.commit_field.editor()), "a[bc|]");
 
   f.press(chr("C", "c", std::nullopt), kCtrl | kShift);
   EXPECT_EQ(f.clipboard->text, "bc");
 
   f.clipboard->text = "Z";
   f.press(chr("\xCF\x80", "p", "\xCF\x80"), kAlt);  // Alt+P pastes instead of typing
-  EXPECT_EQ(render(f.commit_field.editor()), "aZ|");
+  EXPECT_EQ(render_marked(f.commit_field.editor()), "aZ|");
 }
 
 TEST(KeyboardInput, SelectAll) {
@@ -579,8 +566,8 @@ TEST(KeyboardInput, SelectAll) {
     set_marked(f.dialog_input, "cd|");
     f.press(chord("a"), kCtrl);
     f.h.finish_diffs(named_diff);
-    EXPECT_EQ(render(f.commit_field.editor()), c.commit_after);
-    EXPECT_EQ(render(f.dialog_input.editor()), c.input_after);
+    EXPECT_EQ(render_marked(f.commit_field.editor()), c.commit_after);
+    EXPECT_EQ(render_marked(f.dialog_input.editor()), c.input_after);
     EXPECT_EQ(v.file_selection, c.selection_after);
     EXPECT_EQ(v.diff_text, c.diff_after);
   }
@@ -647,7 +634,7 @@ TEST(KeyboardInput, OpenFolderAndCloseTabWaitForNoDialog) {
     EXPECT_EQ(f.h.picker.starts.size(), c.picker_calls);
     EXPECT_EQ(f.h.tab_folders(), c.tabs_after);
     // Under a dialog the chord is an ordinary key with Ctrl held: nothing typed.
-    EXPECT_EQ(render(f.dialog_input.editor()), "d|");
+    EXPECT_EQ(render_marked(f.dialog_input.editor()), "d|");
     EXPECT_EQ(f.h.w.view.dialog.has_value(), c.dialog);
   }
 }

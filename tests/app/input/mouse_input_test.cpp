@@ -27,7 +27,7 @@
 #include "field/text_field.h"
 #include "platform/launch/open_rules.h"
 #include "platform/launch/recording_launch.h"
-#include "text/text_fixture.h"
+#include "support/fixed_fonts.h"
 
 namespace tolvan {
 namespace {
@@ -132,6 +132,55 @@ LayoutPoint toolbar_slot(MouseHarness& m, ToolbarAction action) {
     if (kToolbarButtons[i].action == action) return centre(toolbar_slot_rect(m.w(), i));
   }
   return {};
+}
+
+// Each toolbar slot, pressed from left to right, starts what its button says:
+// Commit, Fetch, Pull, Push, Branch, Merge, Stash, Discard, Tag.
+TEST(LeftPress, EachToolbarSlotStartsItsOwnAction) {
+  struct Case {
+    const char* button;
+    std::optional<ViewMode> view_mode;  // Commit shows File Status
+    std::vector<CommandLine> job;       // a job started at once
+    std::optional<DialogKind> dialog;   // or a dialog opened
+  };
+  const Case cases[] = {
+      {"Commit", ViewMode::FileStatus, {}, std::nullopt},
+      {"Fetch", std::nullopt, {{"fetch", "--all"}}, std::nullopt},
+      {"Pull", std::nullopt, {{"pull"}}, std::nullopt},
+      {"Push", std::nullopt, {}, DialogKind::Push},
+      {"Branch", std::nullopt, {}, DialogKind::NewBranch},
+      {"Merge", std::nullopt, {}, DialogKind::Merge},
+      {"Stash", std::nullopt, {}, DialogKind::Stash},
+      {"Discard", std::nullopt, {}, DialogKind::DiscardAll},
+      {"Tag", std::nullopt, {}, DialogKind::NewTag},
+  };
+  ASSERT_EQ(std::size(cases), kToolbarButtons.size());
+  for (const float scale : {1.0f, 2.0f}) {
+    for (std::size_t slot = 0; slot < std::size(cases); ++slot) {
+      const Case& c = cases[slot];
+      SCOPED_TRACE(std::string(c.button) + " in slot " + std::to_string(slot) + " at scale " +
+                   std::to_string(scale));
+      MouseHarness m(scale);
+      m.w().surface_width = static_cast<std::uint32_t>(1000 * scale);  // every slot shows
+      m.open_tabs({"/r/a"});
+      // What the dialogs need to open: a remote to push to, history to merge from.
+      m.view().remotes = {"origin"};
+      m.view().current_branch = "main";
+      m.view().commits = commits(3);
+      m.press(centre(toolbar_slot_rect(m.w(), slot)));
+      EXPECT_EQ(m.view().view_mode, c.view_mode.value_or(ViewMode::History));
+      if (c.job.empty()) {
+        EXPECT_TRUE(m.h.jobs.jobs.empty());
+      } else {
+        ASSERT_EQ(m.h.jobs.jobs.size(), 1u);
+        EXPECT_EQ(m.h.jobs.jobs[0].lines, c.job);
+      }
+      ASSERT_EQ(m.view().dialog.has_value(), c.dialog.has_value());
+      if (c.dialog) {
+        EXPECT_EQ(m.view().dialog->kind, *c.dialog);
+      }
+    }
+  }
 }
 
 // A point in the main area clear of the history table's header and thumbs.

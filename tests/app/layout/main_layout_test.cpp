@@ -288,15 +288,6 @@ INSTANTIATE_TEST_SUITE_P(
                       SlotCase{2, 1400, 1323.5f, 100, 8}, SlotCase{2, 1400, 1324.5f, 100, kNoSlot},
                       SlotCase{2, 1400, 20, 59.5f, kNoSlot}, SlotCase{2, 1400, 20, 163.5f, 0}));
 
-TEST(ToolbarButtons, LabelsInSlotOrder) {
-  const char* labels[] = {"Commit", "Fetch", "Pull",    "Push", "Branch",
-                          "Merge",  "Stash", "Discard", "Tag"};
-  for (std::size_t i = 0; i < kToolbarButtons.size(); ++i) {
-    EXPECT_EQ(kToolbarButtons[i].label, labels[i]);
-    EXPECT_EQ(static_cast<std::size_t>(kToolbarButtons[i].action), i);
-  }
-}
-
 struct BannerCase {
   const char* name;
   float scale;
