@@ -4,6 +4,7 @@
 // wrapper costs that thread time, never the window.
 #include <chrono>
 #include <cstdint>
+#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,15 +17,12 @@ namespace tolvan {
 // the window says kGitTookTooLong.
 inline constexpr std::chrono::milliseconds kTopLevelTimeLimit{10000};
 
-// The repository's top folder containing a folder: none outside any work tree
-// (and when git cannot be run), and none with `timed_out` when git did not
-// answer in time.
-struct TopLevel {
-  std::optional<std::string> folder;
-  bool timed_out = false;
-
-  friend bool operator==(const TopLevel&, const TopLevel&) = default;
-};
+// The repository's top folder containing a folder, or none when git answered that
+// the folder lies outside any work tree (or git is not installed: the folder's
+// refresh says so). Fails with the line the window shows when git gave no answer:
+// kGitTookTooLong past the time limit, else what stopped it (ended by a signal,
+// could not be run); that says nothing about the folder.
+using TopLevel = std::expected<std::optional<std::string>, std::string>;
 
 // One lookup asked for by the window; `id` comes back with the answer, so the
 // window can tell the answers of two opens apart.
