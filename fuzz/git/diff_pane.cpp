@@ -7,8 +7,9 @@
 // diff's cut note last when the diff was cut; a lone CR ends a line as LF and
 // CR LF do, the text layer splits the text into the same lines, and the scroll
 // extent counts exactly the lines drawn (the last one is drawn at the last
-// scroll step, none after it). Every line drawn is valid UTF-8 with no line end
-// in it. An untracked file is read exactly when it is valid UTF-8, and each of
+// scroll step, none after it). Every line is drawn escaped as all outside text
+// is (so a line of at most 4,096 characters), valid UTF-8 with no line end in
+// it. An untracked file is read exactly when it is valid UTF-8, and each of
 // its lines is drawn as an added line.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <stdlib.h>
@@ -119,8 +120,13 @@ void check_drawn(std::string_view pane, std::size_t scroll_step) {
   const std::size_t skip = scroll_step % n;
   const std::vector<TextSpan> drawn = collect_diff_lines(pane, skip, kRowsDrawn, colours);
   check(drawn.size() == std::min(kRowsDrawn, n - skip), "a scroll step draws the lines it counts");
-  for (std::size_t i = 0; i < drawn.size(); ++i)
-    check(drawn[i].text == std::string(lines[skip + i]) + "\n", "a drawn row is its line");
+  // A row is its line as every outside text is drawn: controls and invisible
+  // format characters shown as escapes, tabs kept.
+  std::vector<std::string> shown;
+  for (std::size_t i = 0; i < drawn.size(); ++i) {
+    shown.push_back(escape_for_display(lines[skip + i], {.keep_tabs = true}));
+    check(drawn[i].text == shown.back() + "\n", "a drawn row is its line, escaped");
+  }
   Buffer buffer(Metrics{13, 19});
   buffer.set_size(800.0f, 19.0f * kRowsDrawn);
   set_buffer_spans(buffer, *g_fonts, drawn, "JetBrains Mono");
@@ -129,7 +135,7 @@ void check_drawn(std::string_view pane, std::size_t scroll_step) {
     const std::string& text = buffer.lines()[i].text();
     check(is_valid_utf8(text), "a drawn line is valid UTF-8");
     check(text.find_first_of("\r\n") == std::string::npos, "a drawn line holds no line end");
-    check(count_chars(text) <= kMaxDiffLineChars, "a drawn line is at most 4,096 characters");
+    check(text == shown[i], "the buffer draws the row's text");
   }
 }
 
