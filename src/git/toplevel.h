@@ -17,11 +17,9 @@ namespace tolvan {
 // the window says kGitTookTooLong.
 inline constexpr std::chrono::milliseconds kTopLevelTimeLimit{10000};
 
-// The repository's top folder containing a folder, or none when git answered that
-// the folder lies outside any work tree (or git is not installed: the folder's
-// refresh says so). Fails with the line the window shows when git gave no answer:
-// kGitTookTooLong past the time limit, else what stopped it (ended by a signal,
-// could not be run); that says nothing about the folder.
+// The repository's top folder containing a folder, or none outside any work tree
+// (and when git cannot be run or crashed: the refresh of the folder opened as
+// given says so). Fails with kGitTookTooLong when git did not answer in time.
 using TopLevel = std::expected<std::optional<std::string>, std::string>;
 
 // One lookup asked for by the window; `id` comes back with the answer, so the

@@ -120,8 +120,8 @@ bool show_repository(GitWindowState& w, std::string folder) {
 void carry_out_open(GitWindowState& w, PendingOpen open) {
   const TopLevel& answer = *open.answer;
   // The open was the window's, not the active tab's work: its messages show on
-  // every tab. A git that gave no answer (it hung or crashed) says nothing about
-  // the folder, so nothing opens.
+  // every tab. A git that did not answer in time said nothing about the folder,
+  // so nothing opens.
   if (!answer) show_window_message(w, answer.error());
   switch (open.kind) {
     case PendingOpen::Kind::Folder:

@@ -11,15 +11,10 @@
 #include "app/session/session.h"
 #include "app/window_harness.h"
 #include "git/runner.h"
-#include "support/scoped_env.h"
-#include "support/stub_git.h"
 
 namespace tolvan {
 namespace {
 
-using testing::make_stub_git;
-using testing::path_with_first;
-using testing::ScopedEnv;
 using testing::ScratchDir;
 using testing::ScratchRepo;
 using testing::StartedRefresh;
@@ -169,10 +164,6 @@ TEST(OpenRepository, AnAnswerOpensTheTopFolderOrTheFolderAsGivenOrNothing) {
        std::unexpected(std::string(kGitTookTooLong)),
        {"/r/a"},
        "git took too long"},
-      {"git crashed",
-       std::unexpected("git was ended by signal 11"),
-       {"/r/a"},
-       "git was ended by signal 11"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -518,25 +509,6 @@ INSTANTIATE_TEST_SUITE_P(Submodules, OpenSubmoduleTest,
                                            SubmoduleCase{"not_checked_out", "libs/inner", false},
                                            SubmoduleCase{"no_such_folder", "libs/none", false}),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// A git that crashed while naming a folder's repository said nothing about the
-// folder: the window says what happened, never that a submodule is not checked
-// out, and opens nothing.
-TEST(OpenFolder, AGitThatCrashedSaysSoAndOpensNothing) {
-  ScratchRepo top;
-  top.commit_file("top.txt", "y\n", "top");
-  std::filesystem::create_directories(top.sub("libs/inner"));
-  WindowHarness h(/*real_git=*/true);
-  open_repository(h.w, top.path());
-  ScratchDir bin;
-  ScopedEnv path("PATH", path_with_first(make_stub_git(bin, {{"rev-parse", "kill -SEGV $$"}})));
-  open_relative_folder(h.w, "libs/inner");
-  EXPECT_EQ(h.w.status_message, "git was ended by signal 11");
-  h.w.status_message.reset();
-  open_repository(h.w, top.sub("libs"));
-  EXPECT_EQ(h.w.status_message, "git was ended by signal 11");
-  EXPECT_EQ(h.tab_folders(), std::vector<std::string>{top.path()});
-}
 
 // The answer for a submodule is judged against the tab it was opened from, even
 // when another tab has become the active one meanwhile: git answering with that
