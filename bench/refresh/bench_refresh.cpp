@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "git/refresh.h"
+#include "git/toplevel.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ int main(int argc, char** argv) {
       runs = std::max(1, std::atoi(argv[i]));
     }
   }
-  if (!repo_toplevel(folder)) {
+  if (const TopLevel top = find_toplevel(folder); !top || !*top) {
     std::fprintf(stderr, "not a git work tree (or git missing): %s\n", folder.c_str());
     return 1;
   }

@@ -42,6 +42,18 @@ const std::error_category& document_category() {
   return kCategory;
 }
 
+namespace {
+
+// A document whose grammar cannot be had is shown without colours, and is still
+// edited and saved.
+std::optional<Syntax> lua_syntax() {
+  std::expected<Syntax, std::string> created = Syntax::create();
+  if (!created) return std::nullopt;
+  return std::move(*created);
+}
+
+}  // namespace
+
 std::error_code make_error_code(DocumentError e) {
   return {static_cast<int>(e), document_category()};
 }
@@ -51,7 +63,7 @@ Document::Document(FontSystem& fonts, float font_size, float line_height,
     : path(std::move(path_)),
       font_family(std::move(font_family_)),
       editor_(Buffer(Metrics{font_size, line_height})),
-      syntax_(Syntax::create()) {
+      syntax_(lua_syntax()) {
   load(fonts);
 }
 

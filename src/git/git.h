@@ -1,7 +1,7 @@
 #pragma once
 // The git backend: runs git as a child process and turns its output into data.
-//   runner.h      git command lines, run_git / run_git_checked, repo_toplevel,
-//                 diff_path
+//   runner.h      git command lines, run_git / run_git_checked, the arguments of
+//                 one file's diff
 //   parsers.h     status, history, branches and the other query outputs
 //   snapshot.h    RepoSnapshot, what one refresh learns
 //   refresh.h     the twelve parallel queries and the refresh thread

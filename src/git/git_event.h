@@ -1,6 +1,7 @@
 #pragma once
 // What git's worker threads report, and the sink they report it to.
 #include <cstdint>
+#include <expected>
 #include <functional>
 #include <optional>
 #include <string>
@@ -23,15 +24,14 @@ struct GitEvent {
   // A finished refresh. `path` is the folder of the request, unchanged.
   // `sequence` echoes the number the caller gave the refresh, so a result older
   // than one already applied can be recognised and dropped (refreshes finish in
-  // any order). No snapshot: with no `failure`, git said the folder is not inside
-  // a repository; with one, the repository could not be read (git was ended by
-  // a signal or took too long, the repository is bare), which says nothing
-  // about what the tab showed before.
+  // any order). The snapshot is none when git said the folder is not inside a
+  // repository; it fails with the line the tab shows when the repository could
+  // not be read (git was ended by a signal or took too long, the repository is
+  // bare), which says nothing about what the tab showed before.
   struct RepoLoaded {
     std::string path;
-    std::optional<RepoSnapshot> snapshot;
+    std::expected<std::optional<RepoSnapshot>, std::string> snapshot;
     std::uint64_t sequence = 0;
-    std::optional<std::string> failure = std::nullopt;
     friend bool operator==(const RepoLoaded&, const RepoLoaded&) = default;
   };
   // A finished operation job; `job_id` echoes the id the caller gave the job, so

@@ -278,13 +278,13 @@ GitEvent refresh_outcome(const std::string& folder, bool all_branches, std::uint
     // A git that crashed or hung says nothing about the folder: the tab keeps
     // what it showed and says what happened.
     if (!test.answered) {
-      return GitEvent{GitEvent::RepoLoaded{folder, std::nullopt, sequence, test.message}};
+      return GitEvent{GitEvent::RepoLoaded{folder, std::unexpected(test.message), sequence}};
     }
     // A bare repository is a repository, but one without files to show.
     const GitResult bare = run_git(folder, {"rev-parse", "--is-bare-repository"}, {time_limit});
     if (bare.ok && trim_white_space(bare.output) == "true") {
       return GitEvent{
-          GitEvent::RepoLoaded{folder, std::nullopt, sequence, std::string(kBareRepository)}};
+          GitEvent::RepoLoaded{folder, std::unexpected(std::string(kBareRepository)), sequence}};
     }
     return GitEvent{GitEvent::RepoLoaded{folder, std::nullopt, sequence}};
   }

@@ -160,10 +160,6 @@ GitOutcome run_git_checked(std::string_view folder, const std::vector<std::strin
   return {ok, outcome_message(ok, utf8_lossy(r.out), utf8_lossy(r.err))};
 }
 
-std::optional<std::string> repo_toplevel(std::string_view folder, PathStyle style) {
-  return toplevel_from(run_git(folder, {"rev-parse", "--show-toplevel"}), style);
-}
-
 std::optional<std::string> toplevel_from(const GitResult& r, PathStyle style) {
   if (!r.ok) return std::nullopt;
   return folder_from_output(r.output, style);
@@ -182,15 +178,6 @@ std::vector<std::string> diff_path_args(std::string_view path, bool cached,
   if (!original_path.empty()) args.emplace_back(original_path);
   args.emplace_back(path);
   return args;
-}
-
-DiffText diff_path(std::string_view folder, std::string_view path, bool cached,
-                   std::string_view original_path,
-                   std::optional<std::chrono::milliseconds> time_limit) {
-  GitResult r =
-      run_git(folder, diff_path_args(path, cached, original_path), {time_limit, kMaxDiffBytes});
-  if (!r.ok) return {{}, false, r.timed_out};
-  return {std::move(r.output), r.cut, false};
 }
 
 }  // namespace tolvan

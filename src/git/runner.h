@@ -116,25 +116,13 @@ std::string first_non_blank_line(std::string_view text);
 // The same for the last such line.
 std::string last_non_blank_line(std::string_view text);
 
-// The repository's top folder containing `folder`, or none outside any work tree,
-// as folder_from_output reads git's answer in `style`.
-std::optional<std::string> repo_toplevel(std::string_view folder, PathStyle style = kHostPathStyle);
-// The same answer read from a run of "rev-parse --show-toplevel".
+// The repository's top folder that a run of "rev-parse --show-toplevel" names,
+// read as folder_from_output reads it in `style`; none when the run failed.
 std::optional<std::string> toplevel_from(const GitResult& rev_parse, PathStyle style);
 
-// The diff of one path ("--cached": staged changes): empty on any failure, at most
-// kMaxDiffBytes (`cut` when there was more), and `timed_out` with an empty text
-// when git ran past `time_limit`. A renamed or copied file names its original
-// path too, so the diff shows the rename rather than a whole new file.
-struct DiffText {
-  std::string text;
-  bool cut = false;
-  bool timed_out = false;
-};
-DiffText diff_path(std::string_view folder, std::string_view path, bool cached,
-                   std::string_view original_path = {},
-                   std::optional<std::chrono::milliseconds> time_limit = std::nullopt);
-// The arguments diff_path passes after the fixed prefix.
+// The arguments of one path's diff ("--cached": staged changes) after the fixed
+// prefix. A renamed or copied file names its original path too, so the diff shows
+// the rename rather than a whole new file.
 std::vector<std::string> diff_path_args(std::string_view path, bool cached,
                                         std::string_view original_path = {});
 

@@ -4,6 +4,7 @@
 // wrapper costs that thread time, never the window.
 #include <chrono>
 #include <cstdint>
+#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,15 +17,10 @@ namespace tolvan {
 // the window says kGitTookTooLong.
 inline constexpr std::chrono::milliseconds kTopLevelTimeLimit{10000};
 
-// The repository's top folder containing a folder: none outside any work tree
-// (and when git cannot be run), and none with `timed_out` when git did not
-// answer in time.
-struct TopLevel {
-  std::optional<std::string> folder;
-  bool timed_out = false;
-
-  friend bool operator==(const TopLevel&, const TopLevel&) = default;
-};
+// The repository's top folder containing a folder, or none outside any work tree
+// (and when git cannot be run or crashed: the refresh of the folder opened as
+// given says so). Fails with kGitTookTooLong when git did not answer in time.
+using TopLevel = std::expected<std::optional<std::string>, std::string>;
 
 // One lookup asked for by the window; `id` comes back with the answer, so the
 // window can tell the answers of two opens apart.

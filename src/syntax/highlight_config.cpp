@@ -7,8 +7,10 @@
 #include "syntax/highlight_config.h"
 
 #include <algorithm>
+#include <expected>
 #include <mutex>
 #include <regex>
+#include <string>
 
 #include "embedded/lua_highlights_query.h"
 #include "syntax/highlight_names.h"
@@ -28,6 +30,26 @@ std::string_view embedded_query() {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
+std::string_view query_error_name(TSQueryError error) {
+  switch (error) {
+    case TSQueryErrorNone:
+      break;
+    case TSQueryErrorSyntax:
+      return "syntax";
+    case TSQueryErrorNodeType:
+      return "node type";
+    case TSQueryErrorField:
+      return "field";
+    case TSQueryErrorCapture:
+      return "capture";
+    case TSQueryErrorStructure:
+      return "structure";
+    case TSQueryErrorLanguage:
+      return "language";
+  }
+  return "unknown";
+}
+
 std::string_view query_string(const TSQuery* q, std::uint32_t id) {
   std::uint32_t length = 0;
   const char* s = ts_query_string_value_for_id(q, id, &length);
@@ -37,10 +59,15 @@ std::string_view query_string(const TSQuery* q, std::uint32_t id) {
 // Turns one predicate's steps (operator, arguments) into a TextPredicate. Predicates
 // this code does not know (directives such as #set!) are left to nobody and ignored;
 // a known one with the wrong arguments makes the query unusable.
-std::optional<std::optional<TextPredicate>> parse_predicate(
+std::expected<std::optional<TextPredicate>, std::string> parse_predicate(
     const TSQuery* q, const std::vector<TSQueryPredicateStep>& steps) {
-  if (steps.empty() || steps[0].type != TSQueryPredicateStepTypeString) return std::nullopt;
+  if (steps.empty() || steps[0].type != TSQueryPredicateStepTypeString) {
+    return std::unexpected("a predicate without its operator");
+  }
   std::string_view op = query_string(q, steps[0].value_id);
+  const auto wrong_arguments = [name = std::string(op)] {
+    return std::unexpected("wrong arguments to #" + name);
+  };
   TextPredicate p;
   if (op.starts_with("not-")) {
     p.negated = true;
@@ -55,23 +82,25 @@ std::optional<std::optional<TextPredicate>> parse_predicate(
   } else {
     return std::optional<TextPredicate>{};
   }
-  if (steps.size() < 3 || steps[1].type != TSQueryPredicateStepTypeCapture) return std::nullopt;
+  if (steps.size() < 3 || steps[1].type != TSQueryPredicateStepTypeCapture) {
+    return wrong_arguments();
+  }
   p.capture = steps[1].value_id;
   for (std::size_t i = 2; i < steps.size(); ++i) {
     if (steps[i].type == TSQueryPredicateStepTypeCapture) {
-      if (p.kind != TextPredicate::Kind::Eq || steps.size() != 3) return std::nullopt;
+      if (p.kind != TextPredicate::Kind::Eq || steps.size() != 3) return wrong_arguments();
       p.other_capture = steps[i].value_id;
     } else {
       p.values.emplace_back(query_string(q, steps[i].value_id));
     }
   }
-  if (p.kind != TextPredicate::Kind::AnyOf && steps.size() != 3) return std::nullopt;
+  if (p.kind != TextPredicate::Kind::AnyOf && steps.size() != 3) return wrong_arguments();
   if (p.kind == TextPredicate::Kind::Match) {
     try {
       p.regex = std::make_shared<const PredicateRegex>(
           PredicateRegex{std::regex(p.values[0], std::regex::ECMAScript)});
-    } catch (const std::regex_error&) {
-      return std::nullopt;
+    } catch (const std::regex_error& e) {
+      return std::unexpected("#match? pattern does not compile: " + std::string(e.what()));
     }
   }
   return std::optional<TextPredicate>{std::move(p)};
@@ -123,14 +152,17 @@ bool HighlightConfig::predicates_hold(const TSQueryMatch& match, std::string_vie
   return true;
 }
 
-std::optional<HighlightConfig> build_highlight_config(std::string_view query_source) {
+std::expected<HighlightConfig, std::string> build_highlight_config(std::string_view query_source) {
   std::uint32_t error_offset = 0;
   TSQueryError error = TSQueryErrorNone;
   HighlightConfig config;
   config.query.reset(ts_query_new(tree_sitter_lua(), query_source.data(),
                                   static_cast<std::uint32_t>(query_source.size()), &error_offset,
                                   &error));
-  if (!config.query || error != TSQueryErrorNone) return std::nullopt;
+  if (!config.query || error != TSQueryErrorNone) {
+    return std::unexpected("highlights query: " + std::string(query_error_name(error)) +
+                           " error at byte " + std::to_string(error_offset));
+  }
   const TSQuery* q = config.query.get();
 
   const std::uint32_t captures = ts_query_capture_count(q);
@@ -152,7 +184,7 @@ std::optional<HighlightConfig> build_highlight_config(std::string_view query_sou
         continue;
       }
       auto parsed = parse_predicate(q, current);
-      if (!parsed) return std::nullopt;
+      if (!parsed) return std::unexpected("highlights query: " + parsed.error());
       if (*parsed) config.predicates[pattern].push_back(std::move(**parsed));
       current.clear();
     }
@@ -163,7 +195,9 @@ std::optional<HighlightConfig> build_highlight_config(std::string_view query_sou
 const HighlightConfig* highlight_config() {
   static std::once_flag once;
   static std::optional<HighlightConfig> config;
-  std::call_once(once, [] { config = build_highlight_config(embedded_query()); });
+  std::call_once(once, [] {
+    if (auto built = build_highlight_config(embedded_query())) config = std::move(*built);
+  });
   return config ? &*config : nullptr;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <expected>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,8 +49,9 @@ struct HighlightConfig {
   bool predicates_hold(const TSQueryMatch& match, std::string_view text) const;
 };
 
-// Compiles a highlights query for the Lua grammar; none when it does not compile.
-std::optional<HighlightConfig> build_highlight_config(std::string_view query_source);
+// Compiles a highlights query for the Lua grammar; fails with what is wrong (the
+// kind of error and its byte offset, or the predicate) when it does not compile.
+std::expected<HighlightConfig, std::string> build_highlight_config(std::string_view query_source);
 
 // The process-wide configuration of kLuaHighlightsQuery, built on first use under a
 // one-time guard; null when the query does not compile (nothing is highlighted then).

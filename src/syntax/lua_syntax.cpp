@@ -39,17 +39,18 @@ struct Capture {
 
 }  // namespace
 
-std::optional<Syntax> Syntax::create() {
+std::expected<Syntax, std::string> Syntax::create() {
   const HighlightConfig* config = highlight_config();
-  if (!config) return std::nullopt;
+  if (!config) return std::unexpected("the highlights query does not compile");
   return create(*config);
 }
 
-std::optional<Syntax> Syntax::create(const HighlightConfig& config) {
+std::expected<Syntax, std::string> Syntax::create(const HighlightConfig& config) {
   Syntax syntax(config);
   syntax.parser_.reset(ts_parser_new());
-  if (!syntax.parser_ || !ts_parser_set_language(syntax.parser_.get(), tree_sitter_lua())) {
-    return std::nullopt;
+  if (!syntax.parser_) return std::unexpected("no tree-sitter parser");
+  if (!ts_parser_set_language(syntax.parser_.get(), tree_sitter_lua())) {
+    return std::unexpected("the parser refuses the Lua grammar");
   }
   return syntax;
 }

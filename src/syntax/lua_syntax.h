@@ -2,6 +2,7 @@
 // The syntax tree of one Lua document, re-parsed incrementally after edits, and the
 // coloured spans of a byte range of it.
 #include <cstdint>
+#include <expected>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,11 +19,11 @@ struct Theme;
 
 class Syntax {
  public:
-  // A parser for the Lua grammar; none when the highlights query does not compile or
-  // the parser refuses the language, so the document is shown without colours.
-  static std::optional<Syntax> create();
+  // A parser for the Lua grammar; fails when the highlights query does not compile
+  // or the parser refuses the language, so the document is shown without colours.
+  static std::expected<Syntax, std::string> create();
   // As create, over a given configuration (which must outlive the Syntax).
-  static std::optional<Syntax> create(const HighlightConfig& config);
+  static std::expected<Syntax, std::string> create(const HighlightConfig& config);
 
   // Parses text. With a previous tree and an edit the tree is edited and reused;
   // otherwise the text is parsed from scratch.

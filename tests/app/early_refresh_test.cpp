@@ -142,7 +142,7 @@ TEST(EarlyRefresh, TheWindowsStartTakesTheLookupsTheThreadMade) {
   testing::ScratchDir plain;
   auto channel = std::make_shared<EventChannel<UserEvent>>();
   const GitEventSink sink = git_event_sink(EventLoopProxy(channel));
-  const TopLevel answer{"/r/a", false};
+  const TopLevel answer{"/r/a"};
   const auto found = [](const TopLevelRequest& request, const TopLevel& top) {
     return GitEvent{GitEvent::TopLevelFound{request, top}};
   };
@@ -179,8 +179,8 @@ TEST(EarlyRefresh, TheWindowsStartTakesTheLookupsTheThreadMade) {
   ASSERT_EQ(events.size(), 1u);
   const auto& worker = std::get<GitEvent::TopLevelFound>(events[0].value);
   EXPECT_EQ(worker.request, other);
-  ASSERT_TRUE(worker.answer.folder);
-  EXPECT_EQ(fs::canonical(*worker.answer.folder), fs::canonical(repo.path()));
+  ASSERT_TRUE(worker.answer && *worker.answer);
+  EXPECT_EQ(fs::canonical(**worker.answer), fs::canonical(repo.path()));
   // Once the thread has chosen, a folder it did not look up is the caller's.
   EXPECT_FALSE(early.adopt_lookup(sink, none));
 }

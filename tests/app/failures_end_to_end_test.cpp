@@ -118,8 +118,9 @@ TEST(FailuresEndToEnd, EachFailureIsSaidWhereTheDataWouldBe) {
     } else {
       const GitEvent event = run_repository_refresh(folder, paper.w.all_branches, 1);
       const auto* loaded = std::get_if<GitEvent::RepoLoaded>(&event.value);
-      ASSERT_TRUE(loaded && loaded->snapshot && loaded->snapshot->log_error);
-      text = *loaded->snapshot->log_error;
+      ASSERT_TRUE(loaded && loaded->snapshot && *loaded->snapshot &&
+                  (*loaded->snapshot)->log_error);
+      text = *(*loaded->snapshot)->log_error;
     }
     const LayoutRect main = main_layout_rects(paper.w).main_area;
 

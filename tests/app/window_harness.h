@@ -101,7 +101,7 @@ class RecordingJobStarter final : public JobStarter {
 
   // What git says of `folder`.
   TopLevel answer(std::string_view folder) const {
-    if (toplevel_times_out) return {std::nullopt, true};
+    if (toplevel_times_out) return std::unexpected(std::string(kGitTookTooLong));
     if (real_git) return find_toplevel(folder);
     auto it = toplevels.find(std::string(folder));
     if (it == toplevels.end()) return {};

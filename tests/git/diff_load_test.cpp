@@ -212,6 +212,7 @@ TEST(LoadDiff, ShowsEachKindOfChangeOrSaysWhyNot) {
       {"untracked, not UTF-8", request_for(repo, "broken.txt", false, true), {}, ""},
       {"untracked, deleted since", request_for(repo, "gone.txt", false, true), {}, ""},
       {"untracked link", request_for(repo, "link", false, true), {}, ""},
+      {"a path git does not know", request_for(repo, "nowhere.txt", false), {}, ""},
       {"untracked, too large",
        request_for(repo, "huge.bin", false, true),
        {},
@@ -230,6 +231,25 @@ TEST(LoadDiff, ShowsEachKindOfChangeOrSaysWhyNot) {
     EXPECT_FALSE(got.timed_out);
   }
   EXPECT_EQ(load_diff(request_for(repo, "new.txt", false, true)).text, "+a\n+b");
+}
+
+// The pane shows git's own diff: a user's external diff tool never runs (it may
+// open windows or wait for input), for staged and unstaged changes alike.
+TEST(LoadDiff, NeverRunsAConfiguredExternalDiffTool) {
+  ScratchRepo repo;
+  repo.commit_file("f", "one\n", "one");
+  repo.commit_file("g", "one\n", "one");
+  repo.write("f", "two\n");
+  repo.write("g", "two\n");
+  repo.git({"add", "g"});
+  const std::string marker = repo.sub("ext-diff-ran");
+  repo.git({"config", "diff.external", "touch " + marker});
+  const DiffOutcome unstaged = load_diff(request_for(repo, "f", false));
+  EXPECT_NE(unstaged.text.find("-one\n+two"), std::string::npos) << unstaged.text;
+  const DiffOutcome staged = load_diff(request_for(repo, "g", true));
+  EXPECT_NE(staged.text.find("-one\n+two"), std::string::npos) << staged.text;
+  EXPECT_EQ(load_diff(request_for(repo, "f", true)).text, "");
+  EXPECT_FALSE(std::filesystem::exists(marker));
 }
 
 // git's diff of big files: a staged 50 MB file of one line and a long-lined

@@ -47,7 +47,8 @@ std::optional<RepoSnapshot> loaded_snapshot(const std::optional<GitEvent>& event
   if (!loaded) return std::nullopt;
   EXPECT_EQ(loaded->path, folder);
   EXPECT_EQ(loaded->sequence, 7u);
-  return loaded->snapshot;
+  EXPECT_TRUE(loaded->snapshot.has_value()) << loaded->snapshot.error();
+  return loaded->snapshot.value_or(std::nullopt);
 }
 
 bool has_subject(const RepoSnapshot& s, const std::string& subject) {
@@ -363,9 +364,9 @@ TEST(RefreshEvents, GitThatCannotStartIsNotGitMissing) {
   ASSERT_TRUE(event);
   const auto* loaded = std::get_if<GitEvent::RepoLoaded>(&event->value);
   ASSERT_NE(loaded, nullptr);
-  EXPECT_FALSE(loaded->snapshot);
-  ASSERT_TRUE(loaded->failure);
-  EXPECT_EQ(loaded->failure->rfind("failed to run git: ", 0), 0u) << *loaded->failure;
+  ASSERT_FALSE(loaded->snapshot);
+  EXPECT_EQ(loaded->snapshot.error().rfind("failed to run git: ", 0), 0u)
+      << loaded->snapshot.error();
 }
 
 // A refresh whose git crashes, hangs or meets a repository it cannot show says
@@ -410,8 +411,8 @@ TEST_P(RefreshFailure, IsNamedForWhatItIs) {
 // No snapshot, and the failure's words.
 std::function<void(const GitEvent::RepoLoaded&)> fails_with(std::string failure) {
   return [failure](const GitEvent::RepoLoaded& loaded) {
-    EXPECT_FALSE(loaded.snapshot);
-    EXPECT_EQ(loaded.failure, failure);
+    ASSERT_FALSE(loaded.snapshot);
+    EXPECT_EQ(loaded.snapshot.error(), failure);
   };
 }
 
@@ -442,8 +443,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"status", "sleep 30"}},
                     false,
                     [](const GitEvent::RepoLoaded& loaded) {
-                      ASSERT_TRUE(loaded.snapshot);
-                      const RepoSnapshot& s = *loaded.snapshot;
+                      ASSERT_TRUE(loaded.snapshot && *loaded.snapshot);
+                      const RepoSnapshot& s = **loaded.snapshot;
                       EXPECT_EQ(s.status_error, "git status took too long");
                       EXPECT_EQ(s.unanswered_message, "git status took too long");
                       std::array<bool, kRefreshQueryCount> only_status{};
@@ -456,8 +457,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"stash", "kill -SEGV $$"}},
                     true,
                     [](const GitEvent::RepoLoaded& loaded) {
-                      ASSERT_TRUE(loaded.snapshot);
-                      const RepoSnapshot& s = *loaded.snapshot;
+                      ASSERT_TRUE(loaded.snapshot && *loaded.snapshot);
+                      const RepoSnapshot& s = **loaded.snapshot;
                       EXPECT_TRUE(s.unanswered[static_cast<std::size_t>(RefreshSlot::Stashes)]);
                       EXPECT_EQ(s.unanswered_message, "git was ended by signal 11");
                       EXPECT_FALSE(s.status_error);
@@ -474,8 +475,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     false,
                     [](const GitEvent::RepoLoaded& loaded) {
-                      ASSERT_TRUE(loaded.snapshot);
-                      const RepoSnapshot& s = *loaded.snapshot;
+                      ASSERT_TRUE(loaded.snapshot && *loaded.snapshot);
+                      const RepoSnapshot& s = **loaded.snapshot;
                       EXPECT_TRUE(s.commits.empty());
                       ASSERT_TRUE(s.log_error);
                       EXPECT_EQ(s.log_error->rfind("fatal: ", 0), 0u) << *s.log_error;
@@ -488,8 +489,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     false,
                     [](const GitEvent::RepoLoaded& loaded) {
-                      ASSERT_TRUE(loaded.snapshot);
-                      const RepoSnapshot& s = *loaded.snapshot;
+                      ASSERT_TRUE(loaded.snapshot && *loaded.snapshot);
+                      const RepoSnapshot& s = **loaded.snapshot;
                       EXPECT_TRUE(s.commits.empty());
                       EXPECT_FALSE(s.log_error);
                       EXPECT_TRUE(s.unborn_branch);
@@ -503,8 +504,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     true,
                     [](const GitEvent::RepoLoaded& loaded) {
-                      ASSERT_TRUE(loaded.snapshot);
-                      const RepoSnapshot& s = *loaded.snapshot;
+                      ASSERT_TRUE(loaded.snapshot && *loaded.snapshot);
+                      const RepoSnapshot& s = **loaded.snapshot;
                       EXPECT_EQ(s.commits.size(), 1u);
                       EXPECT_FALSE(s.log_error);
                       EXPECT_TRUE(s.unborn_branch);
@@ -515,10 +516,9 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     false,
                     [](const GitEvent::RepoLoaded& loaded) {
-                      ASSERT_TRUE(loaded.snapshot);
-                      EXPECT_FALSE(loaded.snapshot->unborn_branch);
-                      EXPECT_FALSE(loaded.snapshot->log_error);
-                      EXPECT_FALSE(loaded.failure);
+                      ASSERT_TRUE(loaded.snapshot && *loaded.snapshot);
+                      EXPECT_FALSE((*loaded.snapshot)->unborn_branch);
+                      EXPECT_FALSE((*loaded.snapshot)->log_error);
                     }}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -543,8 +543,8 @@ TEST(RefreshEvents, SpawnedRefreshPostsFromItsThread) {
   for (const GitEvent& e : events) {
     const auto* loaded = std::get_if<GitEvent::RepoLoaded>(&e.value);
     ASSERT_NE(loaded, nullptr);
-    ASSERT_TRUE(loaded->snapshot);
-    EXPECT_EQ(loaded->snapshot->commits.size(), 1u);
+    ASSERT_TRUE(loaded->snapshot && *loaded->snapshot);
+    EXPECT_EQ((*loaded->snapshot)->commits.size(), 1u);
     sequences.push_back(loaded->sequence);
   }
   std::sort(sequences.begin(), sequences.end());

@@ -14,6 +14,7 @@
 #include <ostream>
 #include <thread>
 
+#include "git/toplevel.h"
 #include "platform/whole_file.h"
 #include "support/processes.h"
 #include "support/scoped_env.h"
@@ -83,8 +84,6 @@ TEST(RunGit, MissingGitIsNotStarted) {
   EXPECT_FALSE(r.ok);
   EXPECT_FALSE(r.started);
   EXPECT_EQ(run_git_checked(repo.path(), {"status"}), (GitOutcome{false, "git not found"}));
-  EXPECT_EQ(repo_toplevel(repo.path()), std::nullopt);
-  EXPECT_EQ(diff_path(repo.path(), "f", false).text, "");
 }
 
 TEST(RunGit, GitThatCannotStartIsAFailedRunNotMissing) {
@@ -244,22 +243,22 @@ TEST(RunGitChecked, CommitWithNothingStagedSaysWhy) {
   EXPECT_EQ(out.message.rfind("no changes added to commit", 0), 0u) << out.message;
 }
 
-TEST(RepoToplevel, SubfolderAndOutside) {
+TEST(FindToplevel, SubfolderAndOutside) {
   ScratchRepo repo;
   repo.write("deep/er/f", "x");
-  EXPECT_EQ(repo_toplevel(repo.sub("deep/er"), PathStyle::Posix), repo.path());
+  EXPECT_EQ(find_toplevel(repo.sub("deep/er"), PathStyle::Posix), repo.path());
   std::string windows = repo.path();
   for (char& c : windows) {
     if (c == '/') c = '\\';
   }
-  EXPECT_EQ(repo_toplevel(repo.sub("deep/er"), PathStyle::Windows), windows);
+  EXPECT_EQ(find_toplevel(repo.sub("deep/er"), PathStyle::Windows), windows);
 
   ScratchDir outside;
-  EXPECT_EQ(repo_toplevel(outside.str()), std::nullopt);
-  EXPECT_EQ(repo_toplevel(outside.str() + "/missing"), std::nullopt);
+  EXPECT_EQ(find_toplevel(outside.str()), std::nullopt);
+  EXPECT_EQ(find_toplevel(outside.str() + "/missing"), std::nullopt);
 }
 
-TEST(RepoToplevel, PosixFolderNameEndingInABlankIsKept) {
+TEST(FindToplevel, PosixFolderNameEndingInABlankIsKept) {
   // Two sibling repositories whose names differ only by a trailing blank: the
   // top folder of the one must not name the other.
   ScratchDir parent;
@@ -267,40 +266,57 @@ TEST(RepoToplevel, PosixFolderNameEndingInABlankIsKept) {
     ASSERT_TRUE(run_git_checked(parent.str(), {"init", "-q", std::string(name)}).ok);
   }
   std::filesystem::create_directories(parent.str() + "/repo /sub");
-  EXPECT_EQ(repo_toplevel(parent.str() + "/repo /sub", PathStyle::Posix), parent.str() + "/repo ");
-  EXPECT_EQ(repo_toplevel(parent.str() + "/repo", PathStyle::Posix), parent.str() + "/repo");
+  EXPECT_EQ(find_toplevel(parent.str() + "/repo /sub", PathStyle::Posix), parent.str() + "/repo ");
+  EXPECT_EQ(find_toplevel(parent.str() + "/repo", PathStyle::Posix), parent.str() + "/repo");
 }
 
 // git prints the top folder as its bytes; they are the folder's name, so they
 // are kept as they are, never made valid UTF-8.
-TEST(RepoToplevel, PosixFolderNameThatIsNotUtf8IsKept) {
+TEST(FindToplevel, PosixFolderNameThatIsNotUtf8IsKept) {
   ScratchDir parent;
   const std::string top = parent.str() + "/bad\xFFname";
   ASSERT_TRUE(run_git_checked(parent.str(), {"init", "-q", top}).ok);
   std::filesystem::create_directories(top + "/sub\xC3\x28");
-  EXPECT_EQ(repo_toplevel(top + "/sub\xC3\x28", PathStyle::Posix), top);
+  EXPECT_EQ(find_toplevel(top + "/sub\xC3\x28", PathStyle::Posix), top);
 }
 
-TEST(DiffPath, ArgumentsAndNoExternalDiff) {
+TEST(DiffPath, Arguments) {
   EXPECT_EQ(diff_path_args("a b", false),
             (std::vector<std::string>{"diff", "--no-color", "--no-ext-diff", "--", "a b"}));
   EXPECT_EQ(
       diff_path_args("-x", true),
       (std::vector<std::string>{"diff", "--no-color", "--no-ext-diff", "--cached", "--", "-x"}));
+}
 
+// What git's answer about a folder's repository becomes: a git that did not
+// answer in time says so and never passes for "in no repository".
+TEST(FindToplevel, AGitWithoutAnAnswerIsNoAnswerAboutTheFolder) {
   ScratchRepo repo;
-  repo.commit_file("f", "one\n", "one");
-  repo.write("f", "two\n");
-  // A configured external diff tool must not run.
-  const std::string marker = repo.sub("ext-diff-ran");
-  repo.git({"config", "diff.external", "touch " + marker});
-  const std::string unstaged = diff_path(repo.path(), "f", false).text;
-  EXPECT_NE(unstaged.find("-one\n+two\n"), std::string::npos) << unstaged;
-  EXPECT_FALSE(std::filesystem::exists(marker));
-  EXPECT_EQ(diff_path(repo.path(), "f", true).text, "");
-  repo.git({"add", "f"});
-  EXPECT_NE(diff_path(repo.path(), "f", true).text.find("+two\n"), std::string::npos);
-  EXPECT_EQ(diff_path(repo.path(), "untracked", false).text, "");
+  repo.commit_file("f", "a\n", "base");
+  struct Case {
+    const char* name;
+    std::string script;  // run as git for "rev-parse"; empty: the real git
+    bool on_path;        // false: no git on PATH at all
+    TopLevel want;
+  };
+  const Case cases[] = {
+      {"answered", "", true, repo.path()},
+      {"git refused", "echo 'fatal: not a git repository' >&2; exit 128", true, std::nullopt},
+      {"git not found", "", false, std::nullopt},
+      {"hung", "sleep 30", true, std::unexpected(std::string(kGitTookTooLong))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir bin;
+    std::optional<ScopedEnv> path;
+    if (!c.on_path) {
+      path.emplace("PATH", bin.path());
+    } else if (!c.script.empty()) {
+      path.emplace(
+          "PATH", testing::path_with_first(testing::make_stub_git(bin, {{"rev-parse", c.script}})));
+    }
+    EXPECT_EQ(find_toplevel(repo.path(), PathStyle::Posix, std::chrono::milliseconds(400)), c.want);
+  }
 }
 
 }  // namespace
@@ -329,24 +345,29 @@ TEST(DiffPath, ReadsAtMostTheCapOfABigDiff) {
   repo.write("many_lines.txt", lines);
   repo.git({"add", "one_line.txt", "many_lines.txt"});
 
+  // The diff pane's own read: its cap, no time limit.
+  const auto diff = [&](const std::string& path) {
+    return run_git(repo.path(), diff_path_args(path, true), {std::nullopt, kMaxDiffBytes});
+  };
   const auto start = std::chrono::steady_clock::now();
-  const DiffText one = diff_path(repo.path(), "one_line.txt", true);
+  const GitResult one = diff("one_line.txt");
+  EXPECT_TRUE(one.ok);
   EXPECT_TRUE(one.cut);
   EXPECT_FALSE(one.timed_out);
-  EXPECT_LE(one.text.size(), kMaxDiffBytes);
-  EXPECT_GE(one.text.size(), kMaxDiffBytes - 1);
-  EXPECT_TRUE(one.text.ends_with("\xc3\xa9")) << "no half character at the cut";
-  EXPECT_EQ(one.text.find("\xef\xbf\xbd"), std::string::npos);
-  const DiffText many = diff_path(repo.path(), "many_lines.txt", true);
+  EXPECT_LE(one.output.size(), kMaxDiffBytes);
+  EXPECT_GE(one.output.size(), kMaxDiffBytes - 1);
+  EXPECT_TRUE(one.output.ends_with("\xc3\xa9")) << "no half character at the cut";
+  EXPECT_EQ(one.output.find("\xef\xbf\xbd"), std::string::npos);
+  const GitResult many = diff("many_lines.txt");
   EXPECT_TRUE(many.cut);
-  EXPECT_EQ(many.text.size(), kMaxDiffBytes);
+  EXPECT_EQ(many.output.size(), kMaxDiffBytes);
   EXPECT_LT(seconds_since(start), 10.0);
 
   repo.write("small.txt", "x\n");
   repo.git({"add", "small.txt"});
-  const DiffText small = diff_path(repo.path(), "small.txt", true);
+  const GitResult small = diff("small.txt");
   EXPECT_FALSE(small.cut);
-  EXPECT_NE(small.text.find("+x\n"), std::string::npos);
+  EXPECT_NE(small.output.find("+x\n"), std::string::npos);
 }
 
 // Installs an executable hook of the repository's.
@@ -477,22 +498,6 @@ TEST(RunGitCheckedDeathTest, AHookPrintingHundredsOfMegabytesCostsLittleMemory) 
     std::_Exit(0);
   };
   EXPECT_EXIT(body(), ::testing::ExitedWithCode(0), "peak grew by");
-}
-
-TEST(DiffPath, AHungGitIsKilledAtTheTimeLimit) {
-  ScratchRepo repo;
-  repo.commit_file("f", "a\n", "base");
-  repo.write("f", "b\n");
-  ScratchDir bin;
-  testing::ScopedEnv path("PATH",
-                          testing::path_with_first(testing::make_hanging_git(bin, {"diff"})));
-  const auto start = std::chrono::steady_clock::now();
-  const DiffText d = diff_path(repo.path(), "f", false, {}, std::chrono::milliseconds(300));
-  EXPECT_TRUE(d.timed_out);
-  EXPECT_TRUE(d.text.empty());
-  EXPECT_LT(seconds_since(start), 3.0);
-  // Other subcommands still run through the wrapper.
-  EXPECT_EQ(repo_toplevel(repo.path(), PathStyle::Posix), repo.path());
 }
 
 }  // namespace

@@ -126,7 +126,7 @@ TEST(LuaHighlight, ColoursTokens) {
       // A built-in's name passed as an argument is not a call.
       {"print(print)", "print", "fg", 5},
   };
-  std::optional<Syntax> syntax = Syntax::create();
+  auto syntax = Syntax::create();
   ASSERT_TRUE(syntax);
   for (const Case& c : cases) {
     const auto spans = highlight_all(*syntax, c.source);
@@ -139,7 +139,7 @@ TEST(LuaHighlight, SpansAreSortedDisjointAndStartInTheRange) {
   const std::string text =
       "--[[ a long comment\nthat goes on\n]] local t = { f = function(a) return a end }\n"
       "print(\"s\\n\", t.f(1))\n";
-  std::optional<Syntax> syntax = Syntax::create();
+  auto syntax = Syntax::create();
   ASSERT_TRUE(syntax);
   syntax->parse(text, std::nullopt);
   for (std::size_t start = 0; start < text.size(); start += 7) {
@@ -155,7 +155,7 @@ TEST(LuaHighlight, SpansAreSortedDisjointAndStartInTheRange) {
 
 TEST(LuaHighlight, CommentAboveTheRangeIsColouredFromItsStart) {
   const std::string text = "--[[ first\nsecond\nthird ]] x = 1\n";
-  std::optional<Syntax> syntax = Syntax::create();
+  auto syntax = Syntax::create();
   ASSERT_TRUE(syntax);
   syntax->parse(text, std::nullopt);
   const std::uint64_t second_line = text.find("second");
@@ -167,7 +167,7 @@ TEST(LuaHighlight, CommentAboveTheRangeIsColouredFromItsStart) {
 }
 
 TEST(LuaHighlight, NothingWithoutATree) {
-  std::optional<Syntax> syntax = Syntax::create();
+  auto syntax = Syntax::create();
   ASSERT_TRUE(syntax);
   EXPECT_TRUE(syntax->highlight("local x = 1", 0, 11, test_theme()).empty());
 }
@@ -192,9 +192,9 @@ TEST(HighlightPredicates, DropCapturesOfFailingMatches) {
       {R"(((identifier) @keyword (#set! priority 90)))", {"foo", "Bar", "BAZ", "self", "x", "y"}},
   };
   for (const Case& c : cases) {
-    const std::optional<HighlightConfig> config = build_highlight_config(c.query);
+    const auto config = build_highlight_config(c.query);
     ASSERT_TRUE(config) << c.query;
-    std::optional<Syntax> syntax = Syntax::create(*config);
+    auto syntax = Syntax::create(*config);
     ASSERT_TRUE(syntax);
     const auto spans = highlight_all(*syntax, text);
     for (std::string_view name : {"foo", "Bar", "BAZ", "self", "x", "y"}) {
@@ -206,15 +206,25 @@ TEST(HighlightPredicates, DropCapturesOfFailingMatches) {
   }
 }
 
-TEST(HighlightPredicates, BadQueriesBuildNothing) {
-  const std::string_view queries[] = {
-      "(identifier @keyword",                                // syntax error
-      "(no_such_node) @keyword",                             // unknown node type
-      "(global) @keyword",                                   // not in this grammar
-      R"(((identifier) @keyword (#match? @keyword "[")))",   // bad regular expression
-      R"(((identifier) @keyword (#eq? @keyword "a" "b")))",  // wrong arity
+TEST(HighlightPredicates, BadQueriesBuildNothingAndSayWhy) {
+  const struct {
+    std::string_view query;
+    std::string_view error;
+  } cases[] = {
+      {"(identifier @keyword", "highlights query: syntax error at byte 12"},
+      {"(no_such_node) @keyword", "highlights query: node type error at byte 1"},
+      {"(global) @keyword", "highlights query: node type error at byte 1"},  // not this grammar
+      {R"(((identifier) @keyword (#match? @keyword "[")))",
+       "highlights query: #match? pattern does not compile: "},
+      {R"(((identifier) @keyword (#eq? @keyword "a" "b")))",
+       "highlights query: wrong arguments to #eq?"},
   };
-  for (std::string_view q : queries) EXPECT_FALSE(build_highlight_config(q)) << q;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.query);
+    const auto config = build_highlight_config(c.query);
+    ASSERT_FALSE(config);
+    EXPECT_TRUE(config.error().starts_with(c.error)) << config.error();
+  }
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ TEST(IncrementalParse, MatchesAFullParseAfterRandomEdits) {
     while (i > 0 && i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) --i;
     return i;
   };
-  std::optional<Syntax> incremental = Syntax::create();
+  auto incremental = Syntax::create();
   ASSERT_TRUE(incremental);
   incremental->parse(text, std::nullopt);
   std::string parsed = text;
@@ -97,7 +97,7 @@ TEST(IncrementalParse, MatchesAFullParseAfterRandomEdits) {
     }
     incremental->parse(text, edit_between(parsed, text));
     parsed = text;
-    std::optional<Syntax> full = Syntax::create();
+    auto full = Syntax::create();
     ASSERT_TRUE(full);
     full->parse(text, std::nullopt);
     ASSERT_EQ(incremental->highlight(text, 0, text.size(), theme),

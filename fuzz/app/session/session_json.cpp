@@ -6,7 +6,7 @@
 // bytes, so a file the program wrote never loses a field at the next start.
 #include <cstddef>
 #include <cstdint>
-#include <optional>
+#include <expected>
 #include <string>
 
 #include "app/session/session.h"
@@ -20,13 +20,13 @@ using fuzz::check;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::optional<Session> read =
+  const std::expected<Session, std::string> read =
       fuzz::no_throw("parse_session", [&] { return parse_session(fuzz::as_text(data, size)); });
   if (!read) return 0;
 
   const std::string written =
       fuzz::no_throw("format_session", [&] { return format_session(*read); });
-  const std::optional<Session> again = parse_session(written);
+  const std::expected<Session, std::string> again = parse_session(written);
   check(again.has_value(), "the written form of a session reads back");
 
   Session expected = *read;

@@ -54,16 +54,16 @@ void commit_changes(GitWindowState& w) {
   }
 }
 
-std::optional<std::string> finish_commit_job(RepoView& view, const GitEvent& event) {
+std::expected<void, std::string> finish_commit_job(RepoView& view, const GitEvent& event) {
   const auto* done = std::get_if<GitEvent::GitDone>(&event.value);
-  if (done == nullptr || !view.commit_job || *view.commit_job != done->job_id) return std::nullopt;
+  if (done == nullptr || !view.commit_job || *view.commit_job != done->job_id) return {};
   view.commit_job.reset();
   std::string message = std::exchange(view.commit_job_message, {});
   // Only an amend unticks the box: ticked while a plain commit ran, it is meant
   // for the next commit.
   if (std::exchange(view.commit_job_amends, false) && done->outcome.ok) view.amend = false;
-  if (done->outcome.ok || message.empty()) return std::nullopt;
-  return message;
+  if (done->outcome.ok) return {};
+  return std::unexpected(std::move(message));
 }
 
 void open_file_for_user(Launcher& launcher, const std::string& path) { launcher.open_file(path); }

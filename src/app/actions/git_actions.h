@@ -5,6 +5,7 @@
 // programs started for the user.
 #include <cstddef>
 #include <cstdint>
+#include <expected>
 #include <optional>
 #include <string>
 
@@ -35,9 +36,10 @@ void commit_changes(GitWindowState& w);
 // When `event` is the result of `view`'s running commit job, forgets that job.
 // An amend that succeeded unticks "Amend last commit": left ticked, the next
 // Commit would fold new work into the same commit and replace its message. A
-// failed commit keeps the box as it is and gives its message, for the caller to
-// put back into the tab's commit text if that is still empty.
-std::optional<std::string> finish_commit_job(RepoView& view, const GitEvent& event);
+// failed commit keeps the box as it is and fails with the commit's message (empty
+// for an amend that kept its own), for the caller to put back into the tab's
+// commit text if that is still empty. Any other event succeeds.
+std::expected<void, std::string> finish_commit_job(RepoView& view, const GitEvent& event);
 
 // Programs started for the user; none is waited for and a failure to start is
 // ignored. Paths are absolute.

@@ -120,29 +120,29 @@ bool show_repository(GitWindowState& w, std::string folder) {
 void carry_out_open(GitWindowState& w, PendingOpen open) {
   const TopLevel& answer = *open.answer;
   // The open was the window's, not the active tab's work: its messages show on
-  // every tab.
-  if (answer.timed_out) show_window_message(w, std::string(kGitTookTooLong));
+  // every tab. A git that did not answer in time said nothing about the folder,
+  // so nothing opens.
+  if (!answer) show_window_message(w, answer.error());
   switch (open.kind) {
     case PendingOpen::Kind::Folder:
     case PendingOpen::Kind::StartFolder: {
       // A folder in no repository opens as it was given; its refresh says so.
-      const bool changed =
-          !answer.timed_out && show_repository(w, answer.folder.value_or(open.folder));
+      const bool changed = answer && show_repository(w, answer->value_or(open.folder));
       // The start folder may be the restored active tab's repository: the title,
       // the session and that tab's first refresh still follow.
       if (open.kind == PendingOpen::Kind::StartFolder && !changed) after_tab_change(w);
       break;
     }
     case PendingOpen::Kind::CurrentDirectory:
-      if (!answer.folder || !show_repository(w, *answer.folder)) after_tab_change(w);
+      if (!answer || !*answer || !show_repository(w, **answer)) after_tab_change(w);
       break;
     case PendingOpen::Kind::Submodule:
-      if (answer.timed_out) break;
+      if (!answer) break;
       // git answers with the outer repository when the submodule's folder is
       // there but not checked out; that is not a repository to open.
-      if (answer.folder && normalize_path(*answer.folder, w.path_style) !=
-                               normalize_path(open.parent, w.path_style)) {
-        show_repository(w, *answer.folder);
+      if (*answer &&
+          normalize_path(**answer, w.path_style) != normalize_path(open.parent, w.path_style)) {
+        show_repository(w, **answer);
         break;
       }
       show_window_message(w, open.relative + " isn't checked out (git submodule update --init)");

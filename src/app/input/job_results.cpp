@@ -1,6 +1,7 @@
 #include "app/input/job_results.h"
 
 #include <algorithm>
+#include <expected>
 #include <string>
 #include <utility>
 #include <vector>
@@ -93,22 +94,22 @@ void apply_repo_loaded(GitWindowState& w, GitEvent::RepoLoaded loaded) {
   v.refresh_applied = loaded.sequence;
   if (loaded.sequence == 1) w.start_refresh_applied_at = w.ports.clock->now();
   if (loaded.sequence >= v.refresh_started) v.refreshing = false;
-  if (loaded.failure) {
+  if (!loaded.snapshot) {
     // git could not read the repository this time (it crashed or hung, or the
     // folder is bare): that says nothing against what the tab shows, which
     // stays, and the reason is shown. It is no "not a repository".
     v.not_a_repository = false;
-    v.load_error = loaded.failure;
-    show_message(w, *loaded.failure);
+    v.load_error = loaded.snapshot.error();
+    show_message(w, loaded.snapshot.error());
     return;
   }
-  v.not_a_repository = !loaded.snapshot;
-  if (!loaded.snapshot) {
+  v.not_a_repository = !*loaded.snapshot;
+  if (!*loaded.snapshot) {
     reset_repository_view(w);
     return;
   }
   v.load_error.reset();
-  RepoSnapshot& snap = *loaded.snapshot;
+  RepoSnapshot& snap = **loaded.snapshot;
   // A query that gave no answer (it took too long, git crashed) leaves its part as
   // it was: an empty list there would read as a clean tree or no branches.
   const auto answered = [&](RefreshSlot slot) {
@@ -232,10 +233,11 @@ void handle_git_event(GitWindowState& w, GitEvent event) {
   }
   const std::string key = normalize_path(*folder, w.path_style);
   if (w.active_tab && normalize_path(w.folder, w.path_style) == key) {
-    std::optional<std::string> unsent = finish_commit_job(w.view, event);
+    const std::expected<void, std::string> commit = finish_commit_job(w.view, event);
     apply_job_result(w, std::move(event));
-    if (unsent && w.ports.commit_field && w.ports.commit_field->text().empty()) {
-      w.ports.commit_field->put_back(*unsent);
+    if (!commit && !commit.error().empty() && w.ports.commit_field &&
+        w.ports.commit_field->text().empty()) {
+      w.ports.commit_field->put_back(commit.error());
     }
     request_redraw(w);
     return;
@@ -262,9 +264,9 @@ void handle_git_event(GitWindowState& w, GitEvent event) {
   std::optional<std::string> message_tab_before = w.status_message_tab;
   park_active_tab(w, std::string{});
   std::string draft = activate_tab(w, *target, false);
-  std::optional<std::string> unsent = finish_commit_job(w.view, event);
+  std::expected<void, std::string> commit = finish_commit_job(w.view, event);
   apply_job_result(w, std::move(event));
-  if (unsent && draft.empty()) draft = std::move(*unsent);
+  if (!commit && draft.empty()) draft = std::move(commit.error());
   park_active_tab(w, std::move(draft));
   if (previous) activate_tab(w, *previous, false);
   if (w.status_message) {

@@ -480,27 +480,31 @@ void settle_active_tab(Reading& r) {
           : std::optional<std::size_t>(static_cast<std::size_t>(at - positions.begin()));
 }
 
-std::optional<Session> read_root(const Node& root) {
+std::expected<Session, std::string> read_root(const Node& root) {
+  // Which of the two values was meant cannot be told.
+  const auto repeated = [] {
+    return std::unexpected(std::string("session.json gives a key twice in one object"));
+  };
   Reading r;
   if (root.kind == Kind::Array) {
     // Values past the known fields are skipped, like unknown keys of the object form.
     const std::size_t n = std::min(root.items.size(), kFieldCount);
     for (std::size_t i = 0; i < n; ++i) {
-      if (kFields[i].read(root.items[i], r) == FieldRead::Repeated) return std::nullopt;
+      if (kFields[i].read(root.items[i], r) == FieldRead::Repeated) return repeated();
     }
   } else if (root.kind == Kind::Object) {
     bool seen[kFieldCount] = {};
     for (std::size_t i = 0; i < root.items.size(); ++i) {
       for (std::size_t f = 0; f < kFieldCount; ++f) {
         if (root.keys[i] != kFields[f].name) continue;
-        if (seen[f] || kFields[f].read(root.items[i], r) == FieldRead::Repeated)
-          return std::nullopt;
+        if (seen[f] || kFields[f].read(root.items[i], r) == FieldRead::Repeated) return repeated();
         seen[f] = true;
         break;
       }
     }
   } else {
-    return std::nullopt;  // a lone number or text is no session at all
+    // A lone number or text is no session at all.
+    return std::unexpected("session.json is neither an object nor an array");
   }
   settle_active_tab(r);
   return std::move(r.session);
@@ -584,12 +588,14 @@ std::optional<std::filesystem::path> session_path() {
   return *dir / "session.json";
 }
 
-std::optional<Session> parse_session(std::string_view text) {
-  if (!is_valid_utf8(text)) return std::nullopt;
+std::expected<Session, std::string> parse_session(std::string_view text) {
+  if (!is_valid_utf8(text)) return std::unexpected("session.json is not valid UTF-8");
   // nlohmann's lexer takes a zero byte for the end of the input, so text after
   // one would go unchecked. A raw zero byte is never valid JSON (not white space,
   // not allowed unescaped in a string), so such a file is not a session.
-  if (text.find('\0') != std::string_view::npos) return std::nullopt;
+  if (text.find('\0') != std::string_view::npos) {
+    return std::unexpected("session.json holds a zero byte");
+  }
   TreeBuilder builder;
   bool parsed = false;
   try {
@@ -599,7 +605,7 @@ std::optional<Session> parse_session(std::string_view text) {
   } catch (...) {
     parsed = false;
   }
-  if (!parsed) return std::nullopt;
+  if (!parsed) return std::unexpected("session.json is not JSON");
   return read_root(builder.root);
 }
 

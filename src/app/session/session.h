@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -69,10 +70,11 @@ void save_session(const Session& session, const std::optional<std::filesystem::p
 // {"hex": "..."} of a folder whose bytes are not UTF-8 (hex digits in either
 // case, two per byte; other keys skipped). Numbers beyond the double range, NaN and
 // Infinity count as numbers (saturated; NaN is 0).
-// None, so the file counts as empty, when the text is not valid UTF-8, not
+// Fails, so the file counts as empty, when the text is not valid UTF-8, not
 // JSON, followed by anything but JSON white space, when the root is neither an
-// object nor an array, or when a known key is given twice in one object.
-std::optional<Session> parse_session(std::string_view text);
+// object nor an array, or when a known key is given twice in one object; the
+// error says which.
+std::expected<Session, std::string> parse_session(std::string_view text);
 
 // The written form: a JSON object with 2-space indentation, the keys
 // "git_window", "config_window", "git_cols", "git_pick_cols", "git_side_w",

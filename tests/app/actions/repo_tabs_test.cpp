@@ -160,7 +160,10 @@ TEST(OpenRepository, AnAnswerOpensTheTopFolderOrTheFolderAsGivenOrNothing) {
   const Case cases[] = {
       {"in a repository", {"/r/b"}, {"/r/a", "/r/b"}, std::nullopt},
       {"in no repository, or no git", {}, {"/r/a", "/r/b/src"}, std::nullopt},
-      {"git took too long", {std::nullopt, true}, {"/r/a"}, "git took too long"},
+      {"git took too long",
+       std::unexpected(std::string(kGitTookTooLong)),
+       {"/r/a"},
+       "git took too long"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

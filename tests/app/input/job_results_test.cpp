@@ -276,8 +276,8 @@ TEST(RepoLoaded, AFailedRefreshKeepsTheTabAndSaysWhy) {
       handle_git_event(h.w, loaded("/r/a", before_snapshot(), 1));
       refresh_repository_async(h.w);
     }
-    GitEvent::RepoLoaded failed{"/r/a", std::nullopt, h.w.view.refresh_started,
-                                "git was ended by signal 11"};
+    GitEvent::RepoLoaded failed{"/r/a", std::unexpected("git was ended by signal 11"),
+                                h.w.view.refresh_started};
     handle_git_event(h.w, GitEvent{failed});
     const RepoView& v = h.w.view;
     EXPECT_FALSE(v.refreshing);

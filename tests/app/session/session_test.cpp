@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <expected>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -252,14 +253,14 @@ TEST(SessionRead, AFolderRecordGivesItsBytes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::optional<Session> read = parse_session(R"({"tabs": )" + c.tabs + "}");
+    const std::expected<Session, std::string> read = parse_session(R"({"tabs": )" + c.tabs + "}");
     ASSERT_EQ(read.has_value(), c.want.has_value());
     if (read) {
       EXPECT_EQ(read->tabs, *c.want);
     }
   }
   // In the array form the record lies one level deeper, and still counts.
-  const std::optional<Session> array =
+  const std::expected<Session, std::string> array =
       parse_session(R"([null, null, null, null, null, null, null, [{"hex": "2fff"}], 0])");
   ASSERT_TRUE(array.has_value());
   EXPECT_EQ(array->tabs, Tabs{"/\xFF"});
@@ -380,7 +381,33 @@ TEST(SessionRead, ReadsValidSessionsAndRefusesWhatIsNoSession) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(parse_session(c.text), c.want);
+    const std::expected<Session, std::string> got = parse_session(c.text);
+    if (c.want) {
+      EXPECT_EQ(got, *c.want);
+    } else {
+      ASSERT_FALSE(got);
+      EXPECT_FALSE(got.error().empty());
+    }
+  }
+}
+
+// A text that is no session says why, for whoever reads the log.
+TEST(SessionRead, SaysWhyATextIsNoSession) {
+  const struct {
+    std::string text;
+    const char* error;
+  } cases[] = {
+      {"{\"tabs\": [\"/a\xFF\"]}", "session.json is not valid UTF-8"},
+      {"{}\0"s, "session.json holds a zero byte"},
+      {R"({"tabs": [)", "session.json is not JSON"},
+      {"[] []", "session.json is not JSON"},
+      {"47", "session.json is neither an object nor an array"},
+      {R"({"tabs": [], "tabs": []})", "session.json gives a key twice in one object"},
+      {R"({"tabs": [{"hex": "2f", "hex": "2f"}]})", "session.json gives a key twice in one object"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(parse_session(c.text), std::unexpected(std::string(c.error)));
   }
 }
 
