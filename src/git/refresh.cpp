@@ -342,8 +342,8 @@ void spawn_refresh(GitEventSink sink, std::string folder, bool all_branches, std
                            std::move(known_refs));
       });
   if (!started) {
-    sink.post(GitEvent{GitEvent::RepoLoaded{std::move(asked), std::nullopt, sequence,
-                                            std::move(started.error())}});
+    sink.post(GitEvent{GitEvent::RepoLoaded{
+        std::move(asked), std::unexpected(std::move(started.error())), sequence}});
   }
 }
 

@@ -341,9 +341,9 @@ TEST(RefreshEvents, NoThreadIsAFailedRefresh) {
   spawn_refresh(loop.sink(), "/nowhere", false, 8);
   const std::deque<GitEvent> events = loop.channel().drain();
   ASSERT_EQ(events.size(), 1u);
-  EXPECT_EQ(
-      events.front(),
-      (GitEvent{GitEvent::RepoLoaded{"/nowhere", std::nullopt, 8, "failed to spawn thread"}}));
+  EXPECT_EQ(events.front(),
+            (GitEvent{GitEvent::RepoLoaded{
+                "/nowhere", std::unexpected(std::string("failed to spawn thread")), 8}}));
 }
 
 TEST(RefreshEvents, NoGitOnPathIsGitMissing) {
@@ -817,15 +817,21 @@ TEST(RefreshKnownRefs, TheLogRunsOnlyWhenTheRefsMoved) {
        true, false},
       {"head_only", [](ScratchRepo&) {}, false, false},
   };
+  // The snapshot of a refresh that read a repository, none otherwise.
+  const auto snapshot_of = [](const GitEvent& event) -> std::optional<RepoSnapshot> {
+    const auto* loaded = std::get_if<GitEvent::RepoLoaded>(&event.value);
+    if (loaded == nullptr || !loaded->snapshot) return std::nullopt;
+    return *loaded->snapshot;
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScratchRepo repo;
     repo.commit_file("f", "1", "one");
     repo.git({"branch", "kept"});
     const GitEvent first = run_repository_refresh(repo.path(), true, 1);
-    const auto* loaded = std::get_if<GitEvent::RepoLoaded>(&first.value);
-    ASSERT_TRUE(loaded && loaded->snapshot && loaded->snapshot->refs_state);
-    const RepoSnapshot& before = *loaded->snapshot;
+    const std::optional<RepoSnapshot> loaded = snapshot_of(first);
+    ASSERT_TRUE(loaded && loaded->refs_state);
+    const RepoSnapshot& before = *loaded;
     EXPECT_FALSE(before.history_unchanged);
     ASSERT_EQ(before.commits.size(), 1u);
     c.change(repo);
@@ -837,14 +843,14 @@ TEST(RefreshKnownRefs, TheLogRunsOnlyWhenTheRefsMoved) {
                                bin, {{"log", "echo >'" + marker + "'; exit 1"}})));
     const GitEvent second =
         run_repository_refresh(repo.path(), c.all_branches, 2, before.refs_state);
-    const auto* again = std::get_if<GitEvent::RepoLoaded>(&second.value);
-    ASSERT_TRUE(again && again->snapshot);
-    EXPECT_EQ(again->snapshot->history_unchanged, c.kept);
+    const std::optional<RepoSnapshot> again = snapshot_of(second);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->history_unchanged, c.kept);
     EXPECT_EQ(std::filesystem::exists(marker), !c.kept);
-    EXPECT_EQ(again->snapshot->refs_state == before.refs_state, c.kept);
+    EXPECT_EQ(again->refs_state == before.refs_state, c.kept);
     if (c.kept) {
-      EXPECT_TRUE(again->snapshot->commits.empty());
-      EXPECT_EQ(again->snapshot->log_error, std::nullopt);
+      EXPECT_TRUE(again->commits.empty());
+      EXPECT_EQ(again->log_error, std::nullopt);
     }
   }
 }
