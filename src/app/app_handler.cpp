@@ -179,7 +179,7 @@ void App::start_main_window(ActiveEventLoop& loop) {
   // A stored size from a larger screen (or a corrupt one) and the default size
   // at a large scale must still open with the title strip on a display.
   attributes = fit_to_displays(attributes, loop.scale_factor(), loop.usable_display_areas());
-  if (services_.create_gpu) GlContext::set_window_attributes();
+  if (services_.create_gpu) set_gl_window_attributes();
   trace_mark("session");
   CreatedWindow created = loop.create_window(attributes);
   if (!created) {

@@ -1,7 +1,7 @@
 #pragma once
 // The first refresh, started before the event loop and the window exist. git's
-// queries take most of the time before History can be shown, and SDL, the window,
-// the GL context and the fonts take much of the rest; run side by side, History
+// queries take most of the time before History can be shown, and the window shell,
+// the window, the GL context and the fonts take much of the rest; run side by side, History
 // shows about when git is done. A thread works out which refresh the window will
 // ask for first (the same session, configuration and start folder, through the
 // same tab functions) and runs it; the window's first refresh request, when it is

@@ -54,11 +54,12 @@ std::expected<std::unique_ptr<ConfigEditor>, std::string> ConfigEditor::open(
     return std::unexpected("failed to create the configuration editor window: " + created.error());
   }
   std::unique_ptr<EditorGpu> gpu;
-  auto* sdl_window = static_cast<SDL_Window*>((*created)->native_handle());
-  if (sdl_window && context.gl) {
-    if (!context.gl->make_current(sdl_window)) {
-      return std::unexpected(std::string("failed to create the configuration editor's surface: ") +
-                             SDL_GetError());
+  if ((*created)->native_handle() && context.gl) {
+    GlSurface surface(*context.gl, **created);
+    if (!context.gl->make_current(**created)) {
+      return std::unexpected(
+          std::string("failed to create the configuration editor's surface: the context cannot "
+                      "be made current on its window"));
     }
     std::expected<std::unique_ptr<EditorGpu>, std::string> created_gpu = create_editor_gpu();
     if (!created_gpu) {
@@ -66,7 +67,7 @@ std::expected<std::unique_ptr<ConfigEditor>, std::string> ConfigEditor::open(
                              created_gpu.error());
     }
     gpu = std::move(*created_gpu);
-    gpu->surface.emplace(sdl_window);
+    gpu->surface.emplace(std::move(surface));
   }
   auto editor = std::make_unique<ConfigEditor>(context, std::move(*created), path);
   editor->gpu_ = std::move(gpu);
@@ -147,9 +148,7 @@ std::expected<void, std::string> ConfigEditor::draw(const EditorContext& context
   EditorFrame frame = build_frame(context);
   if (!gpu_ || !gpu_->surface || !context.gl || !context.glyph_cache) return {};
   // A minimised window has nothing to draw into; the frame after restoring draws.
-  if (window_->is_minimized()) return {};
-  auto* sdl_window = static_cast<SDL_Window*>(window_->native_handle());
-  if (!sdl_window || !context.gl->make_current(sdl_window)) return {};
+  if (!gpu_->surface->begin_drawing()) return {};
   if (std::expected<void, std::string> r = prepare_editor_frame(*gpu_, *context.glyph_cache, frame);
       !r) {
     return std::unexpected("configuration editor text could not be prepared: " + r.error());

@@ -1,7 +1,7 @@
 #pragma once
 // tolvan's renderer: an OpenGL 3.3 core layer and the instanced pipelines that
 // draw everything that is not text, and GPU text rendering.
-//   gl_context.h      the shared GL context and a window's sRGB surface
+//   gl_context.h      the shared GL context checked for 3.3, and a window's sRGB surface
 //   render_pass.h     one pass: framebuffer, viewport, clear, debug group
 //   render_target.h   an offscreen sRGB framebuffer
 //   gl_program.h      the embedded GLSL texts compiled into GL programs

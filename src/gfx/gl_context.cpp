@@ -4,60 +4,11 @@
 
 namespace tolvan {
 
-void GlContext::set_window_attributes() {
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-  // No alpha in the window itself: a compositor could otherwise show the
-  // desktop through pixels drawn with alpha below 1.
-  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
-  SDL_GL_SetAttribute(SDL_GL_FRAMEBUFFER_SRGB_CAPABLE, 1);
-}
-
-std::expected<GlContext, std::string> GlContext::create(SDL_Window* window) {
-  SDL_GLContext context = SDL_GL_CreateContext(window);
-  if (!context) {
-    return std::unexpected(std::string("cannot create an OpenGL 3.3 context: ") + SDL_GetError());
-  }
-  GlContext result(context);
-  if (SDL_GL_MakeCurrent(window, context) != 0) {
-    return std::unexpected(std::string("cannot make the OpenGL context current: ") +
-                           SDL_GetError());
-  }
+std::expected<GlContext, std::string> create_gl_context(const Window& home) {
+  std::expected<GlContext, std::string> context = GlContext::create(home);
+  if (!context) return context;
   if (epoxy_gl_version() < 33) return std::unexpected("OpenGL 3.3 is not available");
-  return result;
-}
-
-GlContext::GlContext(GlContext&& other) noexcept
-    : context_(std::exchange(other.context_, nullptr)) {}
-
-GlContext& GlContext::operator=(GlContext&& other) noexcept {
-  if (this != &other) {
-    if (context_) SDL_GL_DeleteContext(context_);
-    context_ = std::exchange(other.context_, nullptr);
-  }
-  return *this;
-}
-
-GlContext::~GlContext() {
-  if (context_) SDL_GL_DeleteContext(context_);
-}
-
-bool GlContext::make_current(SDL_Window* window) const {
-  return SDL_GL_MakeCurrent(window, context_) == 0;
-}
-
-int GlContext::max_texture_size() const {
-  GLint size = 0;
-  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
-  return size;
+  return context;
 }
 
 bool default_framebuffer_is_srgb() {
@@ -75,8 +26,8 @@ bool default_framebuffer_is_srgb() {
   return encoding == GL_SRGB;
 }
 
-WindowSurface::WindowSurface(SDL_Window* window, bool force_offscreen)
-    : window_(window),
+WindowSurface::WindowSurface(GlSurface surface, bool force_offscreen)
+    : surface_(std::move(surface)),
       default_srgb_(default_framebuffer_is_srgb()),
       force_offscreen_(force_offscreen) {}
 
@@ -115,7 +66,7 @@ void WindowSurface::resolve() {
 
 void WindowSurface::present() {
   resolve();
-  SDL_GL_SwapWindow(window_);
+  surface_.swap();
 }
 
 }  // namespace tolvan

@@ -1,7 +1,6 @@
 #pragma once
-// The one OpenGL 3.3 core context of the program, shared by both windows, and
-// the per-window surface that frames are drawn to.
-#include <SDL.h>
+// The renderer's side of the one OpenGL 3.3 core context of the program, shared
+// by both windows, and the per-window surface that frames are drawn to.
 #include <epoxy/gl.h>
 
 #include <array>
@@ -12,39 +11,14 @@
 
 #include "gfx/render_pass.h"
 #include "gfx/render_target.h"
+#include "platform/shell/gl_surface.h"
 
 namespace tolvan {
 
-class GlContext {
- public:
-  // Sets the SDL attributes a GL window needs (3.3 core, double-buffered,
-  // 8-bit RGB, sRGB-capable, no depth or stencil). SDL reads them when a window
-  // is created, so call this before creating any window drawn with GL.
-  static void set_window_attributes();
-
-  // Creates the context on a window made with SDL_WINDOW_OPENGL and makes it
-  // current. An error text when SDL cannot make one or the driver gives less
-  // than OpenGL 3.3.
-  static std::expected<GlContext, std::string> create(SDL_Window* window);
-
-  GlContext(GlContext&& other) noexcept;
-  GlContext& operator=(GlContext&& other) noexcept;
-  GlContext(const GlContext&) = delete;
-  GlContext& operator=(const GlContext&) = delete;
-  ~GlContext();
-
-  // Makes the context current on another window (each window draws through
-  // the same context; every window must be created after set_window_attributes).
-  bool make_current(SDL_Window* window) const;
-
-  SDL_GLContext handle() const { return context_; }
-  // GL_MAX_TEXTURE_SIZE of the driver.
-  int max_texture_size() const;
-
- private:
-  explicit GlContext(SDL_GLContext context) : context_(context) {}
-  SDL_GLContext context_ = nullptr;
-};
+// The program's one context (platform/shell/gl_surface.h), created on `home`
+// and current there, once the driver is known to give OpenGL 3.3: an error text
+// when the shell cannot make a context or the driver gives less.
+std::expected<GlContext, std::string> create_gl_context(const Window& home);
 
 // One window's drawing surface. Blending must happen in linear light with the
 // result stored sRGB-encoded: when the window's default framebuffer is sRGB,
@@ -55,7 +29,12 @@ class WindowSurface {
   // Asks the window's default framebuffer for its colour encoding; the context
   // must be current on the window. force_offscreen takes the fallback path
   // even on an sRGB framebuffer (tests).
-  explicit WindowSurface(SDL_Window* window, bool force_offscreen = false);
+  explicit WindowSurface(GlSurface surface, bool force_offscreen = false);
+
+  // Every frame's preamble (GlSurface::begin_drawing): false when there is
+  // nothing to draw into now; otherwise the context is current on the window.
+  bool begin_drawing() const { return surface_.begin_drawing(); }
+  const GlSurface& gl_surface() const { return surface_; }
 
   bool default_framebuffer_srgb() const { return default_srgb_; }
   bool uses_offscreen() const { return !default_srgb_ || force_offscreen_; }
@@ -71,7 +50,7 @@ class WindowSurface {
   void present();
 
  private:
-  SDL_Window* window_;
+  GlSurface surface_;
   bool default_srgb_ = false;
   bool force_offscreen_ = false;
   std::optional<RenderTarget> offscreen_;

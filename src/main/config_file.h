@@ -54,8 +54,9 @@ struct WatchTiming {
   std::function<void()> ready;
 };
 
-// The watcher's thread body over one path: watch_file_changes, or poll_file
-// where that is unavailable or `timing.poll` asks for looks. Returns at once
+// The watcher's thread body over one path: notified by watch_file_changes
+// (platform/file_watch.h) of each change, posting UserEvent::ConfigChanged, or
+// poll_file where that is unavailable or `timing.poll` asks for looks. Returns at once
 // without a path, and when a post fails (the event loop has ended).
 void watch_file(const std::optional<std::filesystem::path>& path, const EventLoopProxy& proxy,
                 const WatchTiming& timing = {});
@@ -67,18 +68,6 @@ void watch_file(const std::optional<std::filesystem::path>& path, const EventLoo
 // fails.
 void poll_file(const std::filesystem::path& path, const EventLoopProxy& proxy,
                const WatchTiming& timing = {});
-
-// Notification (inotify on the file's folder, so a file replaced by renaming
-// another over it is seen as well as one written in place): sleeps until the
-// system reports something about the file. A write that ends, a file renamed to
-// or from its name, created or deleted posts UserEvent::ConfigChanged; a change
-// of its metadata alone (as `touch` makes) posts only when the last-write time
-// differs from the last one seen. While the folder is missing (or is not a folder) the nearest
-// folder above it is watched until the folder appears. False, at once or later, when the system
-// cannot report changes (no inotify, no watch left): the caller looks instead. True when a post
-// failed.
-bool watch_file_changes(const std::filesystem::path& path, const EventLoopProxy& proxy,
-                        const std::function<void()>& ready = {});
 
 // watch_file over config_path(), resolved on the calling (watcher) thread.
 void watch_config_file(const EventLoopProxy& proxy, const WatchTiming& timing = {});

@@ -1,6 +1,6 @@
 #include "main/curl_library.h"
 
-#include <dlfcn.h>
+#include <utility>
 
 namespace tolvan {
 namespace {
@@ -12,35 +12,30 @@ namespace {
 #define TOLVAN_CURL_SONAME "libcurl.so.4"
 #endif
 
-template <typename F>
-bool find(void* handle, const char* name, F& out) {
-  out = reinterpret_cast<F>(::dlsym(handle, name));
-  return out != nullptr;
-}
-
 CurlLibrary load() {
+  std::expected<SharedLibrary, std::string> library = SharedLibrary::open(TOLVAN_CURL_SONAME);
+  if (!library) return {};
   CurlLibrary lib;
-  void* handle = ::dlopen(TOLVAN_CURL_SONAME, RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) return {};
-  const bool all = find(handle, "curl_global_init", lib.global_init) &&
-                   find(handle, "curl_easy_init", lib.easy_init) &&
-                   find(handle, "curl_easy_setopt", lib.easy_setopt) &&
-                   find(handle, "curl_easy_perform", lib.easy_perform) &&
-                   find(handle, "curl_easy_getinfo", lib.easy_getinfo) &&
-                   find(handle, "curl_easy_cleanup", lib.easy_cleanup);
-  // The set-up runs once, before the first transfer.
-  if (!all || lib.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
-    ::dlclose(handle);
-    return {};
-  }
+  const bool all = library->find("curl_global_init", lib.global_init) &&
+                   library->find("curl_easy_init", lib.easy_init) &&
+                   library->find("curl_easy_setopt", lib.easy_setopt) &&
+                   library->find("curl_easy_perform", lib.easy_perform) &&
+                   library->find("curl_easy_getinfo", lib.easy_getinfo) &&
+                   library->find("curl_easy_cleanup", lib.easy_cleanup);
+  // The set-up runs once, before the first transfer. A library that is not
+  // taken is closed again by its owner.
+  if (!all || lib.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return {};
+  lib.library = std::move(*library);
   return lib;
 }
 
 }  // namespace
 
 const CurlLibrary& curl_library() {
-  static const CurlLibrary kLib = load();
-  return kLib;
+  // Never destroyed: the update check's detached thread may still be in a
+  // transfer while exit runs.
+  static const CurlLibrary* const kLib = new CurlLibrary(load());
+  return *kLib;
 }
 
 }  // namespace tolvan

@@ -6,6 +6,8 @@
 // its own, where loading costs nothing the user waits for.
 #include <curl/curl.h>
 
+#include "platform/shared_library.h"
+
 namespace tolvan {
 
 // The functions the update check calls, or all null when the library or one of
@@ -17,12 +19,15 @@ struct CurlLibrary {
   CURLcode (*easy_perform)(CURL* curl) = nullptr;
   CURLcode (*easy_getinfo)(CURL* curl, CURLINFO info, ...) = nullptr;
   void (*easy_cleanup)(CURL* curl) = nullptr;
+  // Open while the functions are set; none otherwise.
+  SharedLibrary library;
 
   explicit operator bool() const { return easy_cleanup != nullptr; }
 };
 
 // Loads the library once (thread-safe; later calls return the same table) and
-// runs its global set-up. The library stays loaded until the program ends.
+// runs its global set-up. The library stays loaded until the program ends (the
+// table is never destroyed).
 const CurlLibrary& curl_library();
 
 }  // namespace tolvan

@@ -21,7 +21,7 @@ int run_program(int argc, char** argv, std::uint16_t port, const RunFirstInstanc
   if (ec) base.clear();
   std::optional<std::string> start_folder = start_folder_from_args(args, base);
 
-  if (std::optional<UniqueFd> listener = bind_instance_port(port))
+  if (std::expected<UniqueFd, std::string> listener = bind_instance_port(port))
     return first(std::move(*listener), std::move(start_folder));
   const HandOffResult result = hand_off_folder(start_folder, port);
   switch (result) {
@@ -34,7 +34,7 @@ int run_program(int argc, char** argv, std::uint16_t port, const RunFirstInstanc
       return 1;
     case HandOffResult::NoListener:
       // The holder may have ended between the bind and the connection.
-      if (std::optional<UniqueFd> listener = bind_instance_port(port))
+      if (std::expected<UniqueFd, std::string> listener = bind_instance_port(port))
         return first(std::move(*listener), std::move(start_folder));
       break;
     case HandOffResult::OtherUser:

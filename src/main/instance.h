@@ -17,12 +17,10 @@
 // loopback port: the listener greets a connection only when its peer runs as
 // the same user, and the sender reads only from a listener owned by the same
 // user.
-#include <netinet/in.h>
-#include <sys/types.h>
-
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -32,6 +30,7 @@
 #include <utility>
 
 #include "platform/fd.h"
+#include "platform/loopback_socket.h"
 
 namespace tolvan {
 
@@ -62,15 +61,10 @@ inline constexpr std::string_view kRefusalLine =
 std::optional<std::string> start_folder_from_args(std::span<const std::string> args,
                                                   const std::filesystem::path& base);
 
-// Binds and listens on 127.0.0.1:`port` (0 picks a free port, for tests). The
-// socket is close-on-exec, so git and started programs never inherit it (an
-// inherited copy would keep the port after this process ends and swallow every
-// later hand-off); SO_REUSEADDR only lets a new first instance bind over
-// connections of an old one still in TIME_WAIT, it never shares a live port.
-std::optional<UniqueFd> bind_instance_port(std::uint16_t port);
-
-// The local port of a bound socket (0 on failure).
-std::uint16_t bound_port(int fd);
+// Binds and listens on 127.0.0.1:`port` (0 picks a free port, for tests), as
+// listen_on_loopback does: close-on-exec, so no inherited copy keeps the port
+// and swallows later hand-offs. The error keeps errno's text.
+std::expected<UniqueFd, std::string> bind_instance_port(std::uint16_t port);
 
 // How a hand-off ended. Our listener takes every connection at once, on a
 // thread of its own, and greets it, so a program that behaves otherwise on the
@@ -159,28 +153,5 @@ std::optional<std::string> folder_from_hand_off(std::string_view bytes);
 // every open connection) once `post` answers false, which it does after the event loop has ended.
 void listen_for_instances(UniqueFd listener, std::function<bool(std::optional<std::string>)> post,
                           ListenerLimits limits = {});
-
-// Who owns one end of a TCP connection, as /proc/net/tcp lists it.
-struct TcpSocketOwner {
-  uid_t uid = 0;
-  // Whether a program holds the socket (it has an inode). A connection still in
-  // the listener's accept queue has none yet but carries the listener's uid; one
-  // its program has already closed has none either and is listed under uid 0,
-  // whoever owned it.
-  bool held = false;
-  bool operator==(const TcpSocketOwner&) const = default;
-};
-
-// The owner of the IPv4 TCP socket whose local end is `local` and remote end
-// `remote`, from the text of /proc/net/tcp (its first line is the header); none
-// when no line matches. Only a whole line as the kernel writes it counts: an
-// entry number ("12:"), both ends as upper-case hex "AAAAAAAA:PPPP", and the
-// uid and inode in decimal that fit their types; any other line matches
-// nothing. A live socket wins over a closed one of the same two ends.
-std::optional<TcpSocketOwner> tcp_socket_owner(std::string_view proc_net_tcp,
-                                               const sockaddr_in& local, const sockaddr_in& remote);
-
-// The same, reading /proc/net/tcp.
-std::optional<TcpSocketOwner> tcp_socket_owner(const sockaddr_in& local, const sockaddr_in& remote);
 
 }  // namespace tolvan

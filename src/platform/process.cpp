@@ -472,105 +472,19 @@ void kill_remaining_processes(std::chrono::steady_clock::time_point deadline) {
 
 #else  // _WIN32
 
-#include <windows.h>
-
-#include "platform/win_text.h"
-
-#include <thread>
+// tolvan is not built for Windows yet. A runner there must give what the one
+// above gives (time limits, output caps, the stop of every run at exit, the
+// working folder) before anything runs git through it; until then no program is
+// started, and each run says why.
 
 namespace tolvan {
-namespace {
 
-using win::append_quoted;
-using win::widen;
-
-std::wstring environment_block(const std::vector<std::pair<std::string, std::string>>& extra) {
-  std::wstring block;
-  LPWCH env = GetEnvironmentStringsW();
-  for (LPWCH e = env; e && *e; e += wcslen(e) + 1) {
-    const std::wstring entry(e);
-    const auto eq = entry.find(L'=', 1);  // "=C:" style entries start with '='
-    const std::wstring name = entry.substr(0, eq);
-    bool replaced = false;
-    for (const auto& [k, v] : extra)
-      replaced = replaced || _wcsicmp(widen(k).c_str(), name.c_str()) == 0;
-    if (!replaced) block += entry + L'\0';
-  }
-  if (env) FreeEnvironmentStringsW(env);
-  for (const auto& [k, v] : extra) block += widen(k) + L'=' + widen(v) + L'\0';
-  block += L'\0';
-  return block;
-}
-
-void drain(HANDLE h, std::string* sink) {
-  char buf[65536];
-  DWORD got = 0;
-  while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got > 0) sink->append(buf, got);
-}
-
-}  // namespace
-
-ProcessResult run_process(const ProcessSpec& launch) {
+ProcessResult run_process(const ProcessSpec&) {
   ProcessResult result;
-  SECURITY_ATTRIBUTES sa{sizeof(sa), nullptr, TRUE};
-  HANDLE out_r, out_w, err_r, err_w;
-  if (!CreatePipe(&out_r, &out_w, &sa, 0)) return result;
-  if (!CreatePipe(&err_r, &err_w, &sa, 0)) {
-    CloseHandle(out_r);
-    CloseHandle(out_w);
-    return result;
-  }
-  SetHandleInformation(out_r, HANDLE_FLAG_INHERIT, 0);
-  SetHandleInformation(err_r, HANDLE_FLAG_INHERIT, 0);
-  HANDLE null_in = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
-                               OPEN_EXISTING, 0, nullptr);
-
-  std::wstring line;
-  append_quoted(line, widen(launch.program));
-  for (const auto& a : launch.args) {
-    line += L' ';
-    append_quoted(line, widen(a));
-  }
-  std::wstring env = environment_block(launch.env);
-
-  STARTUPINFOW si{};
-  si.cb = sizeof(si);
-  si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdInput = null_in;
-  si.hStdOutput = out_w;
-  si.hStdError = err_w;
-  PROCESS_INFORMATION pi{};
-  DWORD flags = CREATE_UNICODE_ENVIRONMENT | (launch.no_window ? CREATE_NO_WINDOW : 0);
-  const BOOL ok = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, flags, env.data(),
-                                 nullptr, &si, &pi);
-  const DWORD create_error = ok ? 0 : GetLastError();
-  CloseHandle(out_w);
-  CloseHandle(err_w);
-  if (null_in != INVALID_HANDLE_VALUE) CloseHandle(null_in);
-  if (!ok) {
-    CloseHandle(out_r);
-    CloseHandle(err_r);
-    result.not_found = create_error == ERROR_FILE_NOT_FOUND || create_error == ERROR_PATH_NOT_FOUND;
-    result.error = "CreateProcessW failed: " + std::to_string(create_error);
-    return result;
-  }
-  std::thread err_reader(drain, err_r, &result.err);
-  drain(out_r, &result.out);
-  err_reader.join();
-  CloseHandle(out_r);
-  CloseHandle(err_r);
-  WaitForSingleObject(pi.hProcess, INFINITE);
-  DWORD code = 1;
-  GetExitCodeProcess(pi.hProcess, &code);
-  CloseHandle(pi.hProcess);
-  CloseHandle(pi.hThread);
-  result.started = true;
-  result.exit_code = static_cast<int>(code);
+  result.error = "running programs is not built for Windows yet";
   return result;
 }
 
-// Time limits, output caps and the end's stop are not carried out on Windows yet:
-// runs there end when their pipes end.
 void terminate_running_processes() {}
 void kill_remaining_processes(std::chrono::steady_clock::time_point) {}
 

@@ -203,6 +203,15 @@ std::error_code replace_file(const fs::path& path, std::string_view bytes) {
   return {};
 }
 
+#else
+
+// tolvan is not built for Windows yet: a replacement there must be as whole as
+// the rename above (a temporary file flushed, then MoveFileEx over the old one)
+// before a file is written through it. Until then nothing is written.
+std::error_code replace_file(const fs::path&, std::string_view) {
+  return std::make_error_code(std::errc::function_not_supported);
+}
+
 #endif
 
 }  // namespace tolvan

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "gfx/gl_context.h"
+#include "platform/shell/recording_window.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -30,6 +31,8 @@ void GLAPIENTRY on_debug_message(GLenum, GLenum type, GLuint, GLenum severity, G
 
 struct Harness {
   SDL_Window* window = nullptr;
+  // The shell's view of `window`, which the context and surfaces take.
+  RecordingWindow shell_window;
   std::optional<GlContext> context;
   std::string error;
 
@@ -38,7 +41,7 @@ struct Harness {
       error = std::string("SDL video: ") + SDL_GetError();
       return;
     }
-    GlContext::set_window_attributes();
+    set_gl_window_attributes();
     // A debug context reports every GL error through the callback.
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_DEBUG_FLAG);
     window = SDL_CreateWindow("tolvan gfx test", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
@@ -47,7 +50,8 @@ struct Harness {
       error = std::string("SDL window: ") + SDL_GetError();
       return;
     }
-    std::expected<GlContext, std::string> created = GlContext::create(window);
+    shell_window.native = window;
+    std::expected<GlContext, std::string> created = create_gl_context(shell_window);
     if (!created) {
       error = std::move(created.error());
       return;
@@ -78,10 +82,14 @@ bool ensure_gl() {
     ADD_FAILURE() << "no GL context: " << h.error;
     return false;
   }
-  return h.context->make_current(h.window);
+  return h.context->make_current(h.shell_window);
 }
 
 SDL_Window* gl_window() { return harness().window; }
+
+const Window& gl_shell_window() { return harness().shell_window; }
+
+const GlContext& gl_context() { return *harness().context; }
 
 std::vector<std::string> take_gl_errors() {
   std::vector<std::string> errors;

@@ -14,12 +14,20 @@
 
 struct SDL_Window;
 
+namespace tolvan {
+class GlContext;
+class Window;
+}  // namespace tolvan
+
 namespace tolvan::test {
 
 // Makes the context current (creating it on first use). Fails the test and
 // returns false when no context can be made.
 bool ensure_gl();
 SDL_Window* gl_window();
+// The same window as the shell sees it, and the context (after ensure_gl).
+const Window& gl_shell_window();
+const GlContext& gl_context();
 
 // GL errors reported by the driver since the last call, as text.
 std::vector<std::string> take_gl_errors();

@@ -12,6 +12,7 @@
 #include "gfx/quad_pipeline.h"
 #include "gfx/readback.h"
 #include "gl_harness.h"
+#include "platform/shell/recording_window.h"
 
 namespace tolvan {
 namespace {
@@ -30,7 +31,7 @@ TEST_F(SurfaceTest, BothPathsStoreLinearColoursSrgbEncoded) {
   ASSERT_TRUE(quads) << quads.error();
   for (bool force_offscreen : {false, true}) {
     SCOPED_TRACE(force_offscreen ? "offscreen fallback" : "default framebuffer");
-    WindowSurface surface(test::gl_window(), force_offscreen);
+    WindowSurface surface(GlSurface(test::gl_context(), test::gl_shell_window()), force_offscreen);
     if (!force_offscreen && !surface.default_framebuffer_srgb()) {
       ADD_FAILURE() << "the window's framebuffer is not sRGB here; only the fallback is checked";
       continue;
@@ -61,11 +62,14 @@ TEST_F(SurfaceTest, OneContextDrawsToASecondWindow) {
       SDL_CreateWindow("tolvan gfx test 2", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 48,
                        40, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   ASSERT_NE(second, nullptr) << SDL_GetError();
-  ASSERT_EQ(SDL_GL_MakeCurrent(second, SDL_GL_GetCurrentContext()), 0) << SDL_GetError();
-  int w = 0, h = 0;
-  SDL_GL_GetDrawableSize(second, &w, &h);
+  RecordingWindow second_shell(2);
+  second_shell.native = second;
   {
-    WindowSurface surface(second);
+    GlSurface gl_surface(test::gl_context(), second_shell);
+    ASSERT_TRUE(gl_surface.begin_drawing()) << SDL_GetError();
+    const PhysicalSize size = gl_surface.size_in_pixels();
+    const int w = static_cast<int>(size.width), h = static_cast<int>(size.height);
+    WindowSurface surface(std::move(gl_surface));
     const std::vector<QuadInstance> q = {{{8, 8, 16, 16}, {0, 1, 0, 1}}};
     quads->upload(static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h), q);
     {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "gfx/image.h"
 #include "embedded/tolvan_icon_png.h"
+#include "gfx/image.h"
 
 namespace tolvan {
 namespace {
@@ -86,9 +86,22 @@ TEST(WindowIcon, ShrunkIconAgreesWithBlockAverages) {
 TEST(WindowIcon, NoIconFromBadBytesOrZeroSize) {
   const auto bytes = embedded::tolvan_icon_png();
   std::vector<unsigned char> cut(bytes.begin(), bytes.begin() + bytes.size() - 200);
-  EXPECT_FALSE(load_window_icon(cut, 32));
-  EXPECT_FALSE(load_window_icon(std::vector<unsigned char>{}, 32));
-  EXPECT_FALSE(load_window_icon(0));
+  struct Case {
+    const char* name;
+    std::expected<Icon, std::string> icon;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"cut short", load_window_icon(cut, 32), "the icon image does not decode as PNG"},
+      {"no bytes", load_window_icon(std::vector<unsigned char>{}, 32),
+       "the icon image does not decode as PNG"},
+      {"zero size", load_window_icon(0), "the icon image cannot be resized to 0 pixels"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(c.icon);
+    EXPECT_EQ(c.icon.error(), c.error);
+  }
 }
 
 TEST(WindowIcon, AttributesGetBothIconsAndKeepTheRest) {

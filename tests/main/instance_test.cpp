@@ -117,70 +117,6 @@ TEST(HandOffText, KeepsEveryByteAndRejectsWhatCannotBeAFolder) {
   }
 }
 
-TEST(TcpSocketOwner, FindsTheLineOfBothEnds) {
-  const std::string table =
-      "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout "
-      "inode\n"
-      "   0: 0100007F:C94C 00000000:0000 0A 00000000:00000000 00:00000000 00000000     0        0 "
-      "1 1 0 100 0 0 10 0\n"
-      "   1: 0100007F:C94C 0100007F:9C40 01 00000000:00000000 00:00000000 00000000  1000        0 "
-      "2 1 0 20 4 30 10 -1\n"
-      "   2: 0100007F:9C40 0100007F:C94C 01 00000000:00000000 00:00000000 00000000    65534      "
-      "  0 3 1 0 20 4 30 10 -1\n"
-      // A socket its program has closed: no inode, and uid 0 whoever owned it.
-      "   3: 0100007F:C94C 0100007F:BE91 06 00000000:00000000 03:0000176F 00000000     0        "
-      "0 0 3 00000000f7f92abb\n";
-  auto endpoint = [](std::uint16_t port) {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return a;
-  };
-  using Owner = std::optional<TcpSocketOwner>;
-  EXPECT_EQ(tcp_socket_owner(table, endpoint(0xC94C), endpoint(0x9C40)), Owner({1000, true}));
-  EXPECT_EQ(tcp_socket_owner(table, endpoint(0x9C40), endpoint(0xC94C)), Owner({65534, true}));
-  EXPECT_EQ(tcp_socket_owner(table, endpoint(0x9C40), endpoint(0x1234)), std::nullopt);
-  EXPECT_EQ(tcp_socket_owner(table, endpoint(0xC94C), endpoint(0xBE91)), Owner({0, false}));
-}
-
-// Only a line as the kernel writes it names an owner: a damaged one must not
-// pass for root's (a uid of 2^32 cut to 0) or for anyone's.
-TEST(TcpSocketOwner, AMalformedLineMatchesNothing) {
-  const std::string header = "  sl  local_address rem_address   st ... uid  timeout inode\n";
-  const std::string ends = "0100007F:C94C 0100007F:9C40";
-  const std::string middle = " 01 00000000:00000000 00:00000000 00000000 ";
-  sockaddr_in local{}, remote{};
-  local.sin_family = remote.sin_family = AF_INET;
-  local.sin_addr.s_addr = remote.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  local.sin_port = htons(0xC94C);
-  remote.sin_port = htons(0x9C40);
-  struct Case {
-    const char* name;
-    std::string line;
-    std::optional<TcpSocketOwner> want;
-  };
-  const Case cases[] = {
-      {"well formed", "   1: " + ends + middle + "1000 0 77 1 0", TcpSocketOwner{1000, true}},
-      {"no further fields", "1: " + ends + middle + "1000 0 77", TcpSocketOwner{1000, true}},
-      {"a uid past 32 bits", "   1: " + ends + middle + "4294967296 0 77 1 0", std::nullopt},
-      {"a negative uid", "   1: " + ends + middle + "-1 0 77 1 0", std::nullopt},
-      {"a signed uid", "   1: " + ends + middle + "+1000 0 77 1 0", std::nullopt},
-      {"a hex uid", "   1: " + ends + middle + "0x3e8 0 77 1 0", std::nullopt},
-      {"no inode", "   1: " + ends + middle + "1000 0", std::nullopt},
-      {"a word for the inode", "   1: " + ends + middle + "1000 0 inode 1 0", std::nullopt},
-      {"lower-case ends", "   1: 0100007f:c94c 0100007f:9c40" + middle + "1000 0 77", std::nullopt},
-      {"no entry number", "   " + ends + middle + "1000 0 77 1 0", std::nullopt},
-      {"an entry without its colon", "   1 " + ends + middle + "1000 0 77 1 0", std::nullopt},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(tcp_socket_owner(header + c.line + "\n", local, remote), c.want);
-    // The first line is the header, whatever it holds.
-    EXPECT_EQ(tcp_socket_owner(c.line + "\n", local, remote), std::nullopt);
-  }
-}
-
 // ---------------------------------------------------------------------------
 // Two processes: the listener runs in this test, later starts are the probe.
 
@@ -314,7 +250,7 @@ void send_raw(std::uint16_t port, std::string_view bytes) {
 class Listener {
  public:
   explicit Listener(ListenerLimits limits = {}) {
-    std::optional<UniqueFd> fd = bind_instance_port(0);
+    std::expected<UniqueFd, std::string> fd = bind_instance_port(0);
     if (!fd) return;
     port_ = bound_port(fd->get());
     listening_inode_ = inode_of(fd->get());
@@ -744,7 +680,7 @@ TEST(SecondStart, BindsAndRunsWhenThePortIsFree) {
   OpenScratchDir scratch;
   std::uint16_t port;
   {
-    std::optional<UniqueFd> fd = bind_instance_port(0);
+    std::expected<UniqueFd, std::string> fd = bind_instance_port(0);
     ASSERT_TRUE(fd);
     port = bound_port(fd->get());
   }
@@ -762,7 +698,7 @@ TEST(FirstInstance, RunsTheLoopAndReceivesHandOffsUntilInterrupted) {
   fs::create_directories(second_dir.path() / "repo");
   std::uint16_t port;
   {
-    std::optional<UniqueFd> fd = bind_instance_port(0);
+    std::expected<UniqueFd, std::string> fd = bind_instance_port(0);
     ASSERT_TRUE(fd);
     port = bound_port(fd->get());
   }
@@ -791,7 +727,7 @@ TEST(FirstInstance, EndsWithADiagnosticWithoutADisplay) {
   OpenScratchDir scratch;
   std::uint16_t port;
   {
-    std::optional<UniqueFd> fd = bind_instance_port(0);
+    std::expected<UniqueFd, std::string> fd = bind_instance_port(0);
     ASSERT_TRUE(fd);
     port = bound_port(fd->get());
   }
@@ -814,7 +750,7 @@ TEST(FirstInstance, WithoutADisplayEndsInsteadOfRunningInvisibly) {
   OpenScratchDir scratch;
   std::uint16_t port;
   {
-    std::optional<UniqueFd> fd = bind_instance_port(0);
+    std::expected<UniqueFd, std::string> fd = bind_instance_port(0);
     ASSERT_TRUE(fd);
     port = bound_port(fd->get());
   }
@@ -962,7 +898,7 @@ TEST(SecondStart, ReachesAListenerThatAcceptsLate) {
   }
   std::uint16_t port;
   {
-    std::optional<UniqueFd> fd = bind_instance_port(0);
+    std::expected<UniqueFd, std::string> fd = bind_instance_port(0);
     ASSERT_TRUE(fd);
     port = bound_port(fd->get());
   }
@@ -990,7 +926,7 @@ TEST(Listener, IgnoresAnotherUsersPeerThatClosedBeforeItWasChecked) {
   OpenScratchDir first_dir, raw_dir, second_dir;
   std::uint16_t port;
   {
-    std::optional<UniqueFd> fd = bind_instance_port(0);
+    std::expected<UniqueFd, std::string> fd = bind_instance_port(0);
     ASSERT_TRUE(fd);
     port = bound_port(fd->get());
   }
@@ -1024,7 +960,7 @@ TEST(Listener, EndsAndFreesThePortOnceTheLoopIsGone) {
 }
 
 TEST(Listener, AGitChildDoesNotInheritTheListeningSocket) {
-  std::optional<UniqueFd> fd = bind_instance_port(0);
+  std::expected<UniqueFd, std::string> fd = bind_instance_port(0);
   ASSERT_TRUE(fd);
   const std::uint16_t port = bound_port(fd->get());
   const std::string socket_link = "socket:[" + std::to_string(Listener::inode_of(fd->get())) + "]";

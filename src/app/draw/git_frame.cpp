@@ -1,7 +1,5 @@
 #include "app/draw/git_frame.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -138,9 +136,7 @@ std::expected<void, std::string> render_git_window(GitWindowState& w, GitWindowT
   Window* window = w.ports.window;
   if (window == nullptr) return {};
   // A minimised window has nothing to draw into; the frame after restoring draws.
-  if (window->is_minimized()) return {};
-  auto* sdl_window = static_cast<SDL_Window*>(window->native_handle());
-  if (sdl_window == nullptr || !gpu.gl.make_current(sdl_window)) return {};
+  if (!gpu.surface.begin_drawing()) return {};
   if (std::expected<void, std::string> r = prepare_git_frame(gpu, frame); !r) {
     return std::unexpected("Git window text could not be prepared: " + r.error());
   }

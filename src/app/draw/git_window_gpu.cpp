@@ -1,7 +1,5 @@
 #include "app/draw/git_window_gpu.h"
 
-#include <SDL.h>
-
 #include "embedded/config_icon_png.h"
 #include "gfx/image.h"
 #include "platform/shell/window.h"
@@ -10,12 +8,9 @@ namespace tolvan {
 
 std::expected<std::unique_ptr<GitWindowGpu>, std::string> create_git_window_gpu(
     Window& window, bool force_offscreen) {
-  auto* sdl_window = static_cast<SDL_Window*>(window.native_handle());
-  if (sdl_window == nullptr)
-    return std::unexpected("the Git window has no system window to draw on");
-  auto gl = GlContext::create(sdl_window);
-  if (!gl) return std::unexpected(std::move(gl.error()));
-  WindowSurface surface(sdl_window, force_offscreen);
+  auto gl = create_gl_context(window);
+  if (!gl) return std::unexpected("the Git window: " + gl.error());
+  WindowSurface surface(GlSurface(*gl, window), force_offscreen);
   auto quads = QuadPipeline::create();
   if (!quads) return std::unexpected(std::move(quads.error()));
   auto lines = LinePipeline::create();

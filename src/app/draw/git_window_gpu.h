@@ -38,8 +38,8 @@ struct GitWindowGpu {
   TextRenderer overlay_text_renderer;  // update banner, dialog, context menu
 };
 
-// Creates the GL context on `window` (an SDL window made with OpenGL after
-// GlContext::set_window_attributes), makes it current and builds everything else
+// Creates the GL context on `window` (a shell window made after
+// set_gl_window_attributes), makes it current and builds everything else
 // on it. An error text when the context, a pipeline, the atlas or a text
 // renderer cannot be made; the caller ends the program with that diagnostic.
 // `force_offscreen` draws through an offscreen sRGB target even when the window's

@@ -69,7 +69,9 @@ class RecordingWindow final : public Window {
     ++redraw_requests;
     calls.push_back("request_redraw");
   }
-  void* native_handle() const override { return nullptr; }
+  void* native_handle() const override { return native; }
+  // A system window a test lends to draw on (GL tests); none otherwise.
+  void* native = nullptr;
 };
 
 class RecordingClipboard final : public Clipboard {

@@ -5,6 +5,7 @@
 //   window_events.h     events, keys, modifiers, hit-test answers
 //   window.h            Window, WindowAttributes, Icon, CursorIcon, Clipboard
 //   window_state.h      WindowState, a window's stored geometry
+//   gl_surface.h        the one OpenGL context and each window's surface on it
 //   event_loop.h        ControlFlow, ActiveEventLoop, ApplicationHandler
 //   window_placement.h  ScreenArea; fitting a new window's geometry to the displays
 //   video_driver.h      refusing SDL's drivers that show nothing unless asked for
@@ -13,6 +14,7 @@
 // (the windows' scale factor from Xft.dpi), x11_maximized.h (the window manager's
 // maximised state), x11_errors.h (X errors that must not end the program).
 #include "platform/shell/event_loop.h"
+#include "platform/shell/gl_surface.h"
 #include "platform/shell/video_driver.h"
 #include "platform/shell/window.h"
 #include "platform/shell/window_events.h"

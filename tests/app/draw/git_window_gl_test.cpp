@@ -47,7 +47,7 @@ TEST(GitWindowGl, DrawsAFrameWithTwoTabs) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X display (DISPLAY is unset)";
   auto loop = SdlEventLoop::create();
   ASSERT_TRUE(loop) << loop.error();
-  GlContext::set_window_attributes();
+  set_gl_window_attributes();
   WindowAttributes attributes;
   attributes.title = "tolvan frame test";
   attributes.inner_size = std::pair<double, double>{1000, 640};
@@ -125,7 +125,7 @@ TEST(GitWindowGl, DrawsSidePanelHistoryAndFileStatus) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs an X display (DISPLAY is unset)";
   auto loop = SdlEventLoop::create();
   ASSERT_TRUE(loop) << loop.error();
-  GlContext::set_window_attributes();
+  set_gl_window_attributes();
   WindowAttributes attributes;
   attributes.title = "tolvan views test";
   attributes.inner_size = std::pair<double, double>{1000, 640};

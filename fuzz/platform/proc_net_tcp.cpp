@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "main/instance.h"
+#include "platform/loopback_socket.h"
 
 namespace {
 
