@@ -16,7 +16,7 @@
 
 #include "fuzz_check.h"
 #include "platform/unicode.h"
-#include "theme/lua_env.h"
+#include "theme/lua_sandbox.h"
 #include "theme/theme.h"
 #include "theme/warnings.h"
 
@@ -45,7 +45,7 @@ inline LuaLimits fuzz_lua_limits() {
 
 // False when the clock ran out before the sandbox was in place: a loaded machine
 // can stall a run for the whole short clock, and the input then tells nothing.
-inline bool enter_lua_sandbox(LuaEnv& env, const LuaLimits& limits) {
+inline bool enter_lua_sandbox(LuaSandbox& env, const LuaLimits& limits) {
   if (!env.eval_chunk(kLuaSandbox, "=fuzz sandbox")) {
     check(std::chrono::steady_clock::now() >= *limits.deadline, "the fuzz sandbox runs");
     return false;

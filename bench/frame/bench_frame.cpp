@@ -12,8 +12,8 @@
 
 #include "app/draw/git_frame.h"
 #include "app/draw/git_window_text.h"
-#include "app/input/job_results.h"
 #include "app/input/pointer_input.h"
+#include "app/worker_results.h"
 
 namespace tolvan {
 namespace {

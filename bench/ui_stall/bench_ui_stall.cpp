@@ -147,7 +147,7 @@ bool Driver::wait_until_settled(std::chrono::seconds limit) {
 
 void Driver::measure(bool on) { probe_.measuring = on; }
 
-void Driver::post(UserEvent event) { proxy_.post(std::move(event)); }
+void Driver::post(ThreadMessage event) { proxy_.post(std::move(event)); }
 
 namespace {
 
@@ -235,7 +235,7 @@ int run_scenario(const Scenario& scenario, const fs::path& scratch) {
   std::unique_ptr<SdlEventLoop> loop = std::move(*created);
   loop->set_control_flow(ControlFlow::wait());
   const Uint32 wake_type = SDL_RegisterEvents(1);
-  UserEventChannel channel = loop->make_channel<UserEvent>();
+  ThreadMessageChannel channel = loop->make_channel<ThreadMessage>();
   EventLoopProxy proxy(channel);
   AppServices services;
   services.ensure_config = ensure_default_config;

@@ -41,7 +41,7 @@ const Registration kConfigReload{Scenario{
       d.every_frame(3s, [&](int i) {
         if (i % 30 == 0 && i / 30 < 5) {
           write_stuck_init_lua(1 + i / 30);
-          d.post(UserEvent{UserEvent::ConfigChanged{}});
+          d.post(ThreadMessage{ThreadMessage::ConfigChanged{}});
         }
         d.move_pointer(300 + i % 400, 300 + i % 100);
       });

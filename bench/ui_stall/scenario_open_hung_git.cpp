@@ -32,7 +32,7 @@ const Registration kOpenHungGit{Scenario{
     },
     [](Driver& d) {
       d.measure(true);
-      d.post(UserEvent{UserEvent::OpenFolder{opened}});
+      d.post(ThreadMessage{ThreadMessage::OpenFolder{opened}});
       d.every_frame(3s, [&](int i) { d.move_pointer(300 + i % 400, 300 + i % 100); });
     }}};
 

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "app/events/user_event.h"
+#include "app/events/thread_message.h"
 
 namespace tolvan::bench {
 
@@ -37,9 +37,9 @@ class Driver {
   bool wait_until_settled(std::chrono::seconds limit = std::chrono::seconds(60));
   // Counts the calls into the program from now until measure(false).
   void measure(bool on);
-  // A UserEvent, as the program's own threads post them (a second start's
-  // folder: UserEvent::OpenFolder).
-  void post(UserEvent event);
+  // A ThreadMessage, as the program's own threads post them (a second start's
+  // folder: ThreadMessage::OpenFolder).
+  void post(ThreadMessage event);
   // Window events as the X server reports them to SDL, queued for the loop.
   void move_window(int x, int y);
   void resize_window(int width, int height);

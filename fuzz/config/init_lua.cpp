@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CapturedWarnings warnings;
   fuzz::no_throw("init.lua", [&] {
     const LuaLimits limits = fuzz::fuzz_lua_limits();
-    LuaEnv env("init.lua", limits);
+    LuaSandbox env("init.lua", limits);
     if (!env.ok()) return;
     if (!fuzz::enter_lua_sandbox(env, limits)) return;
     if (const auto set = env.set_module_folder(g_module_folder); !set) {

@@ -58,7 +58,7 @@ void check_inside(const Buffer& buffer, Cursor c, std::string_view what) {
 }
 
 void check_valid(const Document& doc) {
-  const Editor& ed = doc.editor();
+  const EditCursor& ed = doc.edit_cursor();
   const Buffer& buffer = ed.buffer();
   check(buffer.line_count() > 0, "the buffer has a line");
   for (const BufferLine& line : buffer.lines()) {
@@ -169,28 +169,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fclose(f);
   }
   Document doc(fonts, 15, 22, g_file, "JetBrains Mono");
-  doc.editor().buffer().set_size(in.ConsumeIntegralInRange(0, 1) ? 600.0f : 40.0f, 300.0f);
-  doc.editor().shape_as_needed(fonts);
+  doc.edit_cursor().buffer().set_size(in.ConsumeIntegralInRange(0, 1) ? 600.0f : 40.0f, 300.0f);
+  doc.edit_cursor().shape_as_needed(fonts);
   check_valid(doc);
-  const std::string opened = buffer_text(doc.editor());
+  const std::string opened = buffer_text(doc.edit_cursor());
 
   for (int i = 0; i < 64 && in.remaining_bytes() > 0; ++i) {
     step(doc, fonts, in);
     check_valid(doc);
     if (doc.read_only())
-      check(buffer_text(doc.editor()) == opened, "a read-only file never changes");
+      check(buffer_text(doc.edit_cursor()) == opened, "a read-only file never changes");
   }
 
   doc.close_group();
-  const std::string edited = buffer_text(doc.editor());
+  const std::string edited = buffer_text(doc.edit_cursor());
   const std::size_t steps = doc.undo_stack().size();
   while (!doc.undo_stack().empty()) {
     doc.undo(fonts);
     check_valid(doc);
   }
-  check(buffer_text(doc.editor()) == opened, "undoing every step gives back the opened text");
+  check(buffer_text(doc.edit_cursor()) == opened, "undoing every step gives back the opened text");
   for (std::size_t i = 0; i < steps; ++i) doc.redo(fonts);
   check_valid(doc);
-  check(buffer_text(doc.editor()) == edited, "redoing every step gives back the edited text");
+  check(buffer_text(doc.edit_cursor()) == edited, "redoing every step gives back the edited text");
   return 0;
 }

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CapturedWarnings warnings;
   fuzz::no_throw("theme source", [&] {
     const LuaLimits limits = fuzz::fuzz_lua_limits();
-    LuaEnv env("themes/fuzz.lua", limits);
+    LuaSandbox env("themes/fuzz.lua", limits);
     if (!env.ok()) return;
     if (!fuzz::enter_lua_sandbox(env, limits)) return;
     if (const auto ran = env.eval_chunk(source, "themes/fuzz.lua"); !ran) {

@@ -15,7 +15,6 @@
 #include "app/early_refresh.h"
 #include "app/input/context_menu.h"
 #include "app/input/dialogs.h"
-#include "app/input/job_results.h"
 #include "app/input/keyboard_input.h"
 #include "app/input/left_press.h"
 #include "app/input/mouse_input.h"
@@ -28,6 +27,7 @@
 #include "app/layout/tab_strip.h"
 #include "app/model/session_persist.h"
 #include "app/plan_next_wake.h"
+#include "app/worker_results.h"
 #include "config/load_config.h"
 #include "editor/config_editor.h"
 #include "gfx/gl_context.h"
@@ -57,25 +57,25 @@ ControlFlow wake_by(ControlFlow flow, std::optional<Instant> deadline) {
 
 }  // namespace
 
-void handle_user_event(GitWindowState& w, const ConfigEditorHost& host, UserEvent event) {
+void handle_thread_message(GitWindowState& w, const ConfigEditorHost& host, ThreadMessage event) {
   std::visit(
       [&](auto& e) {
         using E = std::decay_t<decltype(e)>;
-        if constexpr (std::is_same_v<E, UserEvent::OpenFolder>) {
+        if constexpr (std::is_same_v<E, ThreadMessage::OpenFolder>) {
           open_handed_folder(w, e.folder);
-        } else if constexpr (std::is_same_v<E, UserEvent::Git>) {
+        } else if constexpr (std::is_same_v<E, ThreadMessage::Git>) {
           handle_git_event(w, std::move(e.event));
-        } else if constexpr (std::is_same_v<E, UserEvent::UpdateAvailable>) {
+        } else if constexpr (std::is_same_v<E, ThreadMessage::UpdateAvailable>) {
           w.available_version = std::move(e.version);
           request_redraw(w);
-        } else if constexpr (std::is_same_v<E, UserEvent::ConfigChanged>) {
+        } else if constexpr (std::is_same_v<E, ThreadMessage::ConfigChanged>) {
           config_changed(w, host);
           request_redraw(w);
-        } else if constexpr (std::is_same_v<E, UserEvent::ConfigLoaded>) {
+        } else if constexpr (std::is_same_v<E, ThreadMessage::ConfigLoaded>) {
           config_load_ended(w, host, e.load);
           request_redraw(w);
         } else {
-          static_assert(std::is_same_v<E, UserEvent::NoThread>);
+          static_assert(std::is_same_v<E, ThreadMessage::NoThread>);
           show_window_message(w, std::move(e.message));
         }
       },
@@ -121,7 +121,8 @@ void App::sync_minimum_size(ActiveEventLoop& loop, bool displays_may_differ) {
   window_->set_minimum_size(size);
 }
 
-App::App(UserEventChannel channel, std::optional<std::string> start_folder, AppServices services)
+App::App(ThreadMessageChannel channel, std::optional<std::string> start_folder,
+         AppServices services)
     : channel_(std::move(channel)),
       proxy_(channel_),
       start_folder_(std::move(start_folder)),
@@ -200,7 +201,7 @@ void App::start_main_window(ActiveEventLoop& loop) {
   // back as events. One stuck at start-up runs on, and they wait for its end.
   config_loads_ =
       std::make_unique<ConfigReloads>(config_path(), [proxy = proxy_](std::uint64_t load) {
-        (void)proxy.post(UserEvent{UserEvent::ConfigLoaded{load}});
+        (void)proxy.post(ThreadMessage{ThreadMessage::ConfigLoaded{load}});
       });
   config_loads_->adopt(pending);
   const auto scale = static_cast<float>(window_->scale_factor());
@@ -277,12 +278,12 @@ void App::start_main_window(ActiveEventLoop& loop) {
 void App::user_wake(ActiveEventLoop& loop) {
   if (!channel_) return;
   trace_mark("user_wake");
-  for (UserEvent& event : channel_->drain()) handle_user_event(loop, std::move(event));
+  for (ThreadMessage& event : channel_->drain()) handle_thread_message(loop, std::move(event));
 }
 
-void App::handle_user_event(ActiveEventLoop& loop, UserEvent event) {
+void App::handle_thread_message(ActiveEventLoop& loop, ThreadMessage event) {
   if (!state_) return;
-  tolvan::handle_user_event(*state_, host(), std::move(event));
+  tolvan::handle_thread_message(*state_, host(), std::move(event));
   sync_minimum_size(loop);  // a changed init.lua may change the title band
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // App: the event loop's handler, owning the Git window on the UI thread. It opens
-// the window on the first resume, drains the worker threads' UserEvents on every
+// the window on the first resume, drains the worker threads' ThreadMessages on every
 // wake, routes window events to the Git window or the configuration editor, and
 // plans each wait.
 #include <chrono>
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/editor_lifecycle.h"
-#include "app/events/user_event.h"
+#include "app/events/thread_message.h"
 #include "app/model/config_editor_host.h"
 #include "app/model/git_window_state.h"
 #include "app/session/session_writer.h"
@@ -61,7 +61,7 @@ struct AppServices {
 };
 
 // One posted event applied to the Git window; ends with a redraw request.
-void handle_user_event(GitWindowState& w, const ConfigEditorHost& host, UserEvent event);
+void handle_thread_message(GitWindowState& w, const ConfigEditorHost& host, ThreadMessage event);
 
 // Where a left press belongs to the window system: the resize border, and the
 // empty part of the tab strip for a move.
@@ -83,7 +83,7 @@ inline constexpr std::chrono::seconds kSessionWriteAtExit{5};
 
 class App final : public ApplicationHandler {
  public:
-  App(UserEventChannel channel, std::optional<std::string> start_folder, AppServices services);
+  App(ThreadMessageChannel channel, std::optional<std::string> start_folder, AppServices services);
   ~App() override;
   App(const App&) = delete;
   App& operator=(const App&) = delete;
@@ -99,7 +99,7 @@ class App final : public ApplicationHandler {
   // Only the first call does anything.
   void start_main_window(ActiveEventLoop& loop);
   // Dropped while there is no Git window.
-  void handle_user_event(ActiveEventLoop& loop, UserEvent event);
+  void handle_thread_message(ActiveEventLoop& loop, ThreadMessage event);
   void handle_window_event(ActiveEventLoop& loop, WindowId window, const WindowEvent& event);
   void plan_next_wake(ActiveEventLoop& loop);
   // The orderly shut-down: an editor with unsaved edits may keep both windows
@@ -129,7 +129,7 @@ class App final : public ApplicationHandler {
   void sync_minimum_size(ActiveEventLoop& loop, bool displays_may_differ = true);
   ConfigEditorHost host();
 
-  UserEventChannel channel_;
+  ThreadMessageChannel channel_;
   EventLoopProxy proxy_;
   std::optional<std::string> start_folder_;
   AppServices services_;

@@ -30,7 +30,7 @@ std::string_view first_error_line(std::string_view error);
 // "config_request" (platform/trace.h).
 void apply_config(GitWindowState& w, const ConfigEditorHost& host);
 
-// UserEvent::ConfigLoaded: the load's result, when it is the running load's and
+// ThreadMessage::ConfigLoaded: the load's result, when it is the running load's and
 // came within its time, goes to apply_config_load; a text that waited starts
 // loading.
 void config_load_ended(GitWindowState& w, const ConfigEditorHost& host, std::uint64_t load);
@@ -60,7 +60,7 @@ std::optional<Instant> expire_config_load(GitWindowState& w, const ConfigEditorH
 // Marks "config_applied" (platform/trace.h).
 void apply_config_load(GitWindowState& w, const ConfigEditorHost& host, const ConfigLoad& load);
 
-// UserEvent::ConfigChanged: an open editor without unsaved edits reloads its
+// ThreadMessage::ConfigChanged: an open editor without unsaved edits reloads its
 // document when the file's last-write time differs from the one it last saw
 // (appearing or disappearing counts), one with unsaved edits keeps them and
 // notes a file changed or deleted meanwhile (ConfigEditor::check_disk); then

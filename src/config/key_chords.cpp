@@ -62,7 +62,8 @@ std::optional<KeyChord> parse_chord(std::string_view text, KeyAction action) {
   return chord;
 }
 
-std::expected<void, std::string> read_keys(LuaEnv& env, int table, std::vector<KeyChord>& chords) {
+std::expected<void, std::string> read_keys(LuaSandbox& env, int table,
+                                           std::vector<KeyChord>& chords) {
   for (std::size_t i = 0; i < kKeyActionCount; ++i) {
     const auto action = static_cast<KeyAction>(i);
     const std::string name(kActionNames[i]);

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "theme/lua_env.h"
+#include "theme/lua_sandbox.h"
 
 namespace tolvan {
 
@@ -76,7 +76,8 @@ std::optional<KeyChord> parse_chord(std::string_view text, KeyAction action);
 // appended; a bad one writes "tolvan: bad key chord '<text>' for <action>" and
 // leaves the action's bindings. A value of the wrong type is the Lua error
 // returned (the whole load then falls back to the defaults).
-std::expected<void, std::string> read_keys(LuaEnv& env, int table, std::vector<KeyChord>& chords);
+std::expected<void, std::string> read_keys(LuaSandbox& env, int table,
+                                           std::vector<KeyChord>& chords);
 
 // The action of the first chord that matches the press exactly (`key` as
 // key_char gives it); KeyAction::None when no chord does.

@@ -37,7 +37,7 @@ std::string unknown_builtin_message(const std::string& name) {
 
 // Reads the `theme` key of the returned table into `config`; the Lua error text
 // on failure.
-std::expected<void, std::string> read_theme(LuaEnv& env, int table, Config& config) {
+std::expected<void, std::string> read_theme(LuaSandbox& env, int table, Config& config) {
   LuaStackGuard guard(env);
   if (auto pushed = env.push_field(table, "theme"); !pushed) return pushed;
   const int value = env.top();
@@ -67,7 +67,7 @@ std::expected<void, std::string> read_theme(LuaEnv& env, int table, Config& conf
 
 }  // namespace
 
-std::expected<void, std::string> read_config(LuaEnv& env, int table, Config& config) {
+std::expected<void, std::string> read_config(LuaSandbox& env, int table, Config& config) {
   if (auto read = read_theme(env, table, config); !read) return read;
 
   auto ui_font = env.read_text(table, "ui_font", "ui_font");
@@ -159,7 +159,7 @@ ConfigLoad load_config_text(const std::filesystem::path& given,
     return ConfigLoad{Config::defaults(), std::move(error)};
   };
 
-  LuaEnv env("init.lua", limits);
+  LuaSandbox env("init.lua", limits);
   if (!env.ok()) return fail(env.setup_error());
   // init.lua's folder as Lua sees it: forward slashes, no trailing slash.
   if (auto set = env.set_module_folder(path_text_with_slashes(file.parent_path())); !set)

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "config/key_chords.h"
-#include "theme/lua_env.h"
+#include "theme/lua_sandbox.h"
 #include "theme/theme.h"
 
 namespace tolvan {
@@ -85,6 +85,6 @@ std::string config_error_line(const std::filesystem::path& file, std::string_vie
 // Reads every known key of the table init.lua returned (at stack index `table`
 // of `env`) into `config`, in a fixed order; the Lua error text on failure, when
 // the load falls back to the defaults. load_config_file runs it on its state.
-std::expected<void, std::string> read_config(LuaEnv& env, int table, Config& config);
+std::expected<void, std::string> read_config(LuaSandbox& env, int table, Config& config);
 
 }  // namespace tolvan

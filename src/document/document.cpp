@@ -62,7 +62,7 @@ Document::Document(FontSystem& fonts, float font_size, float line_height,
                    std::filesystem::path path_, std::string font_family_)
     : path(std::move(path_)),
       font_family(std::move(font_family_)),
-      editor_(Buffer(Metrics{font_size, line_height})),
+      edit_cursor_(Buffer(Metrics{font_size, line_height})),
       syntax_(lua_syntax()) {
   load(fonts);
 }
@@ -99,11 +99,11 @@ void Document::load(FontSystem& fonts) {
   }
 
   // A recording left open by an unfinished group belongs to the old text.
-  if (group_.open) (void)editor_.finish_change();
-  editor_.buffer().set_text(text, default_attrs());
-  editor_.set_selection(Selection{});
-  editor_.set_cursor(Cursor{0, 0});
-  editor_.shape_as_needed(fonts);
+  if (group_.open) (void)edit_cursor_.finish_change();
+  edit_cursor_.buffer().set_text(text, default_attrs());
+  edit_cursor_.set_selection(Selection{});
+  edit_cursor_.set_cursor(Cursor{0, 0});
+  edit_cursor_.shape_as_needed(fonts);
 
   dirty = false;
   needs_highlight = true;
@@ -126,7 +126,7 @@ std::error_code Document::save(OutsideChange outside) {
         return make_error_code(DocumentError::DeletedOnDisk);
     }
   }
-  std::string text = buffer_text(editor_);
+  std::string text = buffer_text(edit_cursor_);
   if (std::error_code ec = write_whole_file(path, text)) return ec;
   dirty = false;
   disk_mtime = modification_time(path);
@@ -159,13 +159,13 @@ DiskChange Document::disk_change() const {
 void Document::set_font_family(FontSystem& fonts, std::string_view name) {
   if (name == font_family) return;
   font_family = std::string(name);
-  reset_line_attrs(editor_, default_attrs());
+  reset_line_attrs(edit_cursor_, default_attrs());
   needs_highlight = true;
-  editor_.shape_as_needed(fonts);
+  edit_cursor_.shape_as_needed(fonts);
 }
 
 void Document::open_group(EditClass edit_class) {
-  editor_.start_change();
+  edit_cursor_.start_change();
   group_ = ChangeGroup{true, edit_class};
 }
 
@@ -177,7 +177,7 @@ void Document::mark_edited() {
 void Document::close_group() {
   if (!group_.open) return;
   group_ = ChangeGroup{};
-  std::optional<Change> change = editor_.finish_change();
+  std::optional<Change> change = edit_cursor_.finish_change();
   if (!change) return;
   // An empty change (an edit that changed nothing) is no undo step and must not
   // cost the user their redo history.
@@ -189,8 +189,8 @@ void Document::close_group() {
 void Document::apply_action(FontSystem& fonts, const Action& action) {
   if (!action.is_edit()) {
     close_group();
-    editor_.action(fonts, action);
-    editor_.shape_as_needed(fonts);
+    edit_cursor_.action(fonts, action);
+    edit_cursor_.shape_as_needed(fonts);
     return;
   }
   if (read_only()) return;
@@ -202,31 +202,31 @@ void Document::apply_action(FontSystem& fonts, const Action& action) {
   if (group_.open && group_.edit_class != edit_class) close_group();
   if (!group_.open) open_group(edit_class);
   mark_edited();
-  editor_.action(fonts, action);
+  edit_cursor_.action(fonts, action);
   // Each line break ends an undo step.
   if (action.kind == ActionKind::Enter) close_group();
-  editor_.shape_as_needed(fonts);
+  edit_cursor_.shape_as_needed(fonts);
 }
 
 void Document::motion(FontSystem& fonts, Motion m, bool shift) {
   close_group();
   if (!shift) {
-    editor_.set_selection(Selection{});
-  } else if (editor_.selection().kind == SelectionKind::None) {
-    editor_.set_selection(Selection{SelectionKind::Normal, editor_.cursor()});
+    edit_cursor_.set_selection(Selection{});
+  } else if (edit_cursor_.selection().kind == SelectionKind::None) {
+    edit_cursor_.set_selection(Selection{SelectionKind::Normal, edit_cursor_.cursor()});
   }
-  editor_.action(fonts, Action::move(m));
-  editor_.shape_as_needed(fonts);
+  edit_cursor_.action(fonts, Action::move(m));
+  edit_cursor_.shape_as_needed(fonts);
 }
 
 bool Document::delete_selection(FontSystem& fonts) {
-  if (read_only() || !editor_.selection_bounds()) return false;
+  if (read_only() || !edit_cursor_.selection_bounds()) return false;
   ++revision;
   if (group_.open && group_.edit_class == EditClass::Inserting) close_group();
   if (!group_.open) open_group(EditClass::Deleting);
-  const bool deleted = editor_.delete_selection();
+  const bool deleted = edit_cursor_.delete_selection();
   mark_edited();
-  editor_.shape_as_needed(fonts);
+  edit_cursor_.shape_as_needed(fonts);
   return deleted;
 }
 
@@ -235,11 +235,11 @@ void Document::insert_text(FontSystem& fonts, std::string_view text) {
   ++revision;
   if (group_.open && group_.edit_class != EditClass::Inserting) close_group();
   if (!group_.open) open_group(EditClass::Inserting);
-  if (editor_.selection_bounds()) editor_.delete_selection();
-  editor_.set_selection(Selection{});
-  editor_.insert_string(text);
+  if (edit_cursor_.selection_bounds()) edit_cursor_.delete_selection();
+  edit_cursor_.set_selection(Selection{});
+  edit_cursor_.insert_string(text);
   mark_edited();
-  editor_.shape_as_needed(fonts);
+  edit_cursor_.shape_as_needed(fonts);
 }
 
 void Document::undo(FontSystem& fonts) {
@@ -248,12 +248,12 @@ void Document::undo(FontSystem& fonts) {
   Change change = std::move(undo_.back());
   undo_.pop_back();
   change.reverse();
-  editor_.apply_change(change);
+  edit_cursor_.apply_change(change);
   change.reverse();
   redo_.push_back(std::move(change));
   mark_edited();
   ++revision;
-  editor_.shape_as_needed(fonts);
+  edit_cursor_.shape_as_needed(fonts);
 }
 
 void Document::redo(FontSystem& fonts) {
@@ -261,31 +261,31 @@ void Document::redo(FontSystem& fonts) {
   if (redo_.empty()) return;
   Change change = std::move(redo_.back());
   redo_.pop_back();
-  editor_.apply_change(change);
+  edit_cursor_.apply_change(change);
   undo_.push_back(std::move(change));
   mark_edited();
   ++revision;
-  editor_.shape_as_needed(fonts);
+  edit_cursor_.shape_as_needed(fonts);
 }
 
 void Document::select_all() {
   close_group();
-  const auto& lines = editor_.buffer().lines();
+  const auto& lines = edit_cursor_.buffer().lines();
   const std::size_t last = lines.empty() ? 0 : lines.size() - 1;
   const std::size_t length = lines.empty() ? 0 : lines[last].text().size();
-  editor_.set_cursor(Cursor{last, length});
-  editor_.set_selection(Selection{SelectionKind::Normal, Cursor{0, 0}});
+  edit_cursor_.set_cursor(Cursor{last, length});
+  edit_cursor_.set_selection(Selection{SelectionKind::Normal, Cursor{0, 0}});
 }
 
 float Document::scroll_offset() const {
-  const Buffer& buffer = editor_.buffer();
+  const Buffer& buffer = edit_cursor_.buffer();
   return static_cast<float>(buffer.scroll().line) * buffer.metrics().line_height +
          buffer.scroll().vertical;
 }
 
 void Document::update_highlight(FontSystem& fonts, const Theme& theme) {
   if (!syntax_) return;
-  Buffer& buffer = editor_.buffer();
+  Buffer& buffer = edit_cursor_.buffer();
   const std::size_t line_count = buffer.line_count();
   const std::size_t first = buffer.scroll().line;
   const double view_height = buffer.height().value_or(0.0f);
@@ -301,7 +301,7 @@ void Document::update_highlight(FontSystem& fonts, const Theme& theme) {
   highlight_key_ = HighlightKey{true, revision, first, end};
 
   if (!parsed_text_ || parsed_revision_ != revision) {
-    std::string text = buffer_text(editor_);
+    std::string text = buffer_text(edit_cursor_);
     std::optional<TextEdit> edit;
     if (parsed_text_) edit = edit_between(*parsed_text_, text);
     syntax_->parse(text, edit);
@@ -320,7 +320,7 @@ void Document::update_highlight(FontSystem& fonts, const Theme& theme) {
   const std::vector<HighlightSpan> spans =
       syntax_->highlight(*parsed_text_, start_byte, end_byte, theme);
   apply_highlight_spans(buffer.lines(), spans, first, end, default_attrs());
-  editor_.shape_as_needed(fonts);
+  edit_cursor_.shape_as_needed(fonts);
 }
 
 }  // namespace tolvan

@@ -16,7 +16,7 @@
 #include "document/file_io.h"
 #include "platform/whole_file.h"
 #include "syntax/lua_syntax.h"
-#include "text/editor.h"
+#include "text/edit_cursor.h"
 #include "text/font_system.h"
 
 namespace tolvan {
@@ -46,7 +46,7 @@ enum class OutsideChange : std::uint8_t { Refuse, Overwrite };
 
 class Document {
  public:
-  // Builds the editor over an empty buffer with these metrics, then loads `path`.
+  // Builds the edit cursor over an empty buffer with these metrics, then loads `path`.
   Document(FontSystem& fonts, float font_size, float line_height, std::filesystem::path path,
            std::string font_family);
 
@@ -63,8 +63,8 @@ class Document {
   // Forces the next highlighting pass (the owner sets it after a theme change).
   bool needs_highlight = true;
 
-  Editor& editor() { return editor_; }
-  const Editor& editor() const { return editor_; }
+  EditCursor& edit_cursor() { return edit_cursor_; }
+  const EditCursor& edit_cursor() const { return edit_cursor_; }
 
   // Reads the file. A missing file gives the empty text. A file that is not valid
   // UTF-8, or that exists but cannot be read, is shown (as far as it can be) but
@@ -131,7 +131,7 @@ class Document {
   void open_group(EditClass edit_class);
   void mark_edited();
 
-  Editor editor_;
+  EditCursor edit_cursor_;
   std::vector<Change> undo_;
   std::vector<Change> redo_;
   ChangeGroup group_;

@@ -6,10 +6,10 @@
 
 #include "editor/editor_layout.h"
 #include "gfx/window_chrome.h"
-#include "platform/chrome_text.h"
 #include "platform/numeric.h"
 #include "platform/unicode.h"
 #include "text/helpers.h"
+#include "text/label_text.h"
 #include "theme/theme.h"
 #include "ui/char_advance.h"
 #include "ui/scrollbar_thumb.h"
@@ -59,11 +59,11 @@ EditorFrame build_editor_frame(EditorState& e, EditorText& text, const EditorCon
 
   // The document fills the text area; long lines wrap inside it, clear of the
   // scrollbar.
-  Buffer& doc = e.document.editor().buffer();
+  Buffer& doc = e.document.edit_cursor().buffer();
   doc.set_size(std::max(width - text_x - kEditorMetrics.text_inset * s - kThumbHotWidth * s, 1.0f),
                std::max(text_bottom - text_y, 1.0f));
   e.document.update_highlight(fonts, theme);
-  e.document.editor().shape_as_needed(fonts);
+  e.document.edit_cursor().shape_as_needed(fonts);
   const std::vector<LayoutRun> runs = doc.layout_runs();
 
   // Line numbers: one per text line, none for its wrapped continuations; the
@@ -113,14 +113,14 @@ EditorFrame build_editor_frame(EditorState& e, EditorText& text, const EditorCon
     push(q, r.x, r.y, r.w, r.h,
          hover == CaptionButton::Close ? kCloseButtonHover : srgb_to_linear(theme.sel, 0.3f));
   }
-  const auto cursor = e.document.editor().cursor_position();
+  const auto cursor = e.document.edit_cursor().cursor_position();
   if (cursor) {
     const float top = std::max(cursor->second + text_y, title);
     const float bottom = std::min(cursor->second + text_y + lh, text_bottom);
     if (bottom > top)
       push(q, gutter, top, width - gutter, bottom - top, srgb_to_linear(theme.cur_line, 1.0f));
   }
-  if (const auto sel = e.document.editor().selection_bounds()) {
+  if (const auto sel = e.document.edit_cursor().selection_bounds()) {
     for (const LayoutRun& run : runs) {
       const auto stretch = run.highlight(sel->first, sel->second);
       if (!stretch) continue;

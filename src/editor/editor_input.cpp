@@ -8,8 +8,8 @@
 
 #include "editor/editor_actions.h"
 #include "editor/editor_layout.h"
-#include "platform/chrome_text.h"
 #include "platform/numeric.h"
+#include "platform/shell/key_char.h"
 #include "platform/shell/window.h"
 #include "text/helpers.h"
 #include "ui/key_motion.h"
@@ -30,7 +30,7 @@ EditorOutcome run_chord(EditorState& e, const EditorContext& context, KeyAction 
       break;
     case KeyAction::Copy:
     case KeyAction::Cut: {
-      const auto text = document.editor().copy_selection();
+      const auto text = document.edit_cursor().copy_selection();
       if (!text) break;
       if (context.clipboard) context.clipboard->set_text(*text);
       if (action == KeyAction::Cut) document.delete_selection(fonts);
@@ -138,10 +138,10 @@ void pointer_moved(EditorState& e, EditorText& text, const EditorContext& contex
   if (e.scrollbar_drag) {
     const EditorLayout l = editor_layout(e, 0);
     if (l.thumb) {
-      set_scroll_px(e.document.editor(),
+      set_scroll_px(e.document.edit_cursor(),
                     scroll_at_thumb(l.title_height, l.track, l.content_height, l.thumb->length,
                                     static_cast<float>(y) - e.scrollbar_grab));
-      e.document.editor().buffer().shape_until_scroll(fonts);
+      e.document.edit_cursor().buffer().shape_until_scroll(fonts);
     }
     return;
   }

@@ -20,7 +20,8 @@ EditorLayout editor_layout(const EditorState& e, float gutter_width) {
   l.text_y = l.title_height + kEditorMetrics.text_top * s;
   l.line_height = kEditorMetrics.line_height * s;
   l.track = std::max(l.text_bottom - l.title_height, 1.0f);
-  l.content_height = static_cast<float>(e.document.editor().buffer().line_count()) * l.line_height;
+  l.content_height =
+      static_cast<float>(e.document.edit_cursor().buffer().line_count()) * l.line_height;
   l.thumb =
       scrollbar_thumb(l.title_height, l.track, l.content_height, e.document.scroll_offset(), s);
   const EditorMetrics& M = kEditorMetrics;

@@ -35,7 +35,7 @@ Metrics editor_chrome_metrics(float scale) {
 
 void set_editor_scale(EditorState& e, EditorText& text, FontSystem& fonts, float scale) {
   e.scale = scale;
-  Buffer& doc = e.document.editor().buffer();
+  Buffer& doc = e.document.edit_cursor().buffer();
   doc.set_metrics(editor_document_metrics(scale));
   doc.set_tab_width(2);
   doc.shape_until_scroll(fonts);
@@ -60,7 +60,7 @@ void set_static_texts(EditorText& text, FontSystem& fonts, std::string_view fami
 
 float gutter_width(const EditorState& e, EditorText& text, FontSystem& fonts,
                    std::string_view family) {
-  const std::size_t n = std::max<std::size_t>(e.document.editor().buffer().line_count(), 1);
+  const std::size_t n = std::max<std::size_t>(e.document.edit_cursor().buffer().line_count(), 1);
   const std::size_t digits = std::max<std::size_t>(std::to_string(n).size(), 2);
   set_shaped(fonts, text.gutter_buffer, std::string(digits, '0'), family_attrs(family));
   return std::round(kEditorMetrics.gutter_padding * e.scale +

@@ -1,6 +1,6 @@
 #pragma once
 // A text input of the Git window (the commit message and the dialog input): a
-// thin model over an editor, without undo. Whether Enter makes a new line is the
+// thin model over an edit cursor, without undo. Whether Enter makes a new line is the
 // window's decision, not the field's.
 #include <cstdint>
 #include <string>
@@ -16,16 +16,16 @@ class TextField {
   // code set the metrics and size later, the field never changes them.
   TextField(Metrics metrics, std::string font_family);
 
-  Editor& editor() { return editor_; }
-  const Editor& editor() const { return editor_; }
-  Buffer& buffer() { return editor_.buffer(); }
-  const Buffer& buffer() const { return editor_.buffer(); }
+  EditCursor& edit_cursor() { return edit_cursor_; }
+  const EditCursor& edit_cursor() const { return edit_cursor_; }
+  Buffer& buffer() { return edit_cursor_.buffer(); }
+  const Buffer& buffer() const { return edit_cursor_.buffer(); }
 
   const std::string& font_family() const { return font_family_; }
   // Normal weight and style in the field's family, no colour.
   Attrs default_attrs() const;
   // The whole text, lines joined by "\n".
-  std::string text() const { return buffer_text(editor_); }
+  std::string text() const { return buffer_text(edit_cursor_); }
 
   // Replaces the text (default attributes), drops the selection and puts the
   // cursor at the start.
@@ -47,7 +47,7 @@ class TextField {
   void select_all();
 
  private:
-  Editor editor_;
+  EditCursor edit_cursor_;
   std::string font_family_;
 };
 

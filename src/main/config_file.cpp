@@ -51,7 +51,7 @@ void watch_file(const std::optional<std::filesystem::path>& path, const EventLoo
                 const WatchTiming& timing) {
   if (!path) return;
   // Notified where the system can tell; looked at where it cannot, or stops.
-  const auto post = [&proxy] { return proxy.post(UserEvent{UserEvent::ConfigChanged{}}); };
+  const auto post = [&proxy] { return proxy.post(ThreadMessage{ThreadMessage::ConfigChanged{}}); };
   if (!timing.poll && watch_file_changes(*path, post, timing.ready)) return;
   poll_file(*path, proxy, timing);
 }
@@ -70,7 +70,7 @@ void poll_file(const std::filesystem::path& path, const EventLoopProxy& proxy,
     // when a file is restored from a backup) are all changes.
     if (now == last) continue;
     last = now;
-    if (!proxy.post(UserEvent{UserEvent::ConfigChanged{}})) return;
+    if (!proxy.post(ThreadMessage{ThreadMessage::ConfigChanged{}})) return;
   }
 }
 
@@ -82,7 +82,8 @@ namespace {
 
 void tell_no_watcher(const EventLoopProxy& proxy, const std::expected<void, std::string>& started) {
   if (!started) {
-    (void)proxy.post(UserEvent{UserEvent::NoThread{"init.lua watcher: " + started.error()}});
+    (void)proxy.post(
+        ThreadMessage{ThreadMessage::NoThread{"init.lua watcher: " + started.error()}});
   }
 }
 

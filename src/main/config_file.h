@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/events/user_event.h"
+#include "app/events/thread_message.h"
 #include "platform/thread_start.h"
 
 namespace tolvan {
@@ -55,7 +55,7 @@ struct WatchTiming {
 };
 
 // The watcher's thread body over one path: notified by watch_file_changes
-// (platform/file_watch.h) of each change, posting UserEvent::ConfigChanged, or
+// (platform/file_watch.h) of each change, posting ThreadMessage::ConfigChanged, or
 // poll_file where that is unavailable or `timing.poll` asks for looks. Returns at once
 // without a path, and when a post fails (the event loop has ended).
 void watch_file(const std::optional<std::filesystem::path>& path, const EventLoopProxy& proxy,
@@ -64,7 +64,7 @@ void watch_file(const std::optional<std::filesystem::path>& path, const EventLoo
 // Looking: takes the last-write time as the starting point, then forever:
 // waits one interval and looks again; when the file appeared, disappeared or
 // its last-write time differs from the last one seen, posts
-// UserEvent::ConfigChanged and remembers the new value. Returns when a post
+// ThreadMessage::ConfigChanged and remembers the new value. Returns when a post
 // fails.
 void poll_file(const std::filesystem::path& path, const EventLoopProxy& proxy,
                const WatchTiming& timing = {});
@@ -75,7 +75,7 @@ void watch_config_file(const EventLoopProxy& proxy, const WatchTiming& timing = 
 // Starts watch_config_file on a detached thread with `proxy` (the caller passes
 // a clone of the application's event-loop proxy); the thread shares nothing
 // else with the UI thread. When no thread can be created, changes on disk are
-// not seen, and the window is told so through `proxy` (UserEvent::NoThread,
+// not seen, and the window is told so through `proxy` (ThreadMessage::NoThread,
 // "init.lua watcher: failed to spawn thread").
 void spawn_config_watcher(EventLoopProxy proxy);
 

@@ -12,7 +12,7 @@
 
 namespace tolvan {
 
-std::expected<void, std::string> start_listener(UniqueFd listener, UserEventChannel channel) {
+std::expected<void, std::string> start_listener(UniqueFd listener, ThreadMessageChannel channel) {
   // Shared, as the thread's body is copyable; the listener thread takes it over.
   auto held = std::make_shared<UniqueFd>(std::move(listener));
   EventLoopProxy proxy(std::move(channel));
@@ -21,13 +21,13 @@ std::expected<void, std::string> start_listener(UniqueFd listener, UserEventChan
     listen_for_instances(
         std::move(*held),
         [proxy](std::optional<std::string> folder) {
-          return proxy.post(UserEvent{UserEvent::OpenFolder{std::move(folder)}});
+          return proxy.post(ThreadMessage{ThreadMessage::OpenFolder{std::move(folder)}});
         },
         ListenerLimits{});
   });
 }
 
-int run_first_instance(UserEventChannel channel, std::optional<std::string> start_folder,
+int run_first_instance(ThreadMessageChannel channel, std::optional<std::string> start_folder,
                        const MakeApplication& make_application) {
   std::expected<std::unique_ptr<SdlEventLoop>, std::string> created = SdlEventLoop::create();
   if (!created) {

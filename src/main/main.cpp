@@ -18,7 +18,7 @@
 namespace {
 
 std::unique_ptr<tolvan::ApplicationHandler> make_application(
-    tolvan::UserEventChannel channel, std::optional<std::string> start_folder,
+    tolvan::ThreadMessageChannel channel, std::optional<std::string> start_folder,
     std::shared_ptr<tolvan::EarlyRefresh> early_refresh, tolvan::PendingConfig config) {
   tolvan::AppServices services;
   services.early_refresh = std::move(early_refresh);
@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
         // The listener greets from the moment the port is ours: a later start
         // during the wait for init.lua or the window's set-up is answered at
         // once, and its folder waits in the channel for the loop.
-        auto channel = std::make_shared<tolvan::EventChannel<tolvan::UserEvent>>();
+        auto channel = std::make_shared<tolvan::EventChannel<tolvan::ThreadMessage>>();
         if (listener) {
           if (auto started = tolvan::start_listener(std::move(listener), channel); !started) {
             std::fprintf(stderr, "%s\n", started.error().c_str());
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
         config.wait();
         return tolvan::run_first_instance(
             std::move(channel), std::move(folder),
-            [early, config = std::move(config)](tolvan::UserEventChannel channel,
+            [early, config = std::move(config)](tolvan::ThreadMessageChannel channel,
                                                 std::optional<std::string> start_folder) {
               return make_application(std::move(channel), std::move(start_folder), early, config);
             });

@@ -142,7 +142,7 @@ void check_for_update(const EventLoopProxy& proxy, std::string_view current_vers
   if (!latest || !current) return;
   if (*current < *latest) {
     // Nobody is left to tell when the loop has ended; the check just ends.
-    (void)proxy.post(UserEvent{UserEvent::UpdateAvailable{*latest_text}});
+    (void)proxy.post(ThreadMessage{ThreadMessage::UpdateAvailable{*latest_text}});
   }
 }
 
@@ -152,7 +152,7 @@ void spawn_update_check(EventLoopProxy proxy, std::string current_version, Fetch
         check_for_update(proxy, current_version, options);
       });
   if (!started)
-    (void)proxy.post(UserEvent{UserEvent::NoThread{"update check: " + started.error()}});
+    (void)proxy.post(ThreadMessage{ThreadMessage::NoThread{"update check: " + started.error()}});
 }
 
 }  // namespace tolvan

@@ -1,7 +1,7 @@
 #pragma once
 // The update check: once per start, a detached thread fetches the latest
 // published version number and, when it is newer than the running one, posts
-// UserEvent::UpdateAvailable so the Git window shows its banner. Every failure
+// ThreadMessage::UpdateAvailable so the Git window shows its banner. Every failure
 // (no network, time-out, certificate, status, body) ends the check silently.
 //
 // The fetched text is data only: it is parsed as a version number and shown,
@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/events/user_event.h"
+#include "app/events/thread_message.h"
 
 namespace tolvan {
 
@@ -94,7 +94,7 @@ struct FetchOptions {
 // as a version; otherwise none.
 std::optional<std::string> fetch_latest_version(const FetchOptions& options = {});
 
-// The thread body: fetches the latest version and posts UserEvent::UpdateAvailable
+// The thread body: fetches the latest version and posts ThreadMessage::UpdateAvailable
 // with the fetched text, as received, when `current_version` is older. Posts
 // nothing on any failure, nor when either text is not a version; a failed post is
 // ignored.
@@ -102,7 +102,7 @@ void check_for_update(const EventLoopProxy& proxy, std::string_view current_vers
                       const FetchOptions& options = {});
 
 // Runs check_for_update on a detached thread. Without a thread there is no check
-// this time, and the window is told so through `proxy` (UserEvent::NoThread,
+// this time, and the window is told so through `proxy` (ThreadMessage::NoThread,
 // "update check: failed to spawn thread"). Called once per start, once the Git
 // window is open, with App's event-loop proxy and kCurrentVersion.
 void spawn_update_check(EventLoopProxy proxy, std::string current_version,

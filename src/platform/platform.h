@@ -3,7 +3,6 @@
 // system, behind small interfaces so the logic above stays testable.
 //   event_channel.h  ordered mailbox from worker threads to the UI thread
 //   app_data.h       the roaming application-data folder (init.lua, session.json)
-//   chrome_text.h    labels cut to their room, the character a key press stands for
 //   fd.h             file descriptors: one owner that closes each once
 //   file_watch.h     told by the system of changes to one file (inotify)
 //   loopback_socket.h  TCP on 127.0.0.1: listening, connecting, reading without waiting,
@@ -22,7 +21,6 @@
 //   shell/shell.h    the window shell: event loop, windows, input events, clipboard
 //   launch/launch.h  starting the user's programs, and the folder picker
 #include "platform/app_data.h"
-#include "platform/chrome_text.h"
 #include "platform/event_channel.h"
 #include "platform/fd.h"
 #include "platform/file_watch.h"

@@ -14,7 +14,7 @@ std::string buffer_text(const Buffer& buffer) {
   return out;
 }
 
-std::string buffer_text(const Editor& editor) { return buffer_text(editor.buffer()); }
+std::string buffer_text(const EditCursor& cursor) { return buffer_text(cursor.buffer()); }
 
 void set_scroll_px(Buffer& buffer, float px) {
   const float lh = buffer.metrics().line_height;
@@ -27,15 +27,15 @@ void set_scroll_px(Buffer& buffer, float px) {
   buffer.set_scroll({line, vertical});
 }
 
-void set_scroll_px(Editor& editor, float px) { set_scroll_px(editor.buffer(), px); }
+void set_scroll_px(EditCursor& cursor, float px) { set_scroll_px(cursor.buffer(), px); }
 
 void reset_line_attrs(Buffer& buffer, const Attrs& attrs) {
   for (BufferLine& line : buffer.lines()) line.set_attrs(AttrsList(attrs));
   buffer.set_redraw(true);
 }
 
-void reset_line_attrs(Editor& editor, const Attrs& attrs) {
-  reset_line_attrs(editor.buffer(), attrs);
+void reset_line_attrs(EditCursor& cursor, const Attrs& attrs) {
+  reset_line_attrs(cursor.buffer(), attrs);
 }
 
 std::string strip_control_chars_keep_newlines(std::string_view text, bool keep_newlines) {

@@ -7,23 +7,23 @@
 #include "platform/numeric.h"  // saturating_cast
 #include "platform/unicode.h"  // take_chars: the first n characters of a text
 #include "text/attrs.h"
-#include "text/editor.h"
+#include "text/edit_cursor.h"
 
 namespace tolvan {
 
-// Every line of the editor's buffer joined by a single "\n", with no line end
+// Every line of the cursor's buffer joined by a single "\n", with no line end
 // after the last; the buffer's own line ends ("\r\n", "\r") are not reproduced.
-std::string buffer_text(const Editor& editor);
+std::string buffer_text(const EditCursor& cursor);
 std::string buffer_text(const Buffer& buffer);
 
 // Sets the buffer's scroll from a pixel offset from the top: whole lines of the
 // line height (at least 1) plus the remainder. Negative and NaN offsets give the
 // top. Marks the buffer for redraw only when the scroll changes.
-void set_scroll_px(Editor& editor, float px);
+void set_scroll_px(EditCursor& cursor, float px);
 void set_scroll_px(Buffer& buffer, float px);
 
 // Gives every line a fresh attribute list of `attrs` alone (dropping all spans).
-void reset_line_attrs(Editor& editor, const Attrs& attrs);
+void reset_line_attrs(EditCursor& cursor, const Attrs& attrs);
 void reset_line_attrs(Buffer& buffer, const Attrs& attrs);
 
 // `text` without control characters (U+0000 to U+001F and U+007F to U+009F);

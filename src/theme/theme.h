@@ -4,7 +4,7 @@
 //   color.h        colour literals (parse_color, parse_graph_colors) and the quoted
 //                  form used in warnings
 //   theme_table.h  reading a Lua theme table over a base theme
-//   lua_env.h      the guarded Lua state shared with the configuration loader
+//   lua_sandbox.h  LuaSandbox, the guarded Lua state shared with the configuration loader
 //   warnings.h     the sink that configuration warnings are written through
 #include <array>
 #include <cstdint>

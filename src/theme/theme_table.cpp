@@ -19,7 +19,7 @@ std::string field_name(std::string_view prefix, std::string_view key) {
 }
 
 // Reads one colour key into `slot`; the error of a Lua error.
-std::expected<void, std::string> read_color(LuaEnv& env, int table, const char* key,
+std::expected<void, std::string> read_color(LuaSandbox& env, int table, const char* key,
                                             std::string_view prefix, Rgb& slot) {
   auto text = env.read_text(table, key, field_name(prefix, key));
   if (!text) return std::unexpected(std::move(text.error()));
@@ -35,7 +35,7 @@ std::expected<void, std::string> read_color(LuaEnv& env, int table, const char* 
 // Reads one size through its clamp (std::fmax / std::fmin, so NaN takes the
 // bound). A width has no upper bound, so an infinite one would reach geometry:
 // it keeps `slot` instead. The bounded node scale clamps infinities like any value.
-std::expected<void, std::string> read_size(LuaEnv& env, int table, const char* key,
+std::expected<void, std::string> read_size(LuaSandbox& env, int table, const char* key,
                                            std::string_view prefix, float& slot,
                                            float (*clamp)(float), bool bounded = false) {
   auto v = env.read_number(table, key, field_name(prefix, key));
@@ -49,7 +49,7 @@ std::expected<void, std::string> read_size(LuaEnv& env, int table, const char* k
 
 }  // namespace
 
-std::expected<Theme, std::string> theme_from_table(LuaEnv& env, int table, const Theme& base,
+std::expected<Theme, std::string> theme_from_table(LuaSandbox& env, int table, const Theme& base,
                                                    std::string_view field_prefix) {
   LuaStackGuard guard(env);
   table = lua_absindex(env.state(), table);
@@ -127,7 +127,7 @@ Theme theme_from_source(std::string_view name, std::string_view source) {
     return Theme::fallback();
   };
   const std::string chunk = "themes/" + std::string(name) + ".lua";
-  LuaEnv env(chunk);
+  LuaSandbox env(chunk);
   if (!env.ok()) return fail(env.setup_error());
   if (auto ran = env.eval_chunk(source, chunk.c_str()); !ran) return fail(ran.error());
   if (env.type_at(-1) != LUA_TTABLE)

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "theme/lua_env.h"
+#include "theme/lua_sandbox.h"
 #include "theme/theme.h"
 
 namespace tolvan {
@@ -18,7 +18,7 @@ namespace tolvan {
 // bound and an infinite width keeps the base value). A value of the wrong type
 // is an error and the theme is lost as a whole. `field_prefix` goes before the
 // key names in error texts (for example "theme.").
-std::expected<Theme, std::string> theme_from_table(LuaEnv& env, int table, const Theme& base,
+std::expected<Theme, std::string> theme_from_table(LuaSandbox& env, int table, const Theme& base,
                                                    std::string_view field_prefix = {});
 
 // Runs a theme source the way the built-in themes run: its own Lua state with

@@ -23,7 +23,6 @@
 #include "app/draw/git_window_gpu.h"
 #include "app/early_refresh.h"
 #include "app/input/dialogs.h"
-#include "app/input/job_results.h"
 #include "app/input/left_press.h"
 #include "app/input/mouse_input.h"
 #include "app/input/pointer_input.h"
@@ -31,6 +30,7 @@
 #include "app/layout/scrollbars.h"
 #include "app/session/session.h"
 #include "app/session/session_writer.h"
+#include "app/worker_results.h"
 #include "config/load_config.h"
 #include "config_test_env.h"
 #include "editor/config_editor.h"
@@ -56,7 +56,8 @@ struct AppFixture {
   ScriptedFolderPicker picker;
   RecordingLauncher launcher;
   RecordingEventLoop loop;
-  std::shared_ptr<EventChannel<UserEvent>> channel = std::make_shared<EventChannel<UserEvent>>();
+  std::shared_ptr<EventChannel<ThreadMessage>> channel =
+      std::make_shared<EventChannel<ThreadMessage>>();
   std::vector<std::string> spawned;
   std::function<std::expected<std::unique_ptr<GitWindowGpu>, std::string>(Window&)> create_gpu;
   fs::path folders = config.root() / "repos";
@@ -548,7 +549,7 @@ TEST(AppStart, AFolderWithANulByteNamesNoFolder) {
   GitWindowState& w = *app->git_window();
   EXPECT_EQ(tab_folders(w), std::vector<std::string>{a});
 
-  EventLoopProxy(f.channel).post(UserEvent{UserEvent::OpenFolder{b_and_more}});
+  EventLoopProxy(f.channel).post(ThreadMessage{ThreadMessage::OpenFolder{b_and_more}});
   app->user_wake(f.loop);
   EXPECT_EQ(tab_folders(w), std::vector<std::string>{a});
   EXPECT_EQ(folder_to_open(b_and_more), std::nullopt);
@@ -590,18 +591,18 @@ TEST(AppStart, AWindowThatCannotOpenEndsTheLoopWithStatusOne) {
   }
 }
 
-TEST(AppUserEvents, DroppedBeforeTheWindowAndDrainedInOrderAfter) {
+TEST(AppThreadMessages, DroppedBeforeTheWindowAndDrainedInOrderAfter) {
   AppFixture f;
   auto app = f.make(std::nullopt);
   EventLoopProxy proxy(f.channel);
-  proxy.post(UserEvent{UserEvent::UpdateAvailable{"9.9.9"}});
+  proxy.post(ThreadMessage{ThreadMessage::UpdateAvailable{"9.9.9"}});
   app->user_wake(f.loop);  // no window yet: dropped unread
   app->resumed(f.loop);
   GitWindowState& w = *app->git_window();
   EXPECT_FALSE(w.available_version);
-  proxy.post(UserEvent{UserEvent::UpdateAvailable{"5.0.0"}});
-  proxy.post(UserEvent{UserEvent::UpdateAvailable{"5.1.0"}});
-  proxy.post(UserEvent{UserEvent::Git{GitEvent{GitEvent::GitMissing{}}}});
+  proxy.post(ThreadMessage{ThreadMessage::UpdateAvailable{"5.0.0"}});
+  proxy.post(ThreadMessage{ThreadMessage::UpdateAvailable{"5.1.0"}});
+  proxy.post(ThreadMessage{ThreadMessage::Git{GitEvent{GitEvent::GitMissing{}}}});
   app->user_wake(f.loop);
   EXPECT_EQ(w.available_version, "5.1.0");
   EXPECT_TRUE(w.git_missing);
@@ -610,12 +611,12 @@ TEST(AppUserEvents, DroppedBeforeTheWindowAndDrainedInOrderAfter) {
 
 // The update check or the init.lua watcher got no thread: the window says so and
 // goes on.
-TEST(AppUserEvents, WorkWithoutAThreadIsToldAndTheWindowGoesOn) {
+TEST(AppThreadMessages, WorkWithoutAThreadIsToldAndTheWindowGoesOn) {
   AppFixture f;
   auto app = f.make(std::nullopt);
   app->resumed(f.loop);
   EventLoopProxy(f.channel).post(
-      UserEvent{UserEvent::NoThread{"update check: failed to spawn thread"}});
+      ThreadMessage{ThreadMessage::NoThread{"update check: failed to spawn thread"}});
   app->user_wake(f.loop);
   GitWindowState& w = *app->git_window();
   EXPECT_EQ(status_line_text(w), "update check: failed to spawn thread");
@@ -623,7 +624,7 @@ TEST(AppUserEvents, WorkWithoutAThreadIsToldAndTheWindowGoesOn) {
   EXPECT_EQ(app->exit_code(), 0);
 }
 
-TEST(AppUserEvents, ARefreshResultReachesItsOwnTab) {
+TEST(AppThreadMessages, ARefreshResultReachesItsOwnTab) {
   AppFixture f;
   const std::string a = f.folder("alpha"), b = f.folder("beta");
   Session s;
@@ -636,7 +637,7 @@ TEST(AppUserEvents, ARefreshResultReachesItsOwnTab) {
   RepoSnapshot snap;
   snap.current_branch = "topic";
   EventLoopProxy(f.channel).post(
-      UserEvent{UserEvent::Git{GitEvent{GitEvent::RepoLoaded{b, snap, 0}}}});
+      ThreadMessage{ThreadMessage::Git{GitEvent{GitEvent::RepoLoaded{b, snap, 0}}}});
   app->user_wake(f.loop);
   EXPECT_EQ(w.active_tab, 0u);
   EXPECT_NE(w.view.current_branch, "topic");
@@ -648,7 +649,7 @@ TEST(AppUserEvents, ARefreshResultReachesItsOwnTab) {
 // it posts there comes back through App's own channel and is applied on the
 // loop's next wake, never on the worker's thread. Once the loop has ended the
 // worker is told so.
-TEST(AppUserEvents, WhatAWorkerPostsComesBackThroughTheLoop) {
+TEST(AppThreadMessages, WhatAWorkerPostsComesBackThroughTheLoop) {
   AppFixture f;
   auto app = f.make(std::nullopt);
   app->resumed(f.loop);
@@ -664,7 +665,7 @@ TEST(AppUserEvents, WhatAWorkerPostsComesBackThroughTheLoop) {
 // While git works on a diff the loop sleeps (a hung git must not keep it
 // spinning for seconds); the worker's posted result wakes it, is applied and
 // asks for the frame that shows it.
-TEST(AppUserEvents, ADiffResultArrivingIsAppliedAndDrawn) {
+TEST(AppThreadMessages, ADiffResultArrivingIsAppliedAndDrawn) {
   AppFixture f;
   const std::string a = f.folder("alpha");
   auto app = f.make(a);
@@ -682,14 +683,14 @@ TEST(AppUserEvents, ADiffResultArrivingIsAppliedAndDrawn) {
   EXPECT_NE(f.loop.control_flow(), ControlFlow::poll());
   EXPECT_FALSE(w.redraw_pending);
 
-  EventLoopProxy(f.channel).post(UserEvent{
-      UserEvent::Git{GitEvent{GitEvent::DiffLoaded{f.jobs.diffs.front(), {"+new\n", {}, false}}}}});
+  EventLoopProxy(f.channel).post(ThreadMessage{ThreadMessage::Git{
+      GitEvent{GitEvent::DiffLoaded{f.jobs.diffs.front(), {"+new\n", {}, false}}}}});
   app->user_wake(f.loop);
   EXPECT_EQ(w.view.diff_text, "+new\n");
   EXPECT_TRUE(w.redraw_pending);
 }
 
-TEST(AppUserEvents, AHandedOverFolderOpensAndBringsTheWindowForward) {
+TEST(AppThreadMessages, AHandedOverFolderOpensAndBringsTheWindowForward) {
   AppFixture f;
   const std::string a = f.folder("alpha"), b = f.folder("beta");
   const std::string a_blank = f.folder("alpha "), a_upper = f.folder("ALPHA");
@@ -725,7 +726,7 @@ TEST(AppUserEvents, AHandedOverFolderOpensAndBringsTheWindowForward) {
     RecordingWindow& win = *f.loop.windows[0];
     win.minimized = true;
     win.calls.clear();
-    EventLoopProxy(f.channel).post(UserEvent{UserEvent::OpenFolder{c.handed}});
+    EventLoopProxy(f.channel).post(ThreadMessage{ThreadMessage::OpenFolder{c.handed}});
     app->user_wake(f.loop);
     EXPECT_EQ(tab_folders(w), c.tabs);
     EXPECT_EQ(w.status_message, c.message);

@@ -316,7 +316,7 @@ TEST(ApplyConfig, ReachesAnOpenEditor) {
     EXPECT_TRUE(editor.state.document.needs_highlight);
     EXPECT_EQ(window->redraw_requests, 1);  // coalesced
     // The document's text is the file's; applying never reloads it.
-    EXPECT_EQ(buffer_text(editor.state.document.editor()), c.init);
+    EXPECT_EQ(buffer_text(editor.state.document.edit_cursor()), c.init);
   }
 }
 
@@ -508,7 +508,7 @@ TEST(ConfigChanged, ReloadsAnUneditedEditorWhoseFileChanged) {
 
     env.changed();
 
-    EXPECT_EQ(buffer_text(editor.state.document.editor()), c.text_after);
+    EXPECT_EQ(buffer_text(editor.state.document.edit_cursor()), c.text_after);
     // The configuration is applied in every case, from the file as it is now.
     const char* theme = c.file == Case::Rewritten ? "mars"
                         : c.file == Case::Deleted ? "eink"
@@ -568,13 +568,13 @@ TEST(ConfigChanged, NotesOnlyAnotherProgramsChangeUnderUnsavedEdits) {
       env.apply();  // what the save chord's outcome runs
     }
     editor.state.document.insert_text(env.fonts, "-- two\n");
-    const std::string typed = buffer_text(editor.state.document.editor());
+    const std::string typed = buffer_text(editor.state.document.edit_cursor());
     if (c.file == Case::Rewritten) env.write_init("return { theme = 'mars' }");
     if (c.file != Case::Untouched) touch(env.init_lua(), 5);
 
     env.changed();
 
-    EXPECT_EQ(buffer_text(editor.state.document.editor()), typed);
+    EXPECT_EQ(buffer_text(editor.state.document.edit_cursor()), typed);
     EXPECT_EQ(editor.state.status_text, c.status);
     EXPECT_EQ(editor.state.status_is_error, c.is_error);
     EXPECT_EQ(env.h.w.theme, *builtin_theme(c.theme));

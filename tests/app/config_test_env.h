@@ -69,7 +69,7 @@ struct ConfigEnv {
   void write_init(std::string_view text) const { write_file(init_lua(), text); }
 
   // Brings the loads' reported ends to the window as the UI thread does
-  // (UserEvent::ConfigLoaded), until no load runs; false when one still runs
+  // (ThreadMessage::ConfigLoaded), until no load runs; false when one still runs
   // after `limit`.
   bool settle(std::chrono::milliseconds limit = std::chrono::seconds(10)) {
     return poll_until(
@@ -84,7 +84,7 @@ struct ConfigEnv {
     apply_config(h.w, host);
     EXPECT_TRUE(settle()) << "init.lua's load did not end";
   }
-  // The watcher's notice (UserEvent::ConfigChanged), its load brought in.
+  // The watcher's notice (ThreadMessage::ConfigChanged), its load brought in.
   void changed() {
     config_changed(h.w, host);
     EXPECT_TRUE(settle()) << "init.lua's load did not end";

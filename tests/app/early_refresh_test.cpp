@@ -10,7 +10,7 @@
 #include <mutex>
 #include <thread>
 
-#include "app/events/user_event.h"
+#include "app/events/thread_message.h"
 #include "platform/event_channel.h"
 #include "support/poll_until.h"
 #include "support/scoped_env.h"
@@ -28,9 +28,10 @@ GitEvent loaded(const std::string& folder, std::uint64_t sequence) {
   return GitEvent{GitEvent::RepoLoaded{folder, snapshot, sequence}};
 }
 
-std::vector<GitEvent> git_events(EventChannel<UserEvent>& channel) {
+std::vector<GitEvent> git_events(EventChannel<ThreadMessage>& channel) {
   std::vector<GitEvent> out;
-  for (UserEvent& e : channel.drain()) out.push_back(std::get<UserEvent::Git>(e.value).event);
+  for (ThreadMessage& e : channel.drain())
+    out.push_back(std::get<ThreadMessage::Git>(e.value).event);
   return out;
 }
 
@@ -88,7 +89,7 @@ TEST(EarlyRefresh, OnlyTheFirstRequestForTheSameRefreshTakesTheResult) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto channel = std::make_shared<EventChannel<UserEvent>>();
+    auto channel = std::make_shared<EventChannel<ThreadMessage>>();
     EarlyRefresh early;
     Gate choose, running, result;
     std::thread thread([&] {
@@ -140,7 +141,7 @@ TEST(EarlyRefresh, OnlyTheFirstRequestForTheSameRefreshTakesTheResult) {
 TEST(EarlyRefresh, TheWindowsStartTakesTheLookupsTheThreadMade) {
   testing::ScratchRepo repo;
   testing::ScratchDir plain;
-  auto channel = std::make_shared<EventChannel<UserEvent>>();
+  auto channel = std::make_shared<EventChannel<ThreadMessage>>();
   const GitEventSink sink = git_event_sink(EventLoopProxy(channel));
   const TopLevel answer{"/r/a"};
   const auto found = [](const TopLevelRequest& request, const TopLevel& top) {
@@ -202,7 +203,7 @@ struct NotedJobs final : JobStarter {
 };
 
 TEST(EarlyRefreshJobs, ARefreshAskedForOnceTheResultIsOutWaitsForTheRelease) {
-  auto channel = std::make_shared<EventChannel<UserEvent>>();
+  auto channel = std::make_shared<EventChannel<ThreadMessage>>();
   auto early = std::make_shared<EarlyRefresh>();
   NotedJobs inner;
   EarlyRefreshJobs jobs(inner, early);
@@ -230,7 +231,7 @@ TEST(EarlyRefreshJobs, ARefreshAskedForOnceTheResultIsOutWaitsForTheRelease) {
 // A window that goes before the thread has chosen is never answered: no refresh
 // is started through its job starter, nothing is looked up or posted for it.
 TEST(EarlyRefresh, AWindowThatIsGoneIsNotAnswered) {
-  auto channel = std::make_shared<EventChannel<UserEvent>>();
+  auto channel = std::make_shared<EventChannel<ThreadMessage>>();
   const GitEventSink sink = git_event_sink(EventLoopProxy(channel));
   EarlyRefresh early;
   Gate choose;
@@ -255,7 +256,7 @@ TEST(EarlyRefresh, AWindowThatIsGoneIsNotAnswered) {
 // Only the window's start-up takes the thread's lookups: a later open of the same
 // folder asks git afresh (a repository may have been made there since).
 TEST(EarlyRefreshJobs, OnlyTheStartTakesTheThreadsLookups) {
-  auto channel = std::make_shared<EventChannel<UserEvent>>();
+  auto channel = std::make_shared<EventChannel<ThreadMessage>>();
   auto early = std::make_shared<EarlyRefresh>();
   NotedJobs inner;
   EarlyRefreshJobs jobs(inner, early);

@@ -94,7 +94,7 @@ TEST(OpenConfigEditor, OpensOverInitLuaOrReportsWhyNot) {
       EXPECT_TRUE(writer.asked.empty());
     }
     if (c.opens) {
-      EXPECT_EQ(buffer_text(env.h.w.config_editor->state.document.editor()), c.document);
+      EXPECT_EQ(buffer_text(env.h.w.config_editor->state.document.edit_cursor()), c.document);
       EXPECT_EQ(env.h.w.config_editor->state.document.path, env.init_lua());
       EXPECT_EQ(loop.created[0].title, "tolvan - init.lua");
     }
@@ -291,13 +291,13 @@ TEST(ConfigEditorLifecycle, AnOutsideChangeIsReplacedOnlyAfterTheSavePromptAsks)
     }
   }
   const std::string typed = "--\nreturn { theme = 'space' }";
-  ASSERT_EQ(buffer_text(editor.state.document.editor()), typed);
+  ASSERT_EQ(buffer_text(editor.state.document.edit_cursor()), typed);
 
   const std::string theirs = "return { theme = 'mars' }";
   env.write_init(theirs);
   env.changed();  // the watcher's notice
   EXPECT_EQ(env.h.w.theme, *builtin_theme("mars"));
-  EXPECT_EQ(buffer_text(editor.state.document.editor()), typed);
+  EXPECT_EQ(buffer_text(editor.state.document.edit_cursor()), typed);
   EXPECT_EQ(editor.state.status_text, "init.lua changed on disk; saving will overwrite it");
 
   EXPECT_EQ(save_chord(), EditorOutcome::Nothing);

@@ -26,11 +26,11 @@
 #include "app/paper_window.h"
 #include "app/session/session.h"
 #include "config_test_env.h"
-#include "platform/chrome_text.h"
 #include "platform/unicode.h"
 #include "support/processes.h"
 #include "support/scratch_repo.h"
 #include "support/stub_git.h"
+#include "text/label_text.h"
 
 namespace tolvan {
 namespace {

@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "app/end_to_end.h"
-#include "app/input/job_results.h"
 #include "app/window_harness.h"
+#include "app/worker_results.h"
 #include "git/refresh.h"
 #include "ui/layout_rect.h"
 

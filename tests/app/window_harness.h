@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "app/actions/repo_tabs.h"
-#include "app/input/job_results.h"
 #include "app/model/git_window_state.h"
 #include "app/model/window_ports.h"
+#include "app/worker_results.h"
 #include "git/toplevel.h"
 #include "platform/launch/recording_launch.h"
 #include "platform/shell/recording_window.h"

@@ -35,12 +35,12 @@ class DocumentHighlight : public ::testing::Test {
   Document open(const std::string& content, float visible_lines) {
     testing::write_file(dir_.path() / "init.lua", content);
     Document doc(fonts_, 15, kLineHeight, dir_.path() / "init.lua", "JetBrains Mono");
-    doc.editor().buffer().set_size(400.0f, visible_lines * kLineHeight);
+    doc.edit_cursor().buffer().set_size(400.0f, visible_lines * kLineHeight);
     return doc;
   }
   std::vector<std::string> all_runs(const Document& doc) {
     std::vector<std::string> out;
-    for (const BufferLine& line : doc.editor().buffer().lines()) out.push_back(runs(line));
+    for (const BufferLine& line : doc.edit_cursor().buffer().lines()) out.push_back(runs(line));
     return out;
   }
 
@@ -61,7 +61,7 @@ TEST_F(DocumentHighlight, ColoursTheVisibleLinesPlusTwo) {
 
 TEST_F(DocumentHighlight, CommentAboveTheWindowIsColouredFromItsFirstByte) {
   Document doc = open("x = 1\n--[[ a\nlong\ncomment\n]] y = 2\n", 2);
-  Buffer& buffer = doc.editor().buffer();
+  Buffer& buffer = doc.edit_cursor().buffer();
   buffer.set_scroll(Scroll{2, 0});
   doc.update_highlight(fonts_, testing::test_theme());
   EXPECT_EQ(all_runs(doc),
@@ -73,15 +73,15 @@ TEST_F(DocumentHighlight, FollowsEditsUndoAndTheCache) {
   Document doc = open("x = 1\n", 4);
   const Theme theme = testing::test_theme();
   doc.update_highlight(fonts_, theme);
-  ASSERT_EQ(runs(doc.editor().buffer().lines()[0]), "0-1:000001 2-3:000002 4-5:000008 ");
+  ASSERT_EQ(runs(doc.edit_cursor().buffer().lines()[0]), "0-1:000001 2-3:000002 4-5:000008 ");
 
   // Typing "-- " at the start turns the line into a comment; undo brings it back.
   for (char c : std::string("-- ")) doc.apply_action(fonts_, Action::insert(char32_t(c)));
   doc.update_highlight(fonts_, theme);
-  EXPECT_EQ(runs(doc.editor().buffer().lines()[0]), "0-8:000007 ");
+  EXPECT_EQ(runs(doc.edit_cursor().buffer().lines()[0]), "0-8:000007 ");
   doc.undo(fonts_);
   doc.update_highlight(fonts_, theme);
-  EXPECT_EQ(runs(doc.editor().buffer().lines()[0]), "0-1:000001 2-3:000002 4-5:000008 ");
+  EXPECT_EQ(runs(doc.edit_cursor().buffer().lines()[0]), "0-1:000001 2-3:000002 4-5:000008 ");
 
   // An edit undone before the next pass leaves a new revision with the parsed text:
   // the tree is rebuilt from scratch and the colours stay right.
@@ -90,18 +90,18 @@ TEST_F(DocumentHighlight, FollowsEditsUndoAndTheCache) {
   doc.undo(fonts_);
   ASSERT_NE(doc.revision, before);
   doc.update_highlight(fonts_, theme);
-  EXPECT_EQ(runs(doc.editor().buffer().lines()[0]), "0-1:000001 2-3:000002 4-5:000008 ");
+  EXPECT_EQ(runs(doc.edit_cursor().buffer().lines()[0]), "0-1:000001 2-3:000002 4-5:000008 ");
 
   // An unchanged view is left alone, even when its lines were changed behind its
   // back; needs_highlight forces the pass (a new theme, for example).
-  reset_line_attrs(doc.editor(), doc.editor().buffer().lines()[0].attrs().defaults());
+  reset_line_attrs(doc.edit_cursor(), doc.edit_cursor().buffer().lines()[0].attrs().defaults());
   doc.update_highlight(fonts_, theme);
-  EXPECT_EQ(runs(doc.editor().buffer().lines()[0]), "");
+  EXPECT_EQ(runs(doc.edit_cursor().buffer().lines()[0]), "");
   Theme other = theme;
   other.number = rgb_hex(0x0000AA);
   doc.needs_highlight = true;
   doc.update_highlight(fonts_, other);
-  EXPECT_EQ(runs(doc.editor().buffer().lines()[0]), "0-1:000001 2-3:000002 4-5:0000aa ");
+  EXPECT_EQ(runs(doc.edit_cursor().buffer().lines()[0]), "0-1:000001 2-3:000002 4-5:0000aa ");
 }
 
 TEST_F(DocumentHighlight, NoHeightColoursOnlyTheTwoExtraLines) {

@@ -45,7 +45,7 @@ TEST(DocumentFile, LoadsAndSaves) {
     const std::filesystem::path path = dir.path() / c.relative_path;
     if (c.on_disk) write_file(path, *c.on_disk);
     Document doc(fonts, 15, 22, path, "JetBrains Mono");
-    EXPECT_EQ(buffer_text(doc.editor()), c.want_text) << c.name;
+    EXPECT_EQ(buffer_text(doc.edit_cursor()), c.want_text) << c.name;
     EXPECT_FALSE(doc.read_only()) << c.name;
     EXPECT_EQ(doc.disk_mtime.has_value(), c.on_disk.has_value()) << c.name;
 
@@ -68,7 +68,7 @@ TEST(DocumentFile, SaveKeepsHistory) {
   ASSERT_FALSE(doc.save());
   EXPECT_EQ(doc.revision, revision);
   doc.undo(fonts);
-  EXPECT_EQ(buffer_text(doc.editor()), "");
+  EXPECT_EQ(buffer_text(doc.edit_cursor()), "");
   EXPECT_TRUE(doc.dirty);
 }
 
@@ -96,12 +96,12 @@ TEST(DocumentFile, ReadOnlyWhenTheFileCannotBeKept) {
     Document doc(fonts, 15, 22, path, "JetBrains Mono");
     EXPECT_TRUE(doc.read_only()) << c.name;
     EXPECT_FALSE(doc.read_only_reason().empty()) << c.name;
-    EXPECT_EQ(buffer_text(doc.editor()), c.want_text) << c.name;
+    EXPECT_EQ(buffer_text(doc.edit_cursor()), c.want_text) << c.name;
 
     // Edits are refused, and a save leaves the file as it was.
     doc.apply_action(fonts, Action::insert(U'q'));
     doc.insert_text(fonts, "pasted");
-    EXPECT_EQ(buffer_text(doc.editor()), c.want_text) << c.name;
+    EXPECT_EQ(buffer_text(doc.edit_cursor()), c.want_text) << c.name;
     EXPECT_FALSE(doc.dirty) << c.name;
     EXPECT_EQ(doc.save(), make_error_code(DocumentError::ReadOnly)) << c.name;
     if (!c.as_folder) {
@@ -114,7 +114,7 @@ TEST(DocumentFile, ReadOnlyWhenTheFileCannotBeKept) {
     write_file(path, "ok");
     doc.load(fonts);
     EXPECT_FALSE(doc.read_only()) << c.name;
-    EXPECT_EQ(buffer_text(doc.editor()), "ok") << c.name;
+    EXPECT_EQ(buffer_text(doc.edit_cursor()), "ok") << c.name;
   }
 }
 
@@ -142,13 +142,13 @@ TEST(DocumentFile, LoadResetsHistory) {
   write_file(path, "two\r\nlines");
   const std::uint64_t revision = doc.revision;
   doc.load(fonts);
-  EXPECT_EQ(buffer_text(doc.editor()), "two\nlines");
+  EXPECT_EQ(buffer_text(doc.edit_cursor()), "two\nlines");
   EXPECT_EQ(doc.revision, revision + 1);
   EXPECT_FALSE(doc.dirty);
   EXPECT_TRUE(doc.needs_highlight);
   EXPECT_TRUE(doc.undo_stack().empty());
   EXPECT_TRUE(doc.redo_stack().empty());
-  EXPECT_EQ(doc.editor().cursor(), (Cursor{0, 0}));
+  EXPECT_EQ(doc.edit_cursor().cursor(), (Cursor{0, 0}));
   EXPECT_EQ(doc.disk_mtime, modification_time(path));
 }
 
@@ -246,7 +246,7 @@ TEST(DocumentFile, SaveLeavesAnOutsideChangeUnlessToldToOverwrite) {
     Document doc(fonts, 15, 22, path, "JetBrains Mono");
     doc.apply_action(fonts, Action::insert(U'x'));
     c.outside(path, doc);
-    const std::string text = buffer_text(doc.editor());
+    const std::string text = buffer_text(doc.edit_cursor());
 
     EXPECT_EQ(doc.disk_change(), c.change);
     EXPECT_EQ(doc.save(), c.plain_save);
@@ -254,7 +254,7 @@ TEST(DocumentFile, SaveLeavesAnOutsideChangeUnlessToldToOverwrite) {
     if (c.after) {
       EXPECT_EQ(read_file(path), *c.after);
     }
-    EXPECT_EQ(buffer_text(doc.editor()), text);
+    EXPECT_EQ(buffer_text(doc.edit_cursor()), text);
     if (!c.plain_save) continue;
     EXPECT_TRUE(doc.dirty);
 
@@ -265,7 +265,7 @@ TEST(DocumentFile, SaveLeavesAnOutsideChangeUnlessToldToOverwrite) {
     EXPECT_EQ(doc.disk_change(), DiskChange::None);
     doc.apply_action(fonts, Action::insert(U'y'));
     EXPECT_FALSE(doc.save());
-    EXPECT_EQ(read_file(path), buffer_text(doc.editor()));
+    EXPECT_EQ(read_file(path), buffer_text(doc.edit_cursor()));
     EXPECT_NE(read_file(path), text);
   }
 }
@@ -292,7 +292,7 @@ TEST(DocumentFile, SaveOnAFullDiskKeepsTheOldFileWhole) {
 
   FontSystem fonts{FixedAdvance{}};
   Document doc(fonts, 15, 22, path, "JetBrains Mono");
-  doc.editor().set_cursor(Cursor{0, 0});
+  doc.edit_cursor().set_cursor(Cursor{0, 0});
   // Far more than the page the old file has: only a truncating write could
   // put any of it on the disk.
   doc.insert_text(fonts, std::string(16 * 1024, '-') + "\n");
@@ -311,7 +311,7 @@ TEST(DocumentFile, SaveOnAFullDiskKeepsTheOldFileWhole) {
   // Room again: the save replaces the file whole and keeps its permissions.
   std::filesystem::remove(dir.path() / "disk" / ".filler");
   ASSERT_FALSE(doc.save());
-  EXPECT_EQ(read_file(path), buffer_text(doc.editor()));
+  EXPECT_EQ(read_file(path), buffer_text(doc.edit_cursor()));
   EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0640));
 }
 
@@ -335,7 +335,7 @@ TEST(DocumentFile, OnlyARegularFileIsReadOrSaved) {
     // Opening must not block on the FIFO nor read the device without end.
     Document doc(fonts, 15, 22, path, "JetBrains Mono");
     EXPECT_TRUE(doc.read_only());
-    EXPECT_EQ(buffer_text(doc.editor()), "");
+    EXPECT_EQ(buffer_text(doc.edit_cursor()), "");
     const auto type = std::filesystem::symlink_status(path).type();
     EXPECT_TRUE(type == std::filesystem::file_type::fifo ||
                 type == std::filesystem::file_type::symlink);

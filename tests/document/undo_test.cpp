@@ -122,10 +122,10 @@ TEST_F(DocumentTest, UndoStepsFollowChangeGroups) {
   for (const Case& c : cases) {
     Document doc = open(c.initial);
     for (std::string_view step : c.script) run(doc, fonts_, step);
-    EXPECT_EQ(buffer_text(doc.editor()), c.want) << c.name;
+    EXPECT_EQ(buffer_text(doc.edit_cursor()), c.want) << c.name;
     for (const std::string& want : c.undone) {
       doc.undo(fonts_);
-      EXPECT_EQ(buffer_text(doc.editor()), want) << c.name;
+      EXPECT_EQ(buffer_text(doc.edit_cursor()), want) << c.name;
     }
     EXPECT_TRUE(doc.undo_stack().empty()) << c.name;
   }
@@ -149,7 +149,7 @@ TEST_F(DocumentTest, RevisionAndDirtyFlag) {
 
   // Undoing back to the loaded text is still dirty.
   doc.undo(fonts_);
-  EXPECT_EQ(buffer_text(doc.editor()), "abc");
+  EXPECT_EQ(buffer_text(doc.edit_cursor()), "abc");
   EXPECT_EQ(doc.revision, 3u);
   EXPECT_TRUE(doc.dirty);
 
@@ -170,7 +170,7 @@ TEST_F(DocumentTest, FontFamilyChangeRecolours) {
 
   doc.set_font_family(fonts_, "DejaVu Sans Mono");
   EXPECT_TRUE(doc.needs_highlight);
-  for (const BufferLine& line : doc.editor().buffer().lines()) {
+  for (const BufferLine& line : doc.edit_cursor().buffer().lines()) {
     EXPECT_EQ(line.attrs().defaults().family, "DejaVu Sans Mono");
   }
 }

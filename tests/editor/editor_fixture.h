@@ -96,7 +96,7 @@ class EditorTest : public ::testing::Test {
     send(MouseInput{MouseButton::Left, false});
     return o;
   }
-  std::string text() const { return buffer_text(editor->state.document.editor()); }
+  std::string text() const { return buffer_text(editor->state.document.edit_cursor()); }
   EditorFrame frame() { return editor->build_frame(context()); }
 
   FontSystem fonts{FixedAdvance{}};

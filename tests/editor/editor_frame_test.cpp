@@ -86,7 +86,7 @@ TEST_F(ConfigEditorFrameTest, LineNumbersAreRightAlignedAndSkipWrappedRows) {
   open("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\nb",
        {200, 600});
   frame();
-  const auto runs = editor->state.document.editor().buffer().layout_runs();
+  const auto runs = editor->state.document.edit_cursor().buffer().layout_runs();
   ASSERT_GT(runs.size(), 2u);
   std::string expected = " 1";
   for (std::size_t i = 1; i + 1 < runs.size(); ++i) expected += "\n";
@@ -125,7 +125,7 @@ TEST_F(ConfigEditorFrameTest, LayersAndTextAreas) {
   const Buffer* buffers[] = {
       &editor->text.title_buffer,      &editor->text.caption_glyphs[0],
       &editor->text.caption_glyphs[1], &editor->text.caption_glyphs[2],
-      &editor->text.gutter_buffer,     &editor->state.document.editor().buffer(),
+      &editor->text.gutter_buffer,     &editor->state.document.edit_cursor().buffer(),
       &editor->text.status_buffer};
   const float lefts[] = {12, W - 132 + 17, W - 88 + 17, W - 44 + 17, 8, G + 12, 12};
   const float tops[] = {5.5f, 5.5f, 5.5f, 5.5f, T + 8, T + 8, B + 2.5f};
@@ -149,7 +149,7 @@ TEST_F(ConfigEditorFrameTest, LayersAndTextAreas) {
     EXPECT_EQ(a.bounds.bottom, clips[i].bottom);
   }
   // The document wraps inside its area: the width leaves the scrollbar band free.
-  EXPECT_EQ(editor->state.document.editor().buffer().width(), W - (G + 12) - 12 - 9);
+  EXPECT_EQ(editor->state.document.edit_cursor().buffer().width(), W - (G + 12) - 12 - 9);
 }
 
 TEST_F(ConfigEditorFrameTest, CaptionHoverTintsMinimiseAndMaximise) {

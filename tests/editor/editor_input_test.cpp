@@ -298,13 +298,13 @@ TEST_F(ConfigEditorInputTest, PressInTheTextPlacesTheCursorAndDragSelects) {
   send(CursorMoved{46 + 2 * 9 + 1, 38 + 5});
   send(MouseInput{MouseButton::Left, true});
   EXPECT_TRUE(editor->state.selecting);
-  EXPECT_EQ(editor->state.document.editor().cursor(), (Cursor{0, 2}));
+  EXPECT_EQ(editor->state.document.edit_cursor().cursor(), (Cursor{0, 2}));
   send(CursorMoved{46 + 4 * 9 + 1, 38 + 22 + 5});
-  EXPECT_EQ(editor->state.document.editor().copy_selection(), "cdef\nghij");
+  EXPECT_EQ(editor->state.document.edit_cursor().copy_selection(), "cdef\nghij");
   send(MouseInput{MouseButton::Left, false});
   EXPECT_FALSE(editor->state.selecting);
   send(CursorMoved{46 + 6 * 9, 38 + 5});
-  EXPECT_EQ(editor->state.document.editor().copy_selection(), "cdef\nghij");
+  EXPECT_EQ(editor->state.document.edit_cursor().copy_selection(), "cdef\nghij");
 }
 
 TEST_F(ConfigEditorInputTest, DoublePress) {
@@ -334,9 +334,9 @@ TEST_F(ConfigEditorInputTest, DoublePress) {
     }
     now += c.gap;
     click(x + c.dx, y + c.dy);
-    EXPECT_EQ(
-        editor->state.document.editor().copy_selection() == std::optional<std::string>("hello"),
-        c.word);
+    EXPECT_EQ(editor->state.document.edit_cursor().copy_selection() ==
+                  std::optional<std::string>("hello"),
+              c.word);
   }
 }
 
@@ -465,7 +465,7 @@ TEST_F(ConfigEditorInputTest, WindowEventsOfSizeAndScale) {
   EXPECT_EQ(editor->state.surface_height, 500u);
   send(ScaleFactorChanged{2.0});
   EXPECT_EQ(editor->state.scale, 2.0f);
-  EXPECT_EQ(editor->state.document.editor().buffer().metrics(), (Metrics{30, 44}));
+  EXPECT_EQ(editor->state.document.edit_cursor().buffer().metrics(), (Metrics{30, 44}));
   EXPECT_EQ(editor->text.gutter_buffer.metrics(), (Metrics{30, 44}));
   EXPECT_EQ(editor->text.title_buffer.metrics(), (Metrics{26, 38}));
   EXPECT_EQ(editor->text.button_labels[2].metrics(), (Metrics{26, 38}));

@@ -21,7 +21,7 @@ TEST(TextField, SetTextResetsCursorAndSelection) {
   TextField f = field_with("old");
   f.motion(fixed_fonts(), Motion::End, true);
   f.set_text(fixed_fonts(), "new\r\ntext");
-  EXPECT_EQ(render_marked(f.editor()), "|new\ntext");
+  EXPECT_EQ(render_marked(f.edit_cursor()), "|new\ntext");
   EXPECT_EQ(f.text(), "new\ntext");
   EXPECT_EQ(f.buffer().lines()[1].attrs(), AttrsList(f.default_attrs()));
 }
@@ -32,10 +32,10 @@ TEST(TextField, SetFontFamily) {
   f.motion(fixed_fonts(), Motion::Right, true);
   // The same name keeps caret and selection.
   f.set_font_family(fixed_fonts(), "JetBrains Mono");
-  EXPECT_EQ(render_marked(f.editor()), "a[b|]\ncd");
+  EXPECT_EQ(render_marked(f.edit_cursor()), "a[b|]\ncd");
   // A new name keeps the text, in the new family, and puts the caret at the start.
   f.set_font_family(fixed_fonts(), "DejaVu Sans");
-  EXPECT_EQ(render_marked(f.editor()), "|ab\ncd");
+  EXPECT_EQ(render_marked(f.edit_cursor()), "|ab\ncd");
   EXPECT_EQ(f.font_family(), "DejaVu Sans");
   EXPECT_EQ(f.buffer().lines()[0].attrs().defaults().family, "DejaVu Sans");
 }
@@ -58,7 +58,7 @@ TEST(TextField, MotionsWithAndWithoutShift) {
   for (const Case& c : cases) {
     TextField f = field_with(c.text);
     for (auto [m, shift] : c.motions) f.motion(fixed_fonts(), m, shift);
-    EXPECT_EQ(render_marked(f.editor()), c.want) << c.text;
+    EXPECT_EQ(render_marked(f.edit_cursor()), c.want) << c.text;
   }
 }
 
@@ -81,30 +81,30 @@ TEST(TextField, InsertTextReplacesTheSelection) {
     TextField f = field_with(c.text);
     for (int i = 0; i < c.selected; ++i) f.motion(fixed_fonts(), Motion::Right, true);
     f.insert_text(fixed_fonts(), c.insert);
-    EXPECT_EQ(render_marked(f.editor()), c.want) << c.text << " + " << c.insert;
+    EXPECT_EQ(render_marked(f.edit_cursor()), c.want) << c.text << " + " << c.insert;
   }
 }
 
 TEST(TextField, SelectAll) {
   TextField f = field_with("ab\ncde");
   f.select_all();
-  EXPECT_EQ(render_marked(f.editor()), "[ab\ncde|]");
-  EXPECT_EQ(f.editor().copy_selection(), "ab\ncde");
+  EXPECT_EQ(render_marked(f.edit_cursor()), "[ab\ncde|]");
+  EXPECT_EQ(f.edit_cursor().copy_selection(), "ab\ncde");
   // An empty field: anchor and cursor both at the start, nothing selected.
   TextField empty = field_with("");
   empty.select_all();
-  EXPECT_EQ(empty.editor().selection(), (Selection{SelectionKind::Normal, {0, 0}}));
-  EXPECT_EQ(empty.editor().cursor(), (Cursor{0, 0}));
-  EXPECT_EQ(empty.editor().selection_bounds(), std::nullopt);
+  EXPECT_EQ(empty.edit_cursor().selection(), (Selection{SelectionKind::Normal, {0, 0}}));
+  EXPECT_EQ(empty.edit_cursor().cursor(), (Cursor{0, 0}));
+  EXPECT_EQ(empty.edit_cursor().selection_bounds(), std::nullopt);
 }
 
 TEST(TextField, PointerAndScroll) {
   TextField f = field_with("foo bar\nb\nc\nd");
   f.buffer().set_size(100, 40);
   f.click(fixed_fonts(), 31, 5);
-  EXPECT_EQ(f.editor().cursor(), (Cursor{0, 3}));
+  EXPECT_EQ(f.edit_cursor().cursor(), (Cursor{0, 3}));
   f.double_click(fixed_fonts(), 55, 5);
-  EXPECT_EQ(f.editor().copy_selection(), "bar");
+  EXPECT_EQ(f.edit_cursor().copy_selection(), "bar");
   f.scroll_lines(fixed_fonts(), 1.5f);
   EXPECT_EQ(f.buffer().scroll(), (Scroll{1, 10}));
   f.scroll_lines(fixed_fonts(), -10);
@@ -118,8 +118,8 @@ TEST(TextField, EditingKeepsTheCaretInAOneRowField) {
   f.buffer().set_size(50, 20);
   f.insert_text(fixed_fonts(), "hello world");
   EXPECT_EQ(f.buffer().scroll(), (Scroll{0, 20}));
-  ASSERT_TRUE(f.editor().cursor_position());
-  EXPECT_EQ(f.editor().cursor_position()->second, 0.0f);
+  ASSERT_TRUE(f.edit_cursor().cursor_position());
+  EXPECT_EQ(f.edit_cursor().cursor_position()->second, 0.0f);
   f.motion(fixed_fonts(), Motion::Home, false);
   EXPECT_EQ(f.buffer().scroll(), (Scroll{0, 0}));
 }

@@ -231,7 +231,7 @@ class WatchScript {
   int run(bool present) {
     fs::create_directories(path_.parent_path());
     if (present) write(kOldTime);
-    auto channel = std::make_shared<EventChannel<UserEvent>>();
+    auto channel = std::make_shared<EventChannel<ThreadMessage>>();
     WatchTiming timing{250ms,
                        [&](std::chrono::milliseconds d) {
                          EXPECT_EQ(d, 250ms);
@@ -243,7 +243,7 @@ class WatchScript {
     EXPECT_EQ(calls_, steps_.size() + 1) << "the watcher stopped early";
     int events = 0;
     for (const auto& e : channel->drain()) {
-      EXPECT_TRUE(std::holds_alternative<UserEvent::ConfigChanged>(e.value));
+      EXPECT_TRUE(std::holds_alternative<ThreadMessage::ConfigChanged>(e.value));
       ++events;
     }
     return events;
@@ -255,7 +255,7 @@ class WatchScript {
     fs::last_write_time(path_, time);
   }
 
-  void step(EventChannel<UserEvent>& channel) {
+  void step(EventChannel<ThreadMessage>& channel) {
     std::size_t i = calls_++;
     fs::path dir = path_.parent_path();
     if (i < steps_.size()) {
@@ -300,13 +300,13 @@ class WatchScript {
 };
 
 TEST(SpawnConfigWatcher, NoThreadTellsTheWindow) {
-  auto channel = std::make_shared<EventChannel<UserEvent>>();
+  auto channel = std::make_shared<EventChannel<ThreadMessage>>();
   fail_next_thread_starts();
   spawn_config_watcher(EventLoopProxy(channel));
   const auto events = channel->drain();
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events.front(),
-            UserEvent{UserEvent::NoThread{"init.lua watcher: failed to spawn thread"}});
+            ThreadMessage{ThreadMessage::NoThread{"init.lua watcher: failed to spawn thread"}});
 }
 
 TEST(WatchFile, PostsOncePerChangeOfLastWriteTime) {
@@ -342,7 +342,7 @@ TEST(WatchFile, PostsOncePerChangeOfLastWriteTime) {
 class NotifiedWatch {
  public:
   explicit NotifiedWatch(fs::path path)
-      : path_(std::move(path)), channel_(std::make_shared<EventChannel<UserEvent>>([this] {
+      : path_(std::move(path)), channel_(std::make_shared<EventChannel<ThreadMessage>>([this] {
           std::lock_guard lock(mutex_);
           changed_.notify_all();
         })) {
@@ -394,7 +394,7 @@ class NotifiedWatch {
     int count = 0;
     changed_.wait_for(lock, wait, [&] {
       for (const auto& e : channel_->drain()) {
-        EXPECT_TRUE(std::holds_alternative<UserEvent::ConfigChanged>(e.value));
+        EXPECT_TRUE(std::holds_alternative<ThreadMessage::ConfigChanged>(e.value));
         ++count;
       }
       return until_one && count > 0;
@@ -408,7 +408,7 @@ class NotifiedWatch {
   std::condition_variable changed_;
   bool ready_ = false;
   long thread_id_ = 0;
-  std::shared_ptr<EventChannel<UserEvent>> channel_;
+  std::shared_ptr<EventChannel<ThreadMessage>> channel_;
   std::thread thread_;
 };
 
@@ -479,7 +479,7 @@ TEST(WatchConfigFile, EndsAtOnceWithoutAConfigFolder) {
   ScopedEnv xdg("XDG_CONFIG_HOME", nullptr);
   ScopedEnv home("HOME", nullptr);
   ASSERT_EQ(config_path(), std::nullopt);
-  auto channel = std::make_shared<EventChannel<UserEvent>>();
+  auto channel = std::make_shared<EventChannel<ThreadMessage>>();
   int sleeps = 0;
   watch_config_file(EventLoopProxy(channel), {1ms, [&](auto) { ++sleeps; }, true, {}});
   EXPECT_EQ(sleeps, 0);
@@ -498,7 +498,7 @@ TEST(WatchConfigFile, ThreadReportsTheNewDefaultFileAndEndsWithTheLoop) {
   std::mutex mutex;
   std::condition_variable changed;
   bool ready = false;
-  auto channel = std::make_shared<EventChannel<UserEvent>>([&] {
+  auto channel = std::make_shared<EventChannel<ThreadMessage>>([&] {
     std::lock_guard lock(mutex);
     changed.notify_all();
   });
@@ -521,7 +521,7 @@ TEST(WatchConfigFile, ThreadReportsTheNewDefaultFileAndEndsWithTheLoop) {
   }
 
   ASSERT_EQ(failure(ensure_default_config(path)), std::nullopt);
-  std::deque<UserEvent> events;
+  std::deque<ThreadMessage> events;
   {
     std::unique_lock lock(mutex);
     changed.wait_for(lock, 10s, [&] {
@@ -531,7 +531,7 @@ TEST(WatchConfigFile, ThreadReportsTheNewDefaultFileAndEndsWithTheLoop) {
     });
   }
   ASSERT_FALSE(events.empty());
-  EXPECT_EQ(events.front(), UserEvent{UserEvent::ConfigChanged{}});
+  EXPECT_EQ(events.front(), ThreadMessage{ThreadMessage::ConfigChanged{}});
 
   // A write the watcher is told of, so its next post is attempted and fails.
   channel->close();

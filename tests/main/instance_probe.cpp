@@ -25,7 +25,7 @@ namespace {
 // standard output what a later start handed over.
 class PlaceholderApplication final : public ApplicationHandler {
  public:
-  explicit PlaceholderApplication(UserEventChannel channel) : channel_(std::move(channel)) {}
+  explicit PlaceholderApplication(ThreadMessageChannel channel) : channel_(std::move(channel)) {}
 
   void resumed(ActiveEventLoop&) override {
     if (started_) return;
@@ -38,8 +38,8 @@ class PlaceholderApplication final : public ApplicationHandler {
   }
 
   void user_wake(ActiveEventLoop&) override {
-    for (UserEvent& event : channel_->drain()) {
-      auto* open = std::get_if<UserEvent::OpenFolder>(&event.value);
+    for (ThreadMessage& event : channel_->drain()) {
+      auto* open = std::get_if<ThreadMessage::OpenFolder>(&event.value);
       if (!open) continue;
       std::printf("tolvan: a later start handed over %s\n",
                   open->folder ? open->folder->c_str() : "no folder");
@@ -52,11 +52,11 @@ class PlaceholderApplication final : public ApplicationHandler {
   void about_to_wait(ActiveEventLoop& loop) override { loop.set_control_flow(ControlFlow::wait()); }
 
  private:
-  UserEventChannel channel_;
+  ThreadMessageChannel channel_;
   bool started_ = false;
 };
 
-std::unique_ptr<ApplicationHandler> make_placeholder_application(UserEventChannel channel,
+std::unique_ptr<ApplicationHandler> make_placeholder_application(ThreadMessageChannel channel,
                                                                  std::optional<std::string>) {
   return std::make_unique<PlaceholderApplication>(std::move(channel));
 }
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
       argc, argv, static_cast<std::uint16_t>(std::stoi(port)),
       [loop, listen_after](tolvan::UniqueFd listener, std::optional<std::string> folder) {
         if (loop) {
-          auto channel = std::make_shared<tolvan::EventChannel<tolvan::UserEvent>>();
+          auto channel = std::make_shared<tolvan::EventChannel<tolvan::ThreadMessage>>();
           if (listener && !tolvan::start_listener(std::move(listener), channel)) return 1;
           return tolvan::run_first_instance(std::move(channel), std::move(folder),
                                             tolvan::make_placeholder_application);

@@ -451,12 +451,12 @@ TEST_F(UpdateServer, CheckPostsOnlyANewerVersionAsReceived) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto channel = std::make_shared<EventChannel<UserEvent>>();
+    auto channel = std::make_shared<EventChannel<ThreadMessage>>();
     check_for_update(EventLoopProxy(channel), c.current, options(Port::Trusted, raw(c.served)));
     const auto events = channel->drain();
     if (c.want) {
       ASSERT_EQ(events.size(), 1u);
-      EXPECT_EQ(events.front(), UserEvent{UserEvent::UpdateAvailable{*c.want}});
+      EXPECT_EQ(events.front(), ThreadMessage{ThreadMessage::UpdateAvailable{*c.want}});
     } else {
       EXPECT_TRUE(events.empty());
     }
@@ -464,7 +464,7 @@ TEST_F(UpdateServer, CheckPostsOnlyANewerVersionAsReceived) {
 }
 
 TEST_F(UpdateServer, CheckEndsQuietlyWhenTheLoopHasEnded) {
-  auto channel = std::make_shared<EventChannel<UserEvent>>();
+  auto channel = std::make_shared<EventChannel<ThreadMessage>>();
   channel->close();
   check_for_update(EventLoopProxy(channel), "4.0.0", options(Port::Trusted, raw(ok("4.0.1"))));
   EXPECT_TRUE(channel->drain().empty());
@@ -478,7 +478,7 @@ TEST_F(UpdateServer, SpawnedCheckPostsFromItsOwnThread) {
     bool posted = false;
   };
   auto signal = std::make_shared<Signal>();
-  auto channel = std::make_shared<EventChannel<UserEvent>>([signal] {
+  auto channel = std::make_shared<EventChannel<ThreadMessage>>([signal] {
     std::lock_guard lock(signal->mutex);
     signal->posted = true;
     signal->woken.notify_all();
@@ -491,18 +491,19 @@ TEST_F(UpdateServer, SpawnedCheckPostsFromItsOwnThread) {
   }
   const auto events = channel->drain();
   ASSERT_EQ(events.size(), 1u);
-  EXPECT_EQ(events.front(), UserEvent{UserEvent::UpdateAvailable{"4.0.1"}});
+  EXPECT_EQ(events.front(), ThreadMessage{ThreadMessage::UpdateAvailable{"4.0.1"}});
   // The thread may still hold its proxy; nothing else may arrive.
   channel->close();
 }
 
 TEST(SpawnUpdateCheck, NoThreadTellsTheWindowAndChecksNothing) {
-  auto channel = std::make_shared<EventChannel<UserEvent>>();
+  auto channel = std::make_shared<EventChannel<ThreadMessage>>();
   fail_next_thread_starts();
   spawn_update_check(EventLoopProxy(channel), kCurrentVersion);
   const auto events = channel->drain();
   ASSERT_EQ(events.size(), 1u);
-  EXPECT_EQ(events.front(), UserEvent{UserEvent::NoThread{"update check: failed to spawn thread"}});
+  EXPECT_EQ(events.front(),
+            ThreadMessage{ThreadMessage::NoThread{"update check: failed to spawn thread"}});
 }
 
 }  // namespace

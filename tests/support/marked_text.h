@@ -37,12 +37,12 @@ inline MarkedText parse_marked(std::string_view marked) {
 
 // Puts the cursor and the selection of `marked` on `editor`, whose text is
 // already `marked`'s.
-inline void place_marks(Editor& editor, const MarkedText& marked) {
+inline void place_marks(EditCursor& editor, const MarkedText& marked) {
   editor.set_cursor(marked.cursor);
   if (marked.anchor) editor.set_selection({SelectionKind::Normal, *marked.anchor});
 }
 
-inline std::string render_marked(const Editor& editor) {
+inline std::string render_marked(const EditCursor& editor) {
   const auto bounds = editor.selection_bounds();
   const auto& lines = editor.buffer().lines();
   std::string out;

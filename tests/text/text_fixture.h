@@ -11,11 +11,11 @@
 namespace tolvan::testing {
 
 // An editor over `marked` (with "|" and optionally "^"), unwrapped, no size.
-inline Editor make_editor(std::string_view marked) {
+inline EditCursor make_editor(std::string_view marked) {
   const MarkedText m = parse_marked(marked);
   Buffer buffer(kMetrics);
   buffer.set_text(m.text, Attrs{});
-  Editor editor(std::move(buffer));
+  EditCursor editor(std::move(buffer));
   place_marks(editor, m);
   editor.shape_as_needed(fixed_fonts());
   return editor;

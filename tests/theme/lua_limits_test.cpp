@@ -10,7 +10,7 @@
 #include <string>
 
 #include "support/capped_child.h"
-#include "theme/lua_env.h"
+#include "theme/lua_sandbox.h"
 #include "theme/theme_table.h"
 #include "theme/warnings.h"
 
@@ -57,7 +57,7 @@ TEST(LuaLimits, RunawayChunksEndWithAnErrorAndTheStateStaysUsable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    LuaEnv env("t.lua", c.limits);
+    LuaSandbox env("t.lua", c.limits);
     ASSERT_TRUE(env.ok()) << env.setup_error();
     const auto start = std::chrono::steady_clock::now();
     const std::expected<void, std::string> ran = env.eval_chunk(c.chunk, "t.lua");
@@ -72,7 +72,7 @@ TEST(LuaLimits, RunawayChunksEndWithAnErrorAndTheStateStaysUsable) {
 }
 
 TEST(LuaLimits, ChunksWithinTheLimitsRun) {
-  LuaEnv env("t.lua", LuaLimits{.time = 10s, .memory = std::size_t{16} << 20});
+  LuaSandbox env("t.lua", LuaLimits{.time = 10s, .memory = std::size_t{16} << 20});
   ASSERT_TRUE(env.ok());
   // Memory freed along the way is given back to the budget: 64 MiB in all,
   // never more than a few at once.
@@ -90,7 +90,7 @@ TEST(LuaLimits, ChunksWithinTheLimitsRun) {
 // Work done inside one C function cannot be stopped by the time limit, so
 // such work must not be endless in the first place.
 TEST(LuaLimits, RepeatingNothingEndsAtOnce) {
-  LuaEnv env("t.lua", LuaLimits{.time = 10s});
+  LuaSandbox env("t.lua", LuaLimits{.time = 10s});
   ASSERT_TRUE(env.ok());
   const auto start = std::chrono::steady_clock::now();
   const auto ran = env.eval_chunk(
@@ -113,7 +113,7 @@ TEST(LuaLimits, NothingIsCalledOnceTheTimeIsUp) {
   const std::filesystem::path marker =
       std::filesystem::temp_directory_path() / ("tolvan-limit-" + std::to_string(::getpid()));
   std::filesystem::remove(marker);
-  LuaEnv env("t.lua", LuaLimits{.time = 300ms});
+  LuaSandbox env("t.lua", LuaLimits{.time = 300ms});
   ASSERT_TRUE(env.ok());
   const auto ran = env.eval_chunk(
       "os.execute('sleep 0.6')\nos.execute('touch " + marker.string() + "')", "t.lua");

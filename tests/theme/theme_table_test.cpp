@@ -22,7 +22,7 @@ Theme base_theme() {
 
 // Runs `source` (an expression giving the theme table) and reads it over `base`.
 std::expected<Theme, std::string> read(const std::string& source, const Theme& base) {
-  LuaEnv env;
+  LuaSandbox env;
   EXPECT_TRUE(env.ok());
   auto ran = env.eval_chunk(source, "test");
   EXPECT_TRUE(ran.has_value()) << ran.error();

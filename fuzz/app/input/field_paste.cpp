@@ -92,7 +92,7 @@ void check_inside(const Buffer& buffer, Cursor c, std::string_view what) {
 }
 
 void check_field(const TextField& field, bool lines) {
-  const Editor& ed = field.editor();
+  const EditCursor& ed = field.edit_cursor();
   const std::string text = field.text();
   check(is_valid_utf8(text), "the field's text is valid UTF-8");
   for (std::size_t pos = 0; pos < text.size();) {
@@ -163,9 +163,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 0:
       case 1: {
         clipboard->text = in.ConsumeRandomLengthString(96);
-        const auto bounds = field.editor().selection_bounds();
-        const Cursor start = bounds ? bounds->first : field.editor().cursor();
-        const Cursor end = bounds ? bounds->second : field.editor().cursor();
+        const auto bounds = field.edit_cursor().selection_bounds();
+        const Cursor start = bounds ? bounds->first : field.edit_cursor().cursor();
+        const Cursor end = bounds ? bounds->second : field.edit_cursor().cursor();
         const std::string before = field.text();
         const std::size_t a = flat_offset(field.buffer(), start);
         const std::size_t b = flat_offset(field.buffer(), end);
@@ -175,7 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string pasted = pasted_form(*clipboard->text, commit);
         check(field.text() == before.substr(0, a) + pasted + before.substr(b),
               "a paste puts the clipboard's characters where the selection was");
-        check(flat_offset(field.buffer(), field.editor().cursor()) == a + pasted.size(),
+        check(flat_offset(field.buffer(), field.edit_cursor().cursor()) == a + pasted.size(),
               "the caret ends right after the pasted text");
         break;
       }

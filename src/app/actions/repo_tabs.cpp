@@ -10,7 +10,6 @@
 #include "app/model/pending_open.h"
 #include "app/model/session_persist.h"
 #include "git/runner.h"
-#include "platform/chrome_text.h"
 #include "platform/launch/folder_picker.h"
 #include "platform/path.h"
 #include "platform/shell/window.h"

@@ -2,7 +2,7 @@
 // The Git window's side of the worker traffic: the status message, refreshes of
 // the active tab and git jobs with their busy labels. Everything here runs on the
 // UI thread; a worker only ever gets a clone of the window's git event sink, a folder
-// and command lines, and answers with one GitEvent (applied by job_results.h).
+// and command lines, and answers with one GitEvent (applied by app/worker_results.h).
 #include <chrono>
 #include <cstdint>
 #include <optional>

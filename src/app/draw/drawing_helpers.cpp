@@ -8,8 +8,8 @@
 
 #include "app/layout/git_window_metrics.h"
 #include "git/diff_lines.h"
-#include "platform/chrome_text.h"
 #include "platform/unicode.h"
+#include "text/label_text.h"
 
 namespace tolvan {
 
@@ -39,7 +39,7 @@ void push_text_selection(std::vector<QuadInstance>& quads, const TextField& fiel
   const float y1 = clip_top + clip_height;
   const Buffer& buffer = field.buffer();
   const float line_height = buffer.metrics().line_height;
-  if (const auto sel = field.editor().selection_bounds()) {
+  if (const auto sel = field.edit_cursor().selection_bounds()) {
     const std::array<float, 4> wash = srgb_to_linear(selection_colour, 0.45f);
     for (const LayoutRun& run : buffer.layout_runs()) {
       const auto stretch = run.highlight(sel->first, sel->second);
@@ -54,7 +54,7 @@ void push_text_selection(std::vector<QuadInstance>& quads, const TextField& fiel
     }
   }
   if (!draw_caret) return;
-  const auto cursor = field.editor().cursor_position();
+  const auto cursor = field.edit_cursor().cursor_position();
   if (!cursor) return;
   const float top = origin_y + cursor->second;
   const float a = std::max(y0, top);

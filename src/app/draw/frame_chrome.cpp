@@ -11,9 +11,9 @@
 #include "app/layout/main_layout.h"
 #include "app/layout/toolbar_buttons.h"
 #include "gfx/window_chrome.h"
-#include "platform/chrome_text.h"
 #include "platform/numeric.h"
 #include "platform/unicode.h"
+#include "text/label_text.h"
 #include "ui/caption_buttons.h"
 
 namespace tolvan {

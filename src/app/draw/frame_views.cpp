@@ -22,7 +22,6 @@
 #include "app/layout/update_banner_layout.h"
 #include "gfx/window_chrome.h"
 #include "git/classify.h"
-#include "platform/chrome_text.h"
 #include "platform/numeric.h"
 #include "platform/unicode.h"
 

@@ -12,7 +12,7 @@
 #include "app/model/file_selection.h"
 #include "config/key_chords.h"
 #include "field/text_field.h"
-#include "platform/chrome_text.h"
+#include "platform/shell/key_char.h"
 #include "platform/shell/window.h"
 #include "text/helpers.h"
 #include "ui/key_motion.h"
@@ -178,7 +178,7 @@ void paste_clipboard(GitWindowState& w, KeyboardFields fields) {
 void copy_selection(GitWindowState& w, KeyboardFields fields, bool cut) {
   TextField* field = field_of(focused_field(w), fields);
   if (!field) return;
-  const std::optional<std::string> text = field->editor().copy_selection();
+  const std::optional<std::string> text = field->edit_cursor().copy_selection();
   if (!text) return;
   const bool taken = w.clipboard && w.clipboard->set_text(*text);
   // A cut whose text the clipboard did not take would be lost text: it stays.

@@ -89,7 +89,7 @@ void press_dialog(GitWindowState& w, float x, float y, bool double_press,
   const std::optional<DialogLayout> l = layout_dialog(w);
   if (!l) return;
   if (l->input && l->input->contains(x, y)) {
-    if (const auto origin = text_field_rect(w, true)) {
+    if (const auto origin = text_field_origin(w, true)) {
       press_text_field(targets.dialog_input, targets.fonts, *origin, x, y, double_press);
       w.text_drag = TextDrag::DialogInput;
     }
@@ -177,7 +177,7 @@ void handle_mouse_down(GitWindowState& w, bool double_press, const PressTargets&
 void click_commit_field(GitWindowState& w, float x, float y, bool double_press, TextField& field,
                         FontSystem& fonts) {
   w.view.commit_focused = true;
-  const auto origin = text_field_rect(w, false);
+  const auto origin = text_field_origin(w, false);
   if (!origin) return;
   press_text_field(field, fonts, *origin, x, y, double_press);
   w.text_drag = TextDrag::CommitField;
@@ -185,7 +185,7 @@ void click_commit_field(GitWindowState& w, float x, float y, bool double_press, 
 
 void drag_select_text(GitWindowState& w, bool dialog, float x, float y, TextField& field,
                       FontSystem& fonts) {
-  const auto origin = text_field_rect(w, dialog);
+  const auto origin = text_field_origin(w, dialog);
   if (!origin) return;
   field.apply_action(fonts, Action::drag(local_px(x, origin->x), local_px(y, origin->y)));
 }

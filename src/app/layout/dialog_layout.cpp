@@ -6,9 +6,9 @@
 #include "app/layout/git_window_metrics.h"
 #include "app/layout/label_origin.h"
 #include "app/layout/text_wrap.h"
-#include "platform/chrome_text.h"
 #include "platform/numeric.h"
 #include "platform/unicode.h"
+#include "text/label_text.h"
 
 namespace tolvan {
 namespace {
@@ -130,7 +130,7 @@ LayoutRect text_field_text_area(const LayoutRect& field, float scale) {
           std::fmax(1.0f, field.h - 2 * y)};
 }
 
-std::optional<LayoutPoint> text_field_rect(const GitWindowState& w, bool dialog) {
+std::optional<LayoutPoint> text_field_origin(const GitWindowState& w, bool dialog) {
   std::optional<LayoutRect> field;
   if (dialog) {
     if (const auto l = layout_dialog(w)) field = l->input;

@@ -68,6 +68,6 @@ LayoutRect text_field_text_area(const LayoutRect& field, float scale);
 // Where a text field's text starts: text_field_text_area's corner. With `dialog`
 // the dialog input's (none without a dialog or without an input), else the commit
 // field's.
-std::optional<LayoutPoint> text_field_rect(const GitWindowState& w, bool dialog);
+std::optional<LayoutPoint> text_field_origin(const GitWindowState& w, bool dialog);
 
 }  // namespace tolvan

@@ -9,9 +9,9 @@
 #include "app/layout/git_window_metrics.h"
 #include "app/layout/main_layout.h"
 #include "app/model/stash_ref.h"
-#include "platform/chrome_text.h"
 #include "platform/numeric.h"
 #include "platform/unicode.h"
+#include "text/label_text.h"
 
 namespace tolvan {
 namespace {

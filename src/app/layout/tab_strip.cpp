@@ -5,8 +5,8 @@
 
 #include "app/layout/git_window_metrics.h"
 #include "app/layout/main_layout.h"
-#include "platform/chrome_text.h"
 #include "platform/unicode.h"
+#include "text/label_text.h"
 
 namespace tolvan {
 namespace {

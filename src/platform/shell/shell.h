@@ -3,6 +3,7 @@
 // small interface so the windows and the application are tested with a recording
 // fake; sdl_event_loop.h is the implementation on SDL2.
 //   window_events.h     events, keys, modifiers, hit-test answers
+//   key_char.h          the character a key press stands for in key chords
 //   window.h            Window, WindowAttributes, Icon, CursorIcon, Clipboard
 //   window_state.h      WindowState, a window's stored geometry
 //   gl_surface.h        the one OpenGL context and each window's surface on it
@@ -15,6 +16,7 @@
 // maximised state), x11_errors.h (X errors that must not end the program).
 #include "platform/shell/event_loop.h"
 #include "platform/shell/gl_surface.h"
+#include "platform/shell/key_char.h"
 #include "platform/shell/video_driver.h"
 #include "platform/shell/window.h"
 #include "platform/shell/window_events.h"

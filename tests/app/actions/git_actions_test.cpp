@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "app/actions/repo_tabs.h"
-#include "app/input/job_results.h"
 #include "app/window_harness.h"
+#include "app/worker_results.h"
 #include "field/text_field.h"
 #include "git/jobs.h"
 #include "support/files.h"

@@ -12,8 +12,8 @@
 
 #include "app/actions/hung_children.h"
 #include "app/actions/worker_jobs.h"
-#include "app/input/job_results.h"
 #include "app/window_harness.h"
+#include "app/worker_results.h"
 #include "git/event_loop.h"
 #include "support/processes.h"
 #include "support/scoped_env.h"

@@ -14,8 +14,8 @@
 #include "app/actions/repo_tabs.h"
 #include "app/actions/worker_jobs.h"
 #include "app/input/file_status_press.h"
-#include "app/input/job_results.h"
 #include "app/window_harness.h"
+#include "app/worker_results.h"
 #include "git/refresh.h"
 #include "platform/shell/window_events.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/actions/worker_jobs.h"
-#include "app/input/job_results.h"
 #include "app/window_harness.h"
+#include "app/worker_results.h"
 
 namespace tolvan {
 namespace {

@@ -68,9 +68,9 @@ TEST(PushSpinner, DotsRunClockwiseFromTheRight) {
 TextField field_with(std::string_view text, Cursor cursor, std::optional<Cursor> anchor) {
   TextField f(Metrics{10, 20}, "JetBrains Mono");
   f.set_text(fixed_fonts(), text);
-  f.editor().set_cursor(cursor);
-  if (anchor) f.editor().set_selection({SelectionKind::Normal, *anchor});
-  f.editor().shape_as_needed(fixed_fonts());
+  f.edit_cursor().set_cursor(cursor);
+  if (anchor) f.edit_cursor().set_selection({SelectionKind::Normal, *anchor});
+  f.edit_cursor().shape_as_needed(fixed_fonts());
   return f;
 }
 

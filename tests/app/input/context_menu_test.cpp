@@ -15,11 +15,11 @@
 
 #include "app/actions/worker_jobs.h"
 #include "app/input/dialogs.h"
-#include "app/input/job_results.h"
 #include "app/layout/file_status_layout.h"
 #include "app/layout/main_layout.h"
 #include "app/layout/side_panel_rows.h"
 #include "app/window_harness.h"
+#include "app/worker_results.h"
 #include "field/text_field.h"
 #include "git/refresh.h"
 #include "platform/launch/recording_launch.h"

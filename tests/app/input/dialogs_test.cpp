@@ -260,7 +260,7 @@ TEST(OpenOtherDialogs, TextsPayloadsAndWaitingLists) {
     want.payload = "topic";
     EXPECT_EQ(d.view().dialog, want);
     // All of the old name is selected, so typing replaces it.
-    EXPECT_EQ(testing::render_marked(d.input.editor()), "[topic|]");
+    EXPECT_EQ(testing::render_marked(d.input.edit_cursor()), "[topic|]");
   }
   {
     SCOPED_TRACE("confirm");

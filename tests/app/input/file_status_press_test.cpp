@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "app/actions/selected_diff.h"
-#include "app/input/job_results.h"
 #include "app/layout/file_status_layout.h"
 #include "app/window_harness.h"
+#include "app/worker_results.h"
 #include "git/classify.h"
 #include "platform/shell/window_events.h"
 

@@ -66,8 +66,8 @@ struct Press {
 void set_marked(TextField& field, std::string_view marked) {
   const testing::MarkedText m = testing::parse_marked(marked);
   field.set_text(fixed_fonts(), m.text);
-  testing::place_marks(field.editor(), m);
-  field.editor().shape_as_needed(fixed_fonts());
+  testing::place_marks(field.edit_cursor(), m);
+  field.edit_cursor().shape_as_needed(fixed_fonts());
 }
 
 CommitEntry commit(std::string hash) {
@@ -183,7 +183,7 @@ TEST(KeyboardInput, FieldKeysEditTheFocusedCommitField) {
     f.focus_commit_field();
     set_marked(f.commit_field, c.before);
     f.press_all(c.presses);
-    EXPECT_EQ(render_marked(f.commit_field.editor()), c.after);
+    EXPECT_EQ(render_marked(f.commit_field.edit_cursor()), c.after);
     EXPECT_TRUE(f.h.jobs.jobs.empty());
   }
 }
@@ -222,8 +222,8 @@ TEST(KeyboardInput, KeysReachOnlyTheFocusedInput) {
     set_marked(f.dialog_input, "cd|");
     EXPECT_EQ(focused_field(f.h.w), c.focus);
     f.press(typed("x"));
-    EXPECT_EQ(render_marked(f.commit_field.editor()), c.commit_after);
-    EXPECT_EQ(render_marked(f.dialog_input.editor()), c.input_after);
+    EXPECT_EQ(render_marked(f.commit_field.edit_cursor()), c.commit_after);
+    EXPECT_EQ(render_marked(f.dialog_input.edit_cursor()), c.input_after);
     EXPECT_EQ(f.h.w.view.dialog.has_value(), c.dialog != Dialog::None);
   }
 }
@@ -264,7 +264,7 @@ TEST(KeyboardInput, CtrlEnterCommitsOnlyFromTheFocusedCommitField) {
     set_marked(f.commit_field, "Fix it|");
     f.press(named(NamedKey::Enter, "\r"), c.mods);
     EXPECT_EQ(f.job_lines(), c.jobs);
-    EXPECT_EQ(render_marked(f.commit_field.editor()), c.field_after);
+    EXPECT_EQ(render_marked(f.commit_field.edit_cursor()), c.field_after);
     EXPECT_FALSE(f.h.w.view.dialog.has_value());
   }
 }
@@ -397,7 +397,7 @@ TEST(KeyboardInput, DialogKeys) {
     if (f.h.w.view.dialog) {
       EXPECT_EQ(f.h.w.view.dialog->picked_commit, c.picked);
     }
-    EXPECT_EQ(render_marked(f.dialog_input.editor()), c.input_after);
+    EXPECT_EQ(render_marked(f.dialog_input.edit_cursor()), c.input_after);
     EXPECT_EQ(f.job_lines(), c.jobs);
     EXPECT_EQ(f.h.w.status_message, c.message);
   }
@@ -456,8 +456,8 @@ TEST(KeyboardInput, PasteFiltersByTheInputsLines) {
     set_marked(f.commit_field, "a^b|");
     set_marked(f.dialog_input, "c^d|");
     f.press(chord("v"), kCtrl);
-    EXPECT_EQ(render_marked(f.commit_field.editor()), c.commit_after);
-    EXPECT_EQ(render_marked(f.dialog_input.editor()), c.input_after);
+    EXPECT_EQ(render_marked(f.commit_field.edit_cursor()), c.commit_after);
+    EXPECT_EQ(render_marked(f.dialog_input.edit_cursor()), c.input_after);
     EXPECT_EQ(f.clipboard->text, c.clip);
   }
 }
@@ -496,7 +496,7 @@ TEST(KeyboardInput, CopyAndCutThroughTheClipboard) {
     TextField& field = c.focus == Focus::Dialog ? f.dialog_input : f.commit_field;
     set_marked(field, c.before);
     f.press(chord(c.cut ? "x" : "c"), kCtrl);
-    EXPECT_EQ(render_marked(field.editor()), c.after);
+    EXPECT_EQ(render_marked(field.edit_cursor()), c.after);
     EXPECT_EQ(f.clipboard->text, c.clip_after);
   }
 }
@@ -513,14 +513,14 @@ TEST(KeyboardInput, ChordsFollowTheWindowsTable) {
 
   f.press(chr("c", "c", "c"), kCtrl);
   EXPECT_EQ(f.clipboard->text, "old");
-  EXPECT_EQ(render_marked(f.commit_field.editor()), "a[bc|]");
+  EXPECT_EQ(render_marked(f.commit_field.edit_cursor()), "a[bc|]");
 
   f.press(chr("C", "c", std::nullopt), kCtrl | kShift);
   EXPECT_EQ(f.clipboard->text, "bc");
 
   f.clipboard->text = "Z";
   f.press(chr("\xCF\x80", "p", "\xCF\x80"), kAlt);  // Alt+P pastes instead of typing
-  EXPECT_EQ(render_marked(f.commit_field.editor()), "aZ|");
+  EXPECT_EQ(render_marked(f.commit_field.edit_cursor()), "aZ|");
 }
 
 TEST(KeyboardInput, SelectAll) {
@@ -566,8 +566,8 @@ TEST(KeyboardInput, SelectAll) {
     set_marked(f.dialog_input, "cd|");
     f.press(chord("a"), kCtrl);
     f.h.finish_diffs(named_diff);
-    EXPECT_EQ(render_marked(f.commit_field.editor()), c.commit_after);
-    EXPECT_EQ(render_marked(f.dialog_input.editor()), c.input_after);
+    EXPECT_EQ(render_marked(f.commit_field.edit_cursor()), c.commit_after);
+    EXPECT_EQ(render_marked(f.dialog_input.edit_cursor()), c.input_after);
     EXPECT_EQ(v.file_selection, c.selection_after);
     EXPECT_EQ(v.diff_text, c.diff_after);
   }
@@ -634,7 +634,7 @@ TEST(KeyboardInput, OpenFolderAndCloseTabWaitForNoDialog) {
     EXPECT_EQ(f.h.picker.starts.size(), c.picker_calls);
     EXPECT_EQ(f.h.tab_folders(), c.tabs_after);
     // Under a dialog the chord is an ordinary key with Ctrl held: nothing typed.
-    EXPECT_EQ(render_marked(f.dialog_input.editor()), "d|");
+    EXPECT_EQ(render_marked(f.dialog_input.edit_cursor()), "d|");
     EXPECT_EQ(f.h.w.view.dialog.has_value(), c.dialog);
   }
 }

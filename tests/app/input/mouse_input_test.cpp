@@ -279,7 +279,7 @@ TEST(LeftPress, ContentAreasWithATabOpen) {
       {"File Status: a press on the commit field focuses it", true,
        [](MouseHarness& m) { m.view().view_mode = ViewMode::FileStatus; },
        [](MouseHarness& m) {
-         const LayoutPoint origin = *text_field_rect(m.w(), false);
+         const LayoutPoint origin = *text_field_origin(m.w(), false);
          return LayoutPoint{origin.x + 4, origin.y + 4};
        },
        [](MouseHarness& m) {
@@ -661,7 +661,7 @@ TEST(LeftPress, DialogChoicesAreSelectedByTheirRow) {
 }
 
 std::optional<std::pair<Cursor, Cursor>> selection(const TextField& f) {
-  return f.editor().selection_bounds();
+  return f.edit_cursor().selection_bounds();
 }
 
 TEST(TextFieldPress, DialogInputClickDoubleClickAndDrag) {
@@ -672,12 +672,12 @@ TEST(TextFieldPress, DialogInputClickDoubleClickAndDrag) {
     m.view().current_branch = "main";
     open_toolbar_dialog(m.w(), ToolbarAction::Branch, {m.dialog_input, fixed_fonts()});
     m.dialog_input.set_text(fixed_fonts(), "hello world");
-    const LayoutPoint origin = *text_field_rect(m.w(), true);
+    const LayoutPoint origin = *text_field_origin(m.w(), true);
     // The fixed test font is 10 px a character: x 72 is inside "world", nearest
     // the boundary before its second letter.
     const LayoutPoint on_world{origin.x + 72, origin.y + 5};
     m.press(on_world);
-    EXPECT_EQ(m.dialog_input.editor().cursor(), (Cursor{0, 7}));
+    EXPECT_EQ(m.dialog_input.edit_cursor().cursor(), (Cursor{0, 7}));
     EXPECT_FALSE(selection(m.dialog_input));
     EXPECT_EQ(m.w().text_drag, TextDrag::DialogInput);
     m.press(on_world, 150ms);
@@ -695,7 +695,7 @@ TEST(TextFieldPress, TripleCommitFieldPressSelectsTheWordOnTheSecondAndThird) {
   m.open_tabs({"/r/a"});
   m.view().view_mode = ViewMode::FileStatus;
   m.commit_field.set_text(fixed_fonts(), "fix the parser");
-  const LayoutPoint origin = *text_field_rect(m.w(), false);
+  const LayoutPoint origin = *text_field_origin(m.w(), false);
   const LayoutPoint on_the{origin.x + 55, origin.y + 5};
   const auto word = std::pair{Cursor{0, 4}, Cursor{0, 7}};
   m.press(on_the);

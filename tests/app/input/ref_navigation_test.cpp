@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "app/actions/worker_jobs.h"
-#include "app/input/job_results.h"
 #include "app/input/ref_navigation.h"
 #include "app/layout/side_panel_rows.h"
 #include "app/session/session.h"
 #include "app/window_harness.h"
+#include "app/worker_results.h"
 #include "git/refresh.h"
 #include "git/runner.h"
 

@@ -342,15 +342,15 @@ TEST(DialogLayout, TinyWindowStaysSane) {
 TEST(TextFieldRect, OriginsOfBothFields) {
   GitWindowState w = layout_window(1, 1000, 700);
   // The commit field's origin, whatever the view shows.
-  EXPECT_EQ(text_field_rect(w, false), (LayoutPoint{224, 594}));
-  EXPECT_FALSE(text_field_rect(w, true));
+  EXPECT_EQ(text_field_origin(w, false), (LayoutPoint{224, 594}));
+  EXPECT_FALSE(text_field_origin(w, true));
   w.view.dialog = dialog_with(2, 1, 0, false, false);
-  EXPECT_FALSE(text_field_rect(w, true));
+  EXPECT_FALSE(text_field_origin(w, true));
   w.view.dialog->has_input = true;
-  EXPECT_EQ(text_field_rect(w, true), (LayoutPoint{332, 336.5f}));
+  EXPECT_EQ(text_field_origin(w, true), (LayoutPoint{332, 336.5f}));
 
   GitWindowState w2 = layout_window(2, 2000, 1400);
-  EXPECT_EQ(text_field_rect(w2, false), (LayoutPoint{448, 1188}));
+  EXPECT_EQ(text_field_origin(w2, false), (LayoutPoint{448, 1188}));
 }
 
 TEST(DialogLayout, TextOriginsBesideTheirBoxesAndInTheirButtons) {
@@ -367,7 +367,7 @@ TEST(DialogLayout, TextOriginsBesideTheirBoxesAndInTheirButtons) {
     EXPECT_FLOAT_EQ(l->text_x, l->box.x + 16 * s);
     ASSERT_TRUE(l->input && l->input_text);
     EXPECT_EQ(*l->input_text, (LayoutPoint{l->input->x + 6 * s, l->input->y + 4 * s}));
-    EXPECT_EQ(text_field_rect(w, true), l->input_text);
+    EXPECT_EQ(text_field_origin(w, true), l->input_text);
     // Each row's label 10 px after its box, its 31 px line centred on the box.
     ASSERT_TRUE(l->option_labels && l->choice_labels);
     const LayoutRect& option = l->option_boxes.front();

@@ -43,7 +43,7 @@ struct LuaLimits {
 // The allocator's and the time hook's bookkeeping for one state.
 struct LuaBudget;
 
-class LuaEnv {
+class LuaSandbox {
  public:
   // A fresh state with every standard library but debug; compiled (C) modules
   // are refused ("can't load C modules in safe mode", package.loadlib removed),
@@ -52,10 +52,10 @@ class LuaEnv {
   // often a repository. Code loads only text chunks (load, loadfile, dofile and
   // require refuse binary ones, which Lua does not check). `name` names the code
   // in the time-limit error.
-  explicit LuaEnv(std::string_view name = "init.lua", LuaLimits limits = {});
-  ~LuaEnv();
-  LuaEnv(const LuaEnv&) = delete;
-  LuaEnv& operator=(const LuaEnv&) = delete;
+  explicit LuaSandbox(std::string_view name = "init.lua", LuaLimits limits = {});
+  ~LuaSandbox();
+  LuaSandbox(const LuaSandbox&) = delete;
+  LuaSandbox& operator=(const LuaSandbox&) = delete;
 
   // False when the state could not be set up; setup_error() tells why.
   bool ok() const { return L_ != nullptr; }
@@ -122,13 +122,13 @@ class LuaEnv {
 // Restores the Lua stack to its height at construction when it goes out of scope.
 class LuaStackGuard {
  public:
-  explicit LuaStackGuard(LuaEnv& env) : env_(env), top_(env.top()) {}
+  explicit LuaStackGuard(LuaSandbox& env) : env_(env), top_(env.top()) {}
   ~LuaStackGuard() { env_.set_top(top_); }
   LuaStackGuard(const LuaStackGuard&) = delete;
   LuaStackGuard& operator=(const LuaStackGuard&) = delete;
 
  private:
-  LuaEnv& env_;
+  LuaSandbox& env_;
   int top_;
 };
 

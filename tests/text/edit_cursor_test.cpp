@@ -1,4 +1,4 @@
-#include "text/editor.h"
+#include "text/edit_cursor.h"
 
 #include <gtest/gtest.h>
 
@@ -19,13 +19,13 @@ struct ActionCase {
 
 void run_cases(std::initializer_list<ActionCase> cases) {
   for (const ActionCase& c : cases) {
-    Editor editor = make_editor(c.before);
+    EditCursor editor = make_editor(c.before);
     editor.action(fixed_fonts(), c.action);
     EXPECT_EQ(render_marked(editor), c.after) << "from " << c.before;
   }
 }
 
-TEST(Editor, CharacterAndLineMotions) {
+TEST(EditCursor, CharacterAndLineMotions) {
   run_cases({
       {"ab|c", Action::move(Motion::Left), "a|bc"},
       {"|abc", Action::move(Motion::Left), "|abc"},
@@ -50,7 +50,7 @@ TEST(Editor, CharacterAndLineMotions) {
 // Text that is not UTF-8 (set directly by the buffer's owner) is drawn with one
 // replacement character per broken sequence; the cursor steps and deletes by
 // those same characters, so it never lands where nothing is drawn.
-TEST(Editor, BytesThatAreNotUtf8AreOneCharacterPerBrokenSequence) {
+TEST(EditCursor, BytesThatAreNotUtf8AreOneCharacterPerBrokenSequence) {
   run_cases({
       {"a\xA5|", Action::move(Motion::Left), "a|\xA5"},
       {"|\xA5\xA5", Action::move(Motion::Right), "\xA5|\xA5"},
@@ -65,7 +65,7 @@ TEST(Editor, BytesThatAreNotUtf8AreOneCharacterPerBrokenSequence) {
   });
 }
 
-TEST(Editor, WordMotions) {
+TEST(EditCursor, WordMotions) {
   run_cases({
       {"foo bar|", Action::move(Motion::PreviousWord), "foo |bar"},
       {"foo |bar", Action::move(Motion::PreviousWord), "|foo bar"},
@@ -81,7 +81,7 @@ TEST(Editor, WordMotions) {
   });
 }
 
-TEST(Editor, VerticalMotions) {
+TEST(EditCursor, VerticalMotions) {
   run_cases({
       {"ab\nc|d", Action::move(Motion::Up), "a|b\ncd"},
       {"a|b\ncd", Action::move(Motion::Down), "ab\nc|d"},
@@ -95,16 +95,16 @@ TEST(Editor, VerticalMotions) {
   });
 }
 
-TEST(Editor, UpAndDownKeepTheColumnAcrossShortLines) {
-  Editor editor = make_editor("abc\n\nab|c");
+TEST(EditCursor, UpAndDownKeepTheColumnAcrossShortLines) {
+  EditCursor editor = make_editor("abc\n\nab|c");
   editor.action(fixed_fonts(), Action::move(Motion::Up));
   EXPECT_EQ(render_marked(editor), "abc\n|\nabc");
   editor.action(fixed_fonts(), Action::move(Motion::Up));
   EXPECT_EQ(render_marked(editor), "ab|c\n\nabc");
 }
 
-TEST(Editor, PageMotionsMoveByTheViewHeight) {
-  Editor editor = make_editor("a\nb\nc\nd|\ne");
+TEST(EditCursor, PageMotionsMoveByTheViewHeight) {
+  EditCursor editor = make_editor("a\nb\nc\nd|\ne");
   editor.buffer().set_size(100, 40);  // two rows
   editor.action(fixed_fonts(), Action::move(Motion::PageUp));
   EXPECT_EQ(render_marked(editor), "a\nb|\nc\nd\ne");
@@ -112,8 +112,8 @@ TEST(Editor, PageMotionsMoveByTheViewHeight) {
   EXPECT_EQ(render_marked(editor), "a\nb\nc\nd|\ne");
 }
 
-TEST(Editor, UpAndDownFollowWrappedRows) {
-  Editor editor = make_editor("hello wo|rld");
+TEST(EditCursor, UpAndDownFollowWrappedRows) {
+  EditCursor editor = make_editor("hello wo|rld");
   editor.buffer().set_size(50, std::nullopt);  // rows "hello " and "world"
   editor.shape_as_needed(fixed_fonts());
   editor.action(fixed_fonts(), Action::move(Motion::Up));
@@ -122,7 +122,7 @@ TEST(Editor, UpAndDownFollowWrappedRows) {
   EXPECT_EQ(render_marked(editor), "hello wo|rld");
 }
 
-TEST(Editor, EditingActions) {
+TEST(EditCursor, EditingActions) {
   run_cases({
       {"^ab|c", Action::escape(), "ab|c"},
       {"a|b", Action::insert('x'), "ax|b"},
@@ -149,7 +149,7 @@ TEST(Editor, EditingActions) {
   });
 }
 
-TEST(Editor, IndentAndUnindent) {
+TEST(EditCursor, IndentAndUnindent) {
   run_cases({
       {"ab|", Action::indent(), "ab  |"},
       {"|ab", Action::indent(), "    |ab"},
@@ -167,7 +167,7 @@ TEST(Editor, IndentAndUnindent) {
   });
 }
 
-TEST(Editor, PointerActions) {
+TEST(EditCursor, PointerActions) {
   // Every character is 10 px wide and every row 20 px high.
   run_cases({
       {"|abcd\nefgh", Action::click(21, 25), "abcd\nef|gh"},  // left half of "g"
@@ -182,15 +182,15 @@ TEST(Editor, PointerActions) {
   });
 }
 
-TEST(Editor, DragAfterDoubleClickExtendsByWords) {
-  Editor editor = make_editor("|foo bar baz");
+TEST(EditCursor, DragAfterDoubleClickExtendsByWords) {
+  EditCursor editor = make_editor("|foo bar baz");
   editor.action(fixed_fonts(), Action::double_click(45, 5));
   editor.action(fixed_fonts(), Action::drag(95, 5));
   EXPECT_EQ(render_marked(editor), "foo [bar ba|z]");
   EXPECT_EQ(editor.copy_selection(), "bar baz");
 }
 
-TEST(Editor, CopyAndDeleteSelection) {
+TEST(EditCursor, CopyAndDeleteSelection) {
   struct Case {
     const char* before;
     std::optional<std::string> copied;
@@ -202,7 +202,7 @@ TEST(Editor, CopyAndDeleteSelection) {
       {"ab^|cd", std::nullopt, "ab|cd"},  // an empty selection
   };
   for (const Case& c : cases) {
-    Editor editor = make_editor(c.before);
+    EditCursor editor = make_editor(c.before);
     EXPECT_EQ(editor.copy_selection(), c.copied) << c.before;
     EXPECT_EQ(editor.delete_selection(), c.copied.has_value()) << c.before;
     EXPECT_EQ(render_marked(editor), c.after_delete) << c.before;
@@ -210,14 +210,14 @@ TEST(Editor, CopyAndDeleteSelection) {
   }
 }
 
-TEST(Editor, InsertStringSplitsLinesAndKeepsSpansAfterTheCursor) {
+TEST(EditCursor, InsertStringSplitsLinesAndKeepsSpansAfterTheCursor) {
   const Attrs red = Attrs{}.with_color(0xFFFF0000);
   Buffer buffer(testing::kMetrics);
   buffer.set_text("abXY", Attrs{});
   auto list = buffer.lines()[0].attrs();
   list.add_span(2, 4, red);
   buffer.lines()[0].set_attrs(list);
-  Editor editor(std::move(buffer));
+  EditCursor editor(std::move(buffer));
   editor.set_cursor({0, 2});
   editor.insert_string("1\r\n2\n3");
   EXPECT_EQ(render_marked(editor), "ab1\n2\n3|XY");
@@ -230,14 +230,14 @@ TEST(Editor, InsertStringSplitsLinesAndKeepsSpansAfterTheCursor) {
   EXPECT_EQ(lines[2].attrs().spans()[0], (AttrsSpan{1, 3, red}));
 }
 
-TEST(Editor, SpansFollowTheirTextAcrossLineSplitsAndJoins) {
+TEST(EditCursor, SpansFollowTheirTextAcrossLineSplitsAndJoins) {
   const Attrs red = Attrs{}.with_color(0xFFFF0000);
   Buffer buffer(testing::kMetrics);
   buffer.set_text("abXYcd", Attrs{});
   auto list = buffer.lines()[0].attrs();
   list.add_span(2, 4, red);
   buffer.lines()[0].set_attrs(list);
-  Editor editor(std::move(buffer));
+  EditCursor editor(std::move(buffer));
   editor.set_cursor({0, 3});
   const auto spans = [&](std::size_t line) {
     return editor.buffer().lines()[line].attrs().spans();
@@ -261,8 +261,8 @@ TEST(Editor, SpansFollowTheirTextAcrossLineSplitsAndJoins) {
   EXPECT_EQ(spans(0), (std::vector<AttrsSpan>{{2, 3, red}, {4, 5, red}}));
 }
 
-TEST(Editor, TextReplacedUnderTheEditorIsSafeToEdit) {
-  Editor editor = testing::make_editor("abc\ndef\ngh^i|");
+TEST(EditCursor, TextReplacedUnderTheEditorIsSafeToEdit) {
+  EditCursor editor = testing::make_editor("abc\ndef\ngh^i|");
   editor.buffer().set_text("x", Attrs{});
   EXPECT_EQ(editor.selection_bounds(), std::nullopt);
   editor.action(fixed_fonts(), Action::move(Motion::Up));
@@ -270,7 +270,7 @@ TEST(Editor, TextReplacedUnderTheEditorIsSafeToEdit) {
   EXPECT_EQ(render_marked(editor), "y|");  // the clamped selection held the "x"
 }
 
-TEST(Editor, ScrollByPixelsClamps) {
+TEST(EditCursor, ScrollByPixelsClamps) {
   struct Case {
     float pixels;
     Scroll want;
@@ -280,15 +280,15 @@ TEST(Editor, ScrollByPixelsClamps) {
       {30, {1, 10}}, {60, {3, 0}}, {1000, {3, 0}}, {-5, {0, 0}}, {std::nanf(""), {0, 0}},
   };
   for (const Case& c : cases) {
-    Editor editor = make_editor("|a\nb\nc\nd\ne");
+    EditCursor editor = make_editor("|a\nb\nc\nd\ne");
     editor.buffer().set_size(100, 40);
     editor.action(fixed_fonts(), Action::scroll(c.pixels));
     EXPECT_EQ(editor.buffer().scroll(), c.want) << c.pixels;
   }
 }
 
-TEST(Editor, CursorMovesScrollItIntoView) {
-  Editor editor = make_editor("|a\nb\nc\nd\ne");
+TEST(EditCursor, CursorMovesScrollItIntoView) {
+  EditCursor editor = make_editor("|a\nb\nc\nd\ne");
   editor.buffer().set_size(100, 40);
   editor.action(fixed_fonts(), Action::move(Motion::BufferEnd));
   editor.shape_as_needed(fixed_fonts());
@@ -304,10 +304,10 @@ TEST(Editor, CursorMovesScrollItIntoView) {
   EXPECT_EQ(editor.cursor_position(), std::nullopt);
 }
 
-TEST(Editor, AnEditFollowsTheCursorWhenTheScrolledLineShrank) {
+TEST(EditCursor, AnEditFollowsTheCursorWhenTheScrolledLineShrank) {
   // One row in view, scrolled to the third row of a wrapped line; Enter at its
   // start leaves a one-row line 0 above a scroll offset of two rows.
-  Editor editor = make_editor("|hello world foo");
+  EditCursor editor = make_editor("|hello world foo");
   editor.buffer().set_size(50, 20);  // rows "hello ", "world ", "foo"
   editor.action(fixed_fonts(), Action::scroll(40));
   editor.shape_as_needed(fixed_fonts());
@@ -320,8 +320,8 @@ TEST(Editor, AnEditFollowsTheCursorWhenTheScrolledLineShrank) {
 
 // Runs a script of edits while recording, then undoes them with the reversed
 // change and redoes them with the change itself.
-TEST(Editor, ChangeRecordsReverseAndApply) {
-  using Step = void (*)(Editor&);
+TEST(EditCursor, ChangeRecordsReverseAndApply) {
+  using Step = void (*)(EditCursor&);
   struct Case {
     const char* name;
     const char* start;
@@ -330,42 +330,43 @@ TEST(Editor, ChangeRecordsReverseAndApply) {
   const Case cases[] = {
       {"typing",
        "ab|",
-       {[](Editor& e) { e.action(fixed_fonts(), Action::insert('x')); },
-        [](Editor& e) { e.action(fixed_fonts(), Action::insert('y')); }}},
+       {[](EditCursor& e) { e.action(fixed_fonts(), Action::insert('x')); },
+        [](EditCursor& e) { e.action(fixed_fonts(), Action::insert('y')); }}},
       {"enter and backspace over a line end",
        "a|b",
-       {[](Editor& e) { e.action(fixed_fonts(), Action::enter()); },
-        [](Editor& e) { e.action(fixed_fonts(), Action::move(Motion::Left)); },
-        [](Editor& e) { e.action(fixed_fonts(), Action::backspace()); },
-        [](Editor& e) { e.action(fixed_fonts(), Action::backspace()); }}},
+       {[](EditCursor& e) { e.action(fixed_fonts(), Action::enter()); },
+        [](EditCursor& e) { e.action(fixed_fonts(), Action::move(Motion::Left)); },
+        [](EditCursor& e) { e.action(fixed_fonts(), Action::backspace()); },
+        [](EditCursor& e) { e.action(fixed_fonts(), Action::backspace()); }}},
       {"replace a multi-line selection",
        "a^b\r\ncd\ne|f",
-       {[](Editor& e) { e.delete_selection(); }, [](Editor& e) { e.insert_string("1\n2"); }}},
+       {[](EditCursor& e) { e.delete_selection(); },
+        [](EditCursor& e) { e.insert_string("1\n2"); }}},
       {"indent lines",
        "^ab\ncd|",
-       {[](Editor& e) { e.action(fixed_fonts(), Action::indent()); },
-        [](Editor& e) { e.action(fixed_fonts(), Action::unindent()); },
-        [](Editor& e) { e.action(fixed_fonts(), Action::unindent()); }}},
+       {[](EditCursor& e) { e.action(fixed_fonts(), Action::indent()); },
+        [](EditCursor& e) { e.action(fixed_fonts(), Action::unindent()); },
+        [](EditCursor& e) { e.action(fixed_fonts(), Action::unindent()); }}},
       {"delete multi-byte characters",
        "\xC3\xA9|\xE2\x82\xAC",
-       {[](Editor& e) { e.action(fixed_fonts(), Action::del()); },
-        [](Editor& e) { e.action(fixed_fonts(), Action::backspace()); }}},
+       {[](EditCursor& e) { e.action(fixed_fonts(), Action::del()); },
+        [](EditCursor& e) { e.action(fixed_fonts(), Action::backspace()); }}},
       // An insertion that ends just before a stray continuation byte: undoing it
       // must delete exactly what was inserted.
-      {"type before a stray continuation byte", "|\xA5", {[](Editor& e) {
+      {"type before a stray continuation byte", "|\xA5", {[](EditCursor& e) {
          e.action(fixed_fonts(), Action::insert('a'));
        }}},
       {"type between a character and a stray continuation byte",
        "\xC3\xA9|\xA9",
-       {[](Editor& e) { e.action(fixed_fonts(), Action::insert('x')); },
-        [](Editor& e) { e.insert_string("\n"); }}},
+       {[](EditCursor& e) { e.action(fixed_fonts(), Action::insert('x')); },
+        [](EditCursor& e) { e.insert_string("\n"); }}},
       {"delete around a broken sequence",
        "x\xF0\x9F|\x98y",
-       {[](Editor& e) { e.action(fixed_fonts(), Action::del()); },
-        [](Editor& e) { e.action(fixed_fonts(), Action::backspace()); }}},
+       {[](EditCursor& e) { e.action(fixed_fonts(), Action::del()); },
+        [](EditCursor& e) { e.action(fixed_fonts(), Action::backspace()); }}},
   };
   for (const Case& c : cases) {
-    Editor editor = make_editor(c.start);
+    EditCursor editor = make_editor(c.start);
     const std::string original = buffer_text(editor);
     const Cursor cursor = editor.cursor();
     editor.start_change();
@@ -390,8 +391,8 @@ TEST(Editor, ChangeRecordsReverseAndApply) {
 // A line ending in a lone "\r" followed by an empty line ending in "\n" (Enter
 // typed into a file with old Mac line ends): the deleted text must not read back
 // as one "\r\n", which would lose a line on undo.
-TEST(Editor, UndoingADeletionKeepsEveryLineEnd) {
-  Editor editor = make_editor("|a\rb");
+TEST(EditCursor, UndoingADeletionKeepsEveryLineEnd) {
+  EditCursor editor = make_editor("|a\rb");
   editor.action(fixed_fonts(), Action::move(Motion::Right));
   editor.action(fixed_fonts(), Action::move(Motion::Right));
   editor.action(fixed_fonts(), Action::enter());
@@ -409,7 +410,7 @@ TEST(Editor, UndoingADeletionKeepsEveryLineEnd) {
 // Whatever bytes a caller inserts, the buffer stays UTF-8: each broken sequence
 // becomes one U+FFFD (as a file that is not UTF-8 is shown), and undo and redo
 // restore exactly the bytes that were there.
-TEST(Editor, InsertedTextIsMadeValidUtf8) {
+TEST(EditCursor, InsertedTextIsMadeValidUtf8) {
   struct Case {
     const char* name;
     const char* start;
@@ -427,7 +428,7 @@ TEST(Editor, InsertedTextIsMadeValidUtf8) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Editor editor = make_editor(c.start);
+    EditCursor editor = make_editor(c.start);
     const std::string before = render_marked(editor);
     editor.start_change();
     editor.insert_string(c.inserted);
@@ -444,8 +445,8 @@ TEST(Editor, InsertedTextIsMadeValidUtf8) {
   }
 }
 
-TEST(Editor, ChangeRecordHoldsTheEditsInOrder) {
-  Editor editor = make_editor("ab|");
+TEST(EditCursor, ChangeRecordHoldsTheEditsInOrder) {
+  EditCursor editor = make_editor("ab|");
   EXPECT_EQ(editor.finish_change(), std::nullopt);  // nothing recorded
   editor.start_change();
   editor.action(fixed_fonts(), Action::insert('x'));

@@ -1,7 +1,7 @@
 // git's workers know only GitEvent and their sink; the sink the application
-// gives them carries each event into the loop's channel as UserEvent::Git, and
+// gives them carries each event into the loop's channel as ThreadMessage::Git, and
 // tells the worker when nothing takes it any more.
-#include "app/events/user_event.h"
+#include "app/events/thread_message.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ TEST(GitEventSink, CarriesGitEventsIntoTheLoopUntilItEnds) {
   const GitEvent second{GitEvent::GitDone{"/r/a", GitOutcome{true, "done"}, 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto channel = std::make_shared<EventChannel<UserEvent>>();
+    auto channel = std::make_shared<EventChannel<ThreadMessage>>();
     if (c.closed) channel->close();
     const GitEventSink sink =
         git_event_sink(c.channel ? EventLoopProxy(channel) : EventLoopProxy());
@@ -36,10 +36,10 @@ TEST(GitEventSink, CarriesGitEventsIntoTheLoopUntilItEnds) {
     const GitEventSink copy = sink;
     EXPECT_EQ(sink.post(first), c.posted);
     EXPECT_EQ(copy.post(second), c.posted);
-    const std::deque<UserEvent> got = channel->drain();
+    const std::deque<ThreadMessage> got = channel->drain();
     if (c.posted) {
-      EXPECT_EQ(got, (std::deque<UserEvent>{UserEvent{UserEvent::Git{first}},
-                                            UserEvent{UserEvent::Git{second}}}));
+      EXPECT_EQ(got, (std::deque<ThreadMessage>{ThreadMessage{ThreadMessage::Git{first}},
+                                                ThreadMessage{ThreadMessage::Git{second}}}));
     } else {
       EXPECT_TRUE(got.empty());
     }

@@ -1,4 +1,4 @@
-#include "theme/lua_env.h"
+#include "theme/lua_sandbox.h"
 
 #include <lua.hpp>
 
@@ -267,7 +267,8 @@ float to_f32(double v) {
   return static_cast<float>(v);
 }
 
-LuaEnv::LuaEnv(std::string_view name, LuaLimits limits) : budget_(std::make_unique<LuaBudget>()) {
+LuaSandbox::LuaSandbox(std::string_view name, LuaLimits limits)
+    : budget_(std::make_unique<LuaBudget>()) {
   budget_->limit = limits.memory;
   budget_->deadline = limits.deadline.value_or(std::chrono::steady_clock::now() + limits.time);
   budget_->overtime_message = std::string(name) + " ran longer than " + duration_text(limits.time);
@@ -287,16 +288,16 @@ LuaEnv::LuaEnv(std::string_view name, LuaLimits limits) : budget_(std::make_uniq
   }
 }
 
-LuaEnv::~LuaEnv() {
+LuaSandbox::~LuaSandbox() {
   if (L_) lua_close(L_);
 }
 
-int LuaEnv::top() const { return lua_gettop(L_); }
-void LuaEnv::set_top(int index) { lua_settop(L_, index); }
-int LuaEnv::type_at(int index) const { return lua_type(L_, index); }
-std::string_view LuaEnv::type_name_at(int index) const { return luaL_typename(L_, index); }
+int LuaSandbox::top() const { return lua_gettop(L_); }
+void LuaSandbox::set_top(int index) { lua_settop(L_, index); }
+int LuaSandbox::type_at(int index) const { return lua_type(L_, index); }
+std::string_view LuaSandbox::type_name_at(int index) const { return luaL_typename(L_, index); }
 
-std::string LuaEnv::error_text(int status) {
+std::string LuaSandbox::error_text(int status) {
   std::string msg = lua_type(L_, -1) == LUA_TSTRING ? utf8_lossy(copy_string(L_, -1))
                                                     : std::string("(error object is not a string)");
   lua_pop(L_, 1);
@@ -313,7 +314,7 @@ std::string LuaEnv::error_text(int status) {
   }
 }
 
-std::expected<void, std::string> LuaEnv::protected_call(int nargs, int nresults) {
+std::expected<void, std::string> LuaSandbox::protected_call(int nargs, int nresults) {
   const int fn = lua_gettop(L_) - nargs;
   if (!lua_checkstack(L_, 4)) {
     lua_settop(L_, fn - 1);
@@ -327,14 +328,15 @@ std::expected<void, std::string> LuaEnv::protected_call(int nargs, int nresults)
   return std::unexpected(error_text(status));
 }
 
-std::expected<void, std::string> LuaEnv::set_module_folder(std::string_view folder) {
+std::expected<void, std::string> LuaSandbox::set_module_folder(std::string_view folder) {
   Bytes bytes{folder.data(), folder.size()};
   lua_pushcfunction(L_, p_set_folder);
   lua_pushlightuserdata(L_, &bytes);
   return protected_call(1, 0);
 }
 
-std::expected<void, std::string> LuaEnv::eval_chunk(std::string_view text, const char* chunk_name) {
+std::expected<void, std::string> LuaSandbox::eval_chunk(std::string_view text,
+                                                        const char* chunk_name) {
   // lua_load runs the parser in protected mode itself, so it is safe to call here.
   const std::string as_expression = "return " + std::string(text);
   int status = luaL_loadbufferx(L_, as_expression.data(), as_expression.size(), chunk_name, "t");
@@ -346,7 +348,7 @@ std::expected<void, std::string> LuaEnv::eval_chunk(std::string_view text, const
   return protected_call(0, 1);
 }
 
-std::expected<void, std::string> LuaEnv::push_field(int table, const char* key) {
+std::expected<void, std::string> LuaSandbox::push_field(int table, const char* key) {
   table = lua_absindex(L_, table);
   lua_pushcfunction(L_, p_get_field);
   lua_pushvalue(L_, table);
@@ -354,7 +356,7 @@ std::expected<void, std::string> LuaEnv::push_field(int table, const char* key) 
   return protected_call(2, 1);
 }
 
-std::expected<void, std::string> LuaEnv::push_index(int table, std::int64_t i) {
+std::expected<void, std::string> LuaSandbox::push_index(int table, std::int64_t i) {
   table = lua_absindex(L_, table);
   lua_pushcfunction(L_, p_get_index);
   lua_pushvalue(L_, table);
@@ -362,7 +364,7 @@ std::expected<void, std::string> LuaEnv::push_index(int table, std::int64_t i) {
   return protected_call(2, 1);
 }
 
-std::expected<std::string, std::string> LuaEnv::to_text(int index, std::string_view field) {
+std::expected<std::string, std::string> LuaSandbox::to_text(int index, std::string_view field) {
   index = lua_absindex(L_, index);
   switch (lua_type(L_, index)) {
     case LUA_TSTRING: {
@@ -386,9 +388,10 @@ std::expected<std::string, std::string> LuaEnv::to_text(int index, std::string_v
   }
 }
 
-bool LuaEnv::to_bool(int index) const { return lua_toboolean(L_, index) != 0; }
+bool LuaSandbox::to_bool(int index) const { return lua_toboolean(L_, index) != 0; }
 
-std::expected<std::uint64_t, std::string> LuaEnv::to_unsigned(int index, std::string_view field) {
+std::expected<std::uint64_t, std::string> LuaSandbox::to_unsigned(int index,
+                                                                  std::string_view field) {
   index = lua_absindex(L_, index);
   const std::string_view from = luaL_typename(L_, index);
   LuaStackGuard guard(*this);
@@ -418,7 +421,7 @@ std::expected<std::uint64_t, std::string> LuaEnv::to_unsigned(int index, std::st
   return v <= 0.0 ? 0 : static_cast<std::uint64_t>(v);
 }
 
-std::expected<float, std::string> LuaEnv::to_number(int index, std::string_view field) {
+std::expected<float, std::string> LuaSandbox::to_number(int index, std::string_view field) {
   index = lua_absindex(L_, index);
   const std::string_view from = luaL_typename(L_, index);
   if (lua_type(L_, index) == LUA_TNUMBER) return to_f32(lua_tonumber(L_, index));
@@ -433,8 +436,8 @@ std::expected<float, std::string> LuaEnv::to_number(int index, std::string_view 
       conversion_error(from, "number", field, "expected a number or a numeric string"));
 }
 
-std::expected<std::optional<std::string>, std::string> LuaEnv::read_text(int table, const char* key,
-                                                                         std::string_view field) {
+std::expected<std::optional<std::string>, std::string> LuaSandbox::read_text(
+    int table, const char* key, std::string_view field) {
   LuaStackGuard guard(*this);
   if (auto pushed = push_field(table, key); !pushed)
     return std::unexpected(std::move(pushed.error()));
@@ -444,7 +447,7 @@ std::expected<std::optional<std::string>, std::string> LuaEnv::read_text(int tab
   return std::move(*text);
 }
 
-std::expected<std::optional<bool>, std::string> LuaEnv::read_bool(int table, const char* key) {
+std::expected<std::optional<bool>, std::string> LuaSandbox::read_bool(int table, const char* key) {
   LuaStackGuard guard(*this);
   if (auto pushed = push_field(table, key); !pushed)
     return std::unexpected(std::move(pushed.error()));
@@ -452,7 +455,7 @@ std::expected<std::optional<bool>, std::string> LuaEnv::read_bool(int table, con
   return to_bool(-1);
 }
 
-std::expected<std::optional<std::uint64_t>, std::string> LuaEnv::read_unsigned(
+std::expected<std::optional<std::uint64_t>, std::string> LuaSandbox::read_unsigned(
     int table, const char* key, std::string_view field) {
   LuaStackGuard guard(*this);
   if (auto pushed = push_field(table, key); !pushed)
@@ -463,8 +466,8 @@ std::expected<std::optional<std::uint64_t>, std::string> LuaEnv::read_unsigned(
   return *v;
 }
 
-std::expected<std::optional<float>, std::string> LuaEnv::read_number(int table, const char* key,
-                                                                     std::string_view field) {
+std::expected<std::optional<float>, std::string> LuaSandbox::read_number(int table, const char* key,
+                                                                         std::string_view field) {
   LuaStackGuard guard(*this);
   if (auto pushed = push_field(table, key); !pushed)
     return std::unexpected(std::move(pushed.error()));

@@ -1,5 +1,5 @@
 #pragma once
-// The editor over a buffer: a cursor, a selection, the actions and motions a
+// The edit cursor over a buffer: a cursor, a selection, the actions and motions a
 // text input offers, and change records that let a caller undo and redo.
 #include <cstddef>
 #include <cstdint>
@@ -82,7 +82,7 @@ struct ChangeItem {
   friend bool operator==(const ChangeItem&, const ChangeItem&) = default;
 };
 
-// The edits made between Editor::start_change and Editor::finish_change, in order,
+// The edits made between EditCursor::start_change and EditCursor::finish_change, in order,
 // with the cursor before and after them, so that undo puts the cursor back where
 // it was and not merely where the last undone edit happened to be.
 struct Change {
@@ -95,9 +95,9 @@ struct Change {
   friend bool operator==(const Change&, const Change&) = default;
 };
 
-class Editor {
+class EditCursor {
  public:
-  explicit Editor(Buffer buffer = Buffer{});
+  explicit EditCursor(Buffer buffer = Buffer{});
 
   Buffer& buffer() { return buffer_; }
   const Buffer& buffer() const { return buffer_; }

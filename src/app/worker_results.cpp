@@ -1,4 +1,4 @@
-#include "app/input/job_results.h"
+#include "app/worker_results.h"
 
 #include <algorithm>
 #include <expected>
@@ -17,7 +17,6 @@
 #include "app/model/graph_lanes.h"
 #include "git/classify.h"
 #include "git/runner.h"
-#include "platform/chrome_text.h"
 #include "platform/path.h"
 #include "platform/unicode.h"
 

@@ -16,7 +16,7 @@
 
 namespace tolvan {
 
-struct UserEvent {
+struct ThreadMessage {
   // A folder handed over by a second instance; none only brings the window up.
   struct OpenFolder {
     std::optional<std::string> folder;
@@ -51,22 +51,22 @@ struct UserEvent {
 
   std::variant<OpenFolder, Git, UpdateAvailable, ConfigChanged, ConfigLoaded, NoThread> value;
 
-  friend bool operator==(const UserEvent&, const UserEvent&) = default;
+  friend bool operator==(const ThreadMessage&, const ThreadMessage&) = default;
 };
 
-// The loop's channel of UserEvents: the application drains it on every wake and
+// The loop's channel of ThreadMessages: the application drains it on every wake and
 // hands clones of its sender (the EventLoopProxy) to the threads that post.
-using UserEventChannel = std::shared_ptr<EventChannel<UserEvent>>;
+using ThreadMessageChannel = std::shared_ptr<EventChannel<ThreadMessage>>;
 
 // What posting threads carry: copyable, usable from any thread; post returns false
 // once the event loop has ended, and the thread then stops quietly.
-using EventLoopProxy = EventSender<UserEvent>;
+using EventLoopProxy = EventSender<ThreadMessage>;
 
 // The sink git's workers are given: each GitEvent reaches the loop as
-// UserEvent::Git, and a post fails as the proxy's does.
+// ThreadMessage::Git, and a post fails as the proxy's does.
 inline GitEventSink git_event_sink(EventLoopProxy proxy) {
   return GitEventSink([proxy = std::move(proxy)](GitEvent event) {
-    return proxy.post(UserEvent{UserEvent::Git{std::move(event)}});
+    return proxy.post(ThreadMessage{ThreadMessage::Git{std::move(event)}});
   });
 }
 

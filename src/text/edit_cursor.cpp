@@ -1,4 +1,4 @@
-#include "text/editor.h"
+#include "text/edit_cursor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,9 +70,9 @@ std::size_t char_count(std::string_view s) { return count_chars(s); }
 
 }  // namespace
 
-Editor::Editor(Buffer buffer) : buffer_(std::move(buffer)) {}
+EditCursor::EditCursor(Buffer buffer) : buffer_(std::move(buffer)) {}
 
-void Editor::clamp(Cursor& c) const {
+void EditCursor::clamp(Cursor& c) const {
   const auto& lines = buffer_.lines();
   c.line = std::min(c.line, lines.size() - 1);
   const std::string& t = lines[c.line].text();
@@ -80,7 +80,7 @@ void Editor::clamp(Cursor& c) const {
   while (!is_char_boundary(t, c.index)) --c.index;
 }
 
-void Editor::set_cursor(Cursor cursor) {
+void EditCursor::set_cursor(Cursor cursor) {
   clamp(cursor);
   if (cursor != cursor_) {
     cursor_ = cursor;
@@ -90,7 +90,7 @@ void Editor::set_cursor(Cursor cursor) {
   desired_x_.reset();
 }
 
-void Editor::set_selection(Selection selection) {
+void EditCursor::set_selection(Selection selection) {
   clamp(selection.anchor);
   if (selection != selection_) {
     selection_ = selection;
@@ -98,7 +98,7 @@ void Editor::set_selection(Selection selection) {
   }
 }
 
-std::optional<std::pair<Cursor, Cursor>> Editor::selection_bounds() const {
+std::optional<std::pair<Cursor, Cursor>> EditCursor::selection_bounds() const {
   if (selection_.kind == SelectionKind::None) return std::nullopt;
   // Clamped copies: the buffer's text may have been replaced under the editor.
   Cursor cursor = cursor_;
@@ -131,7 +131,7 @@ std::optional<std::pair<Cursor, Cursor>> Editor::selection_bounds() const {
   return std::make_pair(a, b);
 }
 
-void Editor::sync() {
+void EditCursor::sync() {
   clamp(cursor_);
   clamp(selection_.anchor);
 }
@@ -171,14 +171,14 @@ std::string range_text(const std::vector<BufferLine>& lines, Cursor a, Cursor b,
 
 }  // namespace
 
-std::optional<std::string> Editor::copy_selection() const {
+std::optional<std::string> EditCursor::copy_selection() const {
   auto bounds = selection_bounds();
   if (!bounds) return std::nullopt;
   return range_text(buffer_.lines(), bounds->first, bounds->second, false);
 }
 
-void Editor::insert_at(Cursor at, std::string_view text, const std::optional<Attrs>& attrs,
-                       bool record) {
+void EditCursor::insert_at(Cursor at, std::string_view text, const std::optional<Attrs>& attrs,
+                           bool record) {
   clamp(at);
   auto& lines = buffer_.lines();
   const auto pieces = split_lines(text);
@@ -230,7 +230,7 @@ void Editor::insert_at(Cursor at, std::string_view text, const std::optional<Att
   buffer_.set_redraw(true);
 }
 
-void Editor::delete_range(Cursor start, Cursor end, bool record) {
+void EditCursor::delete_range(Cursor start, Cursor end, bool record) {
   clamp(start);
   clamp(end);
   if (end < start) std::swap(start, end);
@@ -266,7 +266,7 @@ void Editor::delete_range(Cursor start, Cursor end, bool record) {
   buffer_.set_redraw(true);
 }
 
-void Editor::insert_string(std::string_view text, const std::optional<Attrs>& attrs) {
+void EditCursor::insert_string(std::string_view text, const std::optional<Attrs>& attrs) {
   sync();
   // The buffer holds UTF-8 only, as a loaded file does: bytes from the
   // clipboard or another program that are not become U+FFFD here, before they
@@ -279,7 +279,7 @@ void Editor::insert_string(std::string_view text, const std::optional<Attrs>& at
   insert_at(cursor_, text, attrs, true);
 }
 
-bool Editor::delete_selection() {
+bool EditCursor::delete_selection() {
   sync();
   auto bounds = selection_bounds();
   selection_ = {};
@@ -288,19 +288,19 @@ bool Editor::delete_selection() {
   return true;
 }
 
-std::optional<std::pair<float, float>> Editor::cursor_position() const {
+std::optional<std::pair<float, float>> EditCursor::cursor_position() const {
   for (const LayoutRun& run : buffer_.layout_runs()) {
     if (auto x = run.cursor_x(cursor_)) return std::make_pair(*x, run.line_top);
   }
   return std::nullopt;
 }
 
-std::optional<Cursor> Editor::hit(FontSystem& fonts, std::int32_t x, std::int32_t y) {
+std::optional<Cursor> EditCursor::hit(FontSystem& fonts, std::int32_t x, std::int32_t y) {
   buffer_.shape_until_scroll(fonts);
   return buffer_.hit(static_cast<float>(x), static_cast<float>(y));
 }
 
-void Editor::indent(bool unindent) {
+void EditCursor::indent(bool unindent) {
   const std::size_t tab = buffer_.tab_width();
   auto bounds = selection_bounds();
   auto& lines = buffer_.lines();
@@ -354,7 +354,7 @@ void Editor::indent(bool unindent) {
   cursor_moved_ = true;
 }
 
-void Editor::move(FontSystem& fonts, Motion motion) {
+void EditCursor::move(FontSystem& fonts, Motion motion) {
   const auto& lines = buffer_.lines();
   Cursor c = cursor_;
   const std::string& t = lines[c.line].text();
@@ -474,7 +474,7 @@ void Editor::move(FontSystem& fonts, Motion motion) {
   if (vertical) desired_x_ = keep;
 }
 
-void Editor::action(FontSystem& fonts, const Action& a) {
+void EditCursor::action(FontSystem& fonts, const Action& a) {
   sync();
   switch (a.kind) {
     case ActionKind::Motion:
@@ -564,7 +564,7 @@ void Editor::action(FontSystem& fonts, const Action& a) {
   }
 }
 
-void Editor::shape_as_needed(FontSystem& fonts) {
+void EditCursor::shape_as_needed(FontSystem& fonts) {
   sync();
   const auto h = buffer_.height();
   if (cursor_moved_ && h && *h > 0) {
@@ -599,20 +599,20 @@ void Editor::shape_as_needed(FontSystem& fonts) {
   buffer_.shape_until_scroll(fonts);
 }
 
-void Editor::start_change() {
+void EditCursor::start_change() {
   if (recording_) return;
   recording_.emplace();
   recording_->cursor_before = cursor_;
 }
 
-std::optional<Change> Editor::finish_change() {
+std::optional<Change> EditCursor::finish_change() {
   auto out = std::move(recording_);
   recording_.reset();
   if (out) out->cursor_after = cursor_;
   return out;
 }
 
-void Editor::apply_change(const Change& change) {
+void EditCursor::apply_change(const Change& change) {
   sync();
   for (const ChangeItem& item : change.items) {
     if (item.insert) {
