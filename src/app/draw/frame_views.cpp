@@ -1,6 +1,7 @@
 #include "app/draw/frame_views.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <optional>
@@ -172,6 +173,15 @@ std::string join_lines(const std::vector<std::string>& lines) {
   return out;
 }
 
+// The history's four text columns, in the table and in the commit picker alike.
+void set_history_columns(std::array<Buffer, 4>& columns, FontSystem& fonts,
+                         const HistoryRowsText& t, const std::string& family) {
+  set_buffer_spans(columns[0], fonts, t.description_spans, family);
+  set_label_text(columns[1], fonts, t.dates, family);
+  set_label_text(columns[2], fonts, t.authors, family);
+  set_label_text(columns[3], fonts, t.ids, family);
+}
+
 }  // namespace
 
 void history_text_areas(const HistoryTableLayout& table, const std::array<ColumnRange, 5>& columns,
@@ -314,10 +324,7 @@ void prepare_view_texts(FrameContext& c) {
         const RowRange rows = table_rows_in_view(*table, w.view.commits.size(), s);
         const HistoryRowsText t =
             build_history_rows_text(w, w.view, rows.first, rows.last, pack_argb(w.theme.fg));
-        set_buffer_spans(text.picker_columns[0], fonts, t.description_spans, family);
-        set_label_text(text.picker_columns[1], fonts, t.dates, family);
-        set_label_text(text.picker_columns[2], fonts, t.authors, family);
-        set_label_text(text.picker_columns[3], fonts, t.ids, family);
+        set_history_columns(text.picker_columns, fonts, t, family);
       }
     }
   }
@@ -332,10 +339,7 @@ void prepare_view_texts(FrameContext& c) {
       const RowRange rows = visible_history_rows(c);
       const HistoryRowsText t =
           build_history_rows_text(w, w.view, rows.first, rows.last, pack_argb(w.theme.fg));
-      set_buffer_spans(text.history_columns[0], fonts, t.description_spans, family);
-      set_label_text(text.history_columns[1], fonts, t.dates, family);
-      set_label_text(text.history_columns[2], fonts, t.authors, family);
-      set_label_text(text.history_columns[3], fonts, t.ids, family);
+      set_history_columns(text.history_columns, fonts, t, family);
     }
     const std::array<const char*, 5> headers = {"Graph", "Description", "Date", "Author", "Commit"};
     for (std::size_t i = 0; i < headers.size(); ++i)
