@@ -45,6 +45,10 @@ import sys
 import tempfile
 import time
 
+# The trace file is read as bench_startup.py reads it.
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from bench_startup import read_marks  # noqa: E402
+
 # gitk (a Tk history viewer) on curl's history, measured by whoever filed the
 # issue on this machine class (Xvfb with Mesa's software OpenGL, openbox,
 # 1200x800 windows, 10 interleaved rounds). gitk is never run here; its figures
@@ -74,19 +78,6 @@ HISTORY_POINT = (700, 400)
 
 def run(args, **kw):
     return subprocess.run(args, capture_output=True, text=True, **kw)
-
-
-def read_marks(path):
-    marks = []
-    try:
-        with open(path) as f:
-            for line in f:
-                parts = line.split()
-                if len(parts) == 4:
-                    marks.append((parts[0], int(parts[1]), int(parts[2]), int(parts[3])))
-    except FileNotFoundError:
-        pass
-    return marks
 
 
 def first(marks, name, after=0):
