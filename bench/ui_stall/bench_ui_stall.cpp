@@ -302,13 +302,13 @@ int main(int argc, char** argv) {
     char pattern[] = "/tmp/bench-ui-stall-XXXXXX";
     const char* scratch = ::mkdtemp(pattern);
     if (!scratch) return 1;
-    ProcessSpec spec;
+    ProcessSpec child;
     std::vector<std::string> command = s.wrapper;
     command.insert(command.end(), {self, "--run", s.name, scratch});
-    spec.program = command.front();
-    spec.args.assign(command.begin() + 1, command.end());
-    spec.time_limit = std::chrono::minutes(3);
-    const ProcessResult r = run_process(spec);
+    child.program = command.front();
+    child.args.assign(command.begin() + 1, command.end());
+    child.time_limit = std::chrono::minutes(3);
+    const ProcessResult r = run_process(child);
     std::error_code ec;
     fs::remove_all(scratch, ec);
     long longest = 0, frames = 0, calls = 0, frame = 0;

@@ -49,8 +49,8 @@ TEST(GitCommand, WhatWorkersReadOutlivesTheExit) {
       std::thread([] {
         started.fetch_add(1);
         for (;;) {
-          const ProcessSpec spec = git_command("/", {"status"});
-          if (spec.env.size() != 3 || spec.env[0].first != "GIT_TERMINAL_PROMPT") std::_Exit(3);
+          const ProcessSpec git = git_command("/", {"status"});
+          if (git.env.size() != 3 || git.env[0].first != "GIT_TERMINAL_PROMPT") std::_Exit(3);
           if (make_error_code(WholeFileError::NotRegular).message().empty()) std::_Exit(4);
         }
       }).detach();

@@ -354,7 +354,7 @@ TEST(TextFieldRect, OriginsOfBothFields) {
 }
 
 TEST(DialogLayout, TextOriginsBesideTheirBoxesAndInTheirButtons) {
-  // The spec's dialog at scale 1 and 2: every text the dialog draws starts where
+  // The test's dialog at scale 1 and 2: every text the dialog draws starts where
   // the layout says, the buttons' labels centred by their own character counts.
   for (const float s : {1.0f, 2.0f}) {
     SCOPED_TRACE(s);
