@@ -25,20 +25,22 @@ using namespace std::chrono_literals;
 
 using testing::read_file;
 
-// A process of user "nobody" in a network namespace of its own that listens on
-// 127.0.0.1:51788, takes every connection, never answers, and reports through a
-// pipe how many bytes each connection brought.
-class PortSquatter {
+// A process in a network namespace of its own that listens on 127.0.0.1:51788
+// (as user "nobody" when asked) and reports through a pipe: first that it
+// listens, then how many bytes a connection it served brought. `serve` runs in
+// the child with the listening socket and the report's end of the pipe; it may
+// make only system calls, as the test process may have other threads.
+class PortHolder {
  public:
-  PortSquatter() {
+  PortHolder(bool as_nobody, void (*serve)(int listening, int report, int arg), int arg) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return;
     pid_ = fork();
     if (pid_ == 0) {
-      // Only system calls from here: the test process may have other threads.
       close(fds[0]);
       if (!testing::enter_private_network()) _exit(1);
-      if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(1);
+      if (as_nobody && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+        _exit(1);
       const int s = socket(AF_INET, SOCK_STREAM, 0);
       sockaddr_in a{};
       a.sin_family = AF_INET;
@@ -47,37 +49,28 @@ class PortSquatter {
       if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(s, 16) != 0) _exit(1);
       const std::uint32_t ready = 0xFFFFFFFF;
       if (write(fds[1], &ready, sizeof ready) != sizeof ready) _exit(1);
-      for (;;) {
-        const int c = accept(s, nullptr, nullptr);
-        if (c < 0) continue;
-        std::uint32_t total = 0;
-        char buf[256];
-        pollfd p{c, POLLIN, 0};
-        ssize_t n = 0;
-        while (poll(&p, 1, 1000) > 0 && (n = read(c, buf, sizeof buf)) > 0)
-          total += static_cast<std::uint32_t>(n);
-        if (write(fds[1], &total, sizeof total) != sizeof total) _exit(1);
-      }
+      serve(s, fds[1], arg);
+      _exit(0);
     }
     close(fds[1]);
     report_ = fds[0];
     ready_ = pid_ > 0 && next_report(5s) == 0xFFFFFFFF;
   }
-  ~PortSquatter() {
+  ~PortHolder() {
     if (pid_ > 0) {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
     }
     if (report_ >= 0) close(report_);
   }
-  PortSquatter(const PortSquatter&) = delete;
-  PortSquatter& operator=(const PortSquatter&) = delete;
+  PortHolder(const PortHolder&) = delete;
+  PortHolder& operator=(const PortHolder&) = delete;
 
   bool ready() const { return ready_; }
   pid_t pid() const { return pid_; }
 
   // The next report: a connection's byte count; none when nothing came in time.
-  std::optional<std::uint32_t> next_report(std::chrono::milliseconds timeout = 3s) {
+  std::optional<std::uint32_t> next_report(std::chrono::milliseconds timeout = 15s) {
     pollfd p{report_, POLLIN, 0};
     std::uint32_t value = 0;
     if (poll(&p, 1, static_cast<int>(timeout.count())) <= 0 ||
@@ -90,6 +83,26 @@ class PortSquatter {
   pid_t pid_ = -1;
   int report_ = -1;
   bool ready_ = false;
+};
+
+// Takes every connection, never answers, and reports each one's byte count.
+void take_every_connection(int s, int report, int) {
+  for (;;) {
+    const int c = accept(s, nullptr, nullptr);
+    if (c < 0) continue;
+    std::uint32_t total = 0;
+    char buf[256];
+    pollfd p{c, POLLIN, 0};
+    ssize_t n = 0;
+    while (poll(&p, 1, 1000) > 0 && (n = read(c, buf, sizeof buf)) > 0)
+      total += static_cast<std::uint32_t>(n);
+    if (write(report, &total, sizeof total) != sizeof total) _exit(1);
+  }
+}
+
+// A program of user "nobody" on the port that takes every connection.
+struct PortSquatter : PortHolder {
+  PortSquatter() : PortHolder(true, take_every_connection, 0) {}
 };
 
 TEST(SingleInstanceEndToEnd, APortHeldByAnotherUsersProgramStillOpensTheWindow) {
@@ -120,96 +133,53 @@ TEST(SingleInstanceEndToEnd, APortHeldByAnotherUsersProgramStillOpensTheWindow) 
             "tolvan: 127.0.0.1:51788 is held by another user's program; this window runs without "
             "the single-instance listener, so later starts open windows of their own\n");
   // The program looked at who listens and sent nothing.
-  EXPECT_EQ(squatter.next_report(), std::optional<std::uint32_t>(0));
+  EXPECT_EQ(squatter.next_report(3s), std::optional<std::uint32_t>(0));
 
   program.close();
   EXPECT_EQ(program.wait_exit(5s), 0) << "a close request did not end the program";
 }
 
-// A program of this user's in a network namespace of its own that listens on
-// 127.0.0.1:51788, takes one connection, acts as told, and reports through a
-// pipe how many bytes that connection brought.
-class FakeHolder {
- public:
-  enum class Act { CloseAtOnce, ReadThenClose, SendSomethingElse, StaySilent };
+// What a program of this user's on the port does with the one connection it
+// takes, before it reports the connection's byte count.
+enum class HolderAct { CloseAtOnce, ReadThenClose, SendSomethingElse, StaySilent };
 
-  explicit FakeHolder(Act act) {
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      // Only system calls from here: the test process may have other threads.
-      close(fds[0]);
-      if (!testing::enter_private_network()) _exit(1);
-      const int s = socket(AF_INET, SOCK_STREAM, 0);
-      sockaddr_in a{};
-      a.sin_family = AF_INET;
-      a.sin_port = htons(51788);
-      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(s, 16) != 0) _exit(1);
-      const std::uint32_t ready = 0xFFFFFFFF;
-      if (write(fds[1], &ready, sizeof ready) != sizeof ready) _exit(1);
-      const int c = accept(s, nullptr, nullptr);
-      if (c < 0) _exit(1);
-      std::uint32_t total = 0;
-      char buf[256];
-      pollfd p{c, POLLIN, 0};
-      ssize_t n = 0;
-      auto read_for = [&](int ms) {
-        while (poll(&p, 1, ms) > 0 && (n = read(c, buf, sizeof buf)) > 0)
-          total += static_cast<std::uint32_t>(n);
-      };
-      static constexpr char kOther[] = "SSH-2.0-OpenSSH_9.2\r\n";
-      switch (act) {
-        case Act::CloseAtOnce:
-          break;
-        case Act::ReadThenClose:
-          read_for(500);
-          break;
-        case Act::SendSomethingElse:
-          if (send(c, kOther, sizeof kOther - 1, MSG_NOSIGNAL) < 0) _exit(1);
-          read_for(500);
-          break;
-        case Act::StaySilent:
-          read_for(10000);  // until the start gives up and closes
-          break;
-      }
-      close(c);
-      if (write(fds[1], &total, sizeof total) != sizeof total) _exit(1);
-      pause();
-      _exit(0);
-    }
-    close(fds[1]);
-    report_ = fds[0];
-    ready_ = pid_ > 0 && next_report(5s) == 0xFFFFFFFF;
+void act_on_one_connection(int s, int report, int arg) {
+  const auto act = static_cast<HolderAct>(arg);
+  const int c = accept(s, nullptr, nullptr);
+  if (c < 0) _exit(1);
+  std::uint32_t total = 0;
+  char buf[256];
+  pollfd p{c, POLLIN, 0};
+  ssize_t n = 0;
+  auto read_for = [&](int ms) {
+    while (poll(&p, 1, ms) > 0 && (n = read(c, buf, sizeof buf)) > 0)
+      total += static_cast<std::uint32_t>(n);
+  };
+  static constexpr char kOther[] = "SSH-2.0-OpenSSH_9.2\r\n";
+  switch (act) {
+    case HolderAct::CloseAtOnce:
+      break;
+    case HolderAct::ReadThenClose:
+      read_for(500);
+      break;
+    case HolderAct::SendSomethingElse:
+      if (send(c, kOther, sizeof kOther - 1, MSG_NOSIGNAL) < 0) _exit(1);
+      read_for(500);
+      break;
+    case HolderAct::StaySilent:
+      read_for(10000);  // until the start gives up and closes
+      break;
   }
-  ~FakeHolder() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (report_ >= 0) close(report_);
-  }
-  FakeHolder(const FakeHolder&) = delete;
-  FakeHolder& operator=(const FakeHolder&) = delete;
+  close(c);
+  if (write(report, &total, sizeof total) != sizeof total) _exit(1);
+  pause();
+  _exit(0);
+}
 
-  bool ready() const { return ready_; }
-  pid_t pid() const { return pid_; }
-
-  // How many bytes the connection brought; none when it has not ended in time.
-  std::optional<std::uint32_t> next_report(std::chrono::milliseconds timeout = 15s) {
-    pollfd p{report_, POLLIN, 0};
-    std::uint32_t value = 0;
-    if (poll(&p, 1, static_cast<int>(timeout.count())) <= 0 ||
-        read(report_, &value, sizeof value) != sizeof value)
-      return std::nullopt;
-    return value;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int report_ = -1;
-  bool ready_ = false;
+// A program of this user's on the port that takes one connection and acts as told.
+struct FakeHolder : PortHolder {
+  using Act = HolderAct;
+  explicit FakeHolder(Act act) : PortHolder(false, act_on_one_connection, static_cast<int>(act)) {}
 };
 
 // A program of the same user's on the port that is not tolvan's listener (it
