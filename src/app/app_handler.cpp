@@ -206,7 +206,7 @@ void App::start_main_window(ActiveEventLoop& loop) {
   config_loads_->adopt(pending);
   const auto scale = static_cast<float>(window_->scale_factor());
   if (!services_.clock) own_clock_ = std::make_unique<SteadyClock>();
-  if (!services_.jobs) own_jobs_ = std::make_unique<ThreadJobStarter>();
+  if (!services_.jobs) own_jobs_ = std::make_unique<ThreadJobStarter>(HistoryPreviews::Yes);
   if (services_.early_refresh) {
     JobStarter& inner = services_.jobs ? *services_.jobs : *own_jobs_;
     early_jobs_ = std::make_unique<EarlyRefreshJobs>(inner, services_.early_refresh);
@@ -291,6 +291,8 @@ void App::plan_next_wake(ActiveEventLoop& loop) {
   // Every event before it has been handled and every frame it asked for drawn.
   trace_mark("about_to_wait");
   if (!state_) return;
+  // The frames showing new history previews are drawn: their refreshes go on.
+  state_->drawn_preview_holds.clear();
   // Before the plan, so the message it may show counts from now.
   const std::optional<Instant> config_deadline = expire_config_load(*state_, host());
   std::optional<EditorCaretInput> editor;

@@ -81,7 +81,15 @@ std::shared_ptr<EarlyRefresh> EarlyRefresh::start(std::optional<std::string> sta
                                              return answer;
                                            });
             },
-            [](const Request& r) { return run_repository_refresh(r.folder, r.all_branches, 0); });
+            [&early](const Request& r) {
+              // The first rows wait with the result for the window that takes them.
+              const GitEventSink preview([&early](GitEvent event) {
+                early->offer_preview(std::move(event));
+                return true;
+              });
+              return run_repository_refresh(r.folder, r.all_branches, 0, std::nullopt,
+                                            kRefreshQueryTimeLimit, preview);
+            });
       }))
     return nullptr;
   return early;
@@ -179,7 +187,23 @@ bool EarlyRefresh::adopt_lookup(const GitEventSink& sink, const TopLevelRequest&
   return true;
 }
 
+void EarlyRefresh::offer_preview(GitEvent preview) {
+  std::lock_guard lock(mutex_);
+  // Once the result is there the preview has nothing to add (and is dropped,
+  // which lets the refresh go on).
+  if (result_ || delivered_) return;
+  preview_ = std::move(preview);
+  deliver();
+}
+
 void EarlyRefresh::deliver() {
+  if (preview_ && taker_) {
+    if (auto* rows = std::get_if<GitEvent::HistoryPreview>(&preview_->value))
+      rows->sequence = taker_->second;
+    GitEvent event = std::move(*preview_);
+    preview_.reset();
+    taker_->first.post(std::move(event));
+  }
   if (!result_ || !taker_) return;
   if (auto* loaded = std::get_if<GitEvent::RepoLoaded>(&result_->value))
     loaded->sequence = taker_->second;

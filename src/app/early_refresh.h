@@ -73,6 +73,10 @@ class EarlyRefresh {
   // Whether the result has been posted to the window.
   bool delivered();
 
+  // The refresh's history preview: posted to the window with the sequence it
+  // gave, now or once it asks; dropped when the result is there first.
+  void offer_preview(GitEvent preview);
+
  private:
   void deliver();  // with mutex_ held: posts the result once both sides are there
   std::optional<TopLevel> take_lookup_locked(std::string_view folder);
@@ -89,6 +93,7 @@ class EarlyRefresh {
   bool chosen_ = false;
   std::optional<Request> request_;
   std::optional<GitEvent> result_;
+  std::optional<GitEvent> preview_;
   bool asked_ = false;
   bool delivered_ = false;
   std::optional<std::pair<GitEventSink, std::uint64_t>> taker_;

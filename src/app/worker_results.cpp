@@ -18,6 +18,7 @@
 #include "git/classify.h"
 #include "git/runner.h"
 #include "platform/path.h"
+#include "platform/trace.h"
 #include "platform/unicode.h"
 
 namespace tolvan {
@@ -167,6 +168,26 @@ void apply_repo_loaded(GitWindowState& w, GitEvent::RepoLoaded loaded) {
   request_redraw(w);
 }
 
+// The first rows of a refresh that has not reported yet. The refresh's own
+// snapshot follows and replaces them; one of this refresh or a later one already
+// on screen is newer than they are. The refresh's other queries start once the
+// preview's hold is let go: after the frame that shows the rows, or at once for
+// a preview not shown.
+void apply_history_preview(GitWindowState& w, GitEvent::HistoryPreview preview) {
+  RepoView& v = w.view;
+  if (preview.sequence <= v.refresh_applied) return;
+  w.drawn_preview_holds.push_back(std::move(preview.hold));
+  GraphLanes lanes = assign_graph_lanes(preview.commits);
+  v.graph_rows = std::move(lanes.rows);
+  v.max_lanes = std::max<std::uint32_t>(lanes.max_lanes, 1);
+  v.commits = std::move(preview.commits);
+  // The rows are of no known refs state until the snapshot says.
+  v.history_refs.reset();
+  forget_unloaded_commits(v);
+  trace_mark("history_preview");
+  request_redraw(w);
+}
+
 void apply_git_done(GitWindowState& w, const GitEvent::GitDone& done) {
   w.view.busy_label.reset();
   if (!done.outcome.message.empty()) {
@@ -187,6 +208,7 @@ void apply_git_done(GitWindowState& w, const GitEvent::GitDone& done) {
 const std::string* event_folder(const GitEvent& event) {
   if (const auto* loaded = std::get_if<GitEvent::RepoLoaded>(&event.value)) return &loaded->path;
   if (const auto* done = std::get_if<GitEvent::GitDone>(&event.value)) return &done->path;
+  if (const auto* rows = std::get_if<GitEvent::HistoryPreview>(&event.value)) return &rows->path;
   if (const auto* diff = std::get_if<GitEvent::DiffLoaded>(&event.value))
     return &diff->request.folder;
   return nullptr;
@@ -211,6 +233,8 @@ void apply_job_result(GitWindowState& w, GitEvent event) {
   if (auto* loaded = std::get_if<GitEvent::RepoLoaded>(&event.value)) {
     apply_repo_loaded(w, std::move(*loaded));
     start_pending_refresh(w);
+  } else if (auto* preview = std::get_if<GitEvent::HistoryPreview>(&event.value)) {
+    apply_history_preview(w, std::move(*preview));
   } else if (const auto* done = std::get_if<GitEvent::GitDone>(&event.value)) {
     apply_git_done(w, *done);
   } else if (auto* diff = std::get_if<GitEvent::DiffLoaded>(&event.value)) {

@@ -3,12 +3,15 @@
 #include <cstdint>
 #include <expected>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "git/diff_load.h"
+#include "git/parsers.h"
 #include "git/runner.h"
 #include "git/snapshot.h"
 #include "git/toplevel.h"
@@ -34,6 +37,16 @@ struct GitEvent {
     std::uint64_t sequence = 0;
     friend bool operator==(const RepoLoaded&, const RepoLoaded&) = default;
   };
+  // The first rows of a refresh's history (git/history_preview.h), posted before
+  // its RepoLoaded, with the same folder and sequence. The refresh's other
+  // queries wait until `hold` is gone: whoever takes the event lets it go.
+  struct HistoryPreview {
+    std::string path;
+    std::vector<CommitEntry> commits;
+    std::uint64_t sequence = 0;
+    std::shared_ptr<const void> hold;
+    friend bool operator==(const HistoryPreview&, const HistoryPreview&) = default;
+  };
   // A finished operation job; `job_id` echoes the id the caller gave the job, so
   // a follow-up (the push after a commit) runs only on that job's own result.
   struct GitDone {
@@ -58,7 +71,7 @@ struct GitEvent {
     friend bool operator==(const TopLevelFound&, const TopLevelFound&) = default;
   };
 
-  std::variant<GitMissing, RepoLoaded, GitDone, DiffLoaded, TopLevelFound> value;
+  std::variant<GitMissing, RepoLoaded, HistoryPreview, GitDone, DiffLoaded, TopLevelFound> value;
 
   friend bool operator==(const GitEvent&, const GitEvent&) = default;
 };

@@ -6,6 +6,7 @@
 #include <thread>
 #include <utility>
 
+#include "git/history_preview.h"
 #include "platform/path.h"
 #include "platform/thread_start.h"
 #include "platform/trace.h"
@@ -269,9 +270,25 @@ RepoSnapshot assemble_snapshot(const RefreshResults& results) {
 
 namespace {
 
+// Posts the first rows of the history to `preview` and waits until they are
+// taken. Nothing is posted when the preview query fails: the log query's own
+// answer, failure or rows, follows.
+void post_history_preview(const std::string& folder, const std::vector<std::string>& log_args,
+                          std::uint64_t sequence, const GitEventSink& preview,
+                          std::chrono::milliseconds time_limit) {
+  const GitResult rows = run_git(folder, preview_log_arguments(log_args),
+                                 {std::min(time_limit, std::chrono::milliseconds(kPreviewTimeLimit))});
+  if (!rows.ok) return;
+  auto [taken, hold] = PreviewTaken::make();
+  // A post nothing takes drops the event, and its hold with it.
+  (void)preview.post(GitEvent{
+      GitEvent::HistoryPreview{folder, parse_log(rows.output), sequence, std::move(hold)}});
+  taken->wait_for(kPreviewTakenWait);
+}
+
 GitEvent refresh_outcome(const std::string& folder, bool all_branches, std::uint64_t sequence,
                          const std::optional<std::string>& known_refs,
-                         std::chrono::milliseconds time_limit) {
+                         std::chrono::milliseconds time_limit, const GitEventSink& preview) {
   const GitResult test = run_git(folder, {"rev-parse", "--show-toplevel"}, {time_limit});
   if (!test.ok) {
     if (!test.started) return GitEvent{GitEvent::GitMissing{}};
@@ -299,6 +316,8 @@ GitEvent refresh_outcome(const std::string& folder, bool all_branches, std::uint
   // submodules; name it from the top folder git just reported.
   const std::optional<std::string> top = toplevel_from(test, kHostPathStyle);
   const std::string gitmodules = top ? join_path(*top, kGitmodules) : std::string(kGitmodules);
+  if (!known_refs && !log_args.empty())
+    post_history_preview(folder, log_args, sequence, preview, time_limit);
   const RefreshResults results = refresh_fan_out(folder, log_args, gitmodules, time_limit);
   RepoSnapshot snapshot = assemble_snapshot(results);
   snapshot.refs_state = std::move(refs);
@@ -316,9 +335,9 @@ GitEvent run_repository_refresh(const std::string& folder, bool all_branches,
 
 GitEvent run_repository_refresh(const std::string& folder, bool all_branches,
                                 std::uint64_t sequence, std::optional<std::string> known_refs,
-                                std::chrono::milliseconds time_limit) {
+                                std::chrono::milliseconds time_limit, const GitEventSink& preview) {
   trace_mark("refresh_begin");
-  GitEvent event = refresh_outcome(folder, all_branches, sequence, known_refs, time_limit);
+  GitEvent event = refresh_outcome(folder, all_branches, sequence, known_refs, time_limit, preview);
   // Every end is marked, a folder's refusal and a crashed git's too, so whoever
   // waits for a refresh to end sees it end.
   trace_mark("refresh_end");
@@ -326,20 +345,23 @@ GitEvent run_repository_refresh(const std::string& folder, bool all_branches,
 }
 
 void refresh_repository(GitEventSink sink, std::string folder, bool all_branches,
-                        std::uint64_t sequence, std::optional<std::string> known_refs) {
+                        std::uint64_t sequence, std::optional<std::string> known_refs,
+                        HistoryPreviews previews) {
   // A failed post means nothing takes the result any more: nothing more to do
   // either way.
-  sink.post(run_repository_refresh(folder, all_branches, sequence, std::move(known_refs)));
+  sink.post(run_repository_refresh(folder, all_branches, sequence, std::move(known_refs),
+                                   kRefreshQueryTimeLimit,
+                                   previews == HistoryPreviews::Yes ? sink : GitEventSink{}));
 }
 
 void spawn_refresh(GitEventSink sink, std::string folder, bool all_branches, std::uint64_t sequence,
-                   std::optional<std::string> known_refs) {
+                   std::optional<std::string> known_refs, HistoryPreviews previews) {
   std::string asked = folder;
   std::expected<void, std::string> started =
       spawn_detached([sink, folder = std::move(folder), all_branches, sequence,
-                      known_refs = std::move(known_refs)]() mutable {
+                      known_refs = std::move(known_refs), previews]() mutable {
         refresh_repository(std::move(sink), std::move(folder), all_branches, sequence,
-                           std::move(known_refs));
+                           std::move(known_refs), previews);
       });
   if (!started) {
     sink.post(GitEvent{GitEvent::RepoLoaded{

@@ -104,19 +104,30 @@ RepoSnapshot assemble_snapshot(const RefreshResults& results);
 GitEvent run_repository_refresh(const std::string& folder, bool all_branches,
                                 std::uint64_t sequence,
                                 std::chrono::milliseconds time_limit = kRefreshQueryTimeLimit);
+// With a `preview` sink, a refresh that reads a history the caller does not
+// know (no `known_refs`) first posts the history's first rows there as a
+// GitEvent::HistoryPreview (git/history_preview.h) and waits until that event
+// has been taken, then runs its queries.
 GitEvent run_repository_refresh(const std::string& folder, bool all_branches,
                                 std::uint64_t sequence, std::optional<std::string> known_refs,
-                                std::chrono::milliseconds time_limit = kRefreshQueryTimeLimit);
+                                std::chrono::milliseconds time_limit = kRefreshQueryTimeLimit,
+                                const GitEventSink& preview = GitEventSink{});
+
+// Whether a refresh posts a history preview before its snapshot.
+enum class HistoryPreviews : bool { No, Yes };
 
 // The refresh thread's body: run_repository_refresh, then posts its GitEvent to
-// `sink` (nothing happens when nothing takes it any more).
+// `sink` (nothing happens when nothing takes it any more); with previews, the
+// preview goes to `sink` first.
 void refresh_repository(GitEventSink sink, std::string folder, bool all_branches,
-                        std::uint64_t sequence, std::optional<std::string> known_refs = {});
+                        std::uint64_t sequence, std::optional<std::string> known_refs = {},
+                        HistoryPreviews previews = HistoryPreviews::No);
 
 // Starts refresh_repository on a detached thread and returns at once. Without a
 // thread its one event is still posted, from the calling thread: a RepoLoaded
 // whose failure is kNoThread, so the tab says so and keeps what it showed.
 void spawn_refresh(GitEventSink sink, std::string folder, bool all_branches, std::uint64_t sequence,
-                   std::optional<std::string> known_refs = {});
+                   std::optional<std::string> known_refs = {},
+                   HistoryPreviews previews = HistoryPreviews::No);
 
 }  // namespace tolvan

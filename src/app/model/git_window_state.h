@@ -75,6 +75,10 @@ struct GitWindowState {
   bool focus_gained_once = false;  // the window has had the focus since its start
   // When the window's first refresh (the start's) was applied, by ports.clock.
   std::optional<Instant> start_refresh_applied_at;
+  // The holds of history previews applied since the last frame: their refreshes
+  // wait for them, so their git processes start once the frame showing the
+  // rows is drawn, not during it. Cleared when every asked-for frame is drawn.
+  std::vector<std::shared_ptr<const void>> drawn_preview_holds;
   bool redraw_pending = false;
   // The drawing surface's size, physical px (at least 1 by 1, even minimised).
   std::uint32_t surface_width = 1;

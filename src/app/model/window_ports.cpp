@@ -11,7 +11,8 @@ namespace tolvan {
 void ThreadJobStarter::start_refresh(GitEventSink sink, std::string folder, bool all_branches,
                                      std::uint64_t sequence,
                                      std::optional<std::string> known_refs) {
-  spawn_refresh(std::move(sink), std::move(folder), all_branches, sequence, std::move(known_refs));
+  spawn_refresh(std::move(sink), std::move(folder), all_branches, sequence, std::move(known_refs),
+                previews_);
 }
 
 void ThreadJobStarter::start_job(GitEventSink sink, GitJob job) {

@@ -13,6 +13,7 @@
 #include "git/diff_load.h"
 #include "git/git_event.h"
 #include "git/jobs.h"
+#include "git/refresh.h"
 #include "git/runner.h"
 #include "git/toplevel.h"
 
@@ -79,12 +80,19 @@ class SteadyClock final : public Clock {
 // Detached threads of the git backend.
 class ThreadJobStarter final : public JobStarter {
  public:
+  // With previews, a refresh of a history the view does not know yet shows its
+  // first rows before the log query ends (git/history_preview.h).
+  explicit ThreadJobStarter(HistoryPreviews previews = HistoryPreviews::No)
+      : previews_(previews) {}
   void start_refresh(GitEventSink sink, std::string folder, bool all_branches,
                      std::uint64_t sequence, std::optional<std::string> known_refs) override;
   void start_job(GitEventSink sink, GitJob job) override;
   void start_diff(GitEventSink sink, DiffRequest request) override;
   std::expected<void, std::string> start_toplevel(GitEventSink sink,
                                                   TopLevelRequest request) override;
+
+ private:
+  HistoryPreviews previews_;
 };
 
 // The window's commit TextField; setting the text reshapes it with `fonts`.
