@@ -91,6 +91,8 @@ class GitEventSink {
   explicit GitEventSink(Post post) : post_(std::move(post)) {}
 
   bool post(GitEvent event) const { return post_ && post_(std::move(event)); }
+  // Whether nothing was given to post to (a post would always be false).
+  bool empty() const { return !post_; }
 
  private:
   Post post_;

@@ -271,18 +271,21 @@ RepoSnapshot assemble_snapshot(const RefreshResults& results) {
 namespace {
 
 // Posts the first rows of the history to `preview` and waits until they are
-// taken. Nothing is posted when the preview query fails: the log query's own
-// answer, failure or rows, follows.
+// taken. Nothing is posted when the preview query fails or finds no commit: the
+// log query's own answer follows.
 void post_history_preview(const std::string& folder, const std::vector<std::string>& log_args,
                           std::uint64_t sequence, const GitEventSink& preview,
                           std::chrono::milliseconds time_limit) {
   const GitResult rows = run_git(folder, preview_log_arguments(log_args),
                                  {std::min(time_limit, std::chrono::milliseconds(kPreviewTimeLimit))});
   if (!rows.ok) return;
+  std::vector<CommitEntry> commits = parse_log(rows.output);
+  // No rows show nothing sooner (a repository without commits).
+  if (commits.empty()) return;
   auto [taken, hold] = PreviewTaken::make();
   // A post nothing takes drops the event, and its hold with it.
-  (void)preview.post(GitEvent{
-      GitEvent::HistoryPreview{folder, parse_log(rows.output), sequence, std::move(hold)}});
+  (void)preview.post(
+      GitEvent{GitEvent::HistoryPreview{folder, std::move(commits), sequence, std::move(hold)}});
   taken->wait_for(kPreviewTakenWait);
 }
 
@@ -316,7 +319,7 @@ GitEvent refresh_outcome(const std::string& folder, bool all_branches, std::uint
   // submodules; name it from the top folder git just reported.
   const std::optional<std::string> top = toplevel_from(test, kHostPathStyle);
   const std::string gitmodules = top ? join_path(*top, kGitmodules) : std::string(kGitmodules);
-  if (!known_refs && !log_args.empty())
+  if (!preview.empty() && !known_refs && !log_args.empty())
     post_history_preview(folder, log_args, sequence, preview, time_limit);
   const RefreshResults results = refresh_fan_out(folder, log_args, gitmodules, time_limit);
   RepoSnapshot snapshot = assemble_snapshot(results);

@@ -43,13 +43,26 @@ ScratchRepo ScratchRepo::clone_of(const std::string& origin) {
 }
 
 ProcessResult ScratchRepo::try_git(const std::vector<std::string>& args) const {
+  return git_dated(next_date(), args);
+}
+
+ProcessResult ScratchRepo::git_at(const std::string& date,
+                                  const std::vector<std::string>& args) const {
+  ProcessResult r = git_dated(date, args);
+  if (!r.started || r.exit_code != 0) {
+    ADD_FAILURE() << "git" << join(args) << " failed: " << r.error << r.err;
+  }
+  return r;
+}
+
+ProcessResult ScratchRepo::git_dated(const std::string& date,
+                                     const std::vector<std::string>& args) const {
   ProcessSpec launch;
   launch.program = "git";
   launch.args = {"-C", path()};
   launch.args.insert(launch.args.end(), args.begin(), args.end());
   // The variables that point git elsewhere cannot be unset for one child; the
   // test program runs without them (test_main.cpp). The dates are this run's.
-  const std::string date = next_date();
   for (const auto& [name, value] : git_test_environment())
     if (value && !name.ends_with("_DATE")) launch.env.emplace_back(name, *value);
   launch.env.emplace_back("GIT_AUTHOR_DATE", date);

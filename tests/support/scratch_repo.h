@@ -25,6 +25,10 @@ class ScratchRepo {
   ProcessResult git(const std::vector<std::string>& args) const;
   // Runs git and returns the result whatever the exit code.
   ProcessResult try_git(const std::vector<std::string>& args) const;
+  // Runs git with its author and committer dates at `date` (git's date forms,
+  // "1600000000 +0000"), where every other run takes the next of this run's
+  // dates; a non-zero exit fails the current test.
+  ProcessResult git_at(const std::string& date, const std::vector<std::string>& args) const;
 
   void write(const std::string& rel, const std::string& content) const;
   // Writes the file, stages it and commits it; returns the new commit's short hash.
@@ -35,6 +39,7 @@ class ScratchRepo {
  private:
   struct NoInit {};
   explicit ScratchRepo(NoInit);
+  ProcessResult git_dated(const std::string& date, const std::vector<std::string>& args) const;
   ScratchDir dir_;
   std::string path_;
 };
