@@ -7,18 +7,24 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <future>
 #include <string>
 #include <vector>
 
 #include "git/event_loop.h"
+#include "support/poll_until.h"
+#include "support/scoped_env.h"
+#include "support/stub_git.h"
 #include "git/refresh.h"
 #include "support/scratch_repo.h"
 
 namespace tolvan {
 namespace {
 
+namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using testing::ScopedEnv;
 using testing::ScratchRepo;
 using testing::TestLoop;
 
@@ -68,6 +74,12 @@ TEST(HistoryPreview, RowsComeFirstAndTheLogQuerysRowsReplaceThem) {
     SCOPED_TRACE(c.name);
     ScratchRepo repo;
     commit_merge_history(repo, c.times);
+    // A git that leaves a mark when the refresh's status query starts.
+    testing::ScratchDir bin;
+    const std::string status_mark = bin.str() + "/status-started";
+    ScopedEnv path("PATH", testing::path_with_first(testing::make_stub_git(
+                               bin, {{"status", "    : >'" + status_mark + "'\n    exec '" +
+                                                    testing::real_git() + "' \"$@\""}})));
     TestLoop loop;
     auto refresh = std::async(std::launch::async, [&] {
       refresh_repository(loop.sink(), repo.path(), true, 5, std::nullopt, HistoryPreviews::Yes);
@@ -80,7 +92,9 @@ TEST(HistoryPreview, RowsComeFirstAndTheLogQuerysRowsReplaceThem) {
     EXPECT_EQ(preview->sequence, 5u);
     EXPECT_EQ(subjects(preview->commits), c.preview);
     // While the preview is held, the refresh's queries wait for it (for up to
-    // kPreviewTakenWait): the refresh has not ended.
+    // kPreviewTakenWait, longer than this look).
+    EXPECT_FALSE(testing::poll_until([&] { return fs::exists(status_mark); }, 300ms))
+        << "the status query ran while the preview was held";
     EXPECT_NE(refresh.wait_for(0s), std::future_status::ready);
     first.clear();  // taken: the hold is let go
     ASSERT_EQ(refresh.wait_for(60s), std::future_status::ready);

@@ -9,9 +9,7 @@
 #include "platform/process.h"
 
 namespace tolvan::testing {
-namespace {
 
-// The git that PATH finds now, for a stand-in to run.
 std::string real_git() {
   const ProcessResult which = run_process({"sh", {"-c", "command -v git"}, {}});
   std::string real = which.out;
@@ -19,8 +17,6 @@ std::string real_git() {
   EXPECT_FALSE(real.empty()) << "no git on PATH";
   return real;
 }
-
-}  // namespace
 
 std::string make_unrunnable_git(const ScratchDir& dir) {
   const std::filesystem::path file = dir.path() / "git";

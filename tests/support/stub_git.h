@@ -36,6 +36,9 @@ std::string make_hanging_git(const ScratchDir& dir, const std::vector<std::strin
 std::string make_gated_git(const ScratchDir& dir, const std::string& sub, const std::string& folder,
                            const std::string& gate);
 
+// The git that PATH finds now, for a stand-in's script to run.
+std::string real_git();
+
 // PATH with `folder` put first.
 std::string path_with_first(const std::string& folder);
 
