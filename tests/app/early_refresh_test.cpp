@@ -135,6 +135,40 @@ TEST(EarlyRefresh, OnlyTheFirstRequestForTheSameRefreshTakesTheResult) {
   }
 }
 
+// The early refresh's history preview waits with it for the window: posted with
+// the window's sequence ahead of the result, whether the window asks before or
+// after the preview is there; a preview later than the result has nothing to add.
+TEST(EarlyRefresh, ThePreviewGoesToTheWindowAheadOfTheResult) {
+  const auto preview = [](std::uint64_t sequence) {
+    CommitEntry c;
+    c.hash = "abc";
+    return GitEvent{GitEvent::HistoryPreview{"/r/a", {c}, sequence, nullptr}};
+  };
+  for (const bool asks_first : {true, false}) {
+    SCOPED_TRACE(asks_first ? "the window asks first" : "the preview is there first");
+    auto channel = std::make_shared<EventChannel<ThreadMessage>>();
+    EarlyRefresh early;
+    Gate asked, offered;
+    std::thread thread([&] {
+      early.run([] { return EarlyRefresh::Request{"/r/a", true}; },
+                [&](const EarlyRefresh::Request& r) {
+                  if (asks_first) asked.wait();
+                  early.offer_preview(preview(0));
+                  offered.open();
+                  if (!asks_first) asked.wait();
+                  return loaded(r.folder, 0);
+                });
+    });
+    if (!asks_first) offered.wait();
+    EXPECT_TRUE(early.adopt(git_event_sink(EventLoopProxy(channel)), "/r/a", true, 7, [] {}));
+    asked.open();
+    thread.join();
+    EXPECT_EQ(git_events(*channel), (std::vector<GitEvent>{preview(7), loaded("/r/a", 7)}));
+    early.offer_preview(preview(0));
+    EXPECT_TRUE(git_events(*channel).empty());
+  }
+}
+
 // The lookups the thread made while choosing are the window's start-up's: each
 // answer is given once, now or once the thread is done choosing; a folder the
 // thread did not look up is looked up by git on a worker.

@@ -118,6 +118,65 @@ TEST(RepoLoaded, DropsSnapshotsOlderThanOneAppliedAndStopsRefreshingOnlyWithTheN
   }
 }
 
+CommitEntry commit(std::string hash, std::vector<std::string> parents) {
+  CommitEntry c;
+  c.hash = std::move(hash);
+  c.subject = c.hash;
+  c.parents = std::move(parents);
+  return c;
+}
+
+std::vector<std::string> hashes(const std::vector<CommitEntry>& commits) {
+  std::vector<std::string> out;
+  for (const CommitEntry& c : commits) out.push_back(c.hash);
+  return out;
+}
+
+TEST(HistoryPreview, ShowsRowsUntilItsRefreshReportsAndKeepsTheSelectionByHash) {
+  // git's default order with a parent dated after its child ("r" before "b"),
+  // then the log query's order.
+  const std::vector<CommitEntry> preview_rows = {commit("m", {"a", "b"}), commit("a", {"r"}),
+                                                 commit("r", {}), commit("b", {"r"})};
+  const std::vector<CommitEntry> final_rows = {commit("m", {"a", "b"}), commit("a", {"r"}),
+                                               commit("b", {"r"}), commit("r", {})};
+  struct Case {
+    const char* name;
+    std::uint64_t applied_before;  // a snapshot of this refresh already applied
+    bool shown;
+  };
+  const Case cases[] = {
+      {"its refresh has not reported", 0, true},
+      {"its refresh already reported", 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WindowHarness h;
+    h.add_tabs({"/r/a"});
+    ASSERT_EQ(h.jobs.refreshes.size(), 1u);
+    RepoSnapshot earlier;
+    earlier.commits = {commit("old", {})};
+    if (c.applied_before) handle_git_event(h.w, loaded("/r/a", earlier, 1));
+    bool released = false;
+    auto hold = std::shared_ptr<const void>(&released, [&](const void*) { released = true; });
+    handle_git_event(h.w, GitEvent{GitEvent::HistoryPreview{"/r/a", preview_rows, 1, hold}});
+    hold.reset();
+    EXPECT_EQ(hashes(h.w.view.commits), hashes(c.shown ? preview_rows : earlier.commits));
+    EXPECT_EQ(h.w.view.graph_rows.size(), h.w.view.commits.size());
+    // A shown preview's refresh waits for the frame that draws it; one not shown
+    // lets it go at once.
+    EXPECT_EQ(released, !c.shown);
+    h.w.drawn_preview_holds.clear();
+    EXPECT_TRUE(released);
+    if (!c.shown) continue;
+    h.w.view.history_selection = "r";
+    RepoSnapshot snap;
+    snap.commits = final_rows;
+    handle_git_event(h.w, loaded("/r/a", snap, 1));
+    EXPECT_EQ(hashes(h.w.view.commits), hashes(final_rows));
+    EXPECT_EQ(h.w.view.history_selection, std::optional<std::string>("r"));
+  }
+}
+
 // Two refreshes of one repository: everything changed between them.
 RepoSnapshot before_snapshot() {
   RepoSnapshot s;
