@@ -2,8 +2,9 @@
 // The one pipeline every GPU record type is drawn with: a program built from the
 // type's shader, the Globals uniform buffer, the unit mesh, and a growing
 // instance buffer drawn by instance range. QuadPipeline and LinePipeline are
-// its instantiations for QuadInstance and LineInstance; the mask pipeline and
-// the text renderer each hold one. What each record type is drawn with (shader,
+// its instantiations for QuadInstance and LineInstance, and the mask pipeline
+// holds one (text is drawn as indexed triangles, text_renderer.h). What each
+// record type is drawn with (shader,
 // unit mesh, layout, first capacity, texture) is listed in one table in
 // instanced_pipeline.cpp, which instantiates the template for exactly those
 // types.
