@@ -308,6 +308,10 @@ GitEvent refresh_outcome(const std::string& folder, bool all_branches, std::uint
     }
     return GitEvent{GitEvent::RepoLoaded{folder, std::nullopt, sequence}};
   }
+  // A history the caller does not know is read whatever the refs say: its first
+  // rows come before anything else is asked.
+  if (!preview.empty() && !known_refs)
+    post_history_preview(folder, log_arguments(all_branches), sequence, preview, time_limit);
   // The refs are read before the log, so a ref that moves meanwhile makes the
   // next refresh read the log again rather than keep a history older than it.
   std::optional<std::string> refs = read_refs_state(folder, all_branches, time_limit);
@@ -319,8 +323,6 @@ GitEvent refresh_outcome(const std::string& folder, bool all_branches, std::uint
   // submodules; name it from the top folder git just reported.
   const std::optional<std::string> top = toplevel_from(test, kHostPathStyle);
   const std::string gitmodules = top ? join_path(*top, kGitmodules) : std::string(kGitmodules);
-  if (!preview.empty() && !known_refs && !log_args.empty())
-    post_history_preview(folder, log_args, sequence, preview, time_limit);
   const RefreshResults results = refresh_fan_out(folder, log_args, gitmodules, time_limit);
   RepoSnapshot snapshot = assemble_snapshot(results);
   snapshot.refs_state = std::move(refs);
