@@ -271,7 +271,6 @@ void App::start_main_window(ActiveEventLoop& loop) {
   if (config.timed_out) show_window_message(w, "init.lua: " + *config.error);
   window_->set_hit_test([this](double x, double y) { return git_window_hit_test(*state_, x, y); });
   sync_minimum_size(loop);
-  if (services_.spawn_update_check) services_.spawn_update_check(proxy_);
   if (services_.spawn_config_watcher) services_.spawn_config_watcher(proxy_);
 }
 
@@ -293,6 +292,10 @@ void App::plan_next_wake(ActiveEventLoop& loop) {
   if (!state_) return;
   // The frames showing new history previews are drawn: their refreshes go on.
   state_->drawn_preview_holds.clear();
+  // The update check loads the HTTPS libraries, which holds the program's
+  // loader and memory maps while the first frame's events and drawing need them;
+  // it starts once that frame is on screen.
+  if (services_.spawn_update_check) std::exchange(services_.spawn_update_check, nullptr)(proxy_);
   // Before the plan, so the message it may show counts from now.
   const std::optional<Instant> config_deadline = expire_config_load(*state_, host());
   std::optional<EditorCaretInput> editor;

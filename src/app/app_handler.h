@@ -35,6 +35,7 @@ class Launcher;
 // program's entry, so they come in as callbacks; the ports are the real ones when
 // left null (tests put their fakes here).
 struct AppServices {
+  // Called once, when the loop first goes to wait (the first frame drawn).
   std::function<void(EventLoopProxy)> spawn_update_check;
   std::function<void(EventLoopProxy)> spawn_config_watcher;
   EnsureConfigFile ensure_config;

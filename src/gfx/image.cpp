@@ -115,6 +115,17 @@ std::optional<RgbaImage> resize_lanczos3(const RgbaImage& image, std::uint32_t w
   if (!src_bytes || !dst_bytes || !mid_bytes || image.pixels.size() != *src_bytes)
     return std::nullopt;
 
+  if (width == sw && height == sh) {
+    // At scale 1 every output pixel's centre is a source pixel's, where the
+    // kernel is 1 and every other tap 0: the filter is the identity, and only
+    // its clearing of colour under alpha 0 is left to do.
+    RgbaImage result = image;
+    for (std::size_t p = 0; p < result.pixels.size(); p += 4)
+      if (result.pixels[p + 3] == 0)
+        result.pixels[p] = result.pixels[p + 1] = result.pixels[p + 2] = 0;
+    return result;
+  }
+
   try {
     // Premultiplied floats, so transparent pixels (whatever colour they store)
     // add nothing to their neighbours' colour.

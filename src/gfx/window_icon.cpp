@@ -27,17 +27,27 @@ std::optional<Icon> icon_or_none(std::expected<Icon, std::string> icon) {
   return std::move(*icon);
 }
 
-}  // namespace
-
-std::expected<Icon, std::string> load_window_icon(std::span<const unsigned char> png,
-                                                  std::uint32_t size) {
-  std::optional<RgbaImage> decoded = decode_png(png);
-  if (!decoded) return std::unexpected("the icon image does not decode as PNG");
-  std::optional<RgbaImage> resized = resize_lanczos3(*decoded, size, size);
+std::expected<Icon, std::string> icon_of_size(const RgbaImage& decoded, std::uint32_t size) {
+  std::optional<RgbaImage> resized = resize_lanczos3(decoded, size, size);
   if (!resized)
     return std::unexpected("the icon image cannot be resized to " + std::to_string(size) +
                            " pixels");
   return make_icon(std::move(*resized));
+}
+
+std::expected<RgbaImage, std::string> decode_icon(std::span<const unsigned char> png) {
+  std::optional<RgbaImage> decoded = decode_png(png);
+  if (!decoded) return std::unexpected("the icon image does not decode as PNG");
+  return std::move(*decoded);
+}
+
+}  // namespace
+
+std::expected<Icon, std::string> load_window_icon(std::span<const unsigned char> png,
+                                                  std::uint32_t size) {
+  const std::expected<RgbaImage, std::string> decoded = decode_icon(png);
+  if (!decoded) return std::unexpected(decoded.error());
+  return icon_of_size(*decoded, size);
 }
 
 std::expected<Icon, std::string> load_window_icon(std::uint32_t size) {
@@ -45,8 +55,11 @@ std::expected<Icon, std::string> load_window_icon(std::uint32_t size) {
 }
 
 WindowAttributes window_attributes_with_icons(WindowAttributes attributes) {
-  attributes.small_icon = icon_or_none(load_window_icon(32));
-  attributes.large_icon = icon_or_none(load_window_icon(256));
+  // Decoded once for both sizes: it is on the way to the first window.
+  const std::expected<RgbaImage, std::string> decoded = decode_icon(embedded::tolvan_icon_png());
+  if (!decoded) return attributes;
+  attributes.small_icon = icon_or_none(icon_of_size(*decoded, 32));
+  attributes.large_icon = icon_or_none(icon_of_size(*decoded, 256));
   return attributes;
 }
 

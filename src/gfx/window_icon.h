@@ -11,8 +11,8 @@
 namespace tolvan {
 
 // The embedded program icon as a `size` by `size` RGBA icon. The image is decoded
-// and resampled anew on every call (the windows ask twice per creation, so
-// nothing is kept). The error says which step failed: the image does not decode,
+// and resampled anew on every call (a window's creation decodes it once for
+// both its sizes, so nothing is kept). The error says which step failed: the image does not decode,
 // or it cannot be resized (`size` 0 among them).
 std::expected<Icon, std::string> load_window_icon(std::uint32_t size);
 

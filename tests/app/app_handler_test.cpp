@@ -167,7 +167,12 @@ TEST(AppStart, OpensTheWindowWithStoredGeometryOrTheDefaultSize) {
       EXPECT_EQ(a.position->y, c.position->y);
     }
     EXPECT_TRUE(a.large_icon || a.small_icon);
-    EXPECT_EQ(f.spawned, (std::vector<std::string>{"update", "watcher"}));
+    // The update check waits for the end of the loop's first pass, which draws
+    // the first frame; it starts once.
+    EXPECT_EQ(f.spawned, (std::vector<std::string>{"watcher"}));
+    app->about_to_wait(f.loop);
+    app->about_to_wait(f.loop);
+    EXPECT_EQ(f.spawned, (std::vector<std::string>{"watcher", "update"}));
     EXPECT_EQ(f.loop.windows[0]->title, "tolvan");
   }
 }

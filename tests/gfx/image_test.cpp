@@ -164,14 +164,18 @@ TEST(ResizeLanczos3, TransparentPixelsLendNoColour) {
       image.pixels[p + 1] = 0;
       image.pixels[p + 3] = 255;
     }
-  for (std::uint32_t size : {3u, 5u, 13u, 32u}) {
+  for (std::uint32_t size : {3u, 5u, 8u, 13u, 32u}) {
     SCOPED_TRACE(size);
     const auto out = resize_lanczos3(image, size, size);
     ASSERT_TRUE(out);
     for (std::uint32_t y = 0; y < size; ++y)
       for (std::uint32_t x = 0; x < size; ++x) {
         const Rgba p = pixel(*out, x, y);
-        if (p[3] == 0) continue;
+        if (p[3] == 0) {
+          // Nor keeps any of its own.
+          EXPECT_EQ(p, (Rgba{0, 0, 0, 0})) << x << "," << y;
+          continue;
+        }
         EXPECT_EQ(p[0], 255) << x << "," << y;
         EXPECT_EQ(p[1], 0) << x << "," << y;
       }
