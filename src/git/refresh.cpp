@@ -276,8 +276,9 @@ namespace {
 void post_history_preview(const std::string& folder, const std::vector<std::string>& log_args,
                           std::uint64_t sequence, const GitEventSink& preview,
                           std::chrono::milliseconds time_limit) {
-  const GitResult rows = run_git(folder, preview_log_arguments(log_args),
-                                 {std::min(time_limit, std::chrono::milliseconds(kPreviewTimeLimit))});
+  const GitResult rows =
+      run_git(folder, preview_log_arguments(log_args),
+              {std::min(time_limit, std::chrono::milliseconds(kPreviewTimeLimit))});
   if (!rows.ok) return;
   std::vector<CommitEntry> commits = parse_log(rows.output);
   // No rows show nothing sooner (a repository without commits).

@@ -150,14 +150,17 @@ TEST(EarlyRefresh, ThePreviewGoesToTheWindowAheadOfTheResult) {
     EarlyRefresh early;
     Gate asked, offered;
     std::thread thread([&] {
-      early.run([] { return EarlyRefresh::Request{"/r/a", true}; },
-                [&](const EarlyRefresh::Request& r) {
-                  if (asks_first) asked.wait();
-                  early.offer_preview(preview(0));
-                  offered.open();
-                  if (!asks_first) asked.wait();
-                  return loaded(r.folder, 0);
-                });
+      early.run(
+          [] {
+            return EarlyRefresh::Request{"/r/a", true};
+          },
+          [&](const EarlyRefresh::Request& r) {
+            if (asks_first) asked.wait();
+            early.offer_preview(preview(0));
+            offered.open();
+            if (!asks_first) asked.wait();
+            return loaded(r.folder, 0);
+          });
     });
     if (!asks_first) offered.wait();
     EXPECT_TRUE(early.adopt(git_event_sink(EventLoopProxy(channel)), "/r/a", true, 7, [] {}));

@@ -36,14 +36,18 @@ TEST(HistoryPreviewEndToEnd, RowsAreDrawnWhileTheLogQueryIsHeld) {
   // git's whole-history walk does on a large repository.
   const std::string gate = bin.str() + "/hold-log";
   std::ofstream(gate).close();
-  const std::string wrapper = testing::make_stub_git(
-      bin, {{"log", "    case \" $* \" in *' --date-order '*)\n"
-                    "      while [ -e '" + gate + "' ]; do sleep 0.05; done ;;\n"
-                    "    esac\n"
-                    "    exec '" + testing::real_git() + "' \"$@\""}});
+  const std::string wrapper =
+      testing::make_stub_git(bin, {{"log",
+                                    "    case \" $* \" in *' --date-order '*)\n"
+                                    "      while [ -e '" +
+                                        gate +
+                                        "' ]; do sleep 0.05; done ;;\n"
+                                        "    esac\n"
+                                        "    exec '" +
+                                        testing::real_git() + "' \"$@\""}});
   RunningProgram program;
-  ASSERT_TRUE(program.start(
-      {.args = {repo.path()}, .config_home = config.root(), .path_prefix = wrapper}));
+  ASSERT_TRUE(
+      program.start({.args = {repo.path()}, .config_home = config.root(), .path_prefix = wrapper}));
   ASSERT_TRUE(program.wait_for_window("^tolvan - "));
   EXPECT_TRUE(program.wait_for_mark("history_frame", 15s))
       << "History drew no rows while the log query was held";

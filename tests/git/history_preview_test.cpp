@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "git/event_loop.h"
+#include "git/refresh.h"
 #include "support/poll_until.h"
 #include "support/scoped_env.h"
-#include "support/stub_git.h"
-#include "git/refresh.h"
 #include "support/scratch_repo.h"
+#include "support/stub_git.h"
 
 namespace tolvan {
 namespace {
@@ -63,11 +63,15 @@ TEST(HistoryPreview, RowsComeFirstAndTheLogQuerysRowsReplaceThem) {
     std::vector<std::string> final_rows;
   };
   const Case cases[] = {
-      {"dates in order: the same rows", {1000, 2000, 5000, 6000}, {"M", "A", "B", "R"},
+      {"dates in order: the same rows",
+       {1000, 2000, 5000, 6000},
+       {"M", "A", "B", "R"},
        {"M", "A", "B", "R"}},
       // R is dated after its child B: git's default order shows R first, the log
       // query never shows a parent before its children.
-      {"a parent dated after its child", {3000, 2000, 5000, 6000}, {"M", "A", "R", "B"},
+      {"a parent dated after its child",
+       {3000, 2000, 5000, 6000},
+       {"M", "A", "R", "B"},
        {"M", "A", "B", "R"}},
   };
   for (const Case& c : cases) {

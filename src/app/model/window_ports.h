@@ -82,8 +82,7 @@ class ThreadJobStarter final : public JobStarter {
  public:
   // With previews, a refresh of a history the view does not know yet shows its
   // first rows before the log query ends (git/history_preview.h).
-  explicit ThreadJobStarter(HistoryPreviews previews = HistoryPreviews::No)
-      : previews_(previews) {}
+  explicit ThreadJobStarter(HistoryPreviews previews = HistoryPreviews::No) : previews_(previews) {}
   void start_refresh(GitEventSink sink, std::string folder, bool all_branches,
                      std::uint64_t sequence, std::optional<std::string> known_refs) override;
   void start_job(GitEventSink sink, GitJob job) override;
