@@ -1,7 +1,8 @@
 // The real program on a repository whose log query git holds: History shows its
 // rows before that query ends (screenshot history-preview-held.png in the build
-// folder), the refresh's other queries start only once those rows are drawn, and
-// the refresh ends when the held query is let go.
+// folder), and the refresh ends when the held query is let go. (That the other
+// queries wait for the drawn rows is shown without a window, in the git and
+// worker tests: here a slow start may outlast the wait's limit.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -59,10 +60,6 @@ TEST(HistoryPreviewEndToEnd, RowsAreDrawnWhileTheLogQueryIsHeld) {
 
   fs::remove(gate);
   EXPECT_TRUE(program.wait_for_mark("refresh_end", 15s));
-  marks = program.marks();
-  const auto at = [&](const char* name) { return std::find(marks.begin(), marks.end(), name); };
-  // The refresh's queries started after the frame that showed the preview.
-  EXPECT_LT(at("history_frame"), at("log_query"));
   program.close();
   EXPECT_EQ(program.wait_exit(5s), 0);
 }
