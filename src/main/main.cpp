@@ -2,6 +2,9 @@
 // application and keeps the single-instance port; a later start hands its folder
 // over and ends.
 #include <cstdio>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 #include <memory>
 #include <utility>
 
@@ -41,7 +44,7 @@ std::unique_ptr<tolvan::ApplicationHandler> make_application(
 
 int main(int argc, char** argv) {
   tolvan::trace_mark("main");
-  return tolvan::run_program(
+  const int status = tolvan::run_program(
       argc, argv, tolvan::kInstancePort,
       [](tolvan::UniqueFd listener, std::optional<std::string> folder) {
         // The listener greets from the moment the port is ours: a later start
@@ -73,4 +76,15 @@ int main(int argc, char** argv) {
               return make_application(std::move(channel), std::move(start_folder), early, config);
             });
       });
+  // All the program does before it ends is done: the session is written and
+  // every git it started has ended. Threads that are never joined may still be
+  // inside a library (the update check setting up TLS), and the libraries' exit
+  // handlers (OpenSSL's clean-up) would free what those threads use and crash
+  // the exit, so the process ends without running them.
+  std::fflush(nullptr);
+#ifndef _WIN32
+  _exit(status);
+#else
+  return status;
+#endif
 }

@@ -1,8 +1,9 @@
 // The window as a user meets it, in the real program under Xvfb and openbox:
 // the click that brings the window forward also acts, a message expires with no
 // input coming, maximise and restore work after the window comes back from the
-// taskbar, an init.lua error at start shows no message, and with no tab open the
-// invisible History column separators take no press. Screenshots are saved in
+// taskbar, an init.lua error at start shows no message, a close while the update
+// check sets up its library ends cleanly, and with no tab open the invisible
+// History column separators take no press. Screenshots are saved in
 // the build folder (window-*.png) for a person to look at.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -230,6 +231,29 @@ TEST(WindowEndToEnd, AnInitLuaErrorAtStartShowsNoMessage) {
       << "a later load did not report its error (see window-init-error-later.png)";
   program.close();
   EXPECT_EQ(program.wait_exit(5s), 0);
+}
+
+// A close while the update check is inside its HTTPS library's set-up (a
+// libcurl stand-in whose set-up never ends and whose unloading frees what it
+// reads): the program ends with status 0. Ending through the libraries' exit
+// handlers crashed it.
+TEST(WindowEndToEnd, ACloseWhileTheUpdateCheckSetsUpItsLibraryEndsCleanly) {
+  testing::EndToEnd e2e;
+  if (const auto& why = e2e.skip_reason()) GTEST_SKIP() << *why;
+  testing::ScratchRepo repo;
+  repo.commit_file("readme.txt", "hello\n", "first");
+  testing::ConfigFolder config;
+  const fs::path mark = config.root() / "curl-set-up";
+  RunningProgram program;
+  ASSERT_TRUE(program.start({.args = {repo.path()},
+                             .config_home = config.root(),
+                             .env = {{"LD_LIBRARY_PATH", TOLVAN_FAKE_CURL_DIR},
+                                     {"TOLVAN_FAKE_CURL_MARK", mark.string()}}}));
+  ASSERT_TRUE(program.wait_for_window("^tolvan - "));
+  ASSERT_TRUE(testing::poll_until([&] { return fs::exists(mark); }, 15s))
+      << "the update check never reached its library's set-up";
+  program.close();
+  EXPECT_EQ(program.wait_exit(5s), 0) << "the exit did not end cleanly";
 }
 
 // With no tab open the main area shows only the empty state: a press where a
