@@ -197,6 +197,9 @@ void EarlyRefresh::offer_preview(GitEvent preview) {
 }
 
 void EarlyRefresh::deliver() {
+  // A result there already replaces the preview: the window would draw the
+  // preview's rows only to replace them in the same pass.
+  if (result_) preview_.reset();
   if (preview_ && taker_) {
     if (auto* rows = std::get_if<GitEvent::HistoryPreview>(&preview_->value))
       rows->sequence = taker_->second;
