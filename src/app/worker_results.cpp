@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <expected>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -85,6 +87,18 @@ std::vector<BranchRef> merged_branches(const RepoView& v, const RepoSnapshot& sn
   return merged;
 }
 
+// A kept history's rows take the relative dates git gave now for the same
+// commits ("5 minutes ago" has aged since the log query); a row git did not give
+// again keeps its date.
+void refresh_relative_dates(std::vector<CommitEntry>& kept, const std::vector<CommitEntry>& now) {
+  std::unordered_map<std::string_view, std::string_view> dates;
+  for (const CommitEntry& c : now) dates.emplace(c.hash, c.date);
+  for (CommitEntry& c : kept) {
+    if (const auto found = dates.find(c.hash); found != dates.end())
+      c.date = std::string(found->second);
+  }
+}
+
 void apply_repo_loaded(GitWindowState& w, GitEvent::RepoLoaded loaded) {
   RepoView& v = w.view;
   // Refreshes overtake each other (a slow log on a big repository); a snapshot
@@ -134,6 +148,8 @@ void apply_repo_loaded(GitWindowState& w, GitEvent::RepoLoaded loaded) {
     v.max_lanes = std::max<std::uint32_t>(lanes.max_lanes, 1);
     v.commits = std::move(snap.commits);
     if (!snap.log_error) v.history_refs = std::move(snap.refs_state);
+  } else if (snap.history_unchanged && v.history_refs && v.history_refs == snap.refs_state) {
+    refresh_relative_dates(v.commits, snap.commits);
   }
   v.branches = merged_branches(v, snap);
   if (answered(RefreshSlot::Tags)) v.tags = std::move(snap.tags);

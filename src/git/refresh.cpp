@@ -129,7 +129,9 @@ GitResult run_refresh_query(RefreshSlot slot, std::string_view folder,
                             std::chrono::milliseconds time_limit) {
   if (slot == RefreshSlot::Log) {
     if (log_args.empty()) return GitResult::success({});
-    trace_mark("log_query");
+    // The log query, or the kept history's dates in git's default order.
+    const bool dated = std::ranges::find(log_args, "--date-order") != log_args.end();
+    trace_mark(dated ? "log_query" : "history_dates");
   }
   GitResult result = run_git(folder, query_arguments(slot, log_args, gitmodules), {time_limit});
   if (slot == RefreshSlot::Submodules) {
@@ -317,15 +319,25 @@ GitEvent refresh_outcome(const std::string& folder, bool all_branches, std::uint
   // next refresh read the log again rather than keep a history older than it.
   std::optional<std::string> refs = read_refs_state(folder, all_branches, time_limit);
   const bool unchanged = known_refs && refs == known_refs;
-  const std::vector<std::string> log_args =
-      unchanged ? std::vector<std::string>{} : log_arguments(all_branches);
+  // A kept history's rows are read again in git's default order, which streams
+  // and stops at the 500th commit, for their relative dates only.
+  const std::vector<std::string> log_args = unchanged
+                                                ? preview_log_arguments(log_arguments(all_branches))
+                                                : log_arguments(all_branches);
   // "config --file" reads a file path relative to where git runs, so in a
   // subfolder ".gitmodules" would miss the top folder's file and list no
   // submodules; name it from the top folder git just reported.
   const std::optional<std::string> top = toplevel_from(test, kHostPathStyle);
   const std::string gitmodules = top ? join_path(*top, kGitmodules) : std::string(kGitmodules);
-  const RefreshResults results = refresh_fan_out(folder, log_args, gitmodules, time_limit);
+  RefreshResults results = refresh_fan_out(folder, log_args, gitmodules, time_limit);
+  // The dates' rows are no log: when git gives none, the kept history stays as
+  // it is, with no error.
+  GitResult dates;
+  if (unchanged)
+    dates = std::exchange(results[static_cast<std::size_t>(RefreshSlot::Log)],
+                          GitResult::success({}));
   RepoSnapshot snapshot = assemble_snapshot(results);
+  if (unchanged && dates.ok) snapshot.commits = parse_log(dates.output);
   snapshot.refs_state = std::move(refs);
   snapshot.history_unchanged = unchanged;
   if (unchanged) trace_mark("refresh_history_kept");

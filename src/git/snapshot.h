@@ -53,7 +53,9 @@ struct RepoSnapshot {
   // history in `commits` is that of this state. None when they could not be read.
   std::optional<std::string> refs_state;
   // No log query ran: the refs were as the caller last saw them, so its history
-  // is still the one the log would give. `commits` is then empty.
+  // is still the one the log would give, but for the relative dates ("5 minutes
+  // ago"), which age. `commits` then holds, as far as git gave them, the rows in
+  // git's default order (git/history_preview.h), read for those dates.
   bool history_unchanged = false;
   std::vector<BranchRef> branches;   // local branches, then remote ones
   std::vector<std::string> tags;     // newest first

@@ -836,11 +836,15 @@ TEST(RefreshKnownRefs, TheLogRunsOnlyWhenTheRefsMoved) {
     ASSERT_EQ(before.commits.size(), 1u);
     c.change(repo);
 
-    // A log query leaves a mark (and fails); the other queries are git's own.
+    // A log query leaves a mark (and fails); the other queries, the kept
+    // history's dates in git's default order among them, are git's own.
     ScratchDir bin;
     const std::string marker = (bin.path() / "log-ran").string();
     ScopedEnv path("PATH", testing::path_with_first(testing::make_stub_git(
-                               bin, {{"log", "echo >'" + marker + "'; exit 1"}})));
+                               bin, {{"log", "    case \" $* \" in *' --date-order '*)\n"
+                                             "      echo >'" + marker + "'; exit 1 ;;\n"
+                                             "    esac\n"
+                                             "    exec '" + testing::real_git() + "' \"$@\""}})));
     const GitEvent second =
         run_repository_refresh(repo.path(), c.all_branches, 2, before.refs_state);
     const std::optional<RepoSnapshot> again = snapshot_of(second);
@@ -849,7 +853,8 @@ TEST(RefreshKnownRefs, TheLogRunsOnlyWhenTheRefsMoved) {
     EXPECT_EQ(std::filesystem::exists(marker), !c.kept);
     EXPECT_EQ(again->refs_state == before.refs_state, c.kept);
     if (c.kept) {
-      EXPECT_TRUE(again->commits.empty());
+      // The rows read again for their dates only.
+      EXPECT_EQ(again->commits.size(), before.commits.size());
       EXPECT_EQ(again->log_error, std::nullopt);
     }
   }
