@@ -2,9 +2,6 @@
 // application and keeps the single-instance port; a later start hands its folder
 // over and ends.
 #include <cstdio>
-#ifndef _WIN32
-#include <unistd.h>
-#endif
 #include <memory>
 #include <utility>
 
@@ -16,6 +13,7 @@
 #include "main/entry.h"
 #include "main/first_instance.h"
 #include "main/update_check.h"
+#include "platform/process.h"
 #include "platform/trace.h"
 
 namespace {
@@ -76,15 +74,7 @@ int main(int argc, char** argv) {
               return make_application(std::move(channel), std::move(start_folder), early, config);
             });
       });
-  // All the program does before it ends is done: the session is written and
-  // every git it started has ended. Threads that are never joined may still be
-  // inside a library (the update check setting up TLS), and the libraries' exit
-  // handlers (OpenSSL's clean-up) would free what those threads use and crash
-  // the exit, so the process ends without running them.
-  std::fflush(nullptr);
-#ifndef _WIN32
-  _exit(status);
-#else
-  return status;
-#endif
+  // Its end is done: nothing of a library's exit handlers is needed, and they
+  // could crash a thread still inside the library (platform/process.h).
+  tolvan::end_program(status);
 }

@@ -1,5 +1,8 @@
 #include "platform/process.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #ifndef _WIN32
 
 #include <dirent.h>
@@ -468,6 +471,11 @@ void kill_remaining_processes(std::chrono::steady_clock::time_point deadline) {
   }
 }
 
+void end_program(int status) {
+  std::fflush(nullptr);
+  _exit(status);
+}
+
 }  // namespace tolvan
 
 #else  // _WIN32
@@ -487,6 +495,11 @@ ProcessResult run_process(const ProcessSpec&) {
 
 void terminate_running_processes() {}
 void kill_remaining_processes(std::chrono::steady_clock::time_point) {}
+
+void end_program(int status) {
+  std::fflush(nullptr);
+  std::exit(status);
+}
 
 }  // namespace tolvan
 

@@ -101,4 +101,11 @@ void terminate_running_processes();
 // all have ended, so a quick exit stays quick.
 void kill_remaining_processes(std::chrono::steady_clock::time_point deadline);
 
+// Ends the program with `status` once all it does at its end is done (the
+// session written, every run ended): the standard streams are flushed, and no
+// library's exit handler runs. Threads that are never joined may still be inside
+// a library (the update check setting up TLS); an exit handler (OpenSSL's
+// clean-up) would free what they use under them and crash the exit.
+[[noreturn]] void end_program(int status);
+
 }  // namespace tolvan
