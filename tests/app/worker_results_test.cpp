@@ -538,6 +538,9 @@ TEST(RepoLoaded, UnmovedRefsKeepTheHistoryAndAMovedOneReloadsIt) {
   const std::vector<CommitEntry> commits = v.commits;
   const std::vector<GraphRow> graph = v.graph_rows;
   const std::optional<std::string> refs = v.history_refs;
+  // The dates on screen age while the history is kept ("1 second ago" here
+  // stands for a date read long ago): the kept rows take git's dates of now.
+  for (CommitEntry& c : h.w.view.commits) c.date = "1 second ago";
 
   repo.write("f", "changed");
   refresh_repository_async(h.w);
