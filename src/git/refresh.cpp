@@ -321,9 +321,8 @@ GitEvent refresh_outcome(const std::string& folder, bool all_branches, std::uint
   const bool unchanged = known_refs && refs == known_refs;
   // A kept history's rows are read again in git's default order, which streams
   // and stops at the 500th commit, for their relative dates only.
-  const std::vector<std::string> log_args = unchanged
-                                                ? preview_log_arguments(log_arguments(all_branches))
-                                                : log_arguments(all_branches);
+  const std::vector<std::string> log_args =
+      unchanged ? preview_log_arguments(log_arguments(all_branches)) : log_arguments(all_branches);
   // "config --file" reads a file path relative to where git runs, so in a
   // subfolder ".gitmodules" would miss the top folder's file and list no
   // submodules; name it from the top folder git just reported.
@@ -334,8 +333,8 @@ GitEvent refresh_outcome(const std::string& folder, bool all_branches, std::uint
   // it is, with no error.
   GitResult dates;
   if (unchanged)
-    dates = std::exchange(results[static_cast<std::size_t>(RefreshSlot::Log)],
-                          GitResult::success({}));
+    dates =
+        std::exchange(results[static_cast<std::size_t>(RefreshSlot::Log)], GitResult::success({}));
   RepoSnapshot snapshot = assemble_snapshot(results);
   if (unchanged && dates.ok) snapshot.commits = parse_log(dates.output);
   snapshot.refs_state = std::move(refs);

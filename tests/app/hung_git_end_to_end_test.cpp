@@ -78,6 +78,9 @@ TEST(HungGitEndToEnd, ACloseRequestEndsTheProgramWhileTheHistoryNeverLoads) {
   ASSERT_TRUE(p.start({"log"}));
   ASSERT_TRUE(p.program.wait_for_window("^tolvan - "));
   ASSERT_FALSE(p.program.ended());
+  // The history preview's query hangs too and is given up after its limit; the
+  // refresh's own log query follows it.
+  ASSERT_TRUE(p.program.wait_for_mark("log_query", 15s));
   EXPECT_TRUE(testing::poll_until([&] { return p.hung_gits_now() == 1; }, 10s))
       << "the refresh's log query never started";
   // Focus changes ask for refreshes; the tab still runs only the one.

@@ -841,10 +841,14 @@ TEST(RefreshKnownRefs, TheLogRunsOnlyWhenTheRefsMoved) {
     ScratchDir bin;
     const std::string marker = (bin.path() / "log-ran").string();
     ScopedEnv path("PATH", testing::path_with_first(testing::make_stub_git(
-                               bin, {{"log", "    case \" $* \" in *' --date-order '*)\n"
-                                             "      echo >'" + marker + "'; exit 1 ;;\n"
-                                             "    esac\n"
-                                             "    exec '" + testing::real_git() + "' \"$@\""}})));
+                               bin, {{"log",
+                                      "    case \" $* \" in *' --date-order '*)\n"
+                                      "      echo >'" +
+                                          marker +
+                                          "'; exit 1 ;;\n"
+                                          "    esac\n"
+                                          "    exec '" +
+                                          testing::real_git() + "' \"$@\""}})));
     const GitEvent second =
         run_repository_refresh(repo.path(), c.all_branches, 2, before.refs_state);
     const std::optional<RepoSnapshot> again = snapshot_of(second);
