@@ -189,9 +189,9 @@ bool EarlyRefresh::adopt_lookup(const GitEventSink& sink, const TopLevelRequest&
 
 void EarlyRefresh::offer_preview(GitEvent preview) {
   std::lock_guard lock(mutex_);
-  // Once the result is there the preview has nothing to add (and is dropped,
+  // Once the result is out the preview has nothing to add (and is dropped,
   // which lets the refresh go on).
-  if (result_ || delivered_) return;
+  if (delivered_) return;
   preview_ = std::move(preview);
   deliver();
 }

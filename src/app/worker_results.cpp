@@ -87,6 +87,14 @@ std::vector<BranchRef> merged_branches(const RepoView& v, const RepoSnapshot& sn
   return merged;
 }
 
+// History's rows and their graph, from a log's commits.
+void set_history_rows(RepoView& v, std::vector<CommitEntry> commits) {
+  GraphLanes lanes = assign_graph_lanes(commits);
+  v.graph_rows = std::move(lanes.rows);
+  v.max_lanes = std::max<std::uint32_t>(lanes.max_lanes, 1);
+  v.commits = std::move(commits);
+}
+
 // A kept history's rows take the relative dates git gave now for the same
 // commits ("5 minutes ago" has aged since the log query); a row git did not give
 // again keeps its date.
@@ -143,10 +151,7 @@ void apply_repo_loaded(GitWindowState& w, GitEvent::RepoLoaded loaded) {
     v.history_refs.reset();
   }
   if (answered(RefreshSlot::Log) && !snap.history_unchanged) {
-    GraphLanes lanes = assign_graph_lanes(snap.commits);
-    v.graph_rows = std::move(lanes.rows);
-    v.max_lanes = std::max<std::uint32_t>(lanes.max_lanes, 1);
-    v.commits = std::move(snap.commits);
+    set_history_rows(v, std::move(snap.commits));
     if (!snap.log_error) v.history_refs = std::move(snap.refs_state);
   } else if (snap.history_unchanged && v.history_refs && v.history_refs == snap.refs_state) {
     refresh_relative_dates(v.commits, snap.commits);
@@ -193,10 +198,7 @@ void apply_history_preview(GitWindowState& w, GitEvent::HistoryPreview preview) 
   RepoView& v = w.view;
   if (preview.sequence <= v.refresh_applied) return;
   w.drawn_preview_holds.push_back(std::move(preview.hold));
-  GraphLanes lanes = assign_graph_lanes(preview.commits);
-  v.graph_rows = std::move(lanes.rows);
-  v.max_lanes = std::max<std::uint32_t>(lanes.max_lanes, 1);
-  v.commits = std::move(preview.commits);
+  set_history_rows(v, std::move(preview.commits));
   // The rows are of no known refs state until the snapshot says.
   v.history_refs.reset();
   forget_unloaded_commits(v);

@@ -279,8 +279,7 @@ void post_history_preview(const std::string& folder, const std::vector<std::stri
                           std::uint64_t sequence, const GitEventSink& preview,
                           std::chrono::milliseconds time_limit) {
   const GitResult rows =
-      run_git(folder, preview_log_arguments(log_args),
-              {std::min(time_limit, std::chrono::milliseconds(kPreviewTimeLimit))});
+      run_git(folder, preview_log_arguments(log_args), {std::min(time_limit, kPreviewTimeLimit)});
   if (!rows.ok) return;
   std::vector<CommitEntry> commits = parse_log(rows.output);
   // No rows show nothing sooner (a repository without commits).

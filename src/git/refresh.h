@@ -100,7 +100,8 @@ RepoSnapshot assemble_snapshot(const RefreshResults& results);
 // no answer (ended by a signal, took too long) or the folder is a bare
 // repository; else RepoLoaded with the snapshot. `sequence` is passed through.
 // `known_refs` is the refs state of the history the caller shows: when the
-// repository's is still that, no log query runs (history_unchanged).
+// repository's is still that, no log query runs (history_unchanged), only the
+// rows' relative dates are read again in git's default order.
 GitEvent run_repository_refresh(const std::string& folder, bool all_branches,
                                 std::uint64_t sequence,
                                 std::chrono::milliseconds time_limit = kRefreshQueryTimeLimit);
