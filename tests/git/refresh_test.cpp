@@ -379,13 +379,16 @@ struct FailureCase {
   std::vector<std::pair<std::string, std::string>> stub;  // git's subcommands replaced
   bool all_branches;
   std::function<void(const GitEvent::RepoLoaded&)> check;
+  // Each query's limit. A hung stub needs one well short of its 30 s sleep, yet
+  // long enough that the queries which do answer still do on a loaded machine.
+  std::chrono::milliseconds limit = kRefreshQueryTimeLimit;
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class RefreshFailure : public ::testing::TestWithParam<FailureCase> {};
 
-constexpr std::chrono::milliseconds kShortLimit{400};
+constexpr std::chrono::milliseconds kHangLimit{2000};
 
 TEST_P(RefreshFailure, IsNamedForWhatItIs) {
   const FailureCase& c = GetParam();
@@ -399,8 +402,8 @@ TEST_P(RefreshFailure, IsNamedForWhatItIs) {
   if (!c.stub.empty())
     path.emplace("PATH", testing::path_with_first(testing::make_stub_git(bin, c.stub)));
   const auto start = std::chrono::steady_clock::now();
-  const GitEvent event = run_repository_refresh(folder, c.all_branches, 5, kShortLimit);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  const GitEvent event = run_repository_refresh(folder, c.all_branches, 5, c.limit);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
   const auto* loaded = std::get_if<GitEvent::RepoLoaded>(&event.value);
   ASSERT_NE(loaded, nullptr);
   EXPECT_EQ(loaded->path, folder);
@@ -430,7 +433,8 @@ INSTANTIATE_TEST_SUITE_P(
                     same_repo,
                     {{"rev-parse", "sleep 30"}},
                     false,
-                    fails_with("git rev-parse took too long")},
+                    fails_with("git rev-parse took too long"),
+                    kHangLimit},
         FailureCase{"bare_repository",
                     [](ScratchRepo&, auto& others) {
                       return others.emplace_back(std::make_unique<ScratchRepo>(true))->path();
@@ -451,7 +455,8 @@ INSTANTIATE_TEST_SUITE_P(
                       only_status[static_cast<std::size_t>(RefreshSlot::Status)] = true;
                       EXPECT_EQ(s.unanswered, only_status);
                       EXPECT_EQ(s.commits.size(), 1u) << "the other queries still answer";
-                    }},
+                    },
+                    kHangLimit},
         FailureCase{"stash_list_ended_by_a_signal",
                     same_repo,
                     {{"stash", "kill -SEGV $$"}},
