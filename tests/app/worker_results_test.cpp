@@ -365,6 +365,9 @@ TEST(RefreshFailureShown, EachFailureIsNamedAndNothingLooksClean) {
     bool load_error;
     bool history_error;
     std::size_t commits;
+    // Each query's limit: short of a hung stub's 30 s, yet one that the queries
+    // which do answer still meet on a loaded machine.
+    std::chrono::milliseconds limit = kRefreshQueryTimeLimit;
   };
   const auto same = [](ScratchRepo&, auto&) { return std::string(); };
   const Case cases[] = {
@@ -405,7 +408,14 @@ TEST(RefreshFailureShown, EachFailureIsNamedAndNothingLooksClean) {
        false,
        false,
        0},
-      {"status_hangs", same, {{"status", "sleep 30"}}, "git status took too long", false, false, 1},
+      {"status_hangs",
+       same,
+       {{"status", "sleep 30"}},
+       "git status took too long",
+       false,
+       false,
+       1,
+       std::chrono::milliseconds(2000)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -420,8 +430,8 @@ TEST(RefreshFailureShown, EachFailureIsNamedAndNothingLooksClean) {
       path.emplace("PATH", testing::path_with_first(testing::make_stub_git(bin, c.stub)));
     WindowHarness h;
     h.add_tabs({folder});
-    handle_git_event(h.w, run_repository_refresh(folder, h.w.all_branches, h.w.view.refresh_started,
-                                                 std::chrono::milliseconds(400)));
+    handle_git_event(
+        h.w, run_repository_refresh(folder, h.w.all_branches, h.w.view.refresh_started, c.limit));
     const RepoView& v = h.w.view;
     EXPECT_FALSE(v.refreshing);
     EXPECT_FALSE(v.not_a_repository);
