@@ -277,7 +277,7 @@ class Program:
 
 
 def measure_start(p, result):
-    shown = p.wait_for("history_frame")
+    shown = p.wait_for("history_rows_frame")
     live_ns, live_n = live_descendants_ns(p.proc.pid)
     result["history_ms"] = (shown[1] - p.start_ns) / 1e6
     result["cpu_self_ms"] = shown[2] / 1e3

@@ -94,13 +94,13 @@ def one_run(binary, repo, idle, unshare, open_editor=False, editor_focused=False
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             marks = read_marks(trace)
-            if first(marks, "history_frame"):
+            if first(marks, "history_rows_frame"):
                 break
             if proc.poll() is not None:
                 raise RuntimeError("the program ended early: " + proc.stderr.read().decode())
             time.sleep(0.005)
         marks = read_marks(trace)
-        shown = first(marks, "history_frame")
+        shown = first(marks, "history_rows_frame")
         if not shown:
             raise RuntimeError("no History rows within %d s" % timeout)
         begin, end = first(marks, "refresh_begin"), first(marks, "refresh_end")

@@ -156,8 +156,10 @@ struct WindowGeometry {
 // The real program, started in its own process group and network namespace.
 // It writes its timing marks (TOLVAN_TRACE, platform/trace.h) to a file of the
 // harness's, so a test can wait for what the program has done instead of
-// sleeping: "first_frame" (the Git window is drawn), "history_frame" (a History
-// with commits is drawn: the first refresh has arrived), "button" and "key" (a
+// sleeping: "first_frame" (the Git window is drawn), "history_rows_frame" (History
+// draws rows: a preview's, before the refresh ends), "history_frame" (a History
+// with commits is drawn with no refresh running: the first refresh has arrived,
+// File Status and the side panel hold it too), "button" and "key" (a
 // mouse button or key event handled), "about_to_wait" (a pass of the event loop
 // has ended: what it handled is drawn), and time what it did:
 // "processes_stopping" and "processes_ended" enclose the exit's wait for the

@@ -50,13 +50,15 @@ TEST(HistoryPreviewEndToEnd, RowsAreDrawnWhileTheLogQueryIsHeld) {
   ASSERT_TRUE(
       program.start({.args = {repo.path()}, .config_home = config.root(), .path_prefix = wrapper}));
   ASSERT_TRUE(program.wait_for_window("^tolvan - "));
-  EXPECT_TRUE(program.wait_for_mark("history_frame", 15s))
+  EXPECT_TRUE(program.wait_for_mark("history_rows_frame", 15s))
       << "History drew no rows while the log query was held";
   const fs::path shot = RunningProgram::shot_path("history-preview-held");
   EXPECT_TRUE(RunningProgram::screenshot(shot));
   std::printf("saved %s\n", shot.c_str());
   std::vector<std::string> marks = program.marks();
   EXPECT_EQ(std::count(marks.begin(), marks.end(), "refresh_end"), 0);
+  EXPECT_EQ(std::count(marks.begin(), marks.end(), "history_frame"), 0)
+      << "a frame was marked as the finished refresh's while the log query was held";
 
   fs::remove(gate);
   EXPECT_TRUE(program.wait_for_mark("refresh_end", 15s));

@@ -150,8 +150,12 @@ std::expected<void, std::string> render_git_window(GitWindowState& w, GitWindowT
   gpu.surface.present();
   gpu.text_atlas.trim();
   trace_mark_once("first_frame");
-  if (w.view.view_mode == ViewMode::History && !w.view.commits.empty())
-    trace_mark_once("history_frame");
+  if (w.view.view_mode == ViewMode::History && !w.view.commits.empty()) {
+    // Rows on screen, a preview's or a refresh's; then the first frame that
+    // shows a finished refresh, when File Status and the side panel hold it too.
+    trace_mark_once("history_rows_frame");
+    if (!w.view.refreshing) trace_mark_once("history_frame");
+  }
   if (trace_enabled()) mark_status_frame(w);
   return {};
 }
